@@ -1,0 +1,23 @@
+#include "cli/entry.h"
+
+#include <cstdio>
+
+#include <fmt/core.h>
+
+#include "model/version.h"
+
+namespace tav {
+
+int run_program(std::span<const std::string_view> args) {
+    for (std::string_view word : args) {
+        if (word == "--version" || word == "-V") {
+            fmt::print("{} {}\n", program_display_name, program_version);
+            return 0;
+        }
+    }
+    fmt::print(stderr, "{} {}: this command is not built yet.\n", program_display_name,
+               program_version);
+    return 2;
+}
+
+}  // namespace tav

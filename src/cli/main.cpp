@@ -1,0 +1,9 @@
+#include <string_view>
+#include <vector>
+
+#include "cli/entry.h"
+
+int main(int argc, char** argv) {
+    std::vector<std::string_view> args(argv + 1, argv + argc);
+    return tav::run_program(args);
+}

@@ -1,0 +1,112 @@
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string_view>
+
+namespace tav {
+
+// The document's enumerations. Memory holds the position (declaration order, 0 first); the file
+// holds the name. Tables indexed by an enum follow this order.
+
+enum class Reveal : uint8_t {
+    Draw,
+    Typewriter,
+    WordByWord,
+    Cascade,
+    Fade,
+    MoveIn,
+    SlideDown,
+    FromLeft,
+    FromRight,
+    ZoomIn,
+    Pop,
+    Spin,
+    Wipe,
+    Instant,
+    Stages,
+    FromAnchor,
+    Glide,
+    Carry,
+};
+
+enum class Emphasis : uint8_t { None, Pulse, Wiggle, Float, Underline, Circle, Highlight };
+
+enum class Exit : uint8_t {
+    Stay,
+    FadeOut,
+    ShrinkOut,
+    SlideOut,
+    SlideOutRight,
+    SlideOutUp,
+    SlideOutDown,
+    SlideOutUpLeft,
+    SlideOutUpRight,
+    SlideOutDownLeft,
+    SlideOutDownRight,
+    SlideOutAngle,
+    TowardAnchor,
+    Erase,
+};
+
+enum class Pen : uint8_t { Marker, Pencil, Chalk, BrushPen, None };
+enum class HandLook : uint8_t { Classic, Asset, Realistic, Cartoon, Photo };
+enum class Sleeve : uint8_t { BlueShirt, WhiteShirt, Suit, Hoodie, BareArm };
+enum class VoicePacing : uint8_t { Flow, Wait };
+enum class CameraStyle : uint8_t { Swoop, Smooth, Cut };
+enum class Motion : uint8_t { Calm, Lively, Bouncy };
+enum class Shape : uint8_t { Wide, Tall, Square };
+enum class Texture : uint8_t { Paper, Clean, Chalk };
+enum class CaptionStyle : uint8_t { Auto, Karaoke, Pop, Keywords };
+
+// The names of an enum's values in declaration order, as the file writes them.
+template <class E>
+struct EnumNames;
+
+#define TAV_ENUM_NAMES(E, ...)                                                         \
+    template <>                                                                        \
+    struct EnumNames<E> {                                                              \
+        static constexpr std::array<std::string_view, std::size({__VA_ARGS__})> names{ \
+            __VA_ARGS__};                                                              \
+    }
+
+TAV_ENUM_NAMES(Reveal, "Draw", "Typewriter", "WordByWord", "Cascade", "Fade", "MoveIn", "SlideDown",
+               "FromLeft", "FromRight", "ZoomIn", "Pop", "Spin", "Wipe", "Instant", "Stages",
+               "FromAnchor", "Glide", "Carry");
+TAV_ENUM_NAMES(Emphasis, "None", "Pulse", "Wiggle", "Float", "Underline", "Circle", "Highlight");
+TAV_ENUM_NAMES(Exit, "Stay", "FadeOut", "ShrinkOut", "SlideOut", "SlideOutRight", "SlideOutUp",
+               "SlideOutDown", "SlideOutUpLeft", "SlideOutUpRight", "SlideOutDownLeft",
+               "SlideOutDownRight", "SlideOutAngle", "TowardAnchor", "Erase");
+TAV_ENUM_NAMES(Pen, "Marker", "Pencil", "Chalk", "BrushPen", "None");
+TAV_ENUM_NAMES(HandLook, "Classic", "Asset", "Realistic", "Cartoon", "Photo");
+TAV_ENUM_NAMES(Sleeve, "BlueShirt", "WhiteShirt", "Suit", "Hoodie", "BareArm");
+TAV_ENUM_NAMES(VoicePacing, "Flow", "Wait");
+TAV_ENUM_NAMES(CameraStyle, "Swoop", "Smooth", "Cut");
+TAV_ENUM_NAMES(Motion, "Calm", "Lively", "Bouncy");
+TAV_ENUM_NAMES(Shape, "Wide", "Tall", "Square");
+TAV_ENUM_NAMES(Texture, "Paper", "Clean", "Chalk");
+TAV_ENUM_NAMES(CaptionStyle, "Auto", "Karaoke", "Pop", "Keywords");
+
+#undef TAV_ENUM_NAMES
+
+template <class E>
+inline constexpr std::size_t enum_count = EnumNames<E>::names.size();
+
+template <class E>
+constexpr std::string_view enum_name(E value) {
+    return EnumNames<E>::names[static_cast<std::size_t>(value)];
+}
+
+// The value whose file name is exactly `name`, byte for byte.
+template <class E>
+constexpr std::optional<E> enum_from_name(std::string_view name) {
+    const auto& names = EnumNames<E>::names;
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        if (names[i] == name) return static_cast<E>(i);
+    }
+    return std::nullopt;
+}
+
+}  // namespace tav

@@ -1,0 +1,141 @@
+#include "model/shapes.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <string>
+#include <utility>
+
+#include "platform/unicode.h"
+
+namespace tav {
+namespace {
+
+constexpr std::array<ShapeFrame, enum_count<Shape>> shape_frames{{
+    {1920.0f, 1080.0f, 0.0f, 1.0f, 0.0f, 1.0f, 1.0f, 0.0f, 2.6f},
+    {1080.0f, 1920.0f, 0.1f, 0.9f, 0.12f, 0.74f, 0.64f, 96.0f, 1.35f},
+    {1080.0f, 1080.0f, 0.05f, 0.95f, 0.05f, 0.95f, 0.8f, 21.6f, 1.6f},
+}};
+
+constexpr std::array<std::pair<std::string_view, Shape>, 18> shape_words{{
+    {"wide", Shape::Wide},
+    {"16:9", Shape::Wide},
+    {"youtube", Shape::Wide},
+    {"landscape", Shape::Wide},
+    {"horizontal", Shape::Wide},
+    {"tall", Shape::Tall},
+    {"9:16", Shape::Tall},
+    {"phone", Shape::Tall},
+    {"reels", Shape::Tall},
+    {"mobile", Shape::Tall},
+    {"tiktok", Shape::Tall},
+    {"shorts", Shape::Tall},
+    {"portrait", Shape::Tall},
+    {"vertical", Shape::Tall},
+    {"square", Shape::Square},
+    {"1:1", Shape::Square},
+    {"feed", Shape::Square},
+    {"instagram", Shape::Square},
+}};
+
+// The box of an item of measured size `size`, centred on its position.
+BoardRect item_box(const Element& e, Size size) {
+    const float hw = size.w / 2.0f;
+    const float hh = size.h / 2.0f;
+    return {e.pos.x - hw, e.pos.y - hh, e.pos.x + hw, e.pos.y + hh};
+}
+
+Size absolute_size(const Element& e, const ItemMeasure& measure) {
+    const Size size = measure(e);
+    return {std::fabs(size.w), std::fabs(size.h)};
+}
+
+// The zoom at which a `w` by `h` box fits `fit` times into the safe area, held within bounds.
+float fitted_zoom(const ShapeFrame& frame, SafeFractions safe, float w, float h, float fit,
+                  float lowest, float highest) {
+    const float across = (safe.x1 - safe.x0) * frame.width / (fit * w);
+    const float down = (safe.y1 - safe.y0) * frame.height / (fit * h);
+    return std::fmin(std::fmax(std::fmin(across, down), lowest), highest);
+}
+
+// How far to move a span [lo, hi] of the safe area so that it shows [rect_lo, rect_hi].
+float placing_move(float lo, float hi, float rect_lo, float rect_hi) {
+    if (rect_hi - rect_lo > hi - lo) return (rect_lo + rect_hi) / 2.0f - (lo + hi) / 2.0f;
+    if (lo > rect_lo) return -(lo - rect_lo);
+    if (rect_hi > hi) return rect_hi - hi;
+    return 0.0f;
+}
+
+}  // namespace
+
+const ShapeFrame& shape_frame(Shape shape) {
+    return shape_frames[static_cast<std::size_t>(shape)];
+}
+
+SafeFractions safe_fractions(Shape shape, bool captions) {
+    const ShapeFrame& f = shape_frame(shape);
+    return {f.safe_x0, f.safe_x1, f.safe_y0, captions ? f.safe_y1_captions : f.safe_y1};
+}
+
+std::optional<Shape> parse_shape_word(std::string_view word) {
+    const std::string key = to_lower(trim(word));
+    for (const auto& [name, shape] : shape_words) {
+        if (name == key) return shape;
+    }
+    return std::nullopt;
+}
+
+Camera frame_bounds_for_shape(bool captions, Shape shape, BoardRect rect, float zoom) {
+    const ShapeFrame& f = shape_frame(shape);
+    const SafeFractions safe = safe_fractions(shape, captions);
+    const float cx = (rect.min_x + rect.max_x) / 2.0f;
+    const float cy = (rect.min_y + rect.max_y) / 2.0f;
+    Vec2 view{cx, cy + f.content_shift / zoom};
+
+    const float left = view.x + (safe.x0 - 0.5f) * f.width / zoom;
+    const float right = left + (safe.x1 - safe.x0) * f.width / zoom;
+    view.x += placing_move(left, right, rect.min_x, rect.max_x);
+
+    const float top = view.y + (safe.y0 - 0.5f) * f.height / zoom;
+    const float bottom = top + (safe.y1 - safe.y0) * f.height / zoom;
+    view.y += placing_move(top, bottom, rect.min_y, rect.max_y);
+    return {view, zoom};
+}
+
+Camera element_view(const Project& project, std::size_t index, const ItemMeasure& measure) {
+    const Element& e = project.elements[index];
+    if (e.camera) return *e.camera;
+    const Size size = absolute_size(e, measure);
+    const ShapeFrame& f = shape_frame(project.shape);
+    const float zoom =
+        fitted_zoom(f, safe_fractions(project.shape, project.captions), std::fmax(size.w, 1.0f),
+                    std::fmax(size.h, 1.0f), f.item_fit, item_zoom_min, item_zoom_max);
+    return frame_bounds_for_shape(project.captions, project.shape, item_box(e, size), zoom);
+}
+
+Camera overview_view(const Project& project, const ItemMeasure& measure) {
+    if (project.elements.empty()) return {{0.0f, 0.0f}, 1.0f};
+    const bool any_stays = std::ranges::any_of(
+        project.elements, [](const Element& e) { return e.exit == Exit::Stay; });
+    std::optional<BoardRect> bounds;
+    for (const Element& e : project.elements) {
+        if (any_stays && e.exit != Exit::Stay) continue;
+        const BoardRect box = item_box(e, absolute_size(e, measure));
+        if (!bounds) {
+            bounds = box;
+        } else {
+            bounds->min_x = std::fmin(bounds->min_x, box.min_x);
+            bounds->min_y = std::fmin(bounds->min_y, box.min_y);
+            bounds->max_x = std::fmax(bounds->max_x, box.max_x);
+            bounds->max_y = std::fmax(bounds->max_y, box.max_y);
+        }
+    }
+    const ShapeFrame& f = shape_frame(project.shape);
+    const float zoom = fitted_zoom(f, safe_fractions(project.shape, project.captions),
+                                   std::fmax(bounds->max_x - bounds->min_x, 1.0f),
+                                   std::fmax(bounds->max_y - bounds->min_y, 1.0f), overview_fit,
+                                   overview_zoom_min, overview_zoom_max);
+    return frame_bounds_for_shape(project.captions, project.shape, *bounds, zoom);
+}
+
+}  // namespace tav

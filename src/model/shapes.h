@@ -1,0 +1,53 @@
+#pragma once
+
+#include <cstddef>
+#include <optional>
+#include <string_view>
+
+#include "model/enums.h"
+#include "model/geometry.h"
+#include "model/measure.h"
+#include "model/project.h"
+
+namespace tav {
+
+// The per-shape constants: the frame one video frame shows at zoom 1, the safe area inside it
+// (fractions of the frame), the upward content shift and how often an item's box fits the safe
+// area along its tighter axis.
+struct ShapeFrame {
+    float width;
+    float height;
+    float safe_x0, safe_x1;
+    float safe_y0, safe_y1, safe_y1_captions;
+    float content_shift;  // board units at zoom 1
+    float item_fit;
+};
+
+const ShapeFrame& shape_frame(Shape shape);
+
+// The safe fractions of a shape's frame, for the captions flag.
+struct SafeFractions {
+    float x0, x1, y0, y1;
+};
+SafeFractions safe_fractions(Shape shape, bool captions);
+
+inline constexpr float item_zoom_min = 0.25f;
+inline constexpr float item_zoom_max = 1.5f;
+inline constexpr float overview_zoom_min = 0.08f;
+inline constexpr float overview_zoom_max = 1.0f;
+inline constexpr float overview_fit = 1.15f;
+
+// A shape named by a user's word ("portrait", "16:9", ...), after trimming and lower-casing.
+std::optional<Shape> parse_shape_word(std::string_view word);
+
+// The view at `zoom` whose safe area shows `rect`, moved as little as possible from the view
+// centred on it.
+Camera frame_bounds_for_shape(bool captions, Shape shape, BoardRect rect, float zoom);
+
+// The item's own camera, or a view fitted to its measured box. `index` must name an item.
+Camera element_view(const Project& project, std::size_t index, const ItemMeasure& measure);
+
+// The view that shows every item that stays on the board (every item when none stays).
+Camera overview_view(const Project& project, const ItemMeasure& measure);
+
+}  // namespace tav

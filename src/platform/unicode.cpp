@@ -1,0 +1,101 @@
+#include "platform/unicode.h"
+
+#include <unicode/ucasemap.h>
+#include <unicode/uchar.h>
+#include <unicode/utf8.h>
+
+#include <memory>
+
+namespace tav {
+namespace {
+
+// Offset of the character boundary after the one starting at `at`.
+int32_t next_boundary(std::string_view text, int32_t at) {
+    UChar32 c;
+    U8_NEXT(text.data(), at, static_cast<int32_t>(text.size()), c);
+    (void)c;
+    return at;
+}
+
+using CaseMapper = int32_t (*)(const UCaseMap*, char*, int32_t, const char*, int32_t, UErrorCode*);
+
+std::string map_case(std::string_view text, CaseMapper mapper) {
+    UErrorCode status = U_ZERO_ERROR;
+    std::unique_ptr<UCaseMap, decltype(&ucasemap_close)> map(ucasemap_open("", 0, &status),
+                                                             &ucasemap_close);
+    if (U_FAILURE(status)) return std::string(text);
+    std::string out(text.size() + 8, '\0');
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        status = U_ZERO_ERROR;
+        int32_t length = mapper(map.get(), out.data(), static_cast<int32_t>(out.size()),
+                                text.data(), static_cast<int32_t>(text.size()), &status);
+        if (status == U_BUFFER_OVERFLOW_ERROR) {
+            out.resize(static_cast<std::size_t>(length));
+            continue;
+        }
+        if (U_FAILURE(status)) return std::string(text);
+        out.resize(static_cast<std::size_t>(length));
+        return out;
+    }
+    return std::string(text);
+}
+
+}  // namespace
+
+std::string_view trim(std::string_view text) {
+    const auto size = static_cast<int32_t>(text.size());
+    int32_t begin = 0;
+    while (begin < size) {
+        int32_t next = begin;
+        UChar32 c;
+        U8_NEXT(text.data(), next, size, c);
+        if (c < 0 || !u_hasBinaryProperty(c, UCHAR_WHITE_SPACE)) break;
+        begin = next;
+    }
+    int32_t end = size;
+    while (end > begin) {
+        int32_t previous = end;
+        UChar32 c;
+        U8_PREV(text.data(), begin, previous, c);
+        if (c < 0 || !u_hasBinaryProperty(c, UCHAR_WHITE_SPACE)) break;
+        end = previous;
+    }
+    return text.substr(static_cast<std::size_t>(begin), static_cast<std::size_t>(end - begin));
+}
+
+std::string to_lower(std::string_view text) {
+    return map_case(text, &ucasemap_utf8ToLower);
+}
+
+std::string to_upper(std::string_view text) {
+    return map_case(text, &ucasemap_utf8ToUpper);
+}
+
+std::size_t char_count(std::string_view text) {
+    std::size_t count = 0;
+    for (int32_t at = 0; at < static_cast<int32_t>(text.size()); at = next_boundary(text, at)) {
+        ++count;
+    }
+    return count;
+}
+
+std::string_view cut_chars(std::string_view text, std::size_t count) {
+    int32_t at = 0;
+    for (std::size_t n = 0; n < count && at < static_cast<int32_t>(text.size()); ++n) {
+        at = next_boundary(text, at);
+    }
+    return text.substr(0, static_cast<std::size_t>(at));
+}
+
+std::string_view cut_bytes(std::string_view text, std::size_t max_bytes) {
+    if (text.size() <= max_bytes) return text;
+    int32_t at = 0;
+    for (;;) {
+        int32_t next = next_boundary(text, at);
+        if (static_cast<std::size_t>(next) > max_bytes) break;
+        at = next;
+    }
+    return text.substr(0, static_cast<std::size_t>(at));
+}
+
+}  // namespace tav

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+namespace tav {
+
+// UTF-8 text helpers. Characters are Unicode scalar values; a byte that does not start a valid
+// sequence counts as one character, so broken text is measured and cut without loss.
+
+// The text without leading and trailing Unicode white space (the White_Space property).
+std::string_view trim(std::string_view text);
+
+// Full Unicode case mapping, locale-independent ("ß" upper-cases to "SS").
+std::string to_lower(std::string_view text);
+std::string to_upper(std::string_view text);
+
+std::size_t char_count(std::string_view text);
+
+// The first `count` characters of the text (all of it when it is shorter).
+std::string_view cut_chars(std::string_view text, std::size_t count);
+
+// The longest prefix of at most `max_bytes` bytes that ends on a character boundary.
+std::string_view cut_bytes(std::string_view text, std::size_t max_bytes);
+
+}  // namespace tav

@@ -1,0 +1,46 @@
+#include "platform/unicode.h"
+
+#include <gtest/gtest.h>
+
+namespace tav {
+namespace {
+
+TEST(Unicode, TrimRemovesUnicodeWhiteSpaceOnly) {
+    EXPECT_EQ(trim("  portrait \t\n"), "portrait");
+    EXPECT_EQ(trim("\u00a0\u3000wide\u2003"), "wide");  // no-break, ideographic, em space
+    EXPECT_EQ(trim("\u200bx"), "\u200bx");              // zero-width space is not White_Space
+    EXPECT_EQ(trim(" \t "), "");
+    EXPECT_EQ(trim(""), "");
+    EXPECT_EQ(trim(" a b "), "a b");
+}
+
+TEST(Unicode, CaseMappingIsFullAndLocaleFree) {
+    EXPECT_EQ(to_lower("PORTRAIT"), "portrait");
+    EXPECT_EQ(to_lower("ÉCOLE İ"), "école i\u0307");
+    EXPECT_EQ(to_upper("straße"), "STRASSE");
+    EXPECT_EQ(to_upper("ǆ"), "Ǆ");
+    EXPECT_EQ(to_lower(""), "");
+    // A long text that grows when mapped.
+    std::string long_text(1000, 'x');
+    long_text += "ß";
+    EXPECT_EQ(to_upper(long_text), std::string(1000, 'X') + "SS");
+}
+
+TEST(Unicode, CountsAndCutsAtCharacterBoundaries) {
+    const std::string accents = "éàü";  // 6 bytes, 3 characters
+    EXPECT_EQ(char_count(accents), 3u);
+    EXPECT_EQ(char_count("a😀b"), 3u);
+    EXPECT_EQ(char_count("\xff\xfe"), 2u);  // stray bytes count one each
+    EXPECT_EQ(cut_chars(accents, 2), "éà");
+    EXPECT_EQ(cut_chars(accents, 9), accents);
+    EXPECT_EQ(cut_chars("a😀b", 2), "a😀");
+    EXPECT_EQ(cut_bytes(accents, 3), "é");
+    EXPECT_EQ(cut_bytes(accents, 4), "éà");
+    EXPECT_EQ(cut_bytes("a😀b", 4), "a");
+    EXPECT_EQ(cut_bytes("a😀b", 5), "a😀");
+    EXPECT_EQ(cut_bytes("abc", 0), "");
+    EXPECT_EQ(cut_bytes("abc", 10), "abc");
+}
+
+}  // namespace
+}  // namespace tav

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "platform/unicode.h"
 
@@ -37,18 +38,6 @@ constexpr std::array<std::pair<std::string_view, Shape>, 18> shape_words{{
     {"feed", Shape::Square},
     {"instagram", Shape::Square},
 }};
-
-// The box of an item of measured size `size`, centred on its position.
-BoardRect item_box(const Element& e, Size size) {
-    const float hw = size.w / 2.0f;
-    const float hh = size.h / 2.0f;
-    return {e.pos.x - hw, e.pos.y - hh, e.pos.x + hw, e.pos.y + hh};
-}
-
-Size absolute_size(const Element& e, const ItemMeasure& measure) {
-    const Size size = measure(e);
-    return {std::fabs(size.w), std::fabs(size.h)};
-}
 
 // The zoom at which a `w` by `h` box fits `fit` times into the safe area, held within bounds.
 float fitted_zoom(const ShapeFrame& frame, SafeFractions safe, float w, float h, float fit,
@@ -102,25 +91,44 @@ Camera frame_bounds_for_shape(bool captions, Shape shape, BoardRect rect, float 
     return {view, zoom};
 }
 
+BoardRect item_box(const Element& element, Size size) {
+    const float hw = std::fabs(size.w) / 2.0f;
+    const float hh = std::fabs(size.h) / 2.0f;
+    return {element.pos.x - hw, element.pos.y - hh, element.pos.x + hw, element.pos.y + hh};
+}
+
 Camera element_view(const Project& project, std::size_t index, const ItemMeasure& measure) {
     const Element& e = project.elements[index];
     if (e.camera) return *e.camera;
-    const Size size = absolute_size(e, measure);
+    return element_view_of_size(project, e, measure(e));
+}
+
+Camera element_view_of_size(const Project& project, const Element& element, Size size) {
+    if (element.camera) return *element.camera;
     const ShapeFrame& f = shape_frame(project.shape);
-    const float zoom =
-        fitted_zoom(f, safe_fractions(project.shape, project.captions), std::fmax(size.w, 1.0f),
-                    std::fmax(size.h, 1.0f), f.item_fit, item_zoom_min, item_zoom_max);
-    return frame_bounds_for_shape(project.captions, project.shape, item_box(e, size), zoom);
+    const float zoom = fitted_zoom(
+        f, safe_fractions(project.shape, project.captions), std::fmax(std::fabs(size.w), 1.0f),
+        std::fmax(std::fabs(size.h), 1.0f), f.item_fit, item_zoom_min, item_zoom_max);
+    return frame_bounds_for_shape(project.captions, project.shape, item_box(element, size), zoom);
 }
 
 Camera overview_view(const Project& project, const ItemMeasure& measure) {
+    std::vector<Size> sizes;
+    sizes.reserve(project.elements.size());
+    for (const Element& e : project.elements)
+        sizes.push_back(measure(e));
+    return overview_view_of_sizes(project, sizes);
+}
+
+Camera overview_view_of_sizes(const Project& project, std::span<const Size> sizes) {
     if (project.elements.empty()) return {{0.0f, 0.0f}, 1.0f};
     const bool any_stays = std::ranges::any_of(
         project.elements, [](const Element& e) { return e.exit == Exit::Stay; });
     std::optional<BoardRect> bounds;
-    for (const Element& e : project.elements) {
+    for (std::size_t i = 0; i < project.elements.size(); ++i) {
+        const Element& e = project.elements[i];
         if (any_stays && e.exit != Exit::Stay) continue;
-        const BoardRect box = item_box(e, absolute_size(e, measure));
+        const BoardRect box = item_box(e, sizes[i]);
         if (!bounds) {
             bounds = box;
         } else {

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <optional>
+#include <span>
 #include <string_view>
 
 #include "model/enums.h"
@@ -47,7 +48,17 @@ Camera frame_bounds_for_shape(bool captions, Shape shape, BoardRect rect, float 
 // The item's own camera, or a view fitted to its measured box. `index` must name an item.
 Camera element_view(const Project& project, std::size_t index, const ItemMeasure& measure);
 
+// The same for an item of the project already measured at `size`.
+Camera element_view_of_size(const Project& project, const Element& element, Size size);
+
 // The view that shows every item that stays on the board (every item when none stays).
 Camera overview_view(const Project& project, const ItemMeasure& measure);
+
+// The same with the items already measured: `sizes` holds one size per item.
+Camera overview_view_of_sizes(const Project& project, std::span<const Size> sizes);
+
+// The box of an item measured at `size`, centred on its position; the sign of the size does
+// not count.
+BoardRect item_box(const Element& element, Size size);
 
 }  // namespace tav

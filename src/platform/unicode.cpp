@@ -40,6 +40,26 @@ std::string map_case(std::string_view text, CaseMapper mapper) {
     return std::string(text);
 }
 
+template <class Keep>
+std::vector<std::string_view> runs_of(std::string_view text, Keep keep) {
+    std::vector<std::string_view> runs;
+    const auto size = static_cast<int32_t>(text.size());
+    int32_t start = -1;
+    for (int32_t at = 0; at < size;) {
+        const int32_t here = at;
+        UChar32 c;
+        U8_NEXT(text.data(), at, size, c);
+        if (keep(c)) {
+            if (start < 0) start = here;
+        } else if (start >= 0) {
+            runs.push_back(text.substr(start, here - start));
+            start = -1;
+        }
+    }
+    if (start >= 0) runs.push_back(text.substr(start));
+    return runs;
+}
+
 }  // namespace
 
 std::string_view trim(std::string_view text) {
@@ -96,6 +116,19 @@ std::string_view cut_bytes(std::string_view text, std::size_t max_bytes) {
         at = next;
     }
     return text.substr(0, static_cast<std::size_t>(at));
+}
+
+std::vector<std::string_view> split_at_white_space(std::string_view text) {
+    // Stray bytes are not white space, so they stay inside words.
+    return runs_of(text,
+                   [](UChar32 c) { return c < 0 || !u_hasBinaryProperty(c, UCHAR_WHITE_SPACE); });
+}
+
+std::vector<std::string_view> alphanumeric_runs(std::string_view text) {
+    return runs_of(text, [](UChar32 c) {
+        return c >= 0 &&
+               (u_hasBinaryProperty(c, UCHAR_ALPHABETIC) || (U_GET_GC_MASK(c) & U_GC_N_MASK) != 0);
+    });
 }
 
 }  // namespace tav

@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace tav {
 
@@ -23,5 +24,11 @@ std::string_view cut_chars(std::string_view text, std::size_t count);
 
 // The longest prefix of at most `max_bytes` bytes that ends on a character boundary.
 std::string_view cut_bytes(std::string_view text, std::size_t max_bytes);
+
+// The non-empty pieces of the text between runs of Unicode white space.
+std::vector<std::string_view> split_at_white_space(std::string_view text);
+
+// The non-empty runs of letters (Alphabetic) and numbers (general category N).
+std::vector<std::string_view> alphanumeric_runs(std::string_view text);
 
 }  // namespace tav

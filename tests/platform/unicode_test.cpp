@@ -42,5 +42,15 @@ TEST(Unicode, CountsAndCutsAtCharacterBoundaries) {
     EXPECT_EQ(cut_bytes("abc", 10), "abc");
 }
 
+TEST(Unicode, SplitsIntoWords) {
+    using Words = std::vector<std::string_view>;
+    EXPECT_EQ(split_at_white_space("  big\u3000ideas\n\tnow "), (Words{"big", "ideas", "now"}));
+    EXPECT_EQ(split_at_white_space("a\xff" "b c"), (Words{"a\xff" "b", "c"}));
+    EXPECT_TRUE(split_at_white_space(" \t ").empty());
+    EXPECT_EQ(alphanumeric_runs("Hello, wörld! 42nd—x½"), (Words{"Hello", "wörld", "42nd", "x½"}));
+    EXPECT_EQ(alphanumeric_runs("東京タワー/١٢٣"), (Words{"東京タワー", "١٢٣"}));
+    EXPECT_TRUE(alphanumeric_runs("--- !!").empty());
+}
+
 }  // namespace
 }  // namespace tav

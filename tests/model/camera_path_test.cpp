@@ -1,0 +1,351 @@
+#include "model/camera_path.h"
+
+#include <cmath>
+
+#include <gtest/gtest.h>
+
+#include "model/easing.h"
+#include "model/shapes.h"
+#include "tests/model/fake_measure.h"
+
+namespace tav {
+namespace {
+
+using testing::fake_measure;
+
+Element item(float move, float draw, float pause, std::optional<Camera> camera = std::nullopt) {
+    Element e;
+    e.kind = Drawing{"cat"};
+    e.pos = {960, 540};
+    e.move_secs = move;
+    e.draw_secs = draw;
+    e.pause_secs = pause;
+    e.camera = camera;
+    return e;
+}
+
+Element text(std::string words, Reveal reveal = Reveal::Draw) {
+    Element e = item(1, 1, 1);
+    e.kind = Text{std::move(words), 64, "Clean"};
+    e.reveal = reveal;
+    return e;
+}
+
+Project project_of(std::vector<Element> items) {
+    Project p = new_project();
+    p.elements = std::move(items);
+    return p;
+}
+
+BoardState at(const Project& p, float t) {
+    return camera_at(p, t, fake_measure());
+}
+
+TEST(CameraAt, EmptyProject) {
+    const BoardState s = at(new_project(), 3.0f);
+    EXPECT_TRUE(s.items.empty());
+    EXPECT_FALSE(s.pen_item);
+    EXPECT_EQ(s.view, (Camera{{0, 0}, 1}));
+}
+
+TEST(CameraAt, PhasesOfAnItem) {
+    // Steps: item 0 moves 0..1, draws 1..3, pauses 3..4; item 1 moves 4..5, draws 5..7.
+    const Project p = project_of({item(1, 2, 1), item(1, 2, 1)});
+    struct Case {
+        float t;
+        std::optional<std::size_t> pen;
+        float progress0, progress1, since0;
+    };
+    const Case cases[] = {
+        {-1.0f, std::nullopt, 0, 0, 0},
+        {0.5f, std::nullopt, 0, 0, 0},
+        {1.0f, 0, 0, 0, 0},
+        {2.0f, 0, 0.5f, 0, 0},
+        {3.0f, std::nullopt, 1, 0, 0},
+        {4.5f, std::nullopt, 1, 0, 1.5f},
+        {5.0f, 1, 1, 0, 2},
+        {6.5f, 1, 1, 0.75f, 3.5f},
+        {7.0f, std::nullopt, 1, 1, 4},
+        {30.0f, std::nullopt, 1, 1, 27},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.t);
+        const BoardState s = at(p, c.t);
+        ASSERT_EQ(s.items.size(), 2u);
+        EXPECT_EQ(s.pen_item, c.pen);
+        EXPECT_FLOAT_EQ(s.items[0].progress, c.progress0);
+        EXPECT_FLOAT_EQ(s.items[1].progress, c.progress1);
+        EXPECT_FLOAT_EQ(s.items[0].since_drawn, c.since0);
+    }
+}
+
+TEST(CameraAt, ItemWithoutDrawTimeIsCompleteOnceItsMoveEnds) {
+    const Project p = project_of({item(1, 0, 1), item(1, 1, 1)});
+    for (float t : {0.5f, 1.0f, 1.5f}) {
+        const BoardState s = at(p, t);
+        EXPECT_FALSE(s.pen_item.has_value()) << t;
+        EXPECT_FLOAT_EQ(s.items[0].progress, t < 1.0f ? 0.0f : 1.0f) << t;
+    }
+}
+
+TEST(CameraAt, ExitProgress) {
+    Element fading = item(1, 3, 1);  // step ends at 5 s
+    fading.exit = Exit::FadeOut;
+    const Project p = project_of({fading, item(1, 1, 1), item(1, 1, 1)});
+    struct Case {
+        float t;
+        float exit;
+    };
+    for (const Case& c :
+         {Case{4.9f, 0}, Case{5.0f, 0}, Case{5.3f, 0.5f}, Case{5.6f, 1}, Case{20.0f, 1}}) {
+        EXPECT_NEAR(at(p, c.t).items[0].exit_progress, c.exit, 1e-5f) << c.t;
+    }
+    for (float t : {4.0f, 10.0f, 50.0f})
+        EXPECT_EQ(at(p, t).items[1].exit_progress, 0.0f);
+}
+
+TEST(DriftFactor, EasesOverTheShotWindow) {
+    const std::vector<ShotWindow> windows{{2, 10}, {5, 5}};
+    EXPECT_FLOAT_EQ(drift_factor(windows, 0.06f, 0, 1), 1.0f);
+    EXPECT_FLOAT_EQ(drift_factor(windows, 0.06f, 0, 6), 1.03f);
+    EXPECT_FLOAT_EQ(drift_factor(windows, 0.06f, 0, 10), 1.06f);
+    EXPECT_FLOAT_EQ(drift_factor(windows, 0.06f, 0, 99), 1.06f);
+    EXPECT_FLOAT_EQ(drift_factor(windows, 0.0f, 0, 6), 1.0f);
+    EXPECT_NEAR(drift_factor(windows, 0.06f, 1, 5.005f), 1.03f, 1e-5f);  // at least 0.01 s long
+}
+
+TEST(CameraAt, DriftPushesInDuringTheShot) {
+    const Camera view{{960, 540}, 1.0f};
+    Project p = project_of({item(2, 6, 2, view)});  // shot window 2..10
+    p.zoom_out_at_end = false;
+    EXPECT_FLOAT_EQ(at(p, 6).view.zoom, 1.03f);
+    EXPECT_FLOAT_EQ(at(p, 9).view.zoom, 1.0f + 0.06f * smooth(7.0f / 8.0f));
+    EXPECT_FLOAT_EQ(at(p, 12).view.zoom, 1.06f);
+    p.camera_drift = false;
+    EXPECT_EQ(at(p, 6).view, view);
+    EXPECT_EQ(at(p, 12).view, view);
+}
+
+TEST(CameraAt, DriftGrowsAboutTheContentPointOnTallBoards) {
+    Project p = project_of({item(2, 6, 2, Camera{{540, 960}, 1.0f})});
+    p.shape = Shape::Tall;
+    // Zooming by 1.03 about (0, -96) keeps the board point 96 units above the centre in place.
+    const Camera v = at(p, 6).view;
+    EXPECT_FLOAT_EQ(v.zoom, 1.03f);
+    EXPECT_NEAR(v.center.y - 96.0f / v.zoom, 960.0f - 96.0f, 1e-3f);
+}
+
+TEST(CameraAt, ShotsJoinViewsNearTheShotsFirstView) {
+    // Own views 0.6 units apart in a row; steps of 1 s each.
+    Project p = project_of({item(1, 1, 1, Camera{{0, 0}, 1}), item(1, 1, 1, Camera{{0.6f, 0}, 1}),
+                            item(1, 1, 1, Camera{{1.2f, 0}, 1})});
+    const CameraPlan plan = plan_camera(p, fake_measure());
+    EXPECT_FLOAT_EQ(plan.windows[0].start, 1);
+    EXPECT_FLOAT_EQ(plan.windows[1].start, 1);
+    EXPECT_FLOAT_EQ(plan.windows[1].end, 6);
+    EXPECT_FLOAT_EQ(plan.windows[2].start, 7);
+    EXPECT_FLOAT_EQ(plan.windows[2].end, 9);
+    // The third item's move: no travel, its own view at drift 1.
+    EXPECT_EQ(at(p, 6.5f).view, (Camera{{1.2f, 0}, 1}));
+    // The second item's move: its view, drifting with the first shot.
+    EXPECT_FLOAT_EQ(at(p, 3.5f).view.zoom, 1.03f);
+}
+
+TEST(CameraAt, FirstMoveShowsTheFirstViewExactly) {
+    const Project p = project_of({item(2, 1, 1)});
+    const Camera view = element_view(p, 0, fake_measure());
+    EXPECT_EQ(at(p, 0.0f).view, view);
+    EXPECT_EQ(at(p, 1.9f).view, view);
+}
+
+TEST(CameraAt, TravelBetweenShotsByStyle) {
+    // From a view at zoom 1 (1.06 after drift) to one 960 units to the right at zoom 1.
+    Project p =
+        project_of({item(1, 1, 1, Camera{{960, 540}, 1}), item(1, 1, 1, Camera{{1920, 540}, 1})});
+    p.motion = Motion::Lively;
+    const float halfway = 3.5f;
+    struct Case {
+        CameraStyle style;
+        float zoom;
+        Vec2 center;
+    };
+    const Case cases[] = {
+        {CameraStyle::Swoop, 1.0296f * 0.9125f * 1.01319f, {1440, 540}},
+        {CameraStyle::Smooth, 1.0296f * 1.01319f, {1440, 540}},
+        {CameraStyle::Cut, 1.0f, {1920, 540}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(enum_name(c.style));
+        p.camera_style = c.style;
+        const Camera v = at(p, halfway).view;
+        EXPECT_NEAR(v.zoom, c.zoom, 2e-4f);
+        EXPECT_NEAR(v.center.x, c.center.x, 1e-2f);
+        EXPECT_NEAR(v.center.y, c.center.y, 1e-2f);
+    }
+    // Cut jumps at the very start of the move and holds there.
+    p.camera_style = CameraStyle::Cut;
+    EXPECT_EQ(at(p, 3.0f).view, (Camera{{1920, 540}, 1}));
+    EXPECT_EQ(at(p, 3.99f).view, (Camera{{1920, 540}, 1}));
+    // Swoop starts from the previous shot's final camera.
+    p.camera_style = CameraStyle::Swoop;
+    EXPECT_NEAR(at(p, 3.0f).view.zoom, 1.06f, 1e-6f);
+}
+
+TEST(CameraAt, ClosingZoomOutReachesTheOverview) {
+    Project p = project_of({item(1, 1, 1), item(1, 1, 1)});
+    p.elements[1].pos = {3000, 2000};
+    const CameraPlan plan = plan_camera(p, fake_measure());
+    const float end = 6.0f;
+    EXPECT_FLOAT_EQ(at(p, end).view.zoom, plan.views[1].zoom * 1.06f);
+    EXPECT_EQ(at(p, end + 1.5f).view, plan.overview);
+    EXPECT_EQ(at(p, end + 9.0f).view, plan.overview);
+    const float mid = at(p, end + 0.75f).view.zoom;
+    EXPECT_LT(mid, plan.views[1].zoom * 1.06f);
+    EXPECT_GT(mid, plan.overview.zoom);
+    p.zoom_out_at_end = false;
+    EXPECT_FLOAT_EQ(at(p, end + 9.0f).view.zoom, plan.views[1].zoom * 1.06f);
+}
+
+TEST(SameText, ComparesContent) {
+    auto drawing = [](std::string name) {
+        Element e = item(1, 1, 1);
+        e.kind = Drawing{std::move(name)};
+        return e;
+    };
+    auto image = [](std::string path) {
+        Element e = item(1, 1, 1);
+        e.kind = Image{std::move(path), 10, 10};
+        return e;
+    };
+    Element card = item(1, 1, 1);
+    card.kind = Web{};
+    struct Case {
+        Element a, b;
+        bool same;
+    };
+    const Case cases[] = {
+        {text("big  ideas\n"), text(" big ideas"), true},
+        {text("Big ideas"), text("big ideas"), false},
+        {text("big ideas"), text("bigideas"), false},
+        {drawing("cat"), drawing("cat"), true},
+        {drawing("cat"), drawing("dog"), false},
+        {image("a.png"), image("a.png"), true},
+        {image("cat"), drawing("cat"), false},
+        {card, card, false},
+        {text("cat"), drawing("cat"), false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(same_text(c.a, c.b), c.same);
+}
+
+TEST(SharedWordCount, CountsLongWordsIgnoringCase) {
+    EXPECT_EQ(shared_word_count(text("Big ideas"), text("big ideas")), 1u);
+    EXPECT_EQ(shared_word_count(text("Ideas, IDEAS and more ideas!"), text("ideas")), 1u);
+    EXPECT_EQ(shared_word_count(text("Grüße aus Köln"), text("GRÜSSE aus köln, grüße")), 2u);
+    EXPECT_EQ(shared_word_count(text("the cat sat"), text("the cat sat")), 0u);
+    EXPECT_EQ(shared_word_count(text("2024 plans"), text("plans for 2024")), 2u);
+    EXPECT_EQ(shared_word_count(text("ideas"), item(1, 1, 1)), 0u);
+}
+
+TEST(CameraAt, GlideSources) {
+    auto glide = [](std::string words) { return text(std::move(words), Reveal::Glide); };
+    struct Case {
+        const char* name;
+        std::vector<Element> items;
+        std::vector<std::optional<std::size_t>> sources;
+    };
+    Element leaving = text("Big ideas");
+    leaving.exit = Exit::FadeOut;
+    Element picture = item(1, 1, 1);
+    picture.kind = Image{"a.png", 10, 10};
+    Element picture_glide = picture;
+    picture_glide.kind = Image{"b.png", 10, 10};
+    picture_glide.reveal = Reveal::Glide;
+    const std::optional<std::size_t> none;
+    const Case cases[] = {
+        {"first never glides", {glide("a")}, {none}},
+        {"only leaving items", {leaving, glide("Big ideas")}, {none, none}},
+        {"same text, latest unused",
+         {text("hello"), text("hello"), glide("hello"), glide("hello"), glide("hello")},
+         {none, none, 1, 2, 3}},  // earlier Glides are matches too
+        {"shared words", {text("big ideas"), text("other"), glide("Big ideas")}, {none, none, 0}},
+        {"most shared words, later wins ties",
+         {text("alpha beta gamma"), text("alpha beta"), text("gamma delta"),
+          glide("alpha beta gamma")},
+         {none, none, none, 0}},
+        {"tie", {text("alpha"), text("alpha beta"), glide("alpha gamma")}, {none, none, 1}},
+        {"same kind", {picture, text("words"), picture_glide}, {none, none, 0}},
+        {"same kind text", {text("one"), picture, glide("two")}, {none, none, 0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const BoardState s = at(project_of(c.items), 0.0f);
+        for (std::size_t i = 0; i < c.sources.size(); ++i) {
+            EXPECT_EQ(s.items[i].glide_from, c.sources[i]) << i;
+        }
+    }
+}
+
+TEST(CameraAt, GlideSourceVanishesWhenItsSuccessorStarts) {
+    // Item 1 draws from 4 s on.
+    const Project p = project_of({text("hello"), text("hello", Reveal::Glide)});
+    EXPECT_EQ(at(p, 3.9f).items[0].exit_progress, 0.0f);
+    EXPECT_EQ(at(p, 4.0f).items[0].exit_progress, 0.0f);  // progress still 0
+    EXPECT_EQ(at(p, 4.1f).items[0].exit_progress, 1.0f);
+}
+
+TEST(CameraAt, PunchInOnEmphasis) {
+    const Camera view{{960, 540}, 1};
+    Element pulse = item(1, 1, 2, view);  // drawn at 2 s
+    pulse.emphasis = Emphasis::Pulse;
+    Project p = project_of({pulse, item(1, 1, 1, view)});
+    p.camera_drift = false;
+    struct Case {
+        float t;
+        float zoom;
+    };
+    const Case cases[] = {
+        {2.0f, 1.0f},
+        {2.1f, 1.0f + 0.045f * entrance_ease(Motion::Lively, 0.1f / 0.35f)},
+        {2.5f, 1.045f},
+        {3.2f, 1.045f},
+        {4.0f, 1.0f + 0.045f * (1.0f - smooth(0.75f))},  // during the next item's phases
+        {4.25f, 1.0f},
+        {9.0f, 1.0f},
+    };
+    for (const Case& c : cases) {
+        const BoardState s = at(p, c.t);
+        EXPECT_NEAR(s.view.zoom, c.zoom, 1e-5f) << c.t;
+        EXPECT_NEAR(s.view.center.x, 960.0f, 1e-3f) << c.t;
+    }
+    p.punch_in = false;
+    EXPECT_EQ(at(p, 2.5f).view, view);
+    // Tall boards punch in twice as far.
+    p.punch_in = true;
+    p.shape = Shape::Tall;
+    p.elements[0].camera = p.elements[1].camera = Camera{{960, 540}, 0.5f};
+    EXPECT_NEAR(at(p, 2.5f).view.zoom, 0.5f * 1.09f, 1e-5f);
+}
+
+TEST(CameraAt, PunchInKeepsTheItemInTheSafeArea) {
+    const Camera view{{960, 540}, 1};
+    Element edge = item(1, 1, 2, view);
+    edge.emphasis = Emphasis::Underline;
+    edge.pos = {110, 540};  // its 220-unit box touches the frame's left edge
+    Project p = project_of({edge});
+    p.camera_drift = false;
+    EXPECT_EQ(at(p, 2.5f).view, view);
+    // Near the edge the push-in stops where the box would leave the safe area, and the item's
+    // centre keeps its place in the frame.
+    p.elements[0].pos = {112, 540};
+    const Camera v = at(p, 2.5f).view;
+    EXPECT_NEAR(v.zoom, 112.0f / 110.0f, 1e-5f);
+    EXPECT_NEAR((112.0f - v.center.x) * v.zoom, 112.0f - 960.0f, 1e-2f);
+    // Emphasis that does not punch, and an item that is leaving, get nothing.
+    p.elements[0].pos = {960, 540};
+    p.elements[0].emphasis = Emphasis::Wiggle;
+    EXPECT_EQ(at(p, 2.5f).view, view);
+}
+
+}  // namespace
+}  // namespace tav

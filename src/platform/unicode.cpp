@@ -118,6 +118,23 @@ std::string_view cut_bytes(std::string_view text, std::size_t max_bytes) {
     return text.substr(0, static_cast<std::size_t>(at));
 }
 
+std::string to_valid_utf8(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    const auto size = static_cast<int32_t>(text.size());
+    for (int32_t at = 0; at < size;) {
+        const int32_t here = at;
+        UChar32 c;
+        U8_NEXT(text.data(), at, size, c);
+        if (c < 0) {
+            out += "\uFFFD";
+        } else {
+            out.append(text.substr(here, at - here));
+        }
+    }
+    return out;
+}
+
 std::vector<std::string_view> split_at_white_space(std::string_view text) {
     // Stray bytes are not white space, so they stay inside words.
     return runs_of(text,

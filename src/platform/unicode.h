@@ -25,6 +25,9 @@ std::string_view cut_chars(std::string_view text, std::size_t count);
 // The longest prefix of at most `max_bytes` bytes that ends on a character boundary.
 std::string_view cut_bytes(std::string_view text, std::size_t max_bytes);
 
+// The text with every byte that does not belong to a valid character replaced by U+FFFD.
+std::string to_valid_utf8(std::string_view text);
+
 // The non-empty pieces of the text between runs of Unicode white space.
 std::vector<std::string_view> split_at_white_space(std::string_view text);
 

@@ -42,10 +42,25 @@ TEST(Unicode, CountsAndCutsAtCharacterBoundaries) {
     EXPECT_EQ(cut_bytes("abc", 10), "abc");
 }
 
+TEST(Unicode, ReplacesBrokenBytes) {
+    EXPECT_EQ(to_valid_utf8("talk"), "talk");
+    EXPECT_EQ(to_valid_utf8("é😀"), "é😀");
+    EXPECT_EQ(to_valid_utf8("a\xff"
+                            "b"),
+              "a\uFFFD"
+              "b");
+    EXPECT_EQ(to_valid_utf8("\xc3"), "\uFFFD");                      // cut short
+    EXPECT_EQ(to_valid_utf8("\xed\xa0\x80"), "\uFFFD\uFFFD\uFFFD");  // a surrogate
+}
+
 TEST(Unicode, SplitsIntoWords) {
     using Words = std::vector<std::string_view>;
     EXPECT_EQ(split_at_white_space("  big\u3000ideas\n\tnow "), (Words{"big", "ideas", "now"}));
-    EXPECT_EQ(split_at_white_space("a\xff" "b c"), (Words{"a\xff" "b", "c"}));
+    EXPECT_EQ(split_at_white_space("a\xff"
+                                   "b c"),
+              (Words{"a\xff"
+                     "b",
+                     "c"}));
     EXPECT_TRUE(split_at_white_space(" \t ").empty());
     EXPECT_EQ(alphanumeric_runs("Hello, wörld! 42nd—x½"), (Words{"Hello", "wörld", "42nd", "x½"}));
     EXPECT_EQ(alphanumeric_runs("東京タワー/١٢٣"), (Words{"東京タワー", "١٢٣"}));

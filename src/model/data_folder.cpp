@@ -1,0 +1,32 @@
+#include "model/data_folder.h"
+
+#include <system_error>
+
+#include "platform/folders.h"
+#include "platform/unicode.h"
+
+namespace tav {
+namespace fs = std::filesystem;
+
+fs::path data_dir() {
+    fs::path dir = data_home_dir();
+    if (ensure_private_dir(dir)) return dir;
+    if (auto temp = private_temp_dir()) return *temp;
+    return dir;
+}
+
+fs::path media_folder(const std::optional<fs::path>& project_path) {
+    fs::path folder;
+    if (!project_path) {
+        folder = data_dir() / "media";
+    } else {
+        const fs::path name = project_path->filename();
+        const std::string stem = name.empty() ? "project" : to_valid_utf8(name.stem().string());
+        folder = project_path->parent_path() / (stem + " media");
+    }
+    std::error_code ignored;
+    fs::create_directories(folder, ignored);
+    return folder;
+}
+
+}  // namespace tav

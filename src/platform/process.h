@@ -1,0 +1,53 @@
+#pragma once
+
+#include <sys/types.h>
+
+#include <chrono>
+#include <expected>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace tav {
+
+// Programs run from argument vectors, never through a shell. Every descriptor this program opens
+// is close-on-exec, so a child inherits only its standard streams.
+
+// The program file for a name: one with a '/' is taken as it is, any other is looked up in $PATH
+// (empty entries skipped). Only a regular, executable file counts.
+std::optional<std::filesystem::path> find_program(std::string_view name);
+
+struct ProcessRequest {
+    std::vector<std::string> args = {};     // args[0] names the program
+    std::optional<std::string> input = {};  // written to stdin; without it stdin is /dev/null
+    std::optional<std::filesystem::path> working_dir = {};
+    std::vector<std::pair<std::string, std::string>> extra_env = {};  // set over inherited ones
+    std::optional<std::chrono::milliseconds> timeout = {};  // then its process group is killed
+};
+
+struct ProcessResult {
+    int exit_code = -1;  // -1 when a signal ended the child
+    int signal = 0;
+    bool timed_out = false;
+    std::string output;  // stdout and stderr together, in the order they arrived
+};
+
+// Runs a program in a process group of its own and waits for it (it is always reaped).
+std::expected<ProcessResult, std::string> run_process(const ProcessRequest& request);
+
+// Starts a program in a session of its own that outlives this one and is not this process's child:
+// stdin is /dev/null, stdout and stderr are appended to the log (created 0600). Gives its pid,
+// which is also its process group and session id.
+std::expected<pid_t, std::string> start_detached(const std::vector<std::string>& args,
+                                                 const std::filesystem::path& log_path);
+
+// SIGTERM to the process group, up to `grace` for it to go, then SIGKILL.
+void end_process_group(pid_t pgid, std::chrono::milliseconds grace);
+
+// Whether the process exists and is not a zombie.
+bool process_alive(pid_t pid);
+
+}  // namespace tav

@@ -1,0 +1,144 @@
+#include "platform/atomic_file.h"
+
+#include <grp.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <set>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "platform/test_files.h"
+
+namespace tav {
+namespace {
+
+namespace fs = std::filesystem;
+using test::TempDir;
+
+std::set<std::string> names_in(const fs::path& folder) {
+    std::set<std::string> names;
+    for (const auto& entry : fs::directory_iterator(folder)) {
+        names.insert(entry.path().filename().string());
+    }
+    return names;
+}
+
+mode_t permissions(const fs::path& path) {
+    struct stat info {};
+    EXPECT_EQ(stat(path.c_str(), &info), 0) << path;
+    return info.st_mode & 07777;
+}
+
+TEST(WriteFileAtomic, CreatesAndReplacesWholeFiles) {
+    TempDir tmp;
+    const fs::path target = tmp.path() / "notes.txt";
+    const mode_t old_umask = umask(027);
+    const auto created = write_file_atomic(target, "first");
+    umask(old_umask);
+    ASSERT_TRUE(created.has_value()) << created.error();
+    EXPECT_EQ(test::read_file(target), "first");
+    EXPECT_EQ(permissions(target), 0640u);
+
+    fs::permissions(target, fs::perms::owner_read | fs::perms::owner_write);
+    std::string large(3 * 1024 * 1024 + 5, '\0');
+    for (std::size_t i = 0; i < large.size(); ++i)
+        large[i] = static_cast<char>(i % 253);
+    for (const std::string& bytes : {large, std::string(), std::string("last")}) {
+        const auto replaced = write_file_atomic(target, bytes);
+        ASSERT_TRUE(replaced.has_value()) << replaced.error();
+        EXPECT_TRUE(test::read_file(target) == bytes);
+        EXPECT_EQ(permissions(target), 0600u);
+    }
+    EXPECT_EQ(names_in(tmp.path()), std::set<std::string>{"notes.txt"});
+}
+
+TEST(WriteFileAtomic, FailureLeavesEverythingAsItWas) {
+    TempDir tmp;
+    test::write_file(tmp.path() / "file", "a file");
+    fs::create_directories(tmp.path() / "folder/inside");
+    struct Case {
+        const char* name;
+        fs::path target;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"missing folder", tmp.path() / "missing/notes.txt", "No such file or directory"},
+        {"a file for a folder", tmp.path() / "file/notes.txt", "Not a directory"},
+        // The temporary file is written; only the rename fails.
+        {"a folder in the way", tmp.path() / "folder", "Is a directory"},
+    };
+    const std::set<std::string> before = names_in(tmp.path());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto result = write_file_atomic(c.target, "new");
+        ASSERT_FALSE(result.has_value());
+        EXPECT_EQ(result.error(),
+                  "Couldn't save " + c.target.string() + ": " + std::string(c.reason) + ".");
+        EXPECT_EQ(names_in(tmp.path()), before);
+    }
+    EXPECT_EQ(test::read_file(tmp.path() / "file"), "a file");
+    EXPECT_EQ(names_in(tmp.path() / "folder"), std::set<std::string>{"inside"});
+}
+
+// Runs the writer as a user the folder's permissions bind: root ignores them, so then it runs in a
+// child that has dropped to `nobody`.
+std::expected<void, std::string> write_as_unprivileged(const fs::path& target,
+                                                       const std::string& bytes) {
+    if (geteuid() != 0) return write_file_atomic(target, bytes);
+    int fds[2];
+    if (pipe(fds) != 0) return std::unexpected(std::string("pipe failed"));
+    const pid_t pid = fork();
+    if (pid == 0) {
+        close(fds[0]);
+        constexpr uid_t nobody = 65534;
+        if (setgroups(0, nullptr) != 0 || setresgid(nobody, nobody, nobody) != 0 ||
+            setresuid(nobody, nobody, nobody) != 0) {
+            _exit(2);
+        }
+        const auto result = write_file_atomic(target, bytes);
+        const std::string error = result ? "" : result.error();
+        const bool sent =
+            write(fds[1], error.data(), error.size()) == static_cast<ssize_t>(error.size());
+        _exit(result ? 0 : sent ? 1 : 3);
+    }
+    close(fds[1]);
+    const std::string error = test::read_file("/proc/self/fd/" + std::to_string(fds[0]));
+    close(fds[0]);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    if (WIFEXITED(status) && WEXITSTATUS(status) == 0) return {};
+    if (WIFEXITED(status) && WEXITSTATUS(status) == 2) {
+        return std::unexpected(std::string("couldn't drop to nobody"));
+    }
+    return std::unexpected(error);
+}
+
+TEST(WriteFileAtomic, ReadOnlyFolderKeepsTheOldFile) {
+    TempDir tmp;
+    const fs::path folder = tmp.path() / "read-only";
+    const fs::path target = folder / "notes.txt";
+    fs::create_directory(folder);
+    test::write_file(target, "old content");
+    const fs::perms read_and_enter = fs::perms::owner_read | fs::perms::owner_exec |
+                                     fs::perms::group_read | fs::perms::group_exec |
+                                     fs::perms::others_read | fs::perms::others_exec;
+    fs::permissions(target, fs::perms::all);
+    fs::permissions(folder, read_and_enter);
+    fs::permissions(tmp.path(), read_and_enter | fs::perms::owner_write);
+
+    const auto result = write_as_unprivileged(target, "new content");
+    fs::permissions(folder, fs::perms::owner_all);
+    if (!result && result.error() == "couldn't drop to nobody") {
+        GTEST_SKIP() << "this system does not let root become nobody";
+    }
+    ASSERT_FALSE(result.has_value());
+    EXPECT_EQ(result.error(), "Couldn't save " + target.string() + ": Permission denied.");
+    EXPECT_EQ(test::read_file(target), "old content");
+    EXPECT_EQ(names_in(folder), std::set<std::string>{"notes.txt"});
+}
+
+}  // namespace
+}  // namespace tav

@@ -1,0 +1,193 @@
+#include "model/json_text.h"
+
+#include <array>
+#include <charconv>
+#include <cmath>
+#include <cstdint>
+
+namespace tav {
+namespace {
+
+// A finite number as its shortest round-trip digits d1…dn (no trailing zeros) and the decimal
+// exponent E of d1, so that the value is d1.d2…dn × 10^E.
+struct Decimal {
+    char digits[20];
+    int count = 0;
+    int exponent = 0;
+    bool negative = false;
+};
+
+template <class F>
+Decimal shortest_decimal(F value) {
+    char text[48];
+    const auto end =
+        std::to_chars(text, text + sizeof text, value, std::chars_format::scientific).ptr;
+    // The text is "-d.ddde+XX" with the sign and the fraction optional; zero gives "0e+00".
+    Decimal d;
+    const char* p = text;
+    if (*p == '-') {
+        d.negative = true;
+        ++p;
+    }
+    d.digits[d.count++] = *p++;
+    if (*p == '.') {
+        for (++p; *p != 'e'; ++p)
+            d.digits[d.count++] = *p;
+    }
+    ++p;
+    const bool negative_exponent = *p++ == '-';
+    for (; p != end; ++p)
+        d.exponent = d.exponent * 10 + (*p - '0');
+    if (negative_exponent) d.exponent = -d.exponent;
+    return d;
+}
+
+// Plain decimal notation when plain_min <= E <= plain_max, else d1[.d2…dn]e[sign]|E|.
+void lay_out(std::string& out, const Decimal& d, int plain_min, int plain_max, bool plus_sign) {
+    const int n = d.count;
+    const int e = d.exponent;
+    if (d.negative) out += '-';
+    if (e < plain_min || e > plain_max) {
+        out += d.digits[0];
+        if (n > 1) {
+            out += '.';
+            out.append(d.digits + 1, n - 1);
+        }
+        out += 'e';
+        if (e < 0) {
+            out += '-';
+        } else if (plus_sign) {
+            out += '+';
+        }
+        char text[8];
+        out.append(text, std::to_chars(text, text + sizeof text, e < 0 ? -e : e).ptr);
+    } else if (e >= n - 1) {
+        out.append(d.digits, n);
+        out.append(e - n + 1, '0');
+        out += ".0";
+    } else if (e >= 0) {
+        out.append(d.digits, e + 1);
+        out += '.';
+        out.append(d.digits + e + 1, n - e - 1);
+    } else {
+        out += "0.";
+        out.append(-e - 1, '0');
+        out.append(d.digits, n);
+    }
+}
+
+constexpr char hex_digits[] = "0123456789abcdef";
+
+// The bytes a JSON string can't hold as they are.
+constexpr std::array<bool, 256> needs_escape = [] {
+    std::array<bool, 256> table{};
+    for (int c = 0; c < 0x20; ++c)
+        table[c] = true;
+    table['"'] = true;
+    table['\\'] = true;
+    return table;
+}();
+
+}  // namespace
+
+void append_float_text(std::string& out, float value) {
+    lay_out(out, shortest_decimal(value), -6, 12, true);
+}
+
+void append_double_text(std::string& out, double value) {
+    lay_out(out, shortest_decimal(value), -5, 15, false);
+}
+
+void append_json_string(std::string& out, std::string_view text) {
+    out += '"';
+    const char* run = text.data();
+    const char* const end = run + text.size();
+    for (const char* p = run; p != end; ++p) {
+        const auto c = static_cast<unsigned char>(*p);
+        if (!needs_escape[c]) continue;
+        out.append(run, p);
+        run = p + 1;
+        switch (c) {
+            case '"':
+                out += "\\\"";
+                break;
+            case '\\':
+                out += "\\\\";
+                break;
+            case '\b':
+                out += "\\b";
+                break;
+            case '\t':
+                out += "\\t";
+                break;
+            case '\n':
+                out += "\\n";
+                break;
+            case '\f':
+                out += "\\f";
+                break;
+            case '\r':
+                out += "\\r";
+                break;
+            default:
+                out += "\\u00";
+                out += hex_digits[c >> 4];
+                out += hex_digits[c & 0xf];
+        }
+    }
+    out.append(run, end);
+    out += '"';
+}
+
+void JsonWriter::key(std::string_view name) {
+    separate();
+    out_ += '"';
+    out_ += name;
+    out_ += indented_ ? "\": " : "\":";
+}
+
+void JsonWriter::text_key(std::string_view text) {
+    separate();
+    append_json_string(out_, text);
+    out_ += indented_ ? ": " : ":";
+}
+
+void JsonWriter::unsigned_integer(uint64_t value) {
+    char text[24];
+    out_.append(text, std::to_chars(text, text + sizeof text, value).ptr);
+}
+
+void JsonWriter::number(float value) {
+    if (std::isfinite(value)) {
+        append_float_text(out_, value);
+    } else {
+        null();
+    }
+}
+
+void JsonWriter::open(char bracket) {
+    out_ += bracket;
+    ++depth_;
+    empty_ = true;
+}
+
+void JsonWriter::close(char bracket) {
+    --depth_;
+    if (!empty_) new_line();
+    out_ += bracket;
+    empty_ = false;  // the enclosing object or array holds at least this value
+}
+
+void JsonWriter::separate() {
+    if (!empty_) out_ += ',';
+    empty_ = false;
+    new_line();
+}
+
+void JsonWriter::new_line() {
+    if (!indented_) return;
+    out_ += '\n';
+    out_.append(2 * static_cast<std::size_t>(depth_), ' ');
+}
+
+}  // namespace tav

@@ -39,14 +39,6 @@ constexpr std::array<std::pair<std::string_view, Shape>, 18> shape_words{{
     {"instagram", Shape::Square},
 }};
 
-// The zoom at which a `w` by `h` box fits `fit` times into the safe area, held within bounds.
-float fitted_zoom(const ShapeFrame& frame, SafeFractions safe, float w, float h, float fit,
-                  float lowest, float highest) {
-    const float across = (safe.x1 - safe.x0) * frame.width / (fit * w);
-    const float down = (safe.y1 - safe.y0) * frame.height / (fit * h);
-    return std::fmin(std::fmax(std::fmin(across, down), lowest), highest);
-}
-
 // How far to move a span [lo, hi] of the safe area so that it shows [rect_lo, rect_hi].
 float placing_move(float lo, float hi, float rect_lo, float rect_hi) {
     if (rect_hi - rect_lo > hi - lo) return (rect_lo + rect_hi) / 2.0f - (lo + hi) / 2.0f;
@@ -56,6 +48,13 @@ float placing_move(float lo, float hi, float rect_lo, float rect_hi) {
 }
 
 }  // namespace
+
+float fitted_zoom(const ShapeFrame& frame, SafeFractions safe, float w, float h, float fit,
+                  float lowest, float highest) {
+    const float across = (safe.x1 - safe.x0) * frame.width / (fit * w);
+    const float down = (safe.y1 - safe.y0) * frame.height / (fit * h);
+    return std::fmin(std::fmax(std::fmin(across, down), lowest), highest);
+}
 
 const ShapeFrame& shape_frame(Shape shape) {
     return shape_frames[static_cast<std::size_t>(shape)];

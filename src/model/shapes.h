@@ -32,6 +32,10 @@ struct SafeFractions {
 };
 SafeFractions safe_fractions(Shape shape, bool captions);
 
+// The zoom at which a `w` by `h` box fits `fit` times into the safe area, held within bounds.
+float fitted_zoom(const ShapeFrame& frame, SafeFractions safe, float w, float h, float fit,
+                  float lowest, float highest);
+
 inline constexpr float item_zoom_min = 0.25f;
 inline constexpr float item_zoom_max = 1.5f;
 inline constexpr float overview_zoom_min = 0.08f;

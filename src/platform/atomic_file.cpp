@@ -12,26 +12,10 @@
 
 #include "platform/descriptors.h"
 #include "platform/errno_text.h"
+#include "platform/file_io.h"
 
 namespace tav {
 namespace fs = std::filesystem;
-
-namespace {
-
-// Writes everything, through partial writes and interruptions; gives false with errno set.
-bool write_all(int fd, std::string_view bytes) {
-    while (!bytes.empty()) {
-        const ssize_t n = ::write(fd, bytes.data(), bytes.size());
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            return false;
-        }
-        bytes.remove_prefix(static_cast<std::size_t>(n));
-    }
-    return true;
-}
-
-}  // namespace
 
 std::expected<void, std::string> write_file_atomic(const fs::path& target, std::string_view bytes) {
     auto fail = [&target](int error) {
@@ -61,8 +45,7 @@ std::expected<void, std::string> write_file_atomic(const fs::path& target, std::
     if (rename(temp.c_str(), target.c_str()) != 0) return discard(errno);
 
     // Makes the rename itself durable. Should this fail, the new content is in place already.
-    UniqueFd dir(open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (!dir || fsync(dir.get()) != 0) return fail(errno);
+    if (!sync_folder(folder)) return fail(errno);
     return {};
 }
 

@@ -143,7 +143,7 @@ float fit_zoom(Shape shape, bool captions, float w, float h, float margin) {
 }
 
 float usable_zoom(float zoom) {
-    return std::isfinite(zoom) && zoom > 0.0f ? zoom : 1.0f;
+    return std::isfinite(zoom) && zoom >= least_usable_zoom ? zoom : 1.0f;
 }
 
 Camera fit_shot_layout(Camera view, bool captions, Shape shape, BoardRect target,

@@ -38,7 +38,9 @@ float fit_zoom(Shape shape, bool captions, float w, float h, float margin);
 // How many times a shot's content box must fit into the safe area.
 inline constexpr float shot_content_margin = 1.08f;
 
-// A shot's old zoom as the fitting reads it: 1 when it is not a positive finite number.
+// A shot's old zoom as the fitting reads it: 1 when it is not a finite number of at least
+// `least_usable_zoom`, below which a view's extent overflows a float.
+inline constexpr float least_usable_zoom = 1e-6f;
 float usable_zoom(float zoom);
 
 // Gives items first..last (inclusive) their own cameras for `shape`: one view for the whole shot

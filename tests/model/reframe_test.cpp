@@ -394,11 +394,8 @@ TEST(ReframeProject, BrokenZoomsCountAsOne) {
         return reframe_project(p, Shape::Tall, fake_measure());
     };
     const Project expected = refit({{960, 540}, 1});
-    const Camera cases[] = {{{960, 540}, 0},
-                            {{960, 540}, NAN},
-                            {{960, 540}, INFINITY},
-                            {{960, 540}, -2},
-                            {{NAN, NAN}, 1}};
+    const Camera cases[] = {{{960, 540}, 0},  {{960, 540}, NAN},    {{960, 540}, INFINITY},
+                            {{960, 540}, -2}, {{960, 540}, 1e-38f}, {{NAN, NAN}, 1}};
     for (const Camera& c : cases) {
         SCOPED_TRACE(::testing::Message() << c.center.x << ", " << c.center.y << " at " << c.zoom);
         const Project r = refit(c);

@@ -1,8 +1,5 @@
 #include "model/data_folder.h"
 
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <gtest/gtest.h>
 
 #include "tests/platform/scoped_env.h"
@@ -18,10 +15,8 @@ TEST(DataDir, IsAPrivateFolderUnderTheDataHome) {
     test::ScopedEnv data_home("XDG_DATA_HOME", (temp.path() / "share").string());
     const fs::path dir = data_dir();
     EXPECT_EQ(dir, temp.path() / "share" / "Tavrolin");
-    struct stat info {};
-    ASSERT_EQ(stat(dir.c_str(), &info), 0);
-    EXPECT_TRUE(S_ISDIR(info.st_mode));
-    EXPECT_EQ(info.st_mode & 0777, 0700u);
+    EXPECT_TRUE(fs::is_directory(dir));
+    EXPECT_EQ(test::permissions(dir), 0700u);
 }
 
 TEST(DataDir, FallsBackToThePrivateTemporaryFolder) {

@@ -16,6 +16,7 @@ namespace tav {
 namespace {
 
 namespace fs = std::filesystem;
+using test::permissions;
 using test::TempDir;
 
 std::set<std::string> names_in(const fs::path& folder) {
@@ -24,12 +25,6 @@ std::set<std::string> names_in(const fs::path& folder) {
         names.insert(entry.path().filename().string());
     }
     return names;
-}
-
-mode_t permissions(const fs::path& path) {
-    struct stat info {};
-    EXPECT_EQ(stat(path.c_str(), &info), 0) << path;
-    return info.st_mode & 07777;
 }
 
 TEST(WriteFileAtomic, CreatesAndReplacesWholeFiles) {

@@ -16,6 +16,7 @@ namespace tav {
 namespace {
 
 namespace fs = std::filesystem;
+using test::permissions;
 using test::ScopedEnv;
 using test::TempDir;
 
@@ -23,12 +24,6 @@ using test::TempDir;
 std::optional<std::string> under(const fs::path& root, const std::optional<std::string>& value) {
     if (value && value->starts_with('/')) return root.string() + *value;
     return value;
-}
-
-mode_t permissions(const fs::path& path) {
-    struct stat info {};
-    EXPECT_EQ(lstat(path.c_str(), &info), 0) << path;
-    return info.st_mode & 07777;
 }
 
 TEST(Folders, DataAndCacheFollowAbsoluteXdgVariablesOnly) {

@@ -1,0 +1,51 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <variant>
+#include <vector>
+
+#include "gfx/color.h"
+#include "gfx/texture_id.h"
+#include "model/geometry.h"
+
+namespace tav::gfx {
+
+// A rectangle of the screen, in points or pixels as the context says; y grows downward.
+struct Rect {
+    Vec2 min;
+    Vec2 max;
+    float width() const { return max.x - min.x; }
+    float height() const { return max.y - min.y; }
+    friend bool operator==(const Rect&, const Rect&) = default;
+};
+
+// Texture coordinates of (0, 0) on the default white texture show plain vertex colours.
+inline constexpr Vec2 white_uv{0.0f, 0.0f};
+
+struct Vertex {
+    Vec2 pos;  // pixels once tessellated
+    Vec2 uv;   // 0..1 across the texture
+    Color32 color;
+    friend bool operator==(const Vertex&, const Vertex&) = default;
+};
+
+// Triangles (indices three at a time) that sample one texture.
+struct Mesh {
+    TextureId texture = TextureId::managed(default_texture_number);
+    std::vector<uint32_t> indices;
+    std::vector<Vertex> vertices;
+};
+
+// A step the back end runs itself (the editor's board view); the CPU rasteriser skips it.
+struct PaintCallback {
+    std::function<void()> run;
+};
+
+// What the tessellator hands a back end, drawn in list order.
+struct ClippedPrimitive {
+    Rect clip;  // pixels
+    std::variant<Mesh, PaintCallback> primitive;
+};
+
+}  // namespace tav::gfx

@@ -1,0 +1,200 @@
+// Rasterises three 1920x1080 frames (a thousand anti-aliased pen strokes; a screen of wrapped
+// text at three sizes; a full-frame textured background with a vignette) on one band thread and
+// on all of them (at most 8), with the copy of one frame buffer as the physical floor. The last
+// line is the all-threads speed-up divided by the thread count used.
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstring>
+#include <random>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <fmt/core.h>
+
+#include "export/rasterise.h"
+#include "export/texture_store.h"
+#include "gfx/fonts.h"
+#include "gfx/painter.h"
+#include "gfx/tessellator.h"
+#include "gfx/textures_store.h"
+
+namespace {
+
+using namespace tav;
+using Clock = std::chrono::steady_clock;
+
+constexpr uint32_t width = 1920;
+constexpr uint32_t height = 1080;
+const gfx::Rect screen{{0, 0}, {float(width), float(height)}};
+
+struct Scene {
+    const char* name;
+    std::vector<gfx::ClippedPrimitive> primitives;
+};
+
+gfx::Painter strokes_painter() {
+    gfx::Painter painter(screen, 1.0f);
+    std::mt19937 rng(7);
+    std::uniform_real_distribution<float> unit(0.0f, 1.0f);
+    for (int s = 0; s < 1000; ++s) {
+        std::vector<Vec2> points;
+        Vec2 p{unit(rng) * width, unit(rng) * height};
+        float heading = unit(rng) * 6.2832f;
+        for (int i = 0; i < 40; ++i) {
+            points.push_back(p);
+            heading += (unit(rng) - 0.5f) * 0.6f;
+            p = {p.x + 6.0f * std::cos(heading), p.y + 6.0f * std::sin(heading)};
+        }
+        const auto shade = static_cast<uint8_t>(20 + s % 60);
+        painter.add_polyline(std::move(points), false,
+                             {3.0f + float(s % 6), gfx::Color32{shade, shade, 40, 255}});
+    }
+    return painter;
+}
+
+gfx::Painter text_painter(gfx::Fonts& fonts) {
+    gfx::Painter painter(screen, 1.0f);
+    const std::string words =
+        "Every good explainer starts with one clear idea, drawn by hand, one stroke after "
+        "another, while the camera follows the pen across the board. ";
+    float y = 10.0f;
+    for (float size : {20.0f, 40.0f, 80.0f}) {
+        std::string text;
+        for (int i = 0; i < (size < 30 ? 6 : 3); ++i)
+            text += words;
+        gfx::LayoutJob job{.sections = {{.text = text, .family = "Clean", .size = size}},
+                           .wrap_width = 1880.0f};
+        auto galley = fonts.layout(job, 1.0f);
+        painter.add_text(galley, {20.0f, y}, 0.0f, gfx::white);
+        y += galley->size.y + 10.0f;
+    }
+    return painter;
+}
+
+gfx::Painter background_painter(gfx::Textures& textures) {
+    gfx::ColorImage paper{width, height, std::vector<gfx::Color32>(std::size_t{width} * height)};
+    std::mt19937 rng(3);
+    for (auto& texel : paper.pixels) {
+        const auto grain = static_cast<uint8_t>(235 + rng() % 20);
+        texel = {grain, grain, static_cast<uint8_t>(grain - 8), 255};
+    }
+    const gfx::TextureId id = textures.alloc(std::move(paper), {});
+    gfx::Painter painter(screen, 1.0f);
+    painter.add_textured_rect(id, screen, {{0, 0}, {1, 1}}, gfx::white);
+    // The vignette: eight triangles from the frame's corners (black at alpha 32) to an inner
+    // rectangle inset by 0.22 of the width and 0.2 of the height (transparent).
+    const gfx::Color32 dark{0, 0, 0, 32};
+    const float ix = 0.22f * width;
+    const float iy = 0.2f * height;
+    gfx::Mesh ring;
+    ring.vertices = {{{0, 0}, {}, dark},
+                     {{float(width), 0}, {}, dark},
+                     {{float(width), float(height)}, {}, dark},
+                     {{0, float(height)}, {}, dark},
+                     {{ix, iy}, {}, gfx::transparent},
+                     {{width - ix, iy}, {}, gfx::transparent},
+                     {{width - ix, height - iy}, {}, gfx::transparent},
+                     {{ix, height - iy}, {}, gfx::transparent}};
+    for (uint32_t k = 0; k < 4; ++k) {
+        const uint32_t next = (k + 1) % 4;
+        ring.indices.insert(ring.indices.end(), {k, next, 4 + k, next, 4 + next, 4 + k});
+    }
+    painter.add_mesh(std::move(ring));
+    return painter;
+}
+
+// Rasterises on `threads` band threads, cut as the rasteriser cuts a frame.
+void rasterise_on(uint32_t threads, const Scene& scene, const TextureStore& store,
+                  std::vector<uint8_t>& frame) {
+    if (threads <= 1) {
+        rasterise_band(scene.primitives, store, frame, 0, width);
+        return;
+    }
+    const BandPlan plan = plan_bands(height, threads);
+    std::vector<std::jthread> bands;
+    for (uint32_t b = 0; b < plan.threads; ++b) {
+        const uint32_t first = b * plan.rows_per_band;
+        const uint32_t rows = std::min(plan.rows_per_band, height - first);
+        std::span<uint8_t> band(frame.data() + std::size_t{first} * width * 4,
+                                std::size_t{rows} * width * 4);
+        bands.emplace_back(
+            [&, band, first] { rasterise_band(scene.primitives, store, band, first, width); });
+    }
+}
+
+// Milliseconds per call, the best of several timed rounds.
+template <class F>
+double best_ms(F&& run) {
+    double best = 1e30;
+    for (int round = 0; round < 5; ++round) {
+        const auto start = Clock::now();
+        int calls = 0;
+        do {
+            run();
+            ++calls;
+        } while (Clock::now() - start < std::chrono::milliseconds(150));
+        best = std::min(
+            best, std::chrono::duration<double, std::milli>(Clock::now() - start).count() / calls);
+    }
+    return best;
+}
+
+}  // namespace
+
+int main() {
+    auto inter = gfx::load_font_file("/usr/share/fonts/opentype/inter/Inter-Regular.otf");
+    if (!inter) {
+        fmt::print(stderr, "{}\n", inter.error());
+        return 1;
+    }
+    gfx::FontDefinitions definitions{.fonts = {{"Inter", *inter}},
+                                     .families = {{"Clean", {"Inter"}}},
+                                     .default_family = "Clean"};
+    gfx::Fonts fonts(definitions);
+    gfx::Textures textures;
+    TextureStore store;
+
+    std::vector<std::pair<const char*, gfx::Painter>> painters;
+    painters.emplace_back("strokes", strokes_painter());
+    painters.emplace_back("text", text_painter(fonts));
+    painters.emplace_back("background", background_painter(textures));
+
+    gfx::TexturesDelta delta = fonts.take_atlas_delta();
+    for (auto& entry : textures.take_delta().set)
+        delta.set.push_back(std::move(entry));
+    apply_texture_changes(delta, store, [&fonts] { return fonts.atlas(); });
+
+    std::vector<Scene> scenes;
+    for (auto& [name, painter] : painters) {
+        scenes.push_back({name, gfx::tessellate(painter.shapes(), 1.0f, fonts.atlas().width,
+                                                fonts.atlas().height)});
+    }
+
+    const unsigned processors = std::max(1u, std::thread::hardware_concurrency());
+    const uint32_t threads = plan_bands(height, std::min(processors, 8u)).threads;
+    std::vector<uint8_t> frame(std::size_t{width} * height * 4, 0);
+    std::vector<uint8_t> copy(frame.size(), 0);
+    const double copy_ms = best_ms([&] { std::memcpy(copy.data(), frame.data(), frame.size()); });
+
+    double single_total = 0.0;
+    double all_total = 0.0;
+    double background_all = 0.0;
+    for (const Scene& scene : scenes) {
+        const double single = best_ms([&] { rasterise_on(1, scene, store, frame); });
+        const double all = best_ms([&] { rasterise_on(threads, scene, store, frame); });
+        fmt::print("{:>10}: {:7.2f} ms on 1 thread, {:7.2f} ms on {} threads, speed-up {:.2f}\n",
+                   scene.name, single, all, threads, single / all);
+        single_total += single;
+        all_total += all;
+        if (std::string_view(scene.name) == "background") background_all = all;
+    }
+    fmt::print(
+        "frame copy: {:.3f} ms; textured background {:.2f} times the copy (goal: at most 4)\n",
+        copy_ms, background_all / copy_ms);
+    const double speedup = single_total / all_total;
+    fmt::print("speed-up over the three frames: {:.2f} on {} threads (goal: at least {:.1f})\n",
+               speedup, threads, 0.6 * threads);
+    fmt::print("raster: {:.2f} (goal: at least 0.6)\n", speedup / threads);
+}

@@ -1,0 +1,21 @@
+#pragma once
+
+#include <cstdint>
+#include <span>
+
+#include "export/soft_texture.h"
+#include "gfx/fonts.h"
+#include "gfx/painter.h"
+#include "gfx/textures_store.h"
+
+namespace tav {
+
+// Draws what a painter collected into a premultiplied RGBA frame: the frame's texture changes
+// (the painters' textures and the font atlas) reach the store first, then the shapes are
+// tessellated at the painter's scale and rasterised over what the frame holds, and the textures
+// freed in this frame leave the store once it is drawn.
+void rasterise_painter(const gfx::Painter& painter, gfx::Fonts& fonts, gfx::Textures& textures,
+                       TextureStore& store, std::span<uint8_t> frame, uint32_t width,
+                       uint32_t height);
+
+}  // namespace tav

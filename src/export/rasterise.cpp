@@ -1,0 +1,385 @@
+#include "export/rasterise.h"
+
+#include <algorithm>
+#include <array>
+#include <bit>
+#include <cmath>
+#include <cstring>
+#include <exception>
+#include <stdexcept>
+#include <thread>
+#include <vector>
+
+#include "export/simd4.h"
+#include "platform/saturate.h"
+
+namespace tav {
+namespace {
+
+using simd4::Floats4;
+using simd4::Ints4;
+using simd4::Uints4;
+
+// 1/255 as a 32-bit float, multiplied in per pixel.
+constexpr float inverse_255 = 1.0f / 255.0f;
+
+// The rows of a frame that one band owns.
+struct BandRows {
+    uint8_t* pixels;
+    std::size_t stride;
+    int32_t top;
+    int32_t bottom;
+    uint32_t width;
+
+    uint8_t* row(int32_t y) const { return pixels + static_cast<std::size_t>(y - top) * stride; }
+};
+
+// A triangle ready to draw, its vertices ordered A, B, C with a positive area. The edges are
+// A->B, B->C and C->A; each edge function is 0 on its edge and `area` at the opposite vertex.
+struct Triangle {
+    float kx[3];
+    float ky[3];
+    float k0[3];
+    int32_t tie[3];          // all ones when a centre on the edge is inside
+    int32_t x0, x1, y0, y1;  // bounding box within the clip, ends excluded
+    float inverse_area;
+    float color[3][4];  // A, B, C
+    float u[3];
+    float v[3];
+    bool uniform_color;
+    bool uniform_coords;
+    const TextureLevel* level;   // the level sampled per pixel
+    std::array<float, 4> texel;  // the one texel when the coordinates are uniform
+    Vec2 texel_uv;               // where `texel` was sampled, kept for the mesh's next triangle
+    bool has_texel;
+    uint8_t constant[4];  // the one colour when colours and coordinates are uniform
+};
+
+void set_edge(Triangle& t, int k, Vec2 p, Vec2 q) {
+    t.kx[k] = -(q.y - p.y);
+    t.ky[k] = q.x - p.x;
+    t.k0[k] = -(p.y * (q.x - p.x) - p.x * (q.y - p.y));
+    t.tie[k] = q.y > p.y || (q.y == p.y && q.x < p.x) ? -1 : 0;
+}
+
+void set_color(float (&out)[4], gfx::Color32 c) {
+    out[0] = c.r;
+    out[1] = c.g;
+    out[2] = c.b;
+    out[3] = c.a;
+}
+
+// Sets up the triangle (v0, v1, v2) for drawing within the clip box; false when it draws nothing.
+bool set_up(Triangle& t, const gfx::Vertex& v0, const gfx::Vertex& v1, const gfx::Vertex& v2,
+            const SoftTexture& texture, int32_t cx0, int32_t cx1, int32_t cy0, int32_t cy1) {
+    // The box first: most triangles lie outside a band. The float tests skip only what the
+    // whole-pixel box skips, or, for a NaN position, what the area test skips.
+    const float min_y = std::min({v0.pos.y, v1.pos.y, v2.pos.y});
+    const float max_y = std::max({v0.pos.y, v1.pos.y, v2.pos.y});
+    if (max_y <= static_cast<float>(cy0) || min_y >= static_cast<float>(cy1)) return false;
+    t.y0 = std::max(saturate_cast<int32_t>(std::floor(min_y)), cy0);
+    t.y1 = std::min(saturate_cast<int32_t>(std::ceil(max_y)), cy1);
+    if (t.y0 >= t.y1) return false;
+    t.x0 =
+        std::max(saturate_cast<int32_t>(std::floor(std::min({v0.pos.x, v1.pos.x, v2.pos.x}))), cx0);
+    t.x1 =
+        std::min(saturate_cast<int32_t>(std::ceil(std::max({v0.pos.x, v1.pos.x, v2.pos.x}))), cx1);
+    if (t.x0 >= t.x1) return false;
+
+    const float x0 = v0.pos.x, y0 = v0.pos.y, x1 = v1.pos.x, y1 = v1.pos.y;
+    const float x2 = v2.pos.x, y2 = v2.pos.y;
+    float area = ((x1 - x0) * y2 - (y1 - y0) * x2) - (y0 * (x1 - x0) - x0 * (y1 - y0));
+    if (!(std::fabs(area) >= 0.000001f) || std::isinf(area)) return false;
+
+    const gfx::Vertex& a = v0;
+    const gfx::Vertex& b = area < 0.0f ? v2 : v1;
+    const gfx::Vertex& c = area < 0.0f ? v1 : v2;
+    area = std::fabs(area);
+    set_edge(t, 0, a.pos, b.pos);
+    set_edge(t, 1, b.pos, c.pos);
+    set_edge(t, 2, c.pos, a.pos);
+
+    t.uniform_color = a.color == b.color && a.color == c.color;
+    t.uniform_coords = a.uv == b.uv && a.uv == c.uv;
+    uint32_t level = 0;
+    if (texture.levels.size() >= 2 && !t.uniform_coords) {
+        const float w0 = static_cast<float>(texture.levels.front().width);
+        const float h0 = static_cast<float>(texture.levels.front().height);
+        const float uv_area =
+            (c.uv.y - a.uv.y) * (b.uv.x - a.uv.x) - (c.uv.x - a.uv.x) * (b.uv.y - a.uv.y);
+        const float r = ((std::fabs(uv_area) * w0) * h0) / area;
+        if (r > 1.0f) level = saturate_cast<uint32_t>(0.5f * std::log2(r));
+    }
+    t.level = &texture.levels[std::min<std::size_t>(level, texture.levels.size() - 1)];
+    if (t.uniform_coords && !(t.has_texel && t.texel_uv == a.uv)) {
+        t.texel = texture.sample(0, a.uv.x, a.uv.y);
+        t.texel_uv = a.uv;
+        t.has_texel = true;
+    }
+    if (t.uniform_color && t.uniform_coords) {
+        const uint8_t ca[4] = {a.color.r, a.color.g, a.color.b, a.color.a};
+        for (int ch = 0; ch < 4; ++ch) {
+            t.constant[ch] = saturate_cast<uint8_t>((t.texel[ch] * ca[ch]) / 255.0f + 0.5f);
+        }
+        if ((t.constant[0] | t.constant[1] | t.constant[2] | t.constant[3]) == 0) return false;
+    }
+    set_color(t.color[0], a.color);
+    set_color(t.color[1], b.color);
+    set_color(t.color[2], c.color);
+    const gfx::Vertex* abc[3] = {&a, &b, &c};
+    for (int i = 0; i < 3; ++i) {
+        t.u[i] = abc[i]->uv.x;
+        t.v[i] = abc[i]->uv.y;
+    }
+    t.inverse_area = 1.0f / area;
+    return true;
+}
+
+// Lane i all ones when pixel x + i of the row is inside the triangle; `kyyc` holds Ky * yc per
+// edge.
+Ints4 inside4(const Triangle& t, const float (&kyyc)[3], int32_t x) {
+    const Floats4 xc = simd4::to_floats(simd4::lane_numbers + x) + 0.5f;
+    Ints4 inside = ~Ints4{};
+    for (int k = 0; k < 3; ++k) {
+        const Floats4 e = (t.kx[k] * xc + kyyc[k]) + t.k0[k];
+        inside &= (e > 0.0f) | ((e == 0.0f) & t.tie[k]);
+    }
+    return inside;
+}
+
+// The first and last inside pixel of row y (yc = y + 0.5); false when the row draws nothing.
+bool row_span(const Triangle& t, float yc, const float (&kyyc)[3], int32_t& first_inside,
+              int32_t& last_inside) {
+    float xl = static_cast<float>(t.x0);
+    float xr = static_cast<float>(t.x1);
+    for (int k = 0; k < 3; ++k) {
+        const float r = t.k0[k] + t.ky[k] * yc;
+        if (t.kx[k] > 0.0f) {
+            const float bound = std::floor(-0.5f - r / t.kx[k]);
+            if (bound > xl) xl = bound;  // a NaN bound is ignored
+        } else if (t.kx[k] < 0.0f) {
+            const float bound = std::ceil(-0.5f - r / t.kx[k]) + 1.0f;
+            if (bound < xr) xr = bound;
+        } else if (!(r > 0.0f || (r == 0.0f && t.tie[k] != 0))) {
+            return false;
+        }
+    }
+    if (!(xl < xr)) return false;
+    // Both lie within tx0..tx1 now, so the conversions are exact.
+    const auto first = static_cast<int32_t>(xl);
+    const auto end = static_cast<int32_t>(xr);
+    if (end <= first) return false;
+
+    // Four centres at a time: the bounds leave the inside pixels within a pixel or two.
+    for (int32_t x = first;; x += 4) {
+        if (x >= end) return false;
+        const Ints4 inside = inside4(t, kyyc, x);
+        const int32_t count = std::min(end - x, 4);
+        int32_t lane = 0;
+        while (lane < count && inside[lane] == 0)
+            ++lane;
+        if (lane < count) {
+            first_inside = x + lane;
+            break;
+        }
+    }
+    for (int32_t hi = end;; hi -= 4) {
+        const int32_t lo = std::max(hi - 4, first_inside);
+        const Ints4 inside = inside4(t, kyyc, lo);
+        for (int32_t lane = hi - lo - 1; lane >= 0; --lane) {
+            if (inside[lane] != 0) {
+                last_inside = lo + lane;
+                return true;
+            }
+        }
+    }
+}
+
+// Four pixels, R, G, B, A each, as bytes and widened to 16 bits.
+using Bytes16 = uint8_t __attribute__((vector_size(16)));
+using Shorts16 = uint16_t __attribute__((vector_size(32)));
+
+// Premultiplied "over" with the destination share rounded to nearest, saturating, for four
+// pixels: d = (255 - s_A) * p + 128, p = min(255, s + ((d + (d >> 8)) >> 8)), all within 16 bits.
+// An opaque source comes out as itself and an all-zero one leaves the pixel unchanged.
+inline Bytes16 blend4(Bytes16 destination, Bytes16 source) {
+    const Shorts16 p = __builtin_convertvector(destination, Shorts16);
+    const Shorts16 s = __builtin_convertvector(source, Shorts16);
+    const Shorts16 keep =
+        255 - __builtin_shufflevector(s, s, 3, 3, 3, 3, 7, 7, 7, 7, 11, 11, 11, 11, 15, 15, 15, 15);
+    const Shorts16 d = keep * p + 128;
+    const Shorts16 r = s + ((d + (d >> 8)) >> 8);
+    return __builtin_convertvector(r > 255 ? Shorts16{} + 255 : r, Bytes16);
+}
+
+// Blends `source` over `count` pixels (up to 4) from p.
+inline void blend_pixels(uint8_t* p, Bytes16 source, int32_t count) {
+    Bytes16 destination{};
+    std::memcpy(&destination, p, 4 * count);
+    const Bytes16 result = blend4(destination, source);
+    std::memcpy(p, &result, 4 * count);
+}
+
+void draw_constant(const Triangle& t, uint8_t* row, int32_t first, int32_t last) {
+    if (t.constant[3] == 255) {
+        for (int32_t x = first; x <= last; ++x)
+            std::memcpy(row + 4 * x, t.constant, 4);
+        return;
+    }
+    Bytes16 source;
+    for (int i = 0; i < 16; ++i)
+        source[i] = t.constant[i % 4];
+    for (int32_t x = first; x <= last; x += 4)
+        blend_pixels(row + 4 * x, source, std::min(last - x + 1, 4));
+}
+
+// Pixels first..last of a row, four at a time, with weights, colours and texels per pixel.
+template <bool UniformColor, bool UniformCoords>
+void draw_interpolated(const Triangle& t, WrapMode wrap, const float (&kyyc)[3], uint8_t* row,
+                       int32_t first, int32_t last) {
+    for (int32_t x = first; x <= last; x += 4) {
+        const Floats4 xc = simd4::to_floats(simd4::lane_numbers + x) + 0.5f;
+        const Floats4 wa = ((t.kx[1] * xc + kyyc[1]) + t.k0[1]) * t.inverse_area;
+        const Floats4 wb = ((t.kx[2] * xc + kyyc[2]) + t.k0[2]) * t.inverse_area;
+        const Floats4 wc = (1.0f - wa) - wb;
+        std::array<Floats4, 4> texel;
+        if constexpr (UniformCoords) {
+            for (int ch = 0; ch < 4; ++ch)
+                texel[ch] = Floats4{} + t.texel[ch];
+        } else {
+            texel = soft_texture_detail::sample4(*t.level, wrap,
+                                                 ((wa * t.u[0]) + (wb * t.u[1])) + (wc * t.u[2]),
+                                                 ((wa * t.v[0]) + (wb * t.v[1])) + (wc * t.v[2]));
+        }
+        Uints4 words{};
+        for (int ch = 0; ch < 4; ++ch) {
+            const Floats4 c = UniformColor ? Floats4{} + t.color[0][ch]
+                                           : ((wa * t.color[0][ch]) + (wb * t.color[1][ch])) +
+                                                 (wc * t.color[2][ch]);
+            // trunc(min(255, max(0, q))), NaN to 0
+            Floats4 q = (c * texel[ch]) * inverse_255 + 0.5f;
+            q = q > 0.0f ? q : Floats4{};
+            q = q < 255.0f ? q : Floats4{} + 255.0f;
+            words |= __builtin_convertvector(simd4::to_ints(q), Uints4) << (8 * ch);
+        }
+        uint8_t* p = row + 4 * x;
+        const int32_t count = std::min(last - x + 1, 4);
+        if (count == 4 && (words[0] & words[1] & words[2] & words[3]) >> 24 == 255) {
+            std::memcpy(p, &words, 16);
+        } else {
+            blend_pixels(p, std::bit_cast<Bytes16>(words), count);
+        }
+    }
+}
+
+void draw_triangle(const Triangle& t, const SoftTexture& texture, const BandRows& band) {
+    for (int32_t y = t.y0; y < t.y1; ++y) {
+        const float yc = static_cast<float>(y) + 0.5f;
+        const float kyyc[3] = {t.ky[0] * yc, t.ky[1] * yc, t.ky[2] * yc};
+        int32_t first = 0;
+        int32_t last = 0;
+        if (!row_span(t, yc, kyyc, first, last)) continue;
+        uint8_t* row = band.row(y);
+        if (t.uniform_color && t.uniform_coords) {
+            draw_constant(t, row, first, last);
+        } else if (t.uniform_color) {
+            draw_interpolated<true, false>(t, texture.wrap, kyyc, row, first, last);
+        } else if (t.uniform_coords) {
+            draw_interpolated<false, true>(t, texture.wrap, kyyc, row, first, last);
+        } else {
+            draw_interpolated<false, false>(t, texture.wrap, kyyc, row, first, last);
+        }
+    }
+}
+
+void draw_mesh(const gfx::Mesh& mesh, const gfx::Rect& clip, const SoftTexture& texture,
+               const BandRows& band) {
+    const int32_t cx0 = saturate_cast<int32_t>(std::floor(std::fmax(clip.min.x, 0.0f)));
+    const int32_t cx1 =
+        saturate_cast<int32_t>(std::ceil(std::fmin(clip.max.x, static_cast<float>(band.width))));
+    const int32_t cy0 = std::max(
+        saturate_cast<int32_t>(std::floor(std::fmax(clip.min.y, static_cast<float>(band.top)))),
+        band.top);
+    const int32_t cy1 = std::min(
+        saturate_cast<int32_t>(std::ceil(std::fmin(clip.max.y, static_cast<float>(band.bottom)))),
+        band.bottom);
+    if (cx0 >= cx1 || cy0 >= cy1) return;
+
+    const std::size_t vertex_count = mesh.vertices.size();
+    Triangle t{};
+    for (std::size_t i = 0; i + 3 <= mesh.indices.size(); i += 3) {
+        const uint32_t i0 = mesh.indices[i], i1 = mesh.indices[i + 1], i2 = mesh.indices[i + 2];
+        if (i0 >= vertex_count || i1 >= vertex_count || i2 >= vertex_count) {
+            throw std::out_of_range("a mesh index is past the mesh's vertices");
+        }
+        if (set_up(t, mesh.vertices[i0], mesh.vertices[i1], mesh.vertices[i2], texture, cx0, cx1,
+                   cy0, cy1)) {
+            draw_triangle(t, texture, band);
+        }
+    }
+}
+
+}  // namespace
+
+BandPlan plan_bands(uint32_t height, unsigned processors) {
+    const uint64_t bands = processors == 0 ? 4 : std::min(processors, 16u);
+    const uint64_t rows = std::max<uint64_t>((height + bands - 1) / bands, 16);
+    return {static_cast<uint32_t>(rows), static_cast<uint32_t>((height + rows - 1) / rows)};
+}
+
+void rasterise_band(std::span<const gfx::ClippedPrimitive> primitives, const TextureStore& textures,
+                    std::span<uint8_t> band, uint32_t first_row, uint32_t width) {
+    if (width == 0) return;
+    const std::size_t stride = std::size_t{width} * 4;
+    if (band.size() % stride != 0) {
+        throw std::invalid_argument("a frame band does not hold whole rows");
+    }
+    const auto top = static_cast<int32_t>(first_row);
+    const BandRows rows{band.data(), stride, top, top + static_cast<int32_t>(band.size() / stride),
+                        width};
+    for (const gfx::ClippedPrimitive& primitive : primitives) {
+        const auto* mesh = std::get_if<gfx::Mesh>(&primitive.primitive);
+        if (mesh == nullptr) continue;
+        const auto texture = textures.find(mesh->texture);
+        if (texture == textures.end()) continue;
+        draw_mesh(*mesh, primitive.clip, texture->second, rows);
+    }
+}
+
+void rasterise_in_bands(std::span<const gfx::ClippedPrimitive> primitives,
+                        const TextureStore& textures, std::span<uint8_t> frame, uint32_t width,
+                        uint32_t height) {
+    if (frame.size() != std::size_t{width} * height * 4) {
+        throw std::invalid_argument("the frame buffer is not width x height x 4 bytes");
+    }
+    const BandPlan plan = plan_bands(height, std::thread::hardware_concurrency());
+    const std::size_t piece = std::size_t{plan.rows_per_band} * width * 4;
+    std::vector<std::exception_ptr> faults(plan.threads);
+    {
+        std::vector<std::jthread> threads;
+        threads.reserve(plan.threads);
+        for (uint32_t i = 0; i < plan.threads; ++i) {
+            const std::size_t begin = i * piece;
+            const std::span<uint8_t> band =
+                frame.subspan(begin, std::min(piece, frame.size() - begin));
+            const uint32_t first_row = i * plan.rows_per_band;
+            try {
+                threads.emplace_back([&, band, first_row, i] {
+                    try {
+                        rasterise_band(primitives, textures, band, first_row, width);
+                    } catch (...) {
+                        faults[i] = std::current_exception();
+                    }
+                });
+            } catch (...) {
+                faults[i] = std::current_exception();
+                break;
+            }
+        }
+    }  // every band has ended here
+    for (const std::exception_ptr& fault : faults) {
+        if (fault) std::rethrow_exception(fault);
+    }
+}
+
+}  // namespace tav

@@ -1,0 +1,21 @@
+#pragma once
+
+#include <functional>
+
+#include "export/soft_texture.h"
+#include "gfx/textures.h"
+
+namespace tav {
+
+// Brings the store up to date with a frame's texture changes, in order: a colour image with a
+// position patches a texture the store holds; any other colour image replaces the texture under
+// its id (with the level chain). A font-coverage image only marks the font texture stale. When it
+// is stale or missing, `font_atlas` is asked for a snapshot of the whole atlas, which becomes
+// managed texture 0. Freed ids stay until `remove_freed_textures`.
+void apply_texture_changes(const gfx::TexturesDelta& delta, TextureStore& store,
+                           const std::function<gfx::CoverageImage()>& font_atlas);
+
+// Drops the textures a frame freed; called once that frame is drawn.
+void remove_freed_textures(const gfx::TexturesDelta& delta, TextureStore& store);
+
+}  // namespace tav

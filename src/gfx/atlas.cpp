@@ -1,0 +1,84 @@
+#include "gfx/atlas.h"
+
+#include <algorithm>
+
+#include "gfx/texture_id.h"
+
+namespace tav::gfx {
+namespace {
+
+constexpr uint32_t white_block = 2;
+constexpr uint32_t padding = 1;
+
+}  // namespace
+
+GlyphAtlas::GlyphAtlas() {
+    clear();
+}
+
+void GlyphAtlas::clear() {
+    image_.width = width;
+    image_.height = initial_height;
+    image_.coverage.assign(std::size_t{width} * initial_height, 0.0f);
+    shelf_x_ = 0;
+    shelf_y_ = 0;
+    shelf_height_ = 0;
+    const Place corner = *allocate(white_block, white_block);
+    for (uint32_t y = 0; y < white_block; ++y) {
+        std::fill_n(image_.coverage.begin() + (corner.y + y) * width + corner.x, white_block, 1.0f);
+    }
+    changed_ = true;
+}
+
+std::optional<GlyphAtlas::Place> GlyphAtlas::allocate(uint32_t w, uint32_t h) {
+    if (w > width) return std::nullopt;
+    const bool new_shelf = shelf_x_ + w > width;
+    const uint32_t y = new_shelf ? shelf_y_ + shelf_height_ + padding : shelf_y_;
+    if (h > max_height - std::min(y, max_height)) return std::nullopt;
+    if (new_shelf) {
+        shelf_x_ = 0;
+        shelf_y_ = y;
+        shelf_height_ = 0;
+    }
+    if (y + h > image_.height) {
+        uint32_t height = image_.height;
+        while (height < y + h)
+            height *= 2;
+        image_.height = height;
+        image_.coverage.resize(std::size_t{width} * height, 0.0f);
+        changed_ = true;
+    }
+    const Place place{shelf_x_, y};
+    shelf_x_ += w + padding;
+    shelf_height_ = std::max(shelf_height_, h);
+    return place;
+}
+
+void GlyphAtlas::write(Place place, uint32_t w, uint32_t h, const unsigned char* rows, int pitch) {
+    for (uint32_t y = 0; y < h; ++y) {
+        const unsigned char* row = rows + static_cast<std::ptrdiff_t>(y) * pitch;
+        float* out = image_.coverage.data() + std::size_t{place.y + y} * width + place.x;
+        for (uint32_t x = 0; x < w; ++x)
+            out[x] = row[x] / 255.0f;
+    }
+    changed_ = true;
+}
+
+float GlyphAtlas::fill() const {
+    return static_cast<float>(shelf_y_ + shelf_height_) / static_cast<float>(max_height);
+}
+
+TexturesDelta GlyphAtlas::take_delta() {
+    TexturesDelta delta;
+    if (!changed_) return delta;
+    changed_ = false;
+    const TextureOptions options{.magnification = Filter::linear,
+                                 .minification = Filter::linear,
+                                 .wrap = Wrap::clamp,
+                                 .mipmaps = false};
+    delta.set.emplace_back(TextureId::managed(font_atlas_number),
+                           ImageDelta{.image = image_, .options = options, .pos = std::nullopt});
+    return delta;
+}
+
+}  // namespace tav::gfx

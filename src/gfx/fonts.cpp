@@ -1,0 +1,18 @@
+#include "gfx/fonts.h"
+
+namespace tav::gfx {
+namespace {
+
+constexpr float atlas_fill_to_clear = 0.8f;
+
+}  // namespace
+
+Fonts::Fonts(const FontDefinitions& definitions) : faces_(definitions) {}
+
+void Fonts::begin_frame() {
+    if (atlas_.fill() <= atlas_fill_to_clear) return;
+    atlas_.clear();
+    faces_.forget_images();
+}
+
+}  // namespace tav::gfx

@@ -1,0 +1,58 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "gfx/atlas.h"
+#include "gfx/font_definitions.h"
+#include "gfx/font_faces.h"
+#include "gfx/galley.h"
+#include "gfx/text_layout.h"
+#include "gfx/textures.h"
+
+namespace tav::gfx {
+
+// A font context: the faces of one set of font definitions, text layout, and the glyph atlas
+// (managed texture 0). Not shared between threads: each thread that paints or measures makes its
+// own over the same definitions, whose font bytes are shared, not copied.
+//
+// Text geometry is in points and does not depend on the pixel scale; glyphs are rasterised at
+// exactly size × pixels per point. The atlas reports itself through `take_atlas_delta`: after
+// any change, the next call hands out the whole atlas as one coverage image.
+class Fonts {
+  public:
+    explicit Fonts(const FontDefinitions& definitions);
+
+    // Lays out the text and puts its glyphs, rasterised for `pixels_per_point`, into the atlas.
+    std::shared_ptr<const Galley> layout(const LayoutJob& job, float pixels_per_point);
+
+    // The same rows, glyphs and size as `layout`, without ink and without touching the atlas.
+    Galley measure(const LayoutJob& job);
+
+    // Starts a frame: an atlas more than 80 % full is cleared, which leaves every galley laid out
+    // before unfit for painting. Text laid out within a frame stays paintable to its end however
+    // the atlas grows.
+    void begin_frame();
+
+    const CoverageImage& atlas() const { return atlas_.image(); }
+    TexturesDelta take_atlas_delta() { return atlas_.take_delta(); }
+
+  private:
+    struct SectionFont {
+        uint32_t family;
+        float size;    // points
+        float ascent;  // points
+        float height;  // points
+    };
+
+    Galley lay_out(const LayoutJob& job);
+    void add_ink(Galley& galley, float pixels_per_point);
+
+    FontFaces faces_;
+    GlyphAtlas atlas_;
+    // The sections of the latest layout, kept for their capacity.
+    std::vector<SectionFont> sections_;
+};
+
+}  // namespace tav::gfx

@@ -1,0 +1,87 @@
+#include "gfx/png.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <climits>
+#include <memory>
+#include <string_view>
+
+#include <fmt/core.h>
+#include <stb/stb_image.h>
+#include <stb/stb_image_write.h>
+
+#include "platform/atomic_file.h"
+#include "platform/descriptors.h"
+#include "platform/errno_text.h"
+
+namespace tav::gfx {
+namespace {
+
+void append_bytes(void* context, void* data, int size) {
+    static_cast<std::string*>(context)->append(static_cast<const char*>(data),
+                                               static_cast<std::size_t>(size));
+}
+
+}  // namespace
+
+std::expected<void, std::string> write_png(const std::filesystem::path& path, uint32_t width,
+                                           uint32_t height, std::span<const uint8_t> rgba) {
+    auto fail = [&path](std::string_view why) {
+        return std::unexpected(fmt::format("Couldn't save {}: {}.", path.string(), why));
+    };
+    const std::size_t needed = static_cast<std::size_t>(width) * height * 4;
+    if (width == 0 || height == 0) return fail("the picture has no pixels");
+    // stb takes the row length in bytes as an int.
+    if (width > INT_MAX / 4 || height > INT_MAX) return fail("the picture is too large for PNG");
+    if (rgba.size() != needed) {
+        return fail(fmt::format("a {} by {} picture needs {} bytes of pixels, not {}", width,
+                                height, needed, rgba.size()));
+    }
+    std::string png;
+    const int w = static_cast<int>(width);
+    if (stbi_write_png_to_func(append_bytes, &png, w, static_cast<int>(height), 4, rgba.data(),
+                               w * 4) == 0) {
+        return fail("the picture couldn't be encoded");
+    }
+    return write_file_atomic(path, png);
+}
+
+std::expected<RgbaImage, std::string> read_png(const std::filesystem::path& path) {
+    auto fail = [&path](int error) {
+        return std::unexpected(
+            fmt::format("Couldn't read {}: {}.", path.string(), errno_text(error)));
+    };
+    UniqueFd fd(open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    if (!fd) return fail(errno);
+    std::string bytes;
+    char buffer[64 * 1024];
+    for (;;) {
+        const ssize_t got = read(fd.get(), buffer, sizeof buffer);
+        if (got == 0) break;
+        if (got < 0) {
+            if (errno == EINTR) continue;
+            return fail(errno);
+        }
+        bytes.append(buffer, static_cast<std::size_t>(got));
+    }
+    if (bytes.size() > INT_MAX) return fail(EFBIG);
+
+    int width = 0;
+    int height = 0;
+    int channels = 0;
+    const std::unique_ptr<stbi_uc, decltype(&stbi_image_free)> pixels(
+        stbi_load_from_memory(reinterpret_cast<const stbi_uc*>(bytes.data()),
+                              static_cast<int>(bytes.size()), &width, &height, &channels, 4),
+        &stbi_image_free);
+    if (!pixels) {
+        return std::unexpected(fmt::format("Couldn't read {}: it isn't a picture ({}).",
+                                           path.string(), stbi_failure_reason()));
+    }
+    RgbaImage image{static_cast<uint32_t>(width), static_cast<uint32_t>(height), {}};
+    image.bytes.assign(pixels.get(), pixels.get() + static_cast<std::size_t>(width) * height * 4);
+    return image;
+}
+
+}  // namespace tav::gfx

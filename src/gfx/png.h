@@ -1,0 +1,27 @@
+#pragma once
+
+#include <cstdint>
+#include <expected>
+#include <filesystem>
+#include <span>
+#include <string>
+#include <vector>
+
+namespace tav::gfx {
+
+// Pixels of 4 bytes R, G, B, A, row after row from the top, without gaps.
+struct RgbaImage {
+    uint32_t width = 0;
+    uint32_t height = 0;
+    std::vector<uint8_t> bytes;
+};
+
+// Saves the pixels as an 8-bit RGBA PNG, written whole. The bytes are stored as given, so the
+// translucent pixels of a premultiplied frame show darker in a viewer; opaque ones are exact.
+std::expected<void, std::string> write_png(const std::filesystem::path& path, uint32_t width,
+                                           uint32_t height, std::span<const uint8_t> rgba);
+
+// Reads a PNG (or another picture format stb knows) as RGBA bytes.
+std::expected<RgbaImage, std::string> read_png(const std::filesystem::path& path);
+
+}  // namespace tav::gfx

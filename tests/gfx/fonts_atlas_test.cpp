@@ -1,0 +1,167 @@
+#include <string>
+#include <variant>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "gfx/font_test_fonts.h"
+#include "gfx/fonts.h"
+
+namespace tav::gfx {
+namespace {
+
+using test::test_fonts;
+using test::text_job;
+
+float coverage_at(const CoverageImage& atlas, uint32_t x, uint32_t y) {
+    return atlas.coverage[std::size_t{y} * atlas.width + x];
+}
+
+// The atlas texels under a glyph's block, row by row.
+std::vector<float> texels_of(const CoverageImage& atlas, const Rect& block) {
+    std::vector<float> texels;
+    for (auto y = static_cast<uint32_t>(block.min.y); y < static_cast<uint32_t>(block.max.y); ++y) {
+        for (auto x = static_cast<uint32_t>(block.min.x); x < static_cast<uint32_t>(block.max.x);
+             ++x) {
+            texels.push_back(coverage_at(atlas, x, y));
+        }
+    }
+    return texels;
+}
+
+const Glyph& first_glyph(const Galley& galley) {
+    return galley.rows.at(0).glyphs.at(0);
+}
+
+TEST(FontAtlas, ReportsItselfWholeAsManagedTextureZeroAfterEachChange) {
+    Fonts fonts(test_fonts());
+    auto check_delta = [&](const char* when) {
+        const TexturesDelta delta = fonts.take_atlas_delta();
+        ASSERT_EQ(delta.set.size(), 1u) << when;
+        EXPECT_TRUE(delta.free.empty()) << when;
+        const auto& [id, image] = delta.set[0];
+        EXPECT_EQ(id, TextureId::managed(font_atlas_number)) << when;
+        EXPECT_FALSE(image.pos.has_value()) << when;
+        EXPECT_EQ(image.options.wrap, Wrap::clamp) << when;
+        const auto* coverage = std::get_if<CoverageImage>(&image.image);
+        ASSERT_NE(coverage, nullptr) << when;
+        EXPECT_EQ(coverage->width, fonts.atlas().width) << when;
+        EXPECT_EQ(coverage->height, fonts.atlas().height) << when;
+        EXPECT_EQ(coverage->coverage, fonts.atlas().coverage) << when;
+        EXPECT_EQ(coverage_at(*coverage, 0, 0), 1.0f) << when;
+        EXPECT_TRUE(fonts.take_atlas_delta().empty()) << when;
+    };
+    check_delta("new");
+    fonts.measure(text_job("Measured only"));
+    EXPECT_TRUE(fonts.take_atlas_delta().empty());
+
+    const auto galley = fonts.layout(text_job("Ink"), 1.0f);
+    check_delta("after new glyphs");
+    float ink = 0.0f;
+    for (const float c : texels_of(fonts.atlas(), first_glyph(*galley).atlas))
+        ink += c;
+    EXPECT_GT(ink, 10.0f);
+    // The same glyphs at the same pixel size are already there.
+    fonts.layout(text_job("nI k"), 1.0f);
+    EXPECT_TRUE(fonts.take_atlas_delta().empty());
+}
+
+TEST(FontAtlas, GlyphsAreRasterisedAtTheirExactPixelSize) {
+    Fonts fonts(test_fonts());
+    auto block_of = [&](float size, float pixels_per_point) {
+        const auto galley = fonts.layout(text_job("H", "Clean", size), pixels_per_point);
+        const Glyph& glyph = first_glyph(*galley);
+        // The quad covers the block texel for pixel.
+        EXPECT_FLOAT_EQ(glyph.ink.width() * pixels_per_point, glyph.atlas.width());
+        EXPECT_FLOAT_EQ(glyph.ink.height() * pixels_per_point, glyph.atlas.height());
+        return glyph.atlas;
+    };
+    const Rect px12 = block_of(12.0f, 1.0f);
+    const Rect px100 = block_of(50.0f, 2.0f);
+    const Rect px200 = block_of(100.0f, 2.0f);
+    // What counts is the pixel size, however it is made of points and scale.
+    EXPECT_EQ(block_of(200.0f, 1.0f).height(), px200.height());
+    EXPECT_EQ(block_of(50.0f, 4.0f).width(), px200.width());
+    // Inter's capitals stand 0.727 em tall.
+    EXPECT_NEAR(px12.height(), 0.727f * 12.0f, 1.5f);
+    EXPECT_NEAR(px100.height(), 0.727f * 100.0f, 1.5f);
+    EXPECT_NEAR(px200.height(), 0.727f * 200.0f, 1.5f);
+
+    // As sharp as at small sizes: only the rim of the stems and bar is partly covered.
+    const std::vector<float> texels = texels_of(fonts.atlas(), px200);
+    std::size_t partial = 0;
+    std::size_t full = 0;
+    for (const float c : texels) {
+        partial += c > 0.0f && c < 1.0f;
+        full += c == 1.0f;
+    }
+    EXPECT_GT(full, texels.size() / 4);
+    EXPECT_LT(partial, texels.size() / 10);
+}
+
+TEST(FontAtlas, GrowingKeepsEveryGlyphWhereItWas) {
+    Fonts fonts(test_fonts());
+    const auto early = fonts.layout(text_job("Early text"), 1.0f);
+    std::vector<std::vector<float>> before;
+    for (const Glyph& glyph : early->rows[0].glyphs) {
+        before.push_back(texels_of(fonts.atlas(), glyph.atlas));
+    }
+    const uint32_t height = fonts.atlas().height;
+    fonts.take_atlas_delta();
+    for (float size = 150.0f; fonts.atlas().height == height; size += 1.0f) {
+        fonts.layout(text_job("ABCDEFGHIJKLMNOP", "Clean", size), 1.0f);
+    }
+    EXPECT_EQ(fonts.atlas().height, height * 2);
+    EXPECT_EQ(fonts.atlas().width, GlyphAtlas::width);
+    const TexturesDelta delta = fonts.take_atlas_delta();
+    ASSERT_EQ(delta.set.size(), 1u);
+    EXPECT_EQ(std::get<CoverageImage>(delta.set[0].second.image).height, height * 2);
+    for (std::size_t i = 0; i < before.size(); ++i) {
+        EXPECT_EQ(texels_of(fonts.atlas(), early->rows[0].glyphs[i].atlas), before[i]) << i;
+    }
+    EXPECT_EQ(coverage_at(fonts.atlas(), 0, 0), 1.0f);
+}
+
+TEST(FontAtlas, AFullAtlasLeavesNewGlyphsBareUntilTheNextFrameClearsIt) {
+    Fonts fonts(test_fonts());
+    const auto early = fonts.layout(text_job("Early"), 1.0f);
+    fonts.begin_frame();  // hardly used: kept
+    EXPECT_EQ(fonts.atlas().height, GlyphAtlas::initial_height);
+    fonts.take_atlas_delta();
+    EXPECT_TRUE(fonts.take_atlas_delta().empty());
+
+    std::shared_ptr<const Galley> bare;
+    for (float size = 200.0f; !bare; size += 1.0f) {
+        auto galley = fonts.layout(text_job("ABCDEFGHIJKLMNOPQRSTUVWXYZ", "Clean", size), 1.0f);
+        if (galley->rows[0].glyphs.back().atlas == Rect{}) bare = std::move(galley);
+    }
+    EXPECT_EQ(fonts.atlas().height, GlyphAtlas::max_height);
+    EXPECT_GT(bare->rows[0].glyphs.back().advance, 0.0f);
+    const std::vector<float> early_texels = texels_of(fonts.atlas(), first_glyph(*early).atlas);
+
+    fonts.take_atlas_delta();
+    fonts.begin_frame();
+    EXPECT_EQ(fonts.atlas().height, GlyphAtlas::initial_height);
+    EXPECT_EQ(coverage_at(fonts.atlas(), 0, 0), 1.0f);
+    EXPECT_FALSE(fonts.take_atlas_delta().empty());
+    // Laid out afresh, the glyphs are rasterised again.
+    const auto again = fonts.layout(text_job("Early"), 1.0f);
+    EXPECT_EQ(texels_of(fonts.atlas(), first_glyph(*again).atlas), early_texels);
+}
+
+TEST(FontAtlas, AGlyphTooBigForTheAtlasHasNoInk) {
+    Fonts fonts(test_fonts());
+    const auto galley = fonts.layout(text_job("Wi", "Clean", 3000.0f), 1.0f);
+    const std::vector<Glyph>& glyphs = galley->rows[0].glyphs;
+    EXPECT_EQ(glyphs[0].atlas, Rect{});
+    EXPECT_GT(glyphs[0].advance, 2000.0f);
+    EXPECT_GT(glyphs[1].atlas.height(), 2000.0f);
+    EXPECT_EQ(galley->size, fonts.measure(text_job("Wi", "Clean", 3000.0f)).size);
+    // Beyond what FreeType can scale to, even a full stop gets none.
+    const auto huge = fonts.layout(text_job(".", "Clean", 1e30f), 1.0f);
+    EXPECT_EQ(first_glyph(*huge).atlas, Rect{});
+    EXPECT_GT(first_glyph(*huge).advance, 1e29f);
+}
+
+}  // namespace
+}  // namespace tav::gfx

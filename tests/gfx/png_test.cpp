@@ -1,0 +1,89 @@
+#include "gfx/png.h"
+
+#include <cstdint>
+#include <vector>
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "tests/gfx/pixel_compare.h"
+#include "tests/platform/test_files.h"
+
+namespace tav::gfx {
+namespace {
+
+std::vector<uint8_t> pattern(uint32_t width, uint32_t height, int seed) {
+    std::vector<uint8_t> bytes(static_cast<std::size_t>(width) * height * 4);
+    for (std::size_t i = 0; i < bytes.size(); ++i) {
+        bytes[i] = static_cast<uint8_t>((i * 37 + seed) % 256);
+    }
+    return bytes;
+}
+
+TEST(Png, RoundTripKeepsEveryByte) {
+    const tav::test::TempDir dir;
+    const auto path = dir.path() / "frame.png";
+    // Translucent and transparent pixels with colour come back as stored.
+    const std::vector<uint8_t> first = pattern(7, 5, 11);
+    ASSERT_TRUE(write_png(path, 7, 5, first).has_value());
+    auto read = read_png(path);
+    ASSERT_TRUE(read.has_value()) << read.error();
+    EXPECT_EQ(read->width, 7u);
+    EXPECT_EQ(read->height, 5u);
+    EXPECT_EQ(read->bytes, first);
+
+    // A second picture replaces the first whole.
+    std::vector<uint8_t> second = pattern(3, 2, 200);
+    ASSERT_TRUE(write_png(path, 3, 2, second).has_value());
+    read = read_png(path);
+    ASSERT_TRUE(read.has_value()) << read.error();
+    EXPECT_EQ(read->width, 3u);
+    const auto same = test::pixel_difference(read->bytes, second);
+    EXPECT_EQ(same.max_channel, 0);
+    EXPECT_EQ(same.pixels, 0u);
+    second[1] += 3;
+    second[2] -= 1;
+    second[22] += 9;
+    const auto changed = test::pixel_difference(read->bytes, second);
+    EXPECT_EQ(changed.max_channel, 9);
+    EXPECT_EQ(changed.pixels, 2u);
+}
+
+TEST(Png, FailuresSayWhatWentWrong) {
+    const tav::test::TempDir dir;
+    const auto path = dir.path() / "frame.png";
+    const std::vector<uint8_t> pixels = pattern(4, 4, 0);
+    struct Case {
+        const char* name;
+        uint32_t width;
+        uint32_t height;
+        std::filesystem::path path;
+        const char* message;
+    };
+    const Case writes[] = {
+        {"too few bytes", 5, 4, path, "a 5 by 4 picture needs 80 bytes of pixels, not 64."},
+        {"no pixels", 0, 4, path, "the picture has no pixels."},
+        {"missing folder", 4, 4, dir.path() / "none" / "frame.png", "No such file or directory"},
+    };
+    for (const Case& c : writes) {
+        const auto written = write_png(c.path, c.width, c.height, pixels);
+        ASSERT_FALSE(written.has_value()) << c.name;
+        EXPECT_THAT(written.error(), testing::StartsWith("Couldn't save " + c.path.string()))
+            << c.name;
+        EXPECT_THAT(written.error(), testing::HasSubstr(c.message)) << c.name;
+    }
+    EXPECT_FALSE(std::filesystem::exists(path));
+
+    const auto missing = read_png(dir.path() / "none.png");
+    ASSERT_FALSE(missing.has_value());
+    EXPECT_EQ(missing.error(), "Couldn't read " + (dir.path() / "none.png").string() +
+                                   ": No such file or directory.");
+    tav::test::write_file(path, "not a picture");
+    const auto text = read_png(path);
+    ASSERT_FALSE(text.has_value());
+    EXPECT_THAT(text.error(),
+                testing::StartsWith("Couldn't read " + path.string() + ": it isn't a picture ("));
+}
+
+}  // namespace
+}  // namespace tav::gfx

@@ -7,7 +7,9 @@
 
 #include <fmt/format.h>
 
+#include "platform/descriptors.h"
 #include "platform/errno_text.h"
+#include "platform/file_io.h"
 
 namespace tav::gfx {
 
@@ -17,22 +19,12 @@ std::expected<std::shared_ptr<const FontData>, std::string> load_font_file(
         return std::unexpected(
             fmt::format("Couldn't read the font file {}: {}.", path.string(), errno_text(error)));
     };
-    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return fail(errno);
+    const UniqueFd fd(open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    if (!fd) return fail(errno);
+    std::string bytes;
+    if (!read_all(fd.get(), bytes)) return fail(errno);
     auto data = std::make_shared<FontData>();
-    unsigned char buffer[65536];
-    for (;;) {
-        const ssize_t got = read(fd, buffer, sizeof buffer);
-        if (got == 0) break;
-        if (got < 0) {
-            if (errno == EINTR) continue;
-            const int error = errno;
-            close(fd);
-            return fail(error);
-        }
-        data->bytes.insert(data->bytes.end(), buffer, buffer + got);
-    }
-    close(fd);
+    data->bytes.assign(bytes.begin(), bytes.end());
     return data;
 }
 

@@ -15,6 +15,7 @@
 #include "platform/atomic_file.h"
 #include "platform/descriptors.h"
 #include "platform/errno_text.h"
+#include "platform/file_io.h"
 
 namespace tav::gfx {
 namespace {
@@ -56,16 +57,7 @@ std::expected<RgbaImage, std::string> read_png(const std::filesystem::path& path
     UniqueFd fd(open(path.c_str(), O_RDONLY | O_CLOEXEC));
     if (!fd) return fail(errno);
     std::string bytes;
-    char buffer[64 * 1024];
-    for (;;) {
-        const ssize_t got = read(fd.get(), buffer, sizeof buffer);
-        if (got == 0) break;
-        if (got < 0) {
-            if (errno == EINTR) continue;
-            return fail(errno);
-        }
-        bytes.append(buffer, static_cast<std::size_t>(got));
-    }
+    if (!read_all(fd.get(), bytes)) return fail(errno);
     if (bytes.size() > INT_MAX) return fail(EFBIG);
 
     int width = 0;

@@ -42,16 +42,8 @@ std::optional<std::string> read_unheld_file(const fs::path& path) {
     if (!fd || fstat(fd.get(), &info) != 0 || !S_ISREG(info.st_mode)) return std::nullopt;
     if (flock(fd.get(), LOCK_SH | LOCK_NB) != 0) return std::nullopt;
     std::string bytes;
-    char buffer[64 * 1024];
-    for (;;) {
-        const ssize_t n = read(fd.get(), buffer, sizeof buffer);
-        if (n == 0) return bytes;
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            return std::nullopt;
-        }
-        bytes.append(buffer, static_cast<std::size_t>(n));
-    }
+    if (!read_all(fd.get(), bytes)) return std::nullopt;
+    return bytes;
 }
 
 }  // namespace

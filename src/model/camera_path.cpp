@@ -10,10 +10,8 @@
 namespace tav {
 namespace {
 
-constexpr float exit_secs = 0.6f;
 constexpr float drift_amount = 0.06f;
 constexpr float shortest_window_secs = 0.01f;
-constexpr float closing_zoom_out_secs = 1.5f;
 constexpr float swoop_pull_back_max = 0.4f;
 constexpr std::array<float, enum_count<Motion>> camera_overshoot{0.0f, 0.015f, 0.036f};
 constexpr float punch_rise_secs = 0.35f;
@@ -231,7 +229,7 @@ void camera_at(const Project& project, const CameraPlan& plan, float t, BoardSta
         const Camera last = zoomed(plan.views[n - 1], 1.0f + drift, pivot);
         state.view = last;
         if (project.zoom_out_at_end) {
-            const float e = smooth((t - plan.steps[n - 1].step_end) / closing_zoom_out_secs);
+            const float e = smooth((t - plan.steps[n - 1].step_end) / closing_zoom_secs);
             state.view.zoom = log_lerp(last.zoom, plan.overview.zoom, e);
             state.view.center = lerp(last.center, plan.overview.center, e);
         }

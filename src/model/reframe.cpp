@@ -24,7 +24,6 @@ constexpr float reading_zoom_max = 1.45f;
 constexpr float line_margin = 1.2f;
 constexpr float below_slack = 1.0f;
 constexpr float left_edge_near = 6.0f;
-constexpr float exit_secs = 0.6f;
 constexpr float restack_zoom_share = 0.8f;
 constexpr float band_share = 0.2f;
 constexpr float block_gap = 70.0f;

@@ -34,6 +34,7 @@ struct NarrationTiming {
 };
 
 inline constexpr float closing_zoom_secs = 1.5f;
+inline constexpr float exit_secs = 0.6f;  // an item that leaves does so from its step end
 inline constexpr float clip_gap_secs = 0.25f;
 inline constexpr float after_last_clip_secs = 0.8f;
 

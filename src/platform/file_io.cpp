@@ -21,6 +21,19 @@ bool write_all(int fd, std::string_view bytes) {
     return true;
 }
 
+bool read_all(int fd, std::string& out) {
+    char buffer[64 * 1024];
+    for (;;) {
+        const ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n == 0) return true;
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return false;
+        }
+        out.append(buffer, static_cast<std::size_t>(n));
+    }
+}
+
 bool sync_folder(const std::filesystem::path& folder) {
     UniqueFd dir(open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     return dir && fsync(dir.get()) == 0;

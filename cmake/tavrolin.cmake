@@ -28,3 +28,35 @@ function(tav_test name)
     target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gtest_main GTest::gmock)
     gtest_discover_tests(${name} TEST_PREFIX "${name}." DISCOVERY_TIMEOUT 30)
 endfunction()
+
+# tav_embed(TARGET NAME FILE): links the bytes of FILE into TARGET. The target's sources include
+# "embedded/NAME.h", which gives tav::embedded::NAME() as a span over those bytes.
+function(tav_embed target name file)
+    if(NOT EXISTS ${file})
+        message(FATAL_ERROR "${file} is missing: install the packages of debian-packages.txt")
+    endif()
+    set(dir ${CMAKE_CURRENT_BINARY_DIR}/embedded)
+    file(WRITE ${dir}/${name}.S
+        "    .section .rodata\n"
+        "    .balign 16\n"
+        "    .global tav_embedded_${name}_begin\n"
+        "    .global tav_embedded_${name}_end\n"
+        "tav_embedded_${name}_begin:\n"
+        "    .incbin \"${file}\"\n"
+        "tav_embedded_${name}_end:\n"
+        "    .section .note.GNU-stack,\"\",@progbits\n")
+    file(WRITE ${dir}/${name}.h
+        "#pragma once\n"
+        "#include <span>\n"
+        "extern \"C\" const unsigned char tav_embedded_${name}_begin[];\n"
+        "extern \"C\" const unsigned char tav_embedded_${name}_end[];\n"
+        "namespace tav::embedded {\n"
+        "inline std::span<const unsigned char> ${name}() {\n"
+        "    return {tav_embedded_${name}_begin, tav_embedded_${name}_end};\n"
+        "}\n"
+        "}  // namespace tav::embedded\n")
+    # The assembler does not track .incbin: rebuild when the embedded file changes.
+    set_source_files_properties(${dir}/${name}.S PROPERTIES OBJECT_DEPENDS ${file})
+    target_sources(${target} PRIVATE ${dir}/${name}.S)
+    target_include_directories(${target} PRIVATE ${CMAKE_CURRENT_BINARY_DIR})
+endfunction()

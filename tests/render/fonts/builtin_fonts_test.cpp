@@ -1,4 +1,4 @@
-#include "render/builtin_fonts.h"
+#include "render/fonts/builtin_fonts.h"
 
 #include <gtest/gtest.h>
 

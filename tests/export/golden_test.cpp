@@ -1,5 +1,5 @@
 // Whole frames painted, tessellated and rasterised, compared with pictures checked in beside
-// this file. TAV_UPDATE_GOLDEN=1 rewrites the pictures instead (look at them before committing).
+// this file.
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
@@ -11,9 +11,8 @@
 #include <gtest/gtest.h>
 
 #include "export/painter_raster.h"
-#include "gfx/png.h"
+#include "tests/export/golden.h"
 #include "tests/gfx/font_test_fonts.h"
-#include "tests/gfx/pixel_compare.h"
 
 namespace tav {
 namespace {
@@ -43,18 +42,8 @@ Picture render(uint32_t width, uint32_t height, float pixels_per_point, Paint&& 
 }
 
 void expect_matches_golden(const Picture& picture, const std::string& name) {
-    const fs::path path = golden_dir / (name + ".png");
-    if (std::getenv("TAV_UPDATE_GOLDEN") != nullptr) {
-        ASSERT_TRUE(gfx::write_png(path, picture.width, picture.height, picture.bytes));
-        return;
-    }
-    const auto golden = gfx::read_png(path);
-    ASSERT_TRUE(golden.has_value()) << golden.error();
-    ASSERT_EQ(golden->width, picture.width);
-    ASSERT_EQ(golden->height, picture.height);
-    const auto difference = gfx::test::pixel_difference(golden->bytes, picture.bytes);
-    EXPECT_LE(difference.max_channel, 2) << name;
-    EXPECT_LE(difference.pixels, picture.bytes.size() / 4 / 200) << name;
+    test::expect_matches_golden(golden_dir / (name + ".png"), picture.width, picture.height,
+                                picture.bytes);
 }
 
 struct TextCase {

@@ -2,6 +2,7 @@
 
 #include <memory>
 #include <span>
+#include <string>
 
 #include "embedded/clean_font.h"
 #include "embedded/symbol_font.h"
@@ -23,9 +24,9 @@ const gfx::FontDefinitions& builtin_font_definitions() {
         .fonts = {{clean_font_name, font_data(embedded::clean_font())},
                   {typewriter_font_name, font_data(embedded::typewriter_font())},
                   {symbol_font_name, font_data(embedded::symbol_font())}},
-        .families = {{"Clean", {clean_font_name, symbol_font_name}},
-                     {"Typewriter", {typewriter_font_name, symbol_font_name}}},
-        .default_family = "Clean"};
+        .families = {{std::string(clean_family), {clean_font_name, symbol_font_name}},
+                     {std::string(typewriter_family), {typewriter_font_name, symbol_font_name}}},
+        .default_family = std::string(clean_family)};
     return definitions;
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string_view>
+
 #include "gfx/font_definitions.h"
 
 namespace tav {
@@ -14,5 +16,16 @@ const gfx::FontDefinitions& builtin_font_definitions();
 inline constexpr char clean_font_name[] = "Inter";
 inline constexpr char typewriter_font_name[] = "Hack";
 inline constexpr char symbol_font_name[] = "Symbola";
+
+// The built-in families, compared byte for byte ("clean" is an ordinary family). The pen's family
+// is laid out stroke by stroke and is never a family of the font definitions.
+inline constexpr std::string_view clean_family = "Clean";
+inline constexpr std::string_view typewriter_family = "Typewriter";
+inline constexpr std::string_view pen_family = "Handwriting (pen)";
+
+// Built-in families are never looked up on disk, downloaded or registered.
+inline bool is_builtin_family(std::string_view family) {
+    return family == clean_family || family == typewriter_family || family == pen_family;
+}
 
 }  // namespace tav

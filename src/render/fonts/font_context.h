@@ -1,0 +1,33 @@
+#pragma once
+
+#include <memory>
+#include <span>
+#include <string>
+
+#include "gfx/font_definitions.h"
+#include "gfx/fonts.h"
+#include "gfx/text_layout.h"
+
+namespace tav {
+
+// A font context for one thread: the shared definitions it was made from, its fonts, and the
+// layout job that measuring fills again and again instead of allocating anew. Another thread
+// makes its own from the same `definitions`; their font bytes are shared, not copied.
+struct FontContext {
+    explicit FontContext(std::shared_ptr<const gfx::FontDefinitions> shared_definitions)
+        : definitions(std::move(shared_definitions)), fonts(*definitions) {}
+
+    std::shared_ptr<const gfx::FontDefinitions> definitions;
+    gfx::Fonts fonts;
+    gfx::LayoutJob measure_job;
+};
+
+// The built-in fonts plus every given family that has a usable file: its downloaded file, else an
+// installed font of exactly that name (the installed fonts are scanned once, and only when some
+// family lacks a downloaded file). A file that cannot be read or is no accepted font is passed
+// over. Each family binds its own file followed by the proportional family's fonts, so missing
+// glyphs still draw. The families it holds join `font_registry`; the others are painted in the
+// proportional font.
+FontContext build_font_context(std::span<const std::string> families);
+
+}  // namespace tav

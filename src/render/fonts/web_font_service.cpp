@@ -1,0 +1,65 @@
+#include "render/fonts/web_font_service.h"
+
+#include <cerrno>
+#include <mutex>
+#include <optional>
+#include <utility>
+
+#include <fmt/core.h>
+
+#include "platform/errno_text.h"
+
+namespace tav {
+namespace {
+
+struct ServiceSetting {
+    std::mutex lock;
+    WebFontService service;
+};
+
+ServiceSetting& service_setting() {
+    static ServiceSetting setting;
+    return setting;
+}
+
+bool is_local_http(std::string_view url) {
+    constexpr std::string_view local = "http://127.0.0.1";
+    return url.starts_with(local) &&
+           (url.size() == local.size() || url[local.size()] == ':' || url[local.size()] == '/');
+}
+
+}  // namespace
+
+WebFontService web_font_service() {
+    ServiceSetting& setting = service_setting();
+    const std::lock_guard lock(setting.lock);
+    return setting.service;
+}
+
+void set_web_font_service(WebFontService service) {
+    ServiceSetting& setting = service_setting();
+    const std::lock_guard lock(setting.lock);
+    setting.service = std::move(service);
+}
+
+bool plain_http_allowed(std::string_view base, std::string_view url) {
+    return is_local_http(base) && is_local_http(url);
+}
+
+std::expected<ProcessResult, std::string> run_curl(std::string_view base, std::string_view url,
+                                                   std::chrono::milliseconds max_time,
+                                                   const std::vector<std::string>& options) {
+    const std::optional<std::filesystem::path> curl = find_program("curl");
+    if (!curl) return std::unexpected(errno_text(ENOENT) + ".");
+    const std::string protocols = plain_http_allowed(base, url) ? "=http,https" : "=https";
+    ProcessRequest request{
+        .args = {curl->string(), "-sfL", "--max-time",
+                 fmt::format("{:g}", static_cast<double>(max_time.count()) / 1000.0), "--proto",
+                 protocols, "--proto-redir", protocols}};
+    request.args.insert(request.args.end(), options.begin(), options.end());
+    request.args.emplace_back("--url");
+    request.args.emplace_back(url);
+    return run_process(request);
+}
+
+}  // namespace tav

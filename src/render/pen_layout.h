@@ -1,0 +1,33 @@
+#pragma once
+
+#include <cstddef>
+#include <memory>
+#include <string_view>
+#include <vector>
+
+#include "render/stroke_timing.h"
+
+namespace tav {
+
+// Line k of a handwritten text has its glyph origins at y = pen_line_height × k + pen_baseline.
+inline constexpr float pen_line_height = 34.0f;
+inline constexpr float pen_baseline = 22.0f;
+
+// A text written in the handwriting font, in font units; immutable once built.
+struct PenLayout {
+    std::vector<PenStroke> strokes;         // in writing order
+    std::vector<std::size_t> glyph_starts;  // per drawn glyph: the index of its first stroke
+    std::vector<std::size_t> word_starts;   // per word: the index of its first glyph
+    StrokeTiming timing;                    // of `strokes`
+    float width = 1.0f;                     // the longest line's advance, at least 1
+    float height = pen_line_height;         // lines × pen_line_height
+};
+
+// The layout of `text` (UTF-8), shared through a process-wide cache keyed by the text's bytes.
+// Safe from any thread; the cache is emptied when it grows past 256 texts.
+std::shared_ptr<const PenLayout> layout_pen_text(std::string_view text);
+
+// Per word: the index in `strokes` of its first stroke.
+std::vector<std::size_t> word_stroke_starts(const PenLayout& layout);
+
+}  // namespace tav

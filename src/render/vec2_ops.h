@@ -1,0 +1,37 @@
+#pragma once
+
+#include <cmath>
+
+#include "model/geometry.h"
+
+namespace tav {
+
+// Plane arithmetic on points and offsets, in 32-bit floats.
+
+inline Vec2 operator+(Vec2 a, Vec2 b) {
+    return {a.x + b.x, a.y + b.y};
+}
+inline Vec2 operator-(Vec2 a, Vec2 b) {
+    return {a.x - b.x, a.y - b.y};
+}
+inline Vec2 operator*(Vec2 a, float s) {
+    return {a.x * s, a.y * s};
+}
+inline Vec2 operator/(Vec2 a, float s) {
+    return {a.x / s, a.y / s};
+}
+inline float dot(Vec2 a, Vec2 b) {
+    return a.x * b.x + a.y * b.y;
+}
+inline float length(Vec2 v) {
+    return std::sqrt(v.x * v.x + v.y * v.y);
+}
+
+// `v` turned by `angle` radians; with y down a positive angle turns clockwise on the screen.
+inline Vec2 turned(Vec2 v, float angle) {
+    const float c = std::cos(angle);
+    const float s = std::sin(angle);
+    return {v.x * c - v.y * s, v.y * c + v.x * s};
+}
+
+}  // namespace tav

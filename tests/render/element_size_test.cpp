@@ -1,0 +1,117 @@
+#include "render/element_size.h"
+
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "render/fonts/font_context.h"
+#include "render/pen_layout.h"
+
+namespace tav {
+namespace {
+
+Element item(Kind kind, float scale = 1.0f) {
+    Element element;
+    element.kind = std::move(kind);
+    element.scale = scale;
+    return element;
+}
+
+Element text_item(std::string text, float size, std::string font, float scale = 1.0f) {
+    return item(Text{std::move(text), size, std::move(font)}, scale);
+}
+
+Vec2 laid_out(FontContext& context, const std::string& text, const std::string& family) {
+    return context.fonts.measure({.sections = {{.text = text, .family = family, .size = 64.0f}}})
+        .size;
+}
+
+TEST(ElementSize, FixedKinds) {
+    FontContext context = build_font_context({});
+    EXPECT_EQ(element_size(context, item(Drawing{}, 0.5f)), (Size{110.0f, 110.0f}));
+    EXPECT_EQ(element_size(context, item(Image{.path = "x.png", .w = 300.0f, .h = 200.0f}, 1.5f)),
+              (Size{450.0f, 300.0f}));
+}
+
+// Typeset text: the 64-point layout in its family's font, each side at least 10, scaled by
+// scale × size / 64; unknown families and "typewriter" measure as the proportional family.
+TEST(ElementSize, TypesetText) {
+    FontContext context = build_font_context({});
+    const Vec2 clean = laid_out(context, "Hello board", "Clean");
+    const Vec2 mono = laid_out(context, "Hello board", "Typewriter");
+    ASSERT_NE(clean.x, mono.x);
+    EXPECT_EQ(element_size(context, text_item("Hello board", 64.0f, "Clean")),
+              (Size{clean.x, clean.y}));
+    EXPECT_EQ(element_size(context, text_item("Hello board", 64.0f, "Typewriter")),
+              (Size{mono.x, mono.y}));
+    EXPECT_EQ(element_size(context, text_item("Hello board", 32.0f, "Typewriter", 3.0f)),
+              (Size{mono.x * 3.0f * 32.0f / 64.0f, mono.y * 3.0f * 32.0f / 64.0f}));
+    for (const char* family : {"typewriter", "No Such Family", ""}) {
+        SCOPED_TRACE(family);
+        EXPECT_EQ(element_size(context, text_item("Hello board", 64.0f, family)),
+                  (Size{clean.x, clean.y}));
+    }
+    const float empty_line = laid_out(context, "", "Clean").y;
+    ASSERT_GT(empty_line, 10.0f);
+    EXPECT_EQ(element_size(context, text_item("", 64.0f, "Clean")), (Size{10.0f, empty_line}));
+    EXPECT_EQ(element_size(context, text_item("", 32.0f, "Clean")),
+              (Size{5.0f, empty_line * 32.0f / 64.0f}));
+}
+
+// Handwriting: the pen layout, thirty layout units to one size unit.
+TEST(ElementSize, HandwrittenText) {
+    FontContext context = build_font_context({});
+    const auto layout = layout_pen_text("hello\nboard");
+    EXPECT_EQ(element_size(context, text_item("hello\nboard", 30.0f, "Handwriting (pen)")),
+              (Size{layout->width, layout->height}));
+    EXPECT_EQ(element_size(context, text_item("hello\nboard", 60.0f, "Handwriting (pen)")),
+              (Size{layout->width * 2.0f, layout->height * 2.0f}));
+}
+
+TEST(ElementSize, ItemMeasureTurnsTheBox) {
+    FontContext context = build_font_context({});
+    Element drawing = item(Image{.path = "x.png", .w = 300.0f, .h = 100.0f});
+    drawing.rotation = 90.0f;
+    const Size turned = item_measure(context)(drawing);
+    EXPECT_NEAR(turned.w, 100.0f, 1e-3f);
+    EXPECT_NEAR(turned.h, 300.0f, 1e-3f);
+}
+
+// The same text measures the same the second time and on every thread, each with its own context.
+TEST(ElementSizeThreads, SameSizeOnEveryThread) {
+    const std::vector<Element> items = {
+        text_item("Measure me twice", 48.0f, "Clean", 1.25f),
+        text_item("Typewriter text\nwith two lines", 20.0f, "Typewriter"),
+        text_item("Arrows \u2192 and stars \u2605", 72.0f, "Clean"),
+    };
+    FontContext context = build_font_context({});
+    std::vector<Size> first;
+    for (const Element& element : items)
+        first.push_back(element_size(context, element));
+    std::vector<Size> again;
+    for (const Element& element : items)
+        again.push_back(element_size(context, element));
+    EXPECT_EQ(again, first);
+
+    std::vector<std::vector<Size>> per_thread(4);
+    {
+        std::vector<std::jthread> threads;
+        for (auto& sizes : per_thread) {
+            threads.emplace_back([&context, &items, &sizes] {
+                FontContext own(context.definitions);
+                for (int round = 0; round < 20; ++round) {
+                    sizes.clear();
+                    for (const Element& element : items)
+                        sizes.push_back(element_size(own, element));
+                }
+            });
+        }
+    }
+    for (const auto& sizes : per_thread)
+        EXPECT_EQ(sizes, first);
+}
+
+}  // namespace
+}  // namespace tav

@@ -2,8 +2,6 @@
 // families, an unknown one and handwriting) with a warm font context, and rasterises one 1920x1080
 // frame of laid-out text as the yardstick. The last line is the time of the 1,000 measures divided
 // by the time of that frame.
-#include <algorithm>
-#include <chrono>
 #include <cstdint>
 #include <random>
 #include <string>
@@ -19,10 +17,12 @@
 #include "render/element_size.h"
 #include "render/fonts/font_context.h"
 
+#include "best_time.h"
+
 namespace {
 
 using namespace tav;
-using Clock = std::chrono::steady_clock;
+using bench::best_ms;
 
 constexpr uint32_t width = 1920;
 constexpr uint32_t height = 1080;
@@ -80,23 +80,6 @@ gfx::Painter text_frame(gfx::Fonts& fonts) {
         y += galley->size.y + 10.0f;
     }
     return painter;
-}
-
-// Milliseconds per call, the best of several timed rounds.
-template <class F>
-double best_ms(F&& run) {
-    double best = 1e30;
-    for (int round = 0; round < 5; ++round) {
-        const auto start = Clock::now();
-        int calls = 0;
-        do {
-            run();
-            ++calls;
-        } while (Clock::now() - start < std::chrono::milliseconds(200));
-        best = std::min(
-            best, std::chrono::duration<double, std::milli>(Clock::now() - start).count() / calls);
-    }
-    return best;
 }
 
 }  // namespace

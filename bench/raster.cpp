@@ -20,10 +20,13 @@
 #include "gfx/tessellator.h"
 #include "gfx/textures_store.h"
 
+#include "best_time.h"
+
 namespace {
 
 using namespace tav;
-using Clock = std::chrono::steady_clock;
+using bench::best_ms;
+constexpr std::chrono::milliseconds timed_round(150);
 
 constexpr uint32_t width = 1920;
 constexpr uint32_t height = 1080;
@@ -124,23 +127,6 @@ void rasterise_on(uint32_t threads, const Scene& scene, const TextureStore& stor
     }
 }
 
-// Milliseconds per call, the best of several timed rounds.
-template <class F>
-double best_ms(F&& run) {
-    double best = 1e30;
-    for (int round = 0; round < 5; ++round) {
-        const auto start = Clock::now();
-        int calls = 0;
-        do {
-            run();
-            ++calls;
-        } while (Clock::now() - start < std::chrono::milliseconds(150));
-        best = std::min(
-            best, std::chrono::duration<double, std::milli>(Clock::now() - start).count() / calls);
-    }
-    return best;
-}
-
 }  // namespace
 
 int main() {
@@ -176,14 +162,16 @@ int main() {
     const uint32_t threads = plan_bands(height, std::min(processors, 8u)).threads;
     std::vector<uint8_t> frame(std::size_t{width} * height * 4, 0);
     std::vector<uint8_t> copy(frame.size(), 0);
-    const double copy_ms = best_ms([&] { std::memcpy(copy.data(), frame.data(), frame.size()); });
+    const double copy_ms =
+        best_ms([&] { std::memcpy(copy.data(), frame.data(), frame.size()); }, timed_round);
 
     double single_total = 0.0;
     double all_total = 0.0;
     double background_all = 0.0;
     for (const Scene& scene : scenes) {
-        const double single = best_ms([&] { rasterise_on(1, scene, store, frame); });
-        const double all = best_ms([&] { rasterise_on(threads, scene, store, frame); });
+        const double single = best_ms([&] { rasterise_on(1, scene, store, frame); }, timed_round);
+        const double all =
+            best_ms([&] { rasterise_on(threads, scene, store, frame); }, timed_round);
         fmt::print("{:>10}: {:7.2f} ms on 1 thread, {:7.2f} ms on {} threads, speed-up {:.2f}\n",
                    scene.name, single, all, threads, single / all);
         single_total += single;

@@ -10,6 +10,10 @@
 #include <thread>
 #include <vector>
 
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
 #include "export/simd4.h"
 #include "platform/saturate.h"
 
@@ -36,18 +40,21 @@ struct BandRows {
 
 // A triangle ready to draw, its vertices ordered A, B, C with a positive area. The edges are
 // A->B, B->C and C->A; each edge function is 0 on its edge and `area` at the opposite vertex.
+// What is used four pixels at a time is held in all four lanes.
 struct Triangle {
-    float kx[3];
+    Floats4 kx[3];
+    Floats4 k0[3];
+    Ints4 tie[3];  // all ones when a centre on the edge is inside
     float ky[3];
-    float k0[3];
-    int32_t tie[3];          // all ones when a centre on the edge is inside
     int32_t x0, x1, y0, y1;  // bounding box within the clip, ends excluded
-    float inverse_area;
-    float color[3][4];  // A, B, C
-    float u[3];
-    float v[3];
+    Floats4 inverse_area;
+    Floats4 color[3][4];  // A, B, C, set when not every pixel takes `constant`
+    Floats4 u[3];
+    Floats4 v[3];
     bool uniform_color;
     bool uniform_coords;
+    bool white;           // uniform colour 255, 255, 255, 255: a texel on 0..255 passes unchanged
+    bool zero_source[4];  // a channel whose source is 0 at every pixel
     const TextureLevel* level;   // the level sampled per pixel
     std::array<float, 4> texel;  // the one texel when the coordinates are uniform
     Vec2 texel_uv;               // where `texel` was sampled, kept for the mesh's next triangle
@@ -56,17 +63,17 @@ struct Triangle {
 };
 
 void set_edge(Triangle& t, int k, Vec2 p, Vec2 q) {
-    t.kx[k] = -(q.y - p.y);
+    t.kx[k] = simd4::broadcast(-(q.y - p.y));
     t.ky[k] = q.x - p.x;
-    t.k0[k] = -(p.y * (q.x - p.x) - p.x * (q.y - p.y));
-    t.tie[k] = q.y > p.y || (q.y == p.y && q.x < p.x) ? -1 : 0;
+    t.k0[k] = simd4::broadcast(-(p.y * (q.x - p.x) - p.x * (q.y - p.y)));
+    t.tie[k] = Ints4{} + (q.y > p.y || (q.y == p.y && q.x < p.x) ? -1 : 0);
 }
 
-void set_color(float (&out)[4], gfx::Color32 c) {
-    out[0] = c.r;
-    out[1] = c.g;
-    out[2] = c.b;
-    out[3] = c.a;
+void set_color(Floats4 (&out)[4], gfx::Color32 c) {
+    out[0] = simd4::broadcast(c.r);
+    out[1] = simd4::broadcast(c.g);
+    out[2] = simd4::broadcast(c.b);
+    out[3] = simd4::broadcast(c.a);
 }
 
 // Sets up the triangle (v0, v1, v2) for drawing within the clip box; false when it draws nothing.
@@ -122,22 +129,32 @@ bool set_up(Triangle& t, const gfx::Vertex& v0, const gfx::Vertex& v1, const gfx
             t.constant[ch] = saturate_cast<uint8_t>((t.texel[ch] * ca[ch]) / 255.0f + 0.5f);
         }
         if ((t.constant[0] | t.constant[1] | t.constant[2] | t.constant[3]) == 0) return false;
+    } else {
+        t.white = t.uniform_color && a.color == gfx::white;
+        const uint32_t any_color = std::bit_cast<uint32_t>(a.color) |
+                                   std::bit_cast<uint32_t>(b.color) |
+                                   std::bit_cast<uint32_t>(c.color);
+        for (int ch = 0; ch < 4; ++ch) {
+            // (c * t) / 255 + 0.5 truncates to 0 when c or t is 0, and a NaN is 0 too.
+            t.zero_source[ch] =
+                (any_color >> (8 * ch) & 255) == 0 || (t.uniform_coords && t.texel[ch] == 0.0f);
+        }
+        set_color(t.color[0], a.color);
+        set_color(t.color[1], b.color);
+        set_color(t.color[2], c.color);
+        const gfx::Vertex* abc[3] = {&a, &b, &c};
+        for (int i = 0; i < 3; ++i) {
+            t.u[i] = simd4::broadcast(abc[i]->uv.x);
+            t.v[i] = simd4::broadcast(abc[i]->uv.y);
+        }
+        t.inverse_area = simd4::broadcast(1.0f / area);
     }
-    set_color(t.color[0], a.color);
-    set_color(t.color[1], b.color);
-    set_color(t.color[2], c.color);
-    const gfx::Vertex* abc[3] = {&a, &b, &c};
-    for (int i = 0; i < 3; ++i) {
-        t.u[i] = abc[i]->uv.x;
-        t.v[i] = abc[i]->uv.y;
-    }
-    t.inverse_area = 1.0f / area;
     return true;
 }
 
 // Lane i all ones when pixel x + i of the row is inside the triangle; `kyyc` holds Ky * yc per
 // edge.
-Ints4 inside4(const Triangle& t, const float (&kyyc)[3], int32_t x) {
+[[gnu::always_inline]] inline Ints4 inside4(const Triangle& t, const float (&kyyc)[3], int32_t x) {
     const Floats4 xc = simd4::to_floats(simd4::lane_numbers + x) + 0.5f;
     Ints4 inside = ~Ints4{};
     for (int k = 0; k < 3; ++k) {
@@ -147,20 +164,22 @@ Ints4 inside4(const Triangle& t, const float (&kyyc)[3], int32_t x) {
     return inside;
 }
 
-// The first and last inside pixel of row y (yc = y + 0.5); false when the row draws nothing.
-bool row_span(const Triangle& t, float yc, const float (&kyyc)[3], int32_t& first_inside,
-              int32_t& last_inside) {
+// The first and last inside pixel of the row whose Ky * yc per edge `kyyc` holds (yc = y + 0.5);
+// false when the row draws nothing.
+[[gnu::always_inline]] inline bool row_span(const Triangle& t, const float (&kyyc)[3],
+                                            int32_t& first_inside, int32_t& last_inside) {
     float xl = static_cast<float>(t.x0);
     float xr = static_cast<float>(t.x1);
     for (int k = 0; k < 3; ++k) {
-        const float r = t.k0[k] + t.ky[k] * yc;
-        if (t.kx[k] > 0.0f) {
-            const float bound = std::floor(-0.5f - r / t.kx[k]);
+        const float kx = t.kx[k][0];
+        const float r = t.k0[k][0] + kyyc[k];
+        if (kx > 0.0f) {
+            const float bound = std::floor(-0.5f - r / kx);
             if (bound > xl) xl = bound;  // a NaN bound is ignored
-        } else if (t.kx[k] < 0.0f) {
-            const float bound = std::ceil(-0.5f - r / t.kx[k]) + 1.0f;
+        } else if (kx < 0.0f) {
+            const float bound = std::ceil(-0.5f - r / kx) + 1.0f;
             if (bound < xr) xr = bound;
-        } else if (!(r > 0.0f || (r == 0.0f && t.tie[k] != 0))) {
+        } else if (!(r > 0.0f || (r == 0.0f && t.tie[k][0] != 0))) {
             return false;
         }
     }
@@ -173,24 +192,19 @@ bool row_span(const Triangle& t, float yc, const float (&kyyc)[3], int32_t& firs
     // Four centres at a time: the bounds leave the inside pixels within a pixel or two.
     for (int32_t x = first;; x += 4) {
         if (x >= end) return false;
-        const Ints4 inside = inside4(t, kyyc, x);
-        const int32_t count = std::min(end - x, 4);
-        int32_t lane = 0;
-        while (lane < count && inside[lane] == 0)
-            ++lane;
-        if (lane < count) {
-            first_inside = x + lane;
+        const unsigned inside =
+            simd4::lane_bits(inside4(t, kyyc, x)) & ((1u << std::min(end - x, 4)) - 1);
+        if (inside != 0) {
+            first_inside = x + std::countr_zero(inside);
             break;
         }
     }
     for (int32_t hi = end;; hi -= 4) {
         const int32_t lo = std::max(hi - 4, first_inside);
-        const Ints4 inside = inside4(t, kyyc, lo);
-        for (int32_t lane = hi - lo - 1; lane >= 0; --lane) {
-            if (inside[lane] != 0) {
-                last_inside = lo + lane;
-                return true;
-            }
+        const unsigned inside = simd4::lane_bits(inside4(t, kyyc, lo)) & ((1u << (hi - lo)) - 1);
+        if (inside != 0) {
+            last_inside = lo + std::bit_width(inside) - 1;
+            return true;
         }
     }
 }
@@ -199,96 +213,152 @@ bool row_span(const Triangle& t, float yc, const float (&kyyc)[3], int32_t& firs
 using Bytes16 = uint8_t __attribute__((vector_size(16)));
 using Shorts16 = uint16_t __attribute__((vector_size(32)));
 
+// min(255, r) lane by lane, as bytes; r is below 32768. SSE2's signed-to-unsigned pack is this.
+[[gnu::always_inline]] inline Bytes16 saturated_bytes(const Shorts16& r) {
+#ifdef __SSE2__
+    using Shorts8 = uint16_t __attribute__((vector_size(16)));
+    const Shorts8 low = __builtin_shufflevector(r, r, 0, 1, 2, 3, 4, 5, 6, 7);
+    const Shorts8 high = __builtin_shufflevector(r, r, 8, 9, 10, 11, 12, 13, 14, 15);
+    return (Bytes16)_mm_packus_epi16((__m128i)low, (__m128i)high);
+#else
+    return __builtin_convertvector(r > 255 ? Shorts16{} + 255 : r, Bytes16);
+#endif
+}
+
 // Premultiplied "over" with the destination share rounded to nearest, saturating, for four
 // pixels: d = (255 - s_A) * p + 128, p = min(255, s + ((d + (d >> 8)) >> 8)), all within 16 bits.
 // An opaque source comes out as itself and an all-zero one leaves the pixel unchanged.
-inline Bytes16 blend4(Bytes16 destination, Bytes16 source) {
+[[gnu::always_inline]] inline Bytes16 blend4(Bytes16 destination, Bytes16 source) {
     const Shorts16 p = __builtin_convertvector(destination, Shorts16);
     const Shorts16 s = __builtin_convertvector(source, Shorts16);
     const Shorts16 keep =
         255 - __builtin_shufflevector(s, s, 3, 3, 3, 3, 7, 7, 7, 7, 11, 11, 11, 11, 15, 15, 15, 15);
     const Shorts16 d = keep * p + 128;
     const Shorts16 r = s + ((d + (d >> 8)) >> 8);
-    return __builtin_convertvector(r > 255 ? Shorts16{} + 255 : r, Bytes16);
+    return saturated_bytes(r);
 }
 
 // Blends `source` over `count` pixels (up to 4) from p.
-inline void blend_pixels(uint8_t* p, Bytes16 source, int32_t count) {
+[[gnu::always_inline]] inline void blend_pixels(uint8_t* p, Bytes16 source, int32_t count) {
     Bytes16 destination{};
+    if (count == 4) {
+        std::memcpy(&destination, p, 16);
+        const Bytes16 result = blend4(destination, source);
+        std::memcpy(p, &result, 16);
+        return;
+    }
     std::memcpy(&destination, p, 4 * count);
     const Bytes16 result = blend4(destination, source);
     std::memcpy(p, &result, 4 * count);
 }
 
-void draw_constant(const Triangle& t, uint8_t* row, int32_t first, int32_t last) {
-    if (t.constant[3] == 255) {
-        for (int32_t x = first; x <= last; ++x)
-            std::memcpy(row + 4 * x, t.constant, 4);
-        return;
-    }
-    Bytes16 source;
-    for (int i = 0; i < 16; ++i)
-        source[i] = t.constant[i % 4];
-    for (int32_t x = first; x <= last; x += 4)
-        blend_pixels(row + 4 * x, source, std::min(last - x + 1, 4));
-}
-
-// Pixels first..last of a row, four at a time, with weights, colours and texels per pixel.
-template <bool UniformColor, bool UniformCoords>
-void draw_interpolated(const Triangle& t, WrapMode wrap, const float (&kyyc)[3], uint8_t* row,
-                       int32_t first, int32_t last) {
-    for (int32_t x = first; x <= last; x += 4) {
-        const Floats4 xc = simd4::to_floats(simd4::lane_numbers + x) + 0.5f;
-        const Floats4 wa = ((t.kx[1] * xc + kyyc[1]) + t.k0[1]) * t.inverse_area;
-        const Floats4 wb = ((t.kx[2] * xc + kyyc[2]) + t.k0[2]) * t.inverse_area;
-        const Floats4 wc = (1.0f - wa) - wb;
-        std::array<Floats4, 4> texel;
-        if constexpr (UniformCoords) {
-            for (int ch = 0; ch < 4; ++ch)
-                texel[ch] = Floats4{} + t.texel[ch];
-        } else {
-            texel = soft_texture_detail::sample4(*t.level, wrap,
-                                                 ((wa * t.u[0]) + (wb * t.u[1])) + (wc * t.u[2]),
-                                                 ((wa * t.v[0]) + (wb * t.v[1])) + (wc * t.v[2]));
-        }
-        Uints4 words{};
-        for (int ch = 0; ch < 4; ++ch) {
-            const Floats4 c = UniformColor ? Floats4{} + t.color[0][ch]
-                                           : ((wa * t.color[0][ch]) + (wb * t.color[1][ch])) +
-                                                 (wc * t.color[2][ch]);
-            // trunc(min(255, max(0, q))), NaN to 0
-            Floats4 q = (c * texel[ch]) * inverse_255 + 0.5f;
-            q = q > 0.0f ? q : Floats4{};
-            q = q < 255.0f ? q : Floats4{} + 255.0f;
-            words |= __builtin_convertvector(simd4::to_ints(q), Uints4) << (8 * ch);
-        }
-        uint8_t* p = row + 4 * x;
-        const int32_t count = std::min(last - x + 1, 4);
-        if (count == 4 && (words[0] & words[1] & words[2] & words[3]) >> 24 == 255) {
-            std::memcpy(p, &words, 16);
-        } else {
-            blend_pixels(p, std::bit_cast<Bytes16>(words), count);
-        }
-    }
-}
-
-void draw_triangle(const Triangle& t, const SoftTexture& texture, const BandRows& band) {
+// Calls draw_row(row, kyyc, first, last) for every row of the triangle that draws something: its
+// pixels first..last, with kyyc holding Ky * yc per edge.
+template <class DrawRow>
+void for_each_row(const Triangle& t, const BandRows& band, DrawRow&& draw_row) {
     for (int32_t y = t.y0; y < t.y1; ++y) {
         const float yc = static_cast<float>(y) + 0.5f;
         const float kyyc[3] = {t.ky[0] * yc, t.ky[1] * yc, t.ky[2] * yc};
         int32_t first = 0;
         int32_t last = 0;
-        if (!row_span(t, yc, kyyc, first, last)) continue;
-        uint8_t* row = band.row(y);
-        if (t.uniform_color && t.uniform_coords) {
-            draw_constant(t, row, first, last);
-        } else if (t.uniform_color) {
-            draw_interpolated<true, false>(t, texture.wrap, kyyc, row, first, last);
-        } else if (t.uniform_coords) {
-            draw_interpolated<false, true>(t, texture.wrap, kyyc, row, first, last);
-        } else {
-            draw_interpolated<false, false>(t, texture.wrap, kyyc, row, first, last);
-        }
+        if (row_span(t, kyyc, first, last)) draw_row(band.row(y), kyyc, first, last);
+    }
+}
+
+void draw_constant(const Triangle& t, const BandRows& band) {
+    if (t.constant[3] == 255) {
+        for_each_row(t, band, [&t](uint8_t* row, const float(&)[3], int32_t first, int32_t last) {
+            for (int32_t x = first; x <= last; ++x)
+                std::memcpy(row + 4 * x, t.constant, 4);
+        });
+        return;
+    }
+    Bytes16 source;
+    for (int i = 0; i < 16; ++i)
+        source[i] = t.constant[i % 4];
+    for_each_row(t, band, [source](uint8_t* row, const float(&)[3], int32_t first, int32_t last) {
+        for (int32_t x = first; x <= last; x += 4)
+            blend_pixels(row + 4 * x, source, std::min(last - x + 1, 4));
+    });
+}
+
+// Stores four source pixels (as words R | G << 8 | B << 16 | A << 24) over `count` pixels from p,
+// plainly when all four are opaque.
+[[gnu::always_inline]] inline void put_pixels(uint8_t* p, Uints4 words, int32_t count) {
+    if (count == 4 && simd4::all(words >> 24 == 255u)) {
+        std::memcpy(p, &words, 16);
+    } else if (!simd4::all(words == 0u)) {  // an all-zero source leaves the pixels unchanged
+        blend_pixels(p, std::bit_cast<Bytes16>(words), count);
+    }
+}
+
+// The triangle's pixels four at a time, with weights, colours and texels per pixel. Out of line,
+// so that the registers of its loops are allotted apart from the mesh loop around it.
+template <bool UniformColor, bool UniformCoords>
+[[gnu::noinline]] void draw_interpolated(const Triangle& t, WrapMode wrap, const BandRows& band) {
+    // Copies that the stores to the frame cannot alias, made once per triangle.
+    const TextureLevel& level = *t.level;
+    const soft_texture_detail::LevelSize level_size = soft_texture_detail::level_size(level);
+    const bool white = t.white;
+    bool zero_source[4];
+    std::array<Floats4, 4> texel;
+    for (int ch = 0; ch < 4; ++ch) {
+        zero_source[ch] = t.zero_source[ch];
+        texel[ch] = simd4::broadcast(t.texel[ch]);
+    }
+    for_each_row(t, band, [&](uint8_t* row, const float(&kyyc)[3], int32_t first, int32_t last) {
+        const Floats4 kyyc1 = simd4::broadcast(kyyc[1]), kyyc2 = simd4::broadcast(kyyc[2]);
+        // Pixels x.. (their numbers in xs), `count` of them: four but at the row's end.
+        const auto pixels = [&](int32_t x, Ints4 xs, int32_t count) __attribute__((always_inline)) {
+            uint8_t* p = row + 4 * x;
+            const Floats4 xc = simd4::to_floats(xs) + 0.5f;
+            const Floats4 wa = ((t.kx[1] * xc + kyyc1) + t.k0[1]) * t.inverse_area;
+            const Floats4 wb = ((t.kx[2] * xc + kyyc2) + t.k0[2]) * t.inverse_area;
+            const Floats4 wc = (1.0f - wa) - wb;
+            if constexpr (!UniformCoords) {
+                const Floats4 u = ((wa * t.u[0]) + (wb * t.u[1])) + (wc * t.u[2]);
+                const Floats4 v = ((wa * t.v[0]) + (wb * t.v[1])) + (wc * t.v[2]);
+                if (UniformColor && white) {
+                    const soft_texture_detail::Taps4 taps =
+                        soft_texture_detail::taps4(level_size, u, v);
+                    if (soft_texture_detail::on_texels(level_size, taps)) {
+                        // Whole-number texels times white come out as themselves.
+                        put_pixels(p, soft_texture_detail::texel_words(level, taps), count);
+                        return;
+                    }
+                }
+                texel = soft_texture_detail::sample4(level, wrap, u, v);
+            }
+            Uints4 words{};
+            for (int ch = 0; ch < 4; ++ch) {
+                if (zero_source[ch]) continue;
+                const Floats4 c = UniformColor ? t.color[0][ch]
+                                               : ((wa * t.color[0][ch]) + (wb * t.color[1][ch])) +
+                                                     (wc * t.color[2][ch]);
+                // trunc(min(255, max(0, q))), NaN to 0
+                Floats4 q = (c * texel[ch]) * inverse_255 + 0.5f;
+                q = simd4::min_or_second(simd4::max_or_second(q, Floats4{}), Floats4{} + 255.0f);
+                words |= __builtin_convertvector(simd4::to_ints(q), Uints4) << (8 * ch);
+            }
+            put_pixels(p, words, count);
+        };
+        Ints4 xs = simd4::lane_numbers + first;
+        int32_t x = first;
+        for (; x + 3 <= last; x += 4, xs += 4)
+            pixels(x, xs, 4);
+        if (x <= last) pixels(x, xs, last - x + 1);
+    });
+}
+
+void draw_triangle(const Triangle& t, const SoftTexture& texture, const BandRows& band) {
+    if (t.uniform_color && t.uniform_coords) {
+        draw_constant(t, band);
+    } else if (t.uniform_color) {
+        draw_interpolated<true, false>(t, texture.wrap, band);
+    } else if (t.uniform_coords) {
+        draw_interpolated<false, true>(t, texture.wrap, band);
+    } else {
+        draw_interpolated<false, false>(t, texture.wrap, band);
     }
 }
 

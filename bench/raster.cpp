@@ -21,6 +21,7 @@
 #include "gfx/textures_store.h"
 
 #include "best_time.h"
+#include "text_frame.h"
 
 namespace {
 
@@ -53,25 +54,6 @@ gfx::Painter strokes_painter() {
         const auto shade = static_cast<uint8_t>(20 + s % 60);
         painter.add_polyline(std::move(points), false,
                              {3.0f + float(s % 6), gfx::Color32{shade, shade, 40, 255}});
-    }
-    return painter;
-}
-
-gfx::Painter text_painter(gfx::Fonts& fonts) {
-    gfx::Painter painter(screen, 1.0f);
-    const std::string words =
-        "Every good explainer starts with one clear idea, drawn by hand, one stroke after "
-        "another, while the camera follows the pen across the board. ";
-    float y = 10.0f;
-    for (float size : {20.0f, 40.0f, 80.0f}) {
-        std::string text;
-        for (int i = 0; i < (size < 30 ? 6 : 3); ++i)
-            text += words;
-        gfx::LayoutJob job{.sections = {{.text = text, .family = "Clean", .size = size}},
-                           .wrap_width = 1880.0f};
-        auto galley = fonts.layout(job, 1.0f);
-        painter.add_text(galley, {20.0f, y}, 0.0f, gfx::white);
-        y += galley->size.y + 10.0f;
     }
     return painter;
 }
@@ -144,7 +126,7 @@ int main() {
 
     std::vector<std::pair<const char*, gfx::Painter>> painters;
     painters.emplace_back("strokes", strokes_painter());
-    painters.emplace_back("text", text_painter(fonts));
+    painters.emplace_back("text", bench::text_frame(fonts, gfx::white));
     painters.emplace_back("background", background_painter(textures));
 
     gfx::TexturesDelta delta = fonts.take_atlas_delta();

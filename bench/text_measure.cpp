@@ -18,6 +18,7 @@
 #include "render/fonts/font_context.h"
 
 #include "best_time.h"
+#include "text_frame.h"
 
 namespace {
 
@@ -62,26 +63,6 @@ std::vector<Element> text_items() {
     return items;
 }
 
-gfx::Painter text_frame(gfx::Fonts& fonts) {
-    const gfx::Rect screen{{0, 0}, {float(width), float(height)}};
-    gfx::Painter painter(screen, 1.0f);
-    const std::string words =
-        "Every good explainer starts with one clear idea, drawn by hand, one stroke after "
-        "another, while the camera follows the pen across the board. ";
-    float y = 10.0f;
-    for (float size : {20.0f, 40.0f, 80.0f}) {
-        std::string text;
-        for (int i = 0; i < (size < 30 ? 6 : 3); ++i)
-            text += words;
-        gfx::LayoutJob job{.sections = {{.text = text, .family = "Clean", .size = size}},
-                           .wrap_width = 1880.0f};
-        auto galley = fonts.layout(job, 1.0f);
-        painter.add_text(galley, {20.0f, y}, 0.0f, gfx::black);
-        y += galley->size.y + 10.0f;
-    }
-    return painter;
-}
-
 }  // namespace
 
 int main() {
@@ -97,7 +78,7 @@ int main() {
 
     gfx::Textures textures;
     TextureStore store;
-    const gfx::Painter painter = text_frame(context.fonts);
+    const gfx::Painter painter = bench::text_frame(context.fonts, gfx::black);
     std::vector<uint8_t> frame(std::size_t{width} * height * 4, 255);
     const double frame_ms = best_ms(
         [&] { rasterise_painter(painter, context.fonts, textures, store, frame, width, height); });

@@ -9,6 +9,7 @@
 #include <variant>
 
 #include "gfx/text_mesh.h"
+#include "model/vec2_ops.h"
 #include "platform/saturate.h"
 
 namespace tav::gfx {
@@ -25,24 +26,12 @@ constexpr float min_point_distance_sq = 1e-8f;
 // A rounded corner smaller than this many pixels is drawn square.
 constexpr float min_corner_radius = 0.5f;
 
-Vec2 add(Vec2 a, Vec2 b) {
-    return {a.x + b.x, a.y + b.y};
-}
-Vec2 sub(Vec2 a, Vec2 b) {
-    return {a.x - b.x, a.y - b.y};
-}
-Vec2 mul(Vec2 a, float s) {
-    return {a.x * s, a.y * s};
-}
-float dot(Vec2 a, Vec2 b) {
-    return a.x * b.x + a.y * b.y;
-}
 bool finite(Vec2 p) {
     return std::isfinite(p.x) && std::isfinite(p.y);
 }
 
 Rect scaled(Rect r, float s) {
-    return {mul(r.min, s), mul(r.max, s)};
+    return {r.min * s, r.max * s};
 }
 
 // All four channels times `share` (0..1), as premultiplied colours fade.
@@ -72,11 +61,11 @@ uint32_t circle_segments(float radius) {
 // The offset at a corner whose edges have the unit outward normals `a` and `b`: along their mean,
 // long enough that the offset edges stay parallel to the path, at most max_miter.
 Vec2 join(Vec2 a, Vec2 b) {
-    const Vec2 mean = mul(add(a, b), 0.5f);
+    const Vec2 mean = (a + b) * 0.5f;
     const float length_sq = dot(mean, mean);
-    if (length_sq * max_miter * max_miter > 1.0f) return mul(mean, 1.0f / length_sq);
+    if (length_sq * max_miter * max_miter > 1.0f) return mean * (1.0f / length_sq);
     if (length_sq == 0.0f) return a;  // the path turns straight back
-    return mul(mean, max_miter / std::sqrt(length_sq));
+    return mean * (max_miter / std::sqrt(length_sq));
 }
 
 TextureId texture_of(const Shape& shape) {
@@ -120,7 +109,7 @@ struct Writer {
 
 void Writer::push_point(Vec2 p) {
     if (!path.empty()) {
-        const Vec2 d = sub(p, path.back());
+        const Vec2 d = p - path.back();
         if (dot(d, d) < min_point_distance_sq) return;
     }
     path.push_back(p);
@@ -128,7 +117,7 @@ void Writer::push_point(Vec2 p) {
 
 void Writer::drop_closing_points() {
     while (path.size() > 1) {
-        const Vec2 d = sub(path.back(), path.front());
+        const Vec2 d = path.back() - path.front();
         if (dot(d, d) >= min_point_distance_sq) return;
         path.pop_back();
     }
@@ -138,7 +127,7 @@ bool Writer::load_path(std::span<const Vec2> points, bool closed) {
     path.clear();
     path.reserve(points.size());
     for (const Vec2 p : points) {
-        const Vec2 q = mul(p, pixels_per_point);
+        const Vec2 q = p * pixels_per_point;
         if (!finite(q)) return false;
         push_point(q);
     }
@@ -190,7 +179,7 @@ void Writer::compute_normals(bool closed, float outward) {
     const std::size_t n = path.size();
     normals.resize(n);
     auto edge_normal = [&](std::size_t i) {
-        const Vec2 d = sub(path[(i + 1) % n], path[i]);
+        const Vec2 d = path[(i + 1) % n] - path[i];
         const float length = std::sqrt(dot(d, d));
         return Vec2{outward * d.y / length, -outward * d.x / length};
     };
@@ -210,8 +199,8 @@ void Writer::fill_path(Color32 color, Mesh& out) {
     // first point so that far from the origin small shapes keep their sign.
     float area = 0.0f;
     for (std::size_t i = 1; i + 1 < n; ++i) {
-        const Vec2 a = sub(path[i], path[0]);
-        const Vec2 b = sub(path[i + 1], path[0]);
+        const Vec2 a = path[i] - path[0];
+        const Vec2 b = path[i + 1] - path[0];
         area += a.x * b.y - b.x * a.y;
     }
     if (area == 0.0f || !std::isfinite(area)) return;
@@ -228,9 +217,9 @@ void Writer::fill_ring(Color32 color, Mesh& out) {
     reserve_more(out.vertices, 2 * n);
     reserve_more(out.indices, 3 * (3 * n - 2));
     for (std::size_t i = 0; i < n; ++i) {
-        const Vec2 half = mul(normals[i], 0.5f);
-        out.vertices.push_back({sub(path[i], half), white_uv, color});
-        out.vertices.push_back({add(path[i], half), white_uv, transparent});
+        const Vec2 half = normals[i] * 0.5f;
+        out.vertices.push_back({path[i] - half, white_uv, color});
+        out.vertices.push_back({path[i] + half, white_uv, transparent});
     }
     for (uint32_t i = 1; i + 1 < n; ++i) {
         out.indices.insert(out.indices.end(), {base, base + 2 * i, base + 2 * i + 2});
@@ -277,7 +266,7 @@ void Writer::stroke_path(bool closed, float width, Color32 color, Mesh& out) {
         for (uint32_t k = 0; k < columns; ++k) {
             const Column& c = column_list[k];
             out.vertices.push_back(
-                {add(p, mul(normal, c.offset)), white_uv, faded ? transparent : c.color});
+                {p + normal * c.offset, white_uv, faded ? transparent : c.color});
         }
     };
     if (closed) {
@@ -289,18 +278,18 @@ void Writer::stroke_path(bool closed, float width, Color32 color, Mesh& out) {
         // shorter than a pixel) to half a pixel beyond.
         auto direction = [](Vec2 normal) { return Vec2{-normal.y, normal.x}; };
         auto inset = [&](std::size_t a, std::size_t b) {
-            const Vec2 d = sub(path[b], path[a]);
+            const Vec2 d = path[b] - path[a];
             return std::fmin(0.5f, 0.5f * std::sqrt(dot(d, d)));
         };
         const Vec2 first = direction(normals[0]);
         const Vec2 last = direction(normals[n - 1]);
-        row(sub(path[0], mul(first, 0.5f)), normals[0], true);
-        row(add(path[0], mul(first, inset(0, 1))), normals[0], false);
+        row(path[0] - first * 0.5f, normals[0], true);
+        row(path[0] + first * inset(0, 1), normals[0], false);
         for (std::size_t i = 1; i + 1 < n; ++i) {
             row(path[i], normals[i], false);
         }
-        row(sub(path[n - 1], mul(last, inset(n - 2, n - 1))), normals[n - 1], false);
-        row(add(path[n - 1], mul(last, 0.5f)), normals[n - 1], true);
+        row(path[n - 1] - last * inset(n - 2, n - 1), normals[n - 1], false);
+        row(path[n - 1] + last * 0.5f, normals[n - 1], true);
     }
     const std::size_t strips = closed ? n : rows - 1;
     for (std::size_t s = 0; s < strips; ++s) {
@@ -334,7 +323,7 @@ void Writer::fill_rect(Rect rect, float radius, Color32 color, Mesh& out) {
 }
 
 void Writer::write(const CircleShape& circle, Mesh& out) {
-    const Vec2 center = mul(circle.center, pixels_per_point);
+    const Vec2 center = circle.center * pixels_per_point;
     const float radius = circle.radius * pixels_per_point;
     if (!finite(center) || !(radius > 0.0f) || !std::isfinite(radius)) return;
     if (circle.fill != transparent) {
@@ -349,7 +338,7 @@ void Writer::write(const CircleShape& circle, Mesh& out) {
             circle_path(center, drawn);
             normals.resize(path.size());
             for (std::size_t i = 0; i < path.size(); ++i) {
-                normals[i] = mul(sub(path[i], center), 1.0f / drawn);
+                normals[i] = (path[i] - center) * (1.0f / drawn);
             }
             fill_ring(fill, out);
         }
@@ -376,7 +365,7 @@ void Writer::write(const RectShape& shape, Mesh& out) {
         return;
     }
     const float half = 0.5f * width;
-    const Rect inner{add(rect.min, {half, half}), sub(rect.max, {half, half})};
+    const Rect inner{rect.min + Vec2{half, half}, rect.max - Vec2{half, half}};
     rounded_rect_path(inner, std::fmax(radius - half, 0.0f));
     stroke_path(true, width, shape.stroke.color, out);
 }
@@ -428,14 +417,14 @@ void Writer::write(const Mesh& mesh, Mesh& out) {
     reserve_more(out.vertices, mesh.vertices.size());
     reserve_more(out.indices, count);
     for (const Vertex& v : mesh.vertices) {
-        out.vertices.push_back({mul(v.pos, pixels_per_point), v.uv, v.color});
+        out.vertices.push_back({v.pos * pixels_per_point, v.uv, v.color});
     }
     for (std::size_t i = 0; i < count; ++i)
         out.indices.push_back(base + mesh.indices[i]);
 }
 
 void Writer::write(const TextShape& text, Mesh& out) {
-    const Vec2 pos = mul(text.pos, pixels_per_point);
+    const Vec2 pos = text.pos * pixels_per_point;
     if (!text.galley || !finite(pos) || !std::isfinite(text.angle) || text.tint == transparent) {
         return;
     }

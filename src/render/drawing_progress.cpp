@@ -5,7 +5,7 @@
 #include <numbers>
 
 #include "model/easing.h"
-#include "render/vec2_ops.h"
+#include "model/vec2_ops.h"
 
 namespace tav {
 namespace {

@@ -5,9 +5,9 @@
 #include <vector>
 
 #include "model/easing.h"
+#include "model/vec2_ops.h"
 #include "platform/saturate.h"
 #include "render/stroke_direction.h"
-#include "render/vec2_ops.h"
 
 namespace tav {
 namespace {

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "render/vec2_ops.h"
+#include "model/vec2_ops.h"
 
 namespace tav {
 namespace {

@@ -3,8 +3,8 @@
 #include <cmath>
 
 #include "model/easing.h"
+#include "model/vec2_ops.h"
 #include "render/rotated_box.h"
-#include "render/vec2_ops.h"
 
 namespace tav {
 namespace {

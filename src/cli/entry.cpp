@@ -4,7 +4,7 @@
 
 #include <fmt/core.h>
 
-#include "model/version.h"
+#include "base/version.h"
 
 namespace tav {
 

@@ -14,8 +14,8 @@
 #include <emmintrin.h>
 #endif
 
+#include "base/saturate.h"
 #include "export/simd4.h"
-#include "platform/saturate.h"
 
 namespace tav {
 namespace {

@@ -5,7 +5,7 @@
 #include <variant>
 #include <vector>
 
-#include "platform/saturate.h"
+#include "base/saturate.h"
 
 namespace tav {
 namespace {

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "platform/saturate.h"
+#include "base/saturate.h"
 
 namespace tav::gfx {
 namespace {

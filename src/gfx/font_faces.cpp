@@ -8,7 +8,7 @@
 #include <cmath>
 #include <optional>
 
-#include "platform/saturate.h"
+#include "base/saturate.h"
 
 namespace tav::gfx {
 namespace {

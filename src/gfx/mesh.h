@@ -5,9 +5,9 @@
 #include <variant>
 #include <vector>
 
+#include "base/geometry.h"
 #include "gfx/color.h"
 #include "gfx/texture_id.h"
-#include "model/geometry.h"
 
 namespace tav::gfx {
 

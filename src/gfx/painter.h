@@ -3,12 +3,12 @@
 #include <memory>
 #include <vector>
 
+#include "base/geometry.h"
 #include "gfx/color.h"
 #include "gfx/galley.h"
 #include "gfx/mesh.h"
 #include "gfx/shapes.h"
 #include "gfx/texture_id.h"
-#include "model/geometry.h"
 
 namespace tav::gfx {
 

@@ -4,11 +4,11 @@
 #include <variant>
 #include <vector>
 
+#include "base/geometry.h"
 #include "gfx/color.h"
 #include "gfx/galley.h"
 #include "gfx/mesh.h"
 #include "gfx/texture_id.h"
-#include "model/geometry.h"
 
 namespace tav::gfx {
 

@@ -8,9 +8,9 @@
 #include <utility>
 #include <variant>
 
+#include "base/saturate.h"
+#include "base/vec2_ops.h"
 #include "gfx/text_mesh.h"
-#include "model/vec2_ops.h"
-#include "platform/saturate.h"
 
 namespace tav::gfx {
 namespace {

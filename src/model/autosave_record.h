@@ -6,8 +6,8 @@
 #include <string>
 #include <string_view>
 
+#include "base/version.h"
 #include "model/project.h"
-#include "model/version.h"
 
 namespace tav {
 

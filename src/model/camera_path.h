@@ -5,7 +5,7 @@
 #include <span>
 #include <vector>
 
-#include "model/geometry.h"
+#include "base/geometry.h"
 #include "model/glide.h"
 #include "model/measure.h"
 #include "model/project.h"

@@ -3,7 +3,7 @@
 #include <functional>
 #include <optional>
 
-#include "model/geometry.h"
+#include "base/geometry.h"
 #include "model/project.h"
 
 namespace tav {

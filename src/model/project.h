@@ -7,8 +7,8 @@
 #include <variant>
 #include <vector>
 
+#include "base/geometry.h"
 #include "model/enums.h"
-#include "model/geometry.h"
 
 namespace tav {
 

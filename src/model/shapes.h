@@ -5,8 +5,8 @@
 #include <span>
 #include <string_view>
 
+#include "base/geometry.h"
 #include "model/enums.h"
-#include "model/geometry.h"
 #include "model/measure.h"
 #include "model/project.h"
 

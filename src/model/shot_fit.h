@@ -3,8 +3,8 @@
 #include <cstddef>
 #include <span>
 
+#include "base/geometry.h"
 #include "model/enums.h"
-#include "model/geometry.h"
 #include "model/project.h"
 
 namespace tav {

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <vector>
 
-#include "platform/saturate.h"
+#include "base/saturate.h"
 #include "platform/unicode.h"
 
 namespace tav {

@@ -4,8 +4,8 @@
 #include <cmath>
 #include <numbers>
 
+#include "base/vec2_ops.h"
 #include "model/easing.h"
-#include "model/vec2_ops.h"
 
 namespace tav {
 namespace {

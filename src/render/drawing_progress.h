@@ -7,9 +7,9 @@
 #include <span>
 #include <vector>
 
+#include "base/geometry.h"
 #include "gfx/color.h"
 #include "gfx/painter.h"
-#include "model/geometry.h"
 #include "render/pen_stroke.h"
 #include "render/stroke_style.h"
 #include "render/stroke_timing.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "model/geometry.h"
+#include "base/geometry.h"
 #include "model/measure.h"
 #include "model/project.h"
 #include "render/fonts/font_context.h"

@@ -4,9 +4,9 @@
 #include <cstdint>
 #include <vector>
 
+#include "base/saturate.h"
+#include "base/vec2_ops.h"
 #include "model/easing.h"
-#include "model/vec2_ops.h"
-#include "platform/saturate.h"
 #include "render/stroke_direction.h"
 
 namespace tav {

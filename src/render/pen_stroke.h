@@ -2,9 +2,9 @@
 
 #include <span>
 
+#include "base/geometry.h"
 #include "gfx/color.h"
 #include "gfx/painter.h"
-#include "model/geometry.h"
 #include "render/stroke_style.h"
 
 namespace tav {

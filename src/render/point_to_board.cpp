@@ -1,6 +1,6 @@
 #include "render/point_to_board.h"
 
-#include "model/vec2_ops.h"
+#include "base/vec2_ops.h"
 
 namespace tav {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "model/geometry.h"
+#include "base/geometry.h"
 #include "render/item_transform.h"
 
 namespace tav {

@@ -1,10 +1,10 @@
 #pragma once
 
+#include "base/geometry.h"
 #include "gfx/color.h"
 #include "gfx/mesh.h"
 #include "gfx/painter.h"
 #include "gfx/texture_id.h"
-#include "model/geometry.h"
 
 namespace tav {
 

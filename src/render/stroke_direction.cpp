@@ -1,6 +1,6 @@
 #include "render/stroke_direction.h"
 
-#include "model/vec2_ops.h"
+#include "base/vec2_ops.h"
 
 namespace tav {
 namespace {

@@ -3,7 +3,7 @@
 #include <cstddef>
 #include <span>
 
-#include "model/geometry.h"
+#include "base/geometry.h"
 
 namespace tav {
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "model/vec2_ops.h"
+#include "base/vec2_ops.h"
 
 namespace tav {
 namespace {

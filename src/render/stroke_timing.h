@@ -3,7 +3,7 @@
 #include <span>
 #include <vector>
 
-#include "model/geometry.h"
+#include "base/geometry.h"
 
 namespace tav {
 

@@ -2,10 +2,10 @@
 
 #include <memory>
 
+#include "base/geometry.h"
 #include "gfx/color.h"
 #include "gfx/galley.h"
 #include "gfx/painter.h"
-#include "model/geometry.h"
 
 namespace tav {
 

@@ -2,8 +2,8 @@
 
 #include <cmath>
 
+#include "base/vec2_ops.h"
 #include "model/easing.h"
-#include "model/vec2_ops.h"
 #include "render/rotated_box.h"
 
 namespace tav {

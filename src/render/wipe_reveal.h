@@ -2,11 +2,11 @@
 
 #include <cstdint>
 
+#include "base/geometry.h"
 #include "gfx/color.h"
 #include "gfx/mesh.h"
 #include "gfx/painter.h"
 #include "gfx/texture_id.h"
-#include "model/geometry.h"
 
 namespace tav {
 

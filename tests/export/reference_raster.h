@@ -11,9 +11,9 @@
 #include <span>
 #include <variant>
 
+#include "base/saturate.h"
 #include "export/soft_texture.h"
 #include "gfx/mesh.h"
-#include "platform/saturate.h"
 
 namespace tav::test {
 

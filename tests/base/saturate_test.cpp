@@ -1,4 +1,4 @@
-#include "platform/saturate.h"
+#include "base/saturate.h"
 
 #include <cstdint>
 #include <limits>

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "model/geometry.h"
+#include "base/geometry.h"
 
 namespace tav {
 

@@ -1,52 +1,179 @@
 #include "platform/atomic_file.h"
 
 #include <fcntl.h>
-#include <sys/stat.h>
+#include <signal.h>
+#include <time.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <charconv>
+#include <chrono>
 #include <cstdint>
 #include <cstdlib>
+#include <optional>
+#include <system_error>
+#include <utility>
 
 #include <fmt/core.h>
 
-#include "platform/descriptors.h"
+#include "base/try.h"
 #include "platform/errno_text.h"
 #include "platform/file_io.h"
 
 namespace tav {
 namespace fs = std::filesystem;
 
+namespace {
+
+// The kernel's own limit on the links followed in one lookup.
+constexpr int most_links = 40;
+// Random names that may clash with an existing file before `begin` gives up.
+constexpr int name_attempts = 100;
+constexpr std::string_view temporary_marker = ".tmp-";
+constexpr std::size_t random_digits = 16;
+constexpr auto leftover_age = std::chrono::minutes(1);
+
+struct ResolvedTarget {
+    fs::path path;
+    std::optional<mode_t> old_mode;  // the permissions of the regular file there now
+};
+
+// The path that is replaced: links followed one at a time, each relative one from its own
+// folder, so that a dangling link gives the file it would name.
+std::expected<ResolvedTarget, int> resolve_target(fs::path path, LinkTarget links) {
+    for (int followed = 0;; ++followed) {
+        struct stat info;
+        if (lstat(path.c_str(), &info) != 0) {
+            if (errno == ENOENT) return ResolvedTarget{std::move(path), std::nullopt};
+            return std::unexpected(errno);
+        }
+        if (!S_ISLNK(info.st_mode)) return ResolvedTarget{std::move(path), info.st_mode & 0777};
+        if (links == LinkTarget::replace) return ResolvedTarget{std::move(path), std::nullopt};
+        if (followed == most_links) return std::unexpected(ELOOP);
+        std::error_code error;
+        fs::path next = fs::read_symlink(path, error);
+        if (error) return std::unexpected(error.value());
+        path = next.is_absolute() ? std::move(next) : path.parent_path() / next;
+    }
+}
+
+fs::path folder_of(const fs::path& path) {
+    return path.has_parent_path() ? path.parent_path() : fs::path(".");
+}
+
+bool is_lower_hex(char c) {
+    return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f');
+}
+
+// The process id of a name of the temporary pattern `.NAME.tmp-PID-RAND`, as written there.
+std::optional<std::string_view> temporary_writer(std::string_view name) {
+    const std::size_t marker = name.rfind(temporary_marker);
+    // A leading dot and a NAME of at least one character.
+    if (!name.starts_with('.') || marker == std::string_view::npos || marker < 2) {
+        return std::nullopt;
+    }
+    const std::string_view rest = name.substr(marker + temporary_marker.size());
+    const std::size_t dash = rest.find('-');
+    if (dash == std::string_view::npos) return std::nullopt;
+    const std::string_view random = rest.substr(dash + 1);
+    if (random.size() != random_digits || !std::ranges::all_of(random, is_lower_hex)) {
+        return std::nullopt;
+    }
+    return rest.substr(0, dash);
+}
+
+}  // namespace
+
+std::expected<PendingFile, int> PendingFile::begin(const fs::path& target, mode_t mode,
+                                                   LinkTarget links) {
+    ResolvedTarget resolved = TAV_TRY(resolve_target(target, links));
+    const fs::path name = resolved.path.filename();
+    if (name.empty()) return std::unexpected(EISDIR);
+    const fs::path folder = resolved.path.parent_path();
+    for (int attempt = 0; attempt < name_attempts; ++attempt) {
+        std::uint64_t random_bits;
+        arc4random_buf(&random_bits, sizeof random_bits);
+        fs::path temp = folder / fmt::format(".{}{}{}-{:0{}x}", name.string(), temporary_marker,
+                                             getpid(), random_bits, random_digits);
+        UniqueFd fd(open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode));
+        if (!fd) {
+            if (errno == EEXIST) continue;
+            return std::unexpected(errno);
+        }
+        PendingFile file(std::move(resolved.path), std::move(temp), std::move(fd));
+        // fchmod, unlike open's mode, is not cut by the umask: the old permissions come back
+        // exactly.
+        if (resolved.old_mode && fchmod(file.fd(), *resolved.old_mode) != 0) {
+            const int error = errno;
+            return std::unexpected(error);
+        }
+        return file;
+    }
+    return std::unexpected(EEXIST);
+}
+
+PendingFile::PendingFile(PendingFile&& other) noexcept
+    : target_(std::move(other.target_)),
+      temp_(std::exchange(other.temp_, {})),
+      fd_(std::move(other.fd_)),
+      committed_(other.committed_) {}
+
+PendingFile::~PendingFile() {
+    if (!committed_ && !temp_.empty()) unlink(temp_.c_str());
+}
+
+std::expected<void, int> PendingFile::commit() {
+    if (fsync(fd_.get()) != 0 || rename(temp_.c_str(), target_.c_str()) != 0) {
+        return std::unexpected(errno);
+    }
+    committed_ = true;
+    // Makes the rename itself durable.
+    if (!sync_folder(folder_of(target_))) return std::unexpected(errno);
+    return {};
+}
+
 std::expected<void, std::string> write_file_atomic(const fs::path& target, std::string_view bytes) {
     auto fail = [&target](int error) {
         return std::unexpected(
             fmt::format("Couldn't save {}: {}.", target.string(), errno_text(error)));
     };
-    const fs::path name = target.filename();
-    if (name.empty()) return fail(EISDIR);
-    const fs::path folder = target.has_parent_path() ? target.parent_path() : fs::path(".");
-    std::uint64_t random_bits;
-    arc4random_buf(&random_bits, sizeof random_bits);
-    const fs::path temp =
-        folder / fmt::format(".{}.tmp-{}-{:016x}", name.string(), getpid(), random_bits);
-
-    struct stat existing;
-    const bool replacing = stat(target.c_str(), &existing) == 0;
-    UniqueFd file(open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
-    if (!file) return fail(errno);
-    auto discard = [&](int error) {
-        unlink(temp.c_str());
-        return fail(error);
-    };
-    // fchmod, unlike open's mode, is not cut by the umask: the old permissions come back exactly.
-    if (replacing && fchmod(file.get(), existing.st_mode & 0777) != 0) return discard(errno);
-    if (!write_all(file.get(), bytes) || fsync(file.get()) != 0) return discard(errno);
-    if (::close(file.release()) != 0) return discard(errno);
-    if (rename(temp.c_str(), target.c_str()) != 0) return discard(errno);
-
-    // Makes the rename itself durable. Should this fail, the new content is in place already.
-    if (!sync_folder(folder)) return fail(errno);
+    std::expected<PendingFile, int> file = PendingFile::begin(target);
+    if (!file) return fail(file.error());
+    if (!write_all(file->fd(), bytes)) return fail(errno);
+    if (const std::expected<void, int> done = file->commit(); !done) return fail(done.error());
+    remove_dead_temporaries(folder_of(file->target()));
     return {};
+}
+
+bool is_dead_process_leftover(std::string_view pid_text, const struct stat& info) {
+    pid_t pid = 0;
+    const char* end = pid_text.data() + pid_text.size();
+    const auto [stop, error] = std::from_chars(pid_text.data(), end, pid);
+    // 0 and negative ids name process groups for kill().
+    if (error != std::errc() || stop != end || pid <= 0 || !S_ISREG(info.st_mode)) return false;
+    timespec now;
+    clock_gettime(CLOCK_REALTIME, &now);
+    if (now.tv_sec - info.st_mtim.tv_sec <= std::chrono::seconds(leftover_age).count()) {
+        return false;
+    }
+    return kill(pid, 0) == -1 && errno == ESRCH;
+}
+
+void remove_dead_temporaries(const fs::path& folder) {
+    std::error_code error;
+    fs::directory_iterator entries(folder, error);
+    if (error) return;
+    for (auto it = entries; it != fs::directory_iterator(); it.increment(error)) {
+        if (error) return;
+        const fs::path& path = it->path();
+        const std::string name = path.filename().string();
+        const std::optional<std::string_view> pid = temporary_writer(name);
+        struct stat info;
+        if (pid && lstat(path.c_str(), &info) == 0 && is_dead_process_leftover(*pid, info)) {
+            unlink(path.c_str());
+        }
+    }
 }
 
 }  // namespace tav

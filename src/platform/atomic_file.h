@@ -1,16 +1,84 @@
 #pragma once
 
+#include <sys/stat.h>
+#include <sys/types.h>
+
 #include <expected>
 #include <filesystem>
 #include <string>
 #include <string_view>
 
+#include "platform/descriptors.h"
+
 namespace tav {
 
-// Replaces the file whole: the bytes go to a new file beside it, which is synced and renamed over
-// the target, and then the folder is synced. A new file gets 0666 less the umask, a replaced one
-// keeps its permissions. On failure the target is as it was and no temporary file is left.
+// Files are written whole or not at all: the new content goes to a temporary file beside the
+// target, named `.NAME.tmp-PID-RAND` (NAME the target's file name, PID this process's id, RAND 16
+// lower-case hex digits), which is synced and renamed over the target; then the folder is synced.
+
+// What a target that is a symbolic link stands for.
+enum class LinkTarget {
+    follow,   // the file the link finally names, as the file system resolves it; a dangling link
+              // names the file to create. The link stays as it is.
+    replace,  // the link itself, replaced by the new file
+};
+
+// A new file on its way to its target. `begin` creates the temporary file, exclusively and
+// without following links; it is filled through `fd()`, or by another program given
+// `temp_path()`; `commit` gives it the target's name. Destroyed without a commit, it removes the
+// temporary file and the target stays as it was. Failures are errno values.
+class PendingFile {
+  public:
+    // A new file gets `mode` less the umask; a replaced regular file keeps its permissions. A
+    // target whose links cannot be resolved (a loop, a folder on the way missing) is refused.
+    static std::expected<PendingFile, int> begin(const std::filesystem::path& target,
+                                                 mode_t mode = 0666,
+                                                 LinkTarget links = LinkTarget::follow);
+
+    PendingFile(PendingFile&& other) noexcept;
+    PendingFile& operator=(PendingFile&&) = delete;
+    ~PendingFile();
+
+    int fd() const { return fd_.get(); }
+    const std::filesystem::path& temp_path() const { return temp_; }
+    // The file that is replaced: the target with its links resolved.
+    const std::filesystem::path& target() const { return target_; }
+
+    // Syncs the file, renames it over the target and syncs the folder. Every failure but the
+    // folder's sync leaves the target as it was; that one comes after the rename, so the new file
+    // is in place then and `committed()` says so.
+    std::expected<void, int> commit();
+    bool committed() const { return committed_; }
+
+    // The file's descriptor, open for writing; after a commit it is the target's. The caller owns
+    // it from then on, and it keeps any lock taken on it.
+    UniqueFd take_fd() { return std::move(fd_); }
+
+  private:
+    PendingFile(std::filesystem::path target, std::filesystem::path temp, UniqueFd fd)
+        : target_(std::move(target)), temp_(std::move(temp)), fd_(std::move(fd)) {}
+
+    std::filesystem::path target_;
+    std::filesystem::path temp_;
+    UniqueFd fd_;
+    bool committed_ = false;
+};
+
+// Replaces the file whole with the bytes, through a PendingFile that follows links. A new file
+// gets 0666 less the umask, a replaced one keeps its permissions. On failure the target is as it
+// was and no temporary file is left. Afterwards the folder's temporaries left by dead writers are
+// removed.
 std::expected<void, std::string> write_file_atomic(const std::filesystem::path& target,
                                                    std::string_view bytes);
+
+// Leftovers of writers killed half-way: a regular file made by the process whose id is `pid` (its
+// decimal digits, as file names carry it) is one when that process is gone (kill(pid, 0) finds no
+// process, so it cannot still be writing) and the file was last changed over a minute ago (so a
+// file just made is never taken). `info` is the file's lstat.
+bool is_dead_process_leftover(std::string_view pid, const struct stat& info);
+
+// Removes the files of the temporary pattern in the folder that are leftovers of dead processes,
+// by the PID in their names. Nothing else is touched; failures are passed over.
+void remove_dead_temporaries(const std::filesystem::path& folder);
 
 }  // namespace tav

@@ -5,6 +5,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <set>
 #include <string>
 
@@ -54,6 +55,8 @@ TEST(WriteFileAtomic, FailureLeavesEverythingAsItWas) {
     TempDir tmp;
     test::write_file(tmp.path() / "file", "a file");
     fs::create_directories(tmp.path() / "folder/inside");
+    fs::create_symlink("loop", tmp.path() / "loop");
+    fs::create_symlink("folder", tmp.path() / "link to folder");
     struct Case {
         const char* name;
         fs::path target;
@@ -64,6 +67,8 @@ TEST(WriteFileAtomic, FailureLeavesEverythingAsItWas) {
         {"a file for a folder", tmp.path() / "file/notes.txt", "Not a directory"},
         // The temporary file is written; only the rename fails.
         {"a folder in the way", tmp.path() / "folder", "Is a directory"},
+        {"a link to itself", tmp.path() / "loop", "Too many levels of symbolic links"},
+        {"a link to a folder", tmp.path() / "link to folder", "Is a directory"},
     };
     const std::set<std::string> before = names_in(tmp.path());
     for (const Case& c : cases) {
@@ -76,6 +81,85 @@ TEST(WriteFileAtomic, FailureLeavesEverythingAsItWas) {
     }
     EXPECT_EQ(test::read_file(tmp.path() / "file"), "a file");
     EXPECT_EQ(names_in(tmp.path() / "folder"), std::set<std::string>{"inside"});
+    EXPECT_TRUE(fs::is_symlink(tmp.path() / "loop"));
+    EXPECT_TRUE(fs::is_symlink(tmp.path() / "link to folder"));
+}
+
+// A link is followed to the file it finally names (a dangling one to the file it would name); that
+// file is replaced beside itself and every link stays as it was.
+TEST(WriteFileAtomic, SavesThroughLinks) {
+    TempDir tmp;
+    const fs::path docs = tmp.path() / "docs";
+    const fs::path links = tmp.path() / "links";
+    fs::create_directories(docs);
+    fs::create_directories(links);
+    test::write_file(docs / "talk.tavrodoc", "old text");
+    fs::permissions(docs / "talk.tavrodoc", fs::perms::owner_read | fs::perms::owner_write);
+    fs::create_symlink("talk.tavrodoc", docs / "same folder");
+    fs::create_symlink(docs / "talk.tavrodoc", links / "absolute");
+    fs::create_symlink("../docs/talk.tavrodoc", links / "relative");
+    fs::create_symlink("relative", links / "chained");
+    fs::create_symlink("../docs/new.tavrodoc", links / "dangling");
+    struct Case {
+        const char* name;
+        fs::path link;
+        fs::path real;
+    };
+    const Case cases[] = {
+        {"same folder", docs / "same folder", docs / "talk.tavrodoc"},
+        {"absolute", links / "absolute", docs / "talk.tavrodoc"},
+        {"relative, another folder", links / "relative", docs / "talk.tavrodoc"},
+        {"a link to a link", links / "chained", docs / "talk.tavrodoc"},
+        {"dangling", links / "dangling", docs / "new.tavrodoc"},
+    };
+    const std::set<std::string> link_names = names_in(links);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const fs::path points_to = fs::read_symlink(c.link);
+        const std::string text = std::string("saved through ") + c.name;
+        const auto saved = write_file_atomic(c.link, text);
+        ASSERT_TRUE(saved.has_value()) << saved.error();
+        EXPECT_TRUE(fs::is_symlink(c.link));
+        EXPECT_EQ(fs::read_symlink(c.link), points_to);
+        EXPECT_FALSE(fs::is_symlink(c.real));
+        EXPECT_EQ(test::read_file(c.real), text);
+        EXPECT_EQ(names_in(links), link_names);
+    }
+    EXPECT_EQ(permissions(docs / "talk.tavrodoc"), 0600u);
+    EXPECT_EQ(names_in(docs),
+              (std::set<std::string>{"new.tavrodoc", "same folder", "talk.tavrodoc"}));
+}
+
+// Temporaries of writers that were killed half-way go when the folder is next written: only
+// names of the writer's own pattern, left by a process that is gone, over a minute ago.
+TEST(WriteFileAtomic, RemovesTemporariesOfDeadWriters) {
+    TempDir tmp;
+    const std::string dead = std::to_string(test::dead_pid());
+    const std::string alive = std::to_string(getpid());
+    const struct {
+        std::string name;
+        std::chrono::seconds age;
+        bool kept;
+    } cases[] = {
+        {".talk.tavrodoc.tmp-" + dead + "-0123456789abcdef", std::chrono::minutes(5), false},
+        {".other.png.tmp-" + dead + "-fedcba9876543210", std::chrono::hours(30), false},
+        {".talk.tavrodoc.tmp-" + dead + "-00000000000000aa", std::chrono::seconds(20), true},
+        {".talk.tavrodoc.tmp-" + alive + "-0123456789abcdef", std::chrono::minutes(5), true},
+        {"talk.tavrodoc.tmp-" + dead + "-0123456789abcdef", std::chrono::minutes(5), true},
+        {".talk.tavrodoc.tmp-" + dead + "-0123456789abcdeg", std::chrono::minutes(5), true},
+        {".talk.tavrodoc.tmp-" + dead + "-0123456789abcde", std::chrono::minutes(5), true},
+        {".talk.tavrodoc.tmp-0-0123456789abcdef", std::chrono::minutes(5), true},
+        {".talk.tavrodoc.tmp--1-0123456789abcdef", std::chrono::minutes(5), true},
+        {".tmp-" + dead + "-0123456789abcdef", std::chrono::minutes(5), true},
+    };
+    std::set<std::string> kept = {"talk.tavrodoc"};
+    for (const auto& c : cases) {
+        test::write_file(tmp.path() / c.name, "left over");
+        test::set_changed_ago(tmp.path() / c.name, c.age);
+        if (c.kept) kept.insert(c.name);
+    }
+    ASSERT_TRUE(write_file_atomic(tmp.path() / "talk.tavrodoc", "saved").has_value());
+    EXPECT_EQ(names_in(tmp.path()), kept);
 }
 
 // Runs the writer as a user the folder's permissions bind: root ignores them, so then it runs in a

@@ -1,8 +1,12 @@
 #pragma once
 
+#include <fcntl.h>
 #include <stdlib.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -49,6 +53,23 @@ inline mode_t permissions(const std::filesystem::path& path) {
     struct stat info {};
     EXPECT_EQ(lstat(path.c_str(), &info), 0) << path;
     return info.st_mode & 07777;
+}
+
+// Sets the time the path itself (a link is not followed) was last changed to `age` ago.
+inline void set_changed_ago(const std::filesystem::path& path, std::chrono::seconds age) {
+    timespec times[2];
+    clock_gettime(CLOCK_REALTIME, &times[0]);
+    times[0].tv_sec -= age.count();
+    times[1] = times[0];
+    EXPECT_EQ(utimensat(AT_FDCWD, path.c_str(), times, AT_SYMLINK_NOFOLLOW), 0) << path;
+}
+
+// The id of a process that has ended and been reaped.
+inline pid_t dead_pid() {
+    const pid_t pid = fork();
+    if (pid == 0) _exit(0);
+    EXPECT_EQ(waitpid(pid, nullptr, 0), pid);
+    return pid;
 }
 
 }  // namespace tav::test

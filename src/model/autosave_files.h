@@ -31,8 +31,9 @@ struct AutosaveClaim {
 std::expected<AutosaveClaim, std::string> claim_autosave_file(const std::filesystem::path& folder,
                                                               pid_t pid);
 
-// Replaces the claimed file with the record, compact, through a temporary file of the same name
-// with the extension "tmp"; the lock moves with the new file. On failure the old file stays.
+// Replaces the claimed file with the record, compact, through a temporary file of its own beside
+// it (a PendingFile; a link at the claimed name is replaced, not followed). The new file is locked
+// before it takes the name and the lock moves with it. On failure the old file stays.
 std::expected<void, std::string> write_autosave(AutosaveClaim& claim, const Autosave& record);
 
 // Deletes the claimed file, as an editor does when it closes normally.
@@ -43,9 +44,15 @@ struct RecoverableAutosave {
     Autosave record;
 };
 
-// The autosaves in the folder that can be offered for recovery, newest first: files with the
-// project extension, not `own_path`, not changed within the last 91 s, held by no living process,
-// and holding a readable record. Nothing is reported about the files passed over.
+// The autosaves in the folder that can be offered for recovery, newest first: regular files with
+// the project extension, not `own_path`, not changed within the last 91 s, held by no living
+// process (the file locked is checked to be the one the name still points to), and holding a
+// readable record. Nothing is reported about the files passed over.
+//
+// Listing also removes the leftovers of editors killed half-way, by the rule of
+// `is_dead_process_leftover` and the process id in their names: the writer's temporary files,
+// temporary files of earlier versions ("<pid>.tmp", "<pid>-<n>.tmp") and claims that never got a
+// record (empty "<pid>.tavrodoc", "<pid>-<n>.tavrodoc" that no process holds).
 std::vector<RecoverableAutosave> find_recoverable_autosaves(const std::filesystem::path& folder,
                                                             const std::filesystem::path& own_path);
 

@@ -1,13 +1,18 @@
 #include "model/autosave_files.h"
 
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <cmath>
 #include <filesystem>
 #include <functional>
+#include <future>
+#include <set>
+#include <thread>
 
 #include <gtest/gtest.h>
 
@@ -165,6 +170,137 @@ TEST(AutosaveClaim, ALivingEditorsFileIsNeitherOfferedNorTakenOver) {
     EXPECT_EQ(titles(find_recoverable_autosaves(dir, dir / "other.tavrodoc")),
               (std::vector<std::string>{"theirs"}));
     release_autosave(*mine);
+}
+
+// Whatever is planted at the name earlier versions used for the temporary file is neither
+// written through nor in the way.
+TEST(AutosaveClaim, WritesPastFilesPlantedAtTheOldTemporaryName) {
+    const struct {
+        const char* name;
+        std::function<void(const fs::path& victim, const fs::path& planted)> plant;
+    } cases[] = {
+        {"hard link", [](const fs::path& victim,
+                         const fs::path& planted) { fs::create_hard_link(victim, planted); }},
+        {"symbolic link", [](const fs::path& victim,
+                             const fs::path& planted) { fs::create_symlink(victim, planted); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        test::TempDir temp;
+        const fs::path victim = temp.path() / "victim.txt";
+        const fs::path dir = temp.path() / "autosave";
+        fs::create_directory(dir);
+        test::write_file(victim, "not yours");
+        c.plant(victim, dir / "4242.tmp");
+        auto claim = claim_autosave_file(dir, 4242);
+        ASSERT_TRUE(claim.has_value()) << claim.error();
+        const auto written = write_autosave(*claim, record_at(5, "saved"));
+        ASSERT_TRUE(written.has_value()) << written.error();
+        EXPECT_EQ(autosave_from_json(test::read_file(claim->path)).value(), record_at(5, "saved"));
+        EXPECT_EQ(test::read_file(victim), "not yours");
+        release_autosave(*claim);
+    }
+}
+
+// An editor that keeps autosaving is never offered, however the listing falls between its
+// writes: the file a listing opened may be replaced before the listing locks it.
+TEST(FindRecoverableAutosaves, NeverOffersAnEditorWhileItWrites) {
+    test::TempDir temp;
+    const fs::path& dir = temp.path();
+    std::atomic<bool> stop = false;
+    std::atomic<int> writes = 0;
+    std::vector<std::jthread> editors;
+    for (pid_t pid : {4242, 4343, 4444}) {
+        editors.emplace_back([&, pid] {
+            auto claim = claim_autosave_file(dir, pid);
+            if (!claim) return;
+            // Each new file is made to look old, so that only its lock keeps it from the listing.
+            const timespec old[2] = {{.tv_sec = 1000, .tv_nsec = 0},
+                                     {.tv_sec = 1000, .tv_nsec = 0}};
+            while (!stop) {
+                if (write_autosave(*claim, record_at(1, "living"))) ++writes;
+                futimens(claim->lock.get(), old);
+            }
+            release_autosave(*claim);
+        });
+    }
+    std::set<std::string> offered;
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(2500);
+    while (std::chrono::steady_clock::now() < end) {
+        for (const RecoverableAutosave& found : find_recoverable_autosaves(dir, dir / "1.tavrodoc"))
+            offered.insert(found.path.filename().string());
+    }
+    stop = true;
+    editors.clear();
+    EXPECT_GT(writes, 0);
+    EXPECT_TRUE(offered.empty()) << *offered.begin();
+}
+
+// Only regular files are read: a FIFO, which would block a reader, is passed over at once.
+TEST(FindRecoverableAutosaves, PassesOverFilesThatAreNotRegular) {
+    test::TempDir temp;
+    const fs::path& dir = temp.path();
+    leave_autosave(dir / "100.tavrodoc", record_at(1000, "readable"));
+    const fs::path fifo = dir / "200.tavrodoc";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    test::set_changed_ago(fifo, std::chrono::minutes(5));
+
+    auto listing = std::async(std::launch::async,
+                              [&] { return find_recoverable_autosaves(dir, dir / "1.tavrodoc"); });
+    if (listing.wait_for(std::chrono::seconds(5)) != std::future_status::ready) {
+        // Lets a reader stuck in opening the FIFO go on, so the test ends.
+        const int writer = open(fifo.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+        listing.wait();
+        if (writer >= 0) close(writer);
+        FAIL() << "the listing blocked on the FIFO";
+    }
+    EXPECT_EQ(titles(listing.get()), (std::vector<std::string>{"readable"}));
+}
+
+// Leftovers of editors that were killed go when the folder is listed: temporary files and claims
+// that never got a record, of processes that are gone, changed over a minute ago.
+TEST(FindRecoverableAutosaves, RemovesLeftoversOfDeadEditors) {
+    test::TempDir temp;
+    const fs::path& dir = temp.path();
+    const std::string dead = std::to_string(test::dead_pid());
+    const std::string alive = std::to_string(getpid());
+    const auto old = std::chrono::minutes(5);
+    const auto fresh = std::chrono::seconds(20);
+    const struct {
+        std::string name;
+        std::chrono::seconds age;
+        bool kept;
+    } cases[] = {
+        {"." + dead + ".tavrodoc.tmp-" + dead + "-0123456789abcdef", old, false},
+        {dead + ".tmp", old, false},
+        {dead + "-2.tmp", old, false},
+        {dead + ".tavrodoc", old, false},
+        {dead + "-3.tavrodoc", old, false},
+        {dead + "-4.tavrodoc", fresh, true},
+        {dead + "-5.tmp", fresh, true},
+        {alive + ".tavrodoc", old, true},
+        {alive + "-2.tmp", old, true},
+        {"." + alive + ".tavrodoc.tmp-" + alive + "-0123456789abcdef", old, true},
+        {dead + ".txt", old, true},
+        {dead + "x.tmp", old, true},
+        {"x" + dead + ".tavrodoc", old, true},
+        {"0.tmp", old, true},
+    };
+    std::set<std::string> kept = {"10.tavrodoc"};
+    for (const auto& c : cases) {
+        test::write_file(dir / c.name, "");
+        test::set_changed_ago(dir / c.name, c.age);
+        if (c.kept) kept.insert(c.name);
+    }
+    // A record left by a dead editor stays, to be offered.
+    leave_autosave(dir / "10.tavrodoc", record_at(1000, "crashed"));
+
+    EXPECT_EQ(titles(find_recoverable_autosaves(dir, dir / "1.tavrodoc")),
+              (std::vector<std::string>{"crashed"}));
+    std::set<std::string> names;
+    for (const auto& entry : fs::directory_iterator(dir))
+        names.insert(entry.path().filename().string());
+    EXPECT_EQ(names, kept);
 }
 
 }  // namespace

@@ -1,19 +1,10 @@
 #include "render/fonts/font_download.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
-#include <cerrno>
-#include <cstdint>
-#include <cstdlib>
-#include <optional>
-#include <system_error>
-
 #include <fmt/core.h>
 
-#include "platform/descriptors.h"
+#include "base/try.h"
+#include "platform/atomic_file.h"
 #include "platform/errno_text.h"
-#include "platform/file_io.h"
 #include "platform/unicode.h"
 #include "render/fonts/font_files.h"
 #include "render/fonts/font_lookup.h"
@@ -59,21 +50,6 @@ std::expected<std::string, std::string> font_link(std::string_view css) {
     return std::string(link);
 }
 
-// A name beside the destination that no other download shares, not even one of the same family.
-fs::path temporary_path(const fs::path& destination) {
-    std::uint64_t random_bits;
-    arc4random_buf(&random_bits, sizeof random_bits);
-    fs::path temp = destination;
-    temp.replace_extension(fmt::format("{}-{:016x}.part", getpid(), random_bits));
-    return temp;
-}
-
-// Makes the downloaded bytes durable before they take the family's name.
-bool sync_file(const fs::path& path) {
-    const UniqueFd fd(open(path.c_str(), O_RDONLY | O_CLOEXEC));
-    return fd && fsync(fd.get()) == 0;
-}
-
 }  // namespace
 
 std::expected<fs::path, std::string> download_font_family(std::string_view family) {
@@ -87,31 +63,29 @@ std::expected<fs::path, std::string> download_font_family(std::string_view famil
     if (css->exit_code != 0) {
         return std::unexpected(fmt::format("Google Fonts has no font called \"{}\".", family));
     }
-    std::expected<std::string, std::string> link = font_link(to_valid_utf8(css->output));
-    if (!link) return std::unexpected(link.error());
+    const std::string link = TAV_TRY(font_link(to_valid_utf8(css->output)));
     // The link comes from outside: it must not lead curl anywhere but to an https server.
-    if (!link->starts_with("https://") && !plain_http_allowed(service.css_base, *link)) {
+    if (!link.starts_with("https://") && !plain_http_allowed(service.css_base, link)) {
         return std::unexpected(std::string("Bad download link."));
     }
 
-    const fs::path temp = temporary_path(destination);
-    auto discard = [&temp](std::string error) {
-        std::error_code ignored;
-        fs::remove(temp, ignored);
-        return std::unexpected(std::move(error));
+    // The temporary file has a name of its own, so downloads of one family never share one.
+    auto save_failed = [&destination](int error) {
+        return std::unexpected(fmt::format("Couldn't save the font file {}: {}.",
+                                           destination.string(), errno_text(error)));
     };
-    const auto file = run_curl(service.css_base, *link, service.file_time, {"-o", temp.string()});
-    if (!file) return discard(file.error());
-    if (file->exit_code != 0) return discard("The font download failed.");
-    if (!is_accepted_font_file(temp)) {
-        return discard(fmt::format("Google's answer for \"{}\" is not a font file.", family));
+    std::expected<PendingFile, int> file = PendingFile::begin(destination);
+    if (!file) return save_failed(file.error());
+    const ProcessResult got = TAV_TRY(
+        run_curl(service.css_base, link, service.file_time, {"-o", file->temp_path().string()}));
+    if (got.exit_code != 0) return std::unexpected(std::string("The font download failed."));
+    if (!is_accepted_font_file(file->temp_path())) {
+        return std::unexpected(
+            fmt::format("Google's answer for \"{}\" is not a font file.", family));
     }
-    if (!sync_file(temp) || rename(temp.c_str(), destination.c_str()) != 0) {
-        const int error = errno;
-        return discard(fmt::format("Couldn't save the font file {}: {}.", destination.string(),
-                                   errno_text(error)));
-    }
-    (void)sync_folder(destination.parent_path());
+    const std::expected<void, int> done = file->commit();
+    // Only the folder's sync fails after the rename, and the font is in place then.
+    if (!file->committed()) return save_failed(done.error());
     refresh_font_lookup();
     return destination;
 }

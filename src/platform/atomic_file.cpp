@@ -11,7 +11,9 @@
 #include <chrono>
 #include <cstdint>
 #include <cstdlib>
+#include <mutex>
 #include <optional>
+#include <set>
 #include <system_error>
 #include <utility>
 
@@ -83,6 +85,19 @@ std::optional<std::string_view> temporary_writer(std::string_view name) {
     return rest.substr(0, dash);
 }
 
+// Removes the dead writers' temporaries of a folder the first time this run writes it: none
+// appear while the program runs, and a folder written file after file (an export's frames) is
+// not read again for each one.
+void sweep_folder_once(const fs::path& folder) {
+    static std::mutex lock;
+    static std::set<fs::path> swept;
+    {
+        const std::lock_guard hold(lock);
+        if (!swept.insert(folder).second) return;
+    }
+    remove_dead_temporaries(folder);
+}
+
 }  // namespace
 
 std::expected<PendingFile, int> PendingFile::begin(const fs::path& target, mode_t mode,
@@ -142,7 +157,7 @@ std::expected<void, std::string> write_file_atomic(const fs::path& target, std::
     if (!file) return fail(file.error());
     if (!write_all(file->fd(), bytes)) return fail(errno);
     if (const std::expected<void, int> done = file->commit(); !done) return fail(done.error());
-    remove_dead_temporaries(folder_of(file->target()));
+    sweep_folder_once(folder_of(file->target()));
     return {};
 }
 

@@ -66,8 +66,8 @@ class PendingFile {
 
 // Replaces the file whole with the bytes, through a PendingFile that follows links. A new file
 // gets 0666 less the umask, a replaced one keeps its permissions. On failure the target is as it
-// was and no temporary file is left. Afterwards the folder's temporaries left by dead writers are
-// removed.
+// was and no temporary file is left. The first time a run writes a folder, the temporaries that
+// dead writers left there are removed.
 std::expected<void, std::string> write_file_atomic(const std::filesystem::path& target,
                                                    std::string_view bytes);
 

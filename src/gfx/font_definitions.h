@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <expected>
 #include <filesystem>
 #include <functional>
@@ -15,6 +16,10 @@ namespace tav::gfx {
 struct FontData {
     std::vector<unsigned char> bytes;
 };
+
+// The largest font file read: far above real fonts (a few MiB; CJK collections some tens), so a
+// huge file is refused before it is read into every font context.
+inline constexpr std::uint64_t max_font_file_bytes = std::uint64_t{128} << 20;
 
 // Reads a whole font file; the error is a sentence naming the file.
 std::expected<std::shared_ptr<const FontData>, std::string> load_font_file(

@@ -122,5 +122,19 @@ TEST(FontFiles, AFileThatCannotBeReadIsNamedInTheError) {
     EXPECT_EQ((*inter)->bytes.size(), std::filesystem::file_size(test::inter_file));
 }
 
+// A file over the limit is refused before it is read (a sparse file: no disk space is used).
+TEST(FontFiles, AHugeFileIsRefusedUnread) {
+    const std::filesystem::path path =
+        std::filesystem::path(::testing::TempDir()) / "huge-font.ttf";
+    std::filesystem::copy_file(test::inter_file, path,
+                               std::filesystem::copy_options::overwrite_existing);
+    std::filesystem::resize_file(path, max_font_file_bytes + 1);
+    const auto huge = load_font_file(path);
+    ASSERT_FALSE(huge.has_value());
+    EXPECT_EQ(huge.error(),
+              "Couldn't read the font file " + path.string() + ": it is larger than 128 MiB.");
+    std::filesystem::remove(path);
+}
+
 }  // namespace
 }  // namespace tav::gfx

@@ -1,5 +1,6 @@
 #include "render/fonts/web_font_catalog.h"
 
+#include <chrono>
 #include <string>
 #include <vector>
 
@@ -82,6 +83,25 @@ TEST_F(WebFontCatalogTest, BrokenCacheStays) {
     EXPECT_TRUE(web_font_catalog().empty());
     EXPECT_EQ(test::read_file(cache()), "not json");
     EXPECT_TRUE(server.requests().empty());
+}
+
+// A catalogue of a great many families is read in one linear pass, brackets inside names included
+// (a quadratic reading takes about half a minute here).
+TEST_F(WebFontCatalogTest, HugeCataloguesReadQuickly) {
+    constexpr int families = 300'000;
+    std::string text = R"({"familyMetadataList": [)";
+    text.reserve(families * 48);
+    for (int i = 0; i < families; ++i) {
+        if (i > 0) text += ',';
+        text += R"({"family": "F[{)" + std::to_string(i) + R"(", "category": "Serif"})";
+    }
+    text += "]}";
+    test::write_file(cache(), text);
+    const auto start = std::chrono::steady_clock::now();
+    const std::vector<WebFont> read = web_font_catalog();
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(12));
+    ASSERT_EQ(read.size(), std::size_t{families});
+    EXPECT_EQ(read.back(), (WebFont{"F[{299999", "Serif"}));
 }
 
 }  // namespace

@@ -1,19 +1,22 @@
 #include "platform/folders.h"
 
+#include <fcntl.h>
 #include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
-#include <fstream>
 #include <optional>
 #include <string_view>
 #include <vector>
 
 #include <fmt/core.h>
 
+#include "platform/descriptors.h"
 #include "platform/errno_text.h"
+#include "platform/file_io.h"
 
 namespace tav {
 namespace fs = std::filesystem;
@@ -64,10 +67,16 @@ std::optional<std::string> user_dirs_value(std::string_view line, std::string_vi
 // path; only that leading $HOME is expanded. The last line for a key wins, as when a shell reads
 // it.
 std::optional<fs::path> user_dir(std::string_view key) {
-    std::ifstream file(config_home_dir() / "user-dirs.dirs");
+    const fs::path path = config_home_dir() / "user-dirs.dirs";
+    const UniqueFd file(open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    std::string contents;
+    if (!file || !read_all(file.get(), contents)) return std::nullopt;
     std::optional<fs::path> found;
-    std::string line;
-    while (std::getline(file, line)) {
+    std::string_view rest = contents;
+    while (!rest.empty()) {
+        const std::size_t end = std::min(rest.find('\n'), rest.size());
+        const std::string_view line = rest.substr(0, end);
+        rest.remove_prefix(std::min(end + 1, rest.size()));
         std::optional<std::string> value = user_dirs_value(line, key);
         if (!value) continue;
         std::string_view text = *value;

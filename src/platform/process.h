@@ -3,6 +3,7 @@
 #include <sys/types.h>
 
 #include <chrono>
+#include <cstddef>
 #include <expected>
 #include <filesystem>
 #include <optional>
@@ -13,8 +14,9 @@
 
 namespace tav {
 
-// Programs run from argument vectors, never through a shell. Every descriptor this program opens
-// is close-on-exec, so a child inherits only its standard streams.
+// Programs run from argument vectors, never through a shell. A child inherits only its standard
+// streams: every descriptor this program opens is close-on-exec, and any other (one this program
+// itself inherited) is closed in the child before it starts.
 
 // The program file for a name: one with a '/' is taken as it is, any other is looked up in $PATH
 // (empty entries skipped). Only a regular, executable file counts.
@@ -32,10 +34,14 @@ struct ProcessResult {
     int exit_code = -1;  // -1 when a signal ended the child
     int signal = 0;
     bool timed_out = false;
-    std::string output;  // stdout and stderr together, in the order they arrived
+    std::string output;  // stdout and stderr together, in the order they arrived, up to 64 MiB
+    std::size_t output_dropped = 0;  // what came past those 64 MiB (child_output_limit), not kept
 };
 
-// Runs a program in a process group of its own and waits for it (it is always reaped).
+// Runs a program in a process group of its own (a ChildProcess) and waits for it; it is always
+// reaped. The input is written until the child stops reading, then closed. The run ends when the
+// child exits, even while a process it started still holds its output. On time-out the group is
+// killed; timed_out is set only when that kill ended the child.
 std::expected<ProcessResult, std::string> run_process(const ProcessRequest& request);
 
 // Starts a program in a session of its own that outlives this one and is not this process's child:

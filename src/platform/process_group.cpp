@@ -1,12 +1,14 @@
+#include <fcntl.h>
 #include <signal.h>
 
 #include <cerrno>
-#include <fstream>
 #include <string>
 #include <thread>
 
 #include <fmt/core.h>
 
+#include "platform/descriptors.h"
+#include "platform/file_io.h"
 #include "platform/process.h"
 
 namespace tav {
@@ -28,9 +30,9 @@ bool process_alive(pid_t pid) {
     if (kill(pid, 0) != 0 && errno == ESRCH) return false;
     // A zombie still answers kill(); its state in /proc tells. The state follows the name, which
     // is in parentheses and may itself hold ')'.
-    std::ifstream stat_file(fmt::format("/proc/{}/stat", pid));
+    const UniqueFd stat_file(open(fmt::format("/proc/{}/stat", pid).c_str(), O_RDONLY | O_CLOEXEC));
     std::string stat;
-    if (!std::getline(stat_file, stat)) return true;
+    if (!stat_file || !read_all(stat_file.get(), stat)) return true;
     const std::size_t name_end = stat.rfind(')');
     if (name_end == std::string::npos || name_end + 2 >= stat.size()) return true;
     const char state = stat[name_end + 2];

@@ -14,8 +14,10 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/child_process.h"
 #include "platform/scoped_env.h"
 #include "platform/test_files.h"
+#include "platform/time_limit.h"
 
 namespace tav {
 namespace {
@@ -24,6 +26,7 @@ namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 using test::ScopedEnv;
 using test::TempDir;
+using test::within;
 
 constexpr const char* child = TAV_TEST_CHILD;
 
@@ -186,6 +189,37 @@ TEST(RunProcess, ChildGetsNoDescriptorOfOurs) {
     EXPECT_TRUE(std::ranges::includes(passable, open)) << result.output;
 }
 
+TEST(ChildDescriptors, OnlyTheStandardStreamsReachAChild) {
+    // Opened without close-on-exec by another thread, as a library might.
+    int leaked = -1;
+    std::thread([&leaked] { leaked = open("/dev/null", O_RDONLY); }).join();
+    ASSERT_GE(leaked, 3);
+    const std::set<int> standard = {0, 1, 2};
+    within(30s, [&] {
+        auto started = ChildProcess::start({.args = {child, "fds"}, .input = ChildInput::pipe});
+        ASSERT_TRUE(started.has_value()) << started.error();
+        ChildProcess& process = *started;
+        const auto exit = process.wait();
+        ASSERT_TRUE(exit.has_value()) << exit.error();
+        const std::string listed = process.take_output().output;
+        EXPECT_EQ(numbers(listed), standard) << listed;
+
+        const auto run = run_process({.args = {child, "fds"}, .input = "unread"});
+        ASSERT_TRUE(run.has_value()) << run.error();
+        EXPECT_EQ(numbers(run->output), standard) << run->output;
+
+        TempDir tmp;
+        const auto log = tmp.path() / "fds.log";
+        const auto detached = start_detached({child, "fds"}, log);
+        ASSERT_TRUE(detached.has_value()) << detached.error();
+        const auto give_up = std::chrono::steady_clock::now() + 20s;
+        while (process_alive(*detached) && std::chrono::steady_clock::now() < give_up)
+            std::this_thread::sleep_for(5ms);
+        EXPECT_EQ(numbers(test::read_file(log)), standard) << test::read_file(log);
+    });
+    close(leaked);
+}
+
 TEST(RunProcess, TimeOutKillsTheWholeProcessGroup) {
     const auto timeout = 1500ms;
     const auto start = std::chrono::steady_clock::now();
@@ -205,6 +239,92 @@ TEST(RunProcess, TimeOutKillsTheWholeProcessGroup) {
         std::this_thread::sleep_for(10ms);
     }
     EXPECT_FALSE(process_alive(pid)) << pid;
+}
+
+TEST(RunProcess, EndsWhenTheChildStopsReadingOrWriting) {
+    struct Case {
+        const char* name;
+        std::vector<std::string> args;
+        std::size_t input;
+        std::size_t output;
+    };
+    const Case cases[] = {
+        {"it stops reading early and writes a lot",
+         {child, "take-then-flood", "65536", std::to_string(16 << 20)},
+         16 << 20,
+         16 << 20},
+        {"it closes its output, then reads everything",
+         {child, "quiet-reader", std::to_string(16 << 20)},
+         16 << 20,
+         0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        within(60s, [&] {
+            const ProcessResult result =
+                run_ok({.args = c.args, .input = std::string(c.input, 'i')});
+            EXPECT_EQ(result.exit_code, 0);
+            EXPECT_EQ(result.output.size(), c.output);
+            EXPECT_EQ(result.output.find_first_not_of('x'), std::string::npos);
+        });
+    }
+}
+
+TEST(RunProcess, TimeOutTellsHowTheChildEnded) {
+    struct Case {
+        const char* name;
+        std::vector<std::string> args;
+        std::optional<std::string> input = {};
+        bool timed_out = false;
+        int exit_code = 0;
+        int signal = 0;
+    };
+    // A short run ends when the child exits, not when its grandchild lets go of the pipes.
+    const Case cases[] = {
+        {.name = "its grandchild holds the pipes", .args = {child, "leave-grandchild", "30"}},
+        {.name = "its grandchild holds the pipes and unread input",
+         .args = {child, "leave-grandchild", "30"},
+         .input = std::string(4 << 20, 'i')},
+        {.name = "it neither reads nor ends",
+         .args = {child, "wait-for-term"},
+         .input = std::string(4 << 20, 'i'),
+         .timed_out = true,
+         .exit_code = -1,
+         .signal = SIGKILL},
+    };
+    const auto timeout = 1s;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        within(60s, [&] {
+            const auto start = std::chrono::steady_clock::now();
+            const ProcessResult result =
+                run_ok({.args = c.args, .input = c.input, .timeout = timeout});
+            const auto elapsed = std::chrono::steady_clock::now() - start;
+            EXPECT_EQ(result.timed_out, c.timed_out);
+            EXPECT_EQ(result.exit_code, c.exit_code);
+            EXPECT_EQ(result.signal, c.signal);
+            if (c.timed_out) {
+                EXPECT_GE(elapsed, timeout);
+            } else {
+                EXPECT_LT(elapsed, timeout);
+            }
+            if (c.args[1] != "leave-grandchild") return;
+            const std::set<int> grandchild = numbers(result.output);
+            ASSERT_EQ(grandchild.size(), 1u) << "the child printed no pid: " << result.output;
+            kill(*grandchild.begin(), SIGKILL);
+        });
+    }
+}
+
+TEST(RunProcess, CountsAndDropsOutputPastItsLimit) {
+    within(60s, [] {
+        const std::size_t extra = 12345;
+        const ProcessResult result = run_ok(
+            {.args = {child, "take-then-flood", "0", std::to_string(child_output_limit + extra)}});
+        EXPECT_EQ(result.exit_code, 0);
+        EXPECT_EQ(result.output.size(), child_output_limit);
+        EXPECT_EQ(result.output_dropped, extra);
+    });
 }
 
 TEST(RunProcess, ExplainsWhatCouldNotStart) {

@@ -6,11 +6,20 @@
 //   grandchild     starts a child, prints its pid, and both wait forever
 //   wait-for-term  prints "started" to stdout and stderr, then waits; SIGTERM prints "terminated"
 //   ignore-term    ignores SIGTERM, prints "started" and waits
+//   sum-input N T  writes T N times to stderr, then reads stdin to its end and prints the count
+//                  and FNV-1a hash of the bytes ("COUNT HASH")
+//   close-input    closes stdin and waits
+//   take-then-flood N M  reads N bytes of stdin (fewer when it ends), then writes M bytes of 'x'
+//                  to stdout
+//   quiet-reader N closes stdout and stderr, reads stdin to its end, exits 0 when that was N bytes
+//   leave-grandchild S  starts a child that sleeps S seconds, prints its pid and exits at once
 
 #include <dirent.h>
 #include <signal.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -29,6 +38,23 @@ void write_text(int fd, std::string_view text) {
 [[noreturn]] void wait_forever() {
     for (;;)
         pause();
+}
+
+// Reads up to `limit` bytes of stdin (all of it by default), giving each block to `use`; gives
+// the count read.
+template <class Use>
+std::uint64_t read_input(Use use, std::uint64_t limit = UINT64_MAX) {
+    static char buffer[64 * 1024];
+    std::uint64_t count = 0;
+    while (count < limit) {
+        const std::uint64_t want = std::min<std::uint64_t>(sizeof buffer, limit - count);
+        const ssize_t n = read(STDIN_FILENO, buffer, want);
+        if (n < 0) std::_Exit(3);
+        if (n == 0) break;
+        use(std::string_view(buffer, static_cast<std::size_t>(n)));
+        count += static_cast<std::uint64_t>(n);
+    }
+    return count;
 }
 
 void on_term(int) {
@@ -82,6 +108,47 @@ int main(int argc, char** argv) {
         signal(SIGTERM, SIG_IGN);
         write_text(STDOUT_FILENO, "started\n");
         wait_forever();
+    }
+    if (mode == "sum-input") {
+        std::string spill;
+        for (int i = 0; i < number; ++i)
+            spill += argc > 3 ? argv[3] : "";
+        write_text(STDERR_FILENO, spill);
+        std::uint64_t hash = 14695981039346656037u;
+        const std::uint64_t count = read_input([&hash](std::string_view bytes) {
+            for (const char c : bytes)
+                hash = (hash ^ static_cast<unsigned char>(c)) * 1099511628211u;
+        });
+        write_text(STDOUT_FILENO, std::to_string(count) + " " + std::to_string(hash) + "\n");
+        return 0;
+    }
+    if (mode == "close-input") {
+        close(STDIN_FILENO);
+        wait_forever();
+    }
+    if (mode == "take-then-flood") {
+        read_input([](std::string_view) {}, static_cast<std::uint64_t>(number));
+        const std::string block(64 * 1024, 'x');
+        for (long long left = argc > 3 ? std::atoll(argv[3]) : 0; left > 0;) {
+            const std::size_t size = static_cast<std::size_t>(std::min<long long>(left, 64 * 1024));
+            write_text(STDOUT_FILENO, std::string_view(block).substr(0, size));
+            left -= static_cast<long long>(size);
+        }
+        return 0;
+    }
+    if (mode == "quiet-reader") {
+        close(STDOUT_FILENO);
+        close(STDERR_FILENO);
+        return read_input([](std::string_view) {}) == static_cast<std::uint64_t>(number) ? 0 : 1;
+    }
+    if (mode == "leave-grandchild") {
+        const pid_t pid = fork();
+        if (pid == 0) {
+            sleep(static_cast<unsigned>(number));
+            _exit(0);
+        }
+        write_text(STDOUT_FILENO, std::to_string(pid) + "\n");
+        return 0;
     }
     std::fprintf(stderr, "unknown mode\n");
     return 2;

@@ -1,0 +1,360 @@
+#include "platform/child_process.h"
+
+#include <poll.h>
+#include <signal.h>
+#include <sys/ioctl.h>
+#include <sys/syscall.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdint>
+#include <new>
+#include <string_view>
+#include <system_error>
+#include <thread>
+
+#include <fmt/core.h>
+
+#include "base/try.h"
+#include "platform/descriptors.h"
+#include "platform/errno_text.h"
+#include "platform/program_start.h"
+#include "platform/spawn_plan.h"
+
+namespace tav {
+namespace fs = std::filesystem;
+
+struct ChildProcess::State {
+    std::string name;
+    pid_t pid = -1;
+    UniqueFd pidfd;  // readable once the child has exited
+    UniqueFd input;  // ours, non-blocking
+    UniqueFd output_pipe;
+    UniqueFd error_pipe;  // none when stderr is merged into stdout
+    std::size_t output_limit = 0;
+    ChildOutput taken;  // the reading thread's until it is joined
+    std::thread reader;
+    std::optional<std::expected<ChildExit, std::string>> end;
+};
+
+namespace {
+
+using Clock = ChildProcess::Clock;
+
+constexpr std::size_t read_chunk = 64 * 1024;
+// A larger input pipe means fewer wake-ups per video frame; the system may refuse it.
+constexpr int input_pipe_size = 1 << 20;
+
+// Blocks SIGPIPE on this thread while it lives, so that a write to a pipe nobody reads fails with
+// EPIPE instead of ending the program; a SIGPIPE those writes raised is taken back before the old
+// mask returns. Ignoring the signal process-wide would change it for the whole program and for
+// every child, which inherits an ignored signal.
+class SigpipeBlocked {
+  public:
+    SigpipeBlocked() {
+        sigemptyset(&pipe_signal_);
+        sigaddset(&pipe_signal_, SIGPIPE);
+        sigset_t pending;
+        sigpending(&pending);
+        was_pending_ = sigismember(&pending, SIGPIPE) == 1;
+        pthread_sigmask(SIG_BLOCK, &pipe_signal_, &old_mask_);
+    }
+    ~SigpipeBlocked() {
+        const int error = errno;
+        sigset_t pending;
+        sigpending(&pending);
+        if (!was_pending_ && sigismember(&pending, SIGPIPE) == 1) {
+            const timespec no_wait{};
+            while (sigtimedwait(&pipe_signal_, nullptr, &no_wait) < 0 && errno == EINTR) {
+            }
+        }
+        pthread_sigmask(SIG_SETMASK, &old_mask_, nullptr);
+        errno = error;
+    }
+    SigpipeBlocked(const SigpipeBlocked&) = delete;
+    SigpipeBlocked& operator=(const SigpipeBlocked&) = delete;
+
+  private:
+    sigset_t pipe_signal_;
+    sigset_t old_mask_;
+    bool was_pending_ = false;
+};
+
+// poll() through interruptions, up to the deadline: the number of ready descriptors, 0 when the
+// deadline passed, -1 with errno set on failure.
+int poll_until(std::span<pollfd> fds, std::optional<Clock::time_point> deadline) {
+    for (;;) {
+        int wait_ms = -1;
+        if (deadline) {
+            const auto left =
+                std::chrono::ceil<std::chrono::milliseconds>(*deadline - Clock::now());
+            wait_ms = static_cast<int>(std::clamp<std::int64_t>(left.count(), 0, 1 << 30));
+        }
+        const int ready = poll(fds.data(), fds.size(), wait_ms);
+        if (ready >= 0 || errno != EINTR) return ready;
+    }
+}
+
+ChildExit exit_of(int status) {
+    if (WIFEXITED(status)) return {.exit_code = WEXITSTATUS(status)};
+    if (WIFSIGNALED(status)) return {.signal = WTERMSIG(status)};
+    return {};
+}
+
+// Keeps stdout up to the limit and counts the rest, bytes there was no memory for included.
+void keep_output(ChildOutput& taken, std::size_t limit, std::string_view bytes) noexcept {
+    std::size_t kept = std::min(bytes.size(), limit - std::min(limit, taken.output.size()));
+    try {
+        taken.output.append(bytes.substr(0, kept));
+    } catch (const std::bad_alloc&) {
+        kept = 0;
+    }
+    taken.output_dropped += bytes.size() - kept;
+}
+
+// Keeps the last child_error_tail_limit bytes of stderr. The tail's room is reserved when the
+// child starts, so this never allocates. A cut front loses the rest of a character it split.
+void keep_error_tail(std::string& tail, std::string_view bytes) noexcept {
+    const std::size_t size = tail.size() + bytes.size();
+    if (size <= child_error_tail_limit) {
+        tail.append(bytes);
+        return;
+    }
+    const std::size_t cut = size - child_error_tail_limit;
+    if (cut >= tail.size()) {
+        tail.assign(bytes.substr(cut - tail.size()));
+    } else {
+        tail.erase(0, cut);
+        tail.append(bytes);
+    }
+    std::size_t continuation = 0;
+    while (continuation < 3 && continuation < tail.size() &&
+           (static_cast<unsigned char>(tail[continuation]) & 0xc0) == 0x80)
+        ++continuation;
+    tail.erase(0, continuation);
+}
+
+// The reading thread: takes both pipes (error_pipe -1 when there is none) as data comes, until
+// both have ended or the child has exited; then it takes only what the pipes already hold, as a
+// grandchild may keep them open.
+void read_streams(int output_pipe, int error_pipe, int pidfd, std::size_t output_limit,
+                  ChildOutput& taken) noexcept {
+    char buffer[read_chunk];
+    auto take = [&](std::size_t stream, std::size_t size) {
+        const std::string_view bytes(buffer, size);
+        if (stream == 0) {
+            keep_output(taken, output_limit, bytes);
+        } else {
+            keep_error_tail(taken.error_tail, bytes);
+        }
+    };
+    pollfd fds[3] = {{output_pipe, POLLIN, 0}, {error_pipe, POLLIN, 0}, {pidfd, POLLIN, 0}};
+    while (fds[0].fd >= 0 || fds[1].fd >= 0) {
+        if (poll_until(fds, std::nullopt) < 0) return;
+        for (std::size_t stream = 0; stream < 2; ++stream) {
+            if (fds[stream].fd < 0 || fds[stream].revents == 0) continue;
+            const ssize_t n = ::read(fds[stream].fd, buffer, sizeof buffer);
+            if (n > 0) {
+                take(stream, static_cast<std::size_t>(n));
+            } else if (n == 0 || errno != EINTR) {
+                fds[stream].fd = -1;
+            }
+        }
+        if (fds[2].revents == 0) continue;
+        for (std::size_t stream = 0; stream < 2; ++stream) {
+            int pending = 0;
+            if (fds[stream].fd < 0 || ioctl(fds[stream].fd, FIONREAD, &pending) != 0) continue;
+            while (pending > 0) {
+                const std::size_t size = std::min(sizeof buffer, static_cast<std::size_t>(pending));
+                const ssize_t n = ::read(fds[stream].fd, buffer, size);
+                if (n < 0 && errno == EINTR) continue;
+                if (n <= 0) break;
+                take(stream, static_cast<std::size_t>(n));
+                pending -= static_cast<int>(n);
+            }
+        }
+        return;
+    }
+}
+
+std::expected<PipeEnds, std::string> pipe_for(const std::string& name) {
+    std::expected<PipeEnds, int> ends = open_pipe();
+    if (!ends) return std::unexpected(start_error(name, errno_text(ends.error())));
+    return std::move(*ends);
+}
+
+}  // namespace
+
+ChildProcess::ChildProcess(std::unique_ptr<State> state) : state_(std::move(state)) {}
+ChildProcess::ChildProcess(ChildProcess&&) noexcept = default;
+
+ChildProcess& ChildProcess::operator=(ChildProcess&& other) noexcept {
+    if (this != &other) {
+        ChildProcess old(std::move(*this));
+        state_ = std::move(other.state_);
+    }
+    return *this;
+}
+
+ChildProcess::~ChildProcess() {
+    if (!state_ || state_->end) return;
+    ::kill(-state_->pid, SIGKILL);
+    reap();
+}
+
+std::expected<ChildProcess, std::string> ChildProcess::start(const ChildRequest& request) {
+    fs::path program = TAV_TRY(program_for(request.args));
+    const std::string& name = request.args[0];
+    // The child changes folder before exec: a relative program path must still mean this file.
+    if (request.working_dir && program.is_relative()) program = fs::absolute(program);
+
+    auto state = std::make_unique<State>();
+    state->name = name;
+    state->output_limit = request.output_limit;
+    PipeEnds output = TAV_TRY(pipe_for(name));
+    PipeEnds errors;
+    if (request.errors == ChildErrors::tail) {
+        errors = TAV_TRY(pipe_for(name));
+        state->taken.error_tail.reserve(child_error_tail_limit);
+    }
+    PipeEnds input;
+    if (request.input == ChildInput::pipe) {
+        input = TAV_TRY(pipe_for(name));
+        // Ours only: the child's end stays blocking.
+        if (fcntl(input.write.get(), F_SETFL, O_NONBLOCK) != 0) {
+            return std::unexpected(start_error(name, errno_text(errno)));
+        }
+        fcntl(input.write.get(), F_SETPIPE_SZ, input_pipe_size);
+    }
+
+    const SpawnPlan plan({.in = input.read ? input.read.get() : -1,
+                          .out = output.write.get(),
+                          .err = errors.write ? errors.write.get() : output.write.get()},
+                         request.working_dir, ChildGroup::own_group);
+    const std::vector<std::string> environment = child_environment(request.extra_env);
+    const std::vector<char*> argv = c_strings(request.args);
+    const std::vector<char*> envp = c_strings(environment);
+    const std::expected<pid_t, int> pid = plan.spawn(program.c_str(), argv.data(), envp.data());
+    if (!pid) return std::unexpected(start_error(name, errno_text(pid.error())));
+
+    // From here the child is ours to end and reap, which the destructor does on any failure.
+    state->pid = *pid;
+    state->input = std::move(input.write);
+    state->output_pipe = std::move(output.read);
+    state->error_pipe = std::move(errors.read);
+    ChildProcess child(std::move(state));
+    State& started = *child.state_;
+    // The system call itself: glibc 2.36 declares pidfd_open without C linkage for C++. The
+    // descriptor is close-on-exec.
+    started.pidfd.reset(static_cast<int>(syscall(SYS_pidfd_open, started.pid, 0)));
+    if (!started.pidfd) return std::unexpected(start_error(name, errno_text(errno)));
+    try {
+        started.reader =
+            std::thread(read_streams, started.output_pipe.get(),
+                        started.error_pipe ? started.error_pipe.get() : -1, started.pidfd.get(),
+                        started.output_limit, std::ref(started.taken));
+    } catch (const std::system_error& error) {
+        return std::unexpected(start_error(name, errno_text(error.code().value())));
+    }
+    return child;
+}
+
+pid_t ChildProcess::pid() const {
+    return state_->pid;
+}
+
+std::expected<void, std::string> ChildProcess::write_input(
+    std::span<const std::byte> bytes, std::optional<Clock::time_point> deadline) {
+    State& state = *state_;
+    auto fail = [&state](std::string_view reason) {
+        return std::unexpected(fmt::format("Couldn't write to {}: {}.", state.name, reason));
+    };
+    if (!state.input) return fail("its input is closed");
+    const SigpipeBlocked blocked;
+    while (!bytes.empty()) {
+        const ssize_t n = ::write(state.input.get(), bytes.data(), bytes.size());
+        if (n >= 0) {
+            bytes = bytes.subspan(static_cast<std::size_t>(n));
+            continue;
+        }
+        if (errno == EINTR) continue;
+        if (errno == EPIPE) return fail("it stopped reading its input");
+        if (errno != EAGAIN) return fail(errno_text(errno));
+        pollfd fds[2] = {{state.input.get(), POLLOUT, 0}, {state.pidfd.get(), POLLIN, 0}};
+        const int ready = poll_until(fds, deadline);
+        if (ready < 0) return fail(errno_text(errno));
+        if (ready == 0) return fail("its time ran out");
+        // A descendant may still hold the input open; the child's exit ends the writing.
+        if (fds[0].revents == 0) return fail("it ended before it read all its input");
+    }
+    return {};
+}
+
+void ChildProcess::close_input() {
+    state_->input.reset();
+}
+
+std::expected<ChildExit, std::string> ChildProcess::reap() {
+    State& state = *state_;
+    state.input.reset();
+    int status = 0;
+    pid_t done;
+    while ((done = waitpid(state.pid, &status, 0)) < 0 && errno == EINTR) {
+    }
+    const int error = errno;
+    // The child is gone (reaped here or elsewhere), so the reading thread ends soon.
+    if (state.reader.joinable()) state.reader.join();
+    state.output_pipe.reset();
+    state.error_pipe.reset();
+    state.pidfd.reset();
+    if (done == state.pid) {
+        state.end = exit_of(status);
+    } else {
+        state.end = std::unexpected(
+            fmt::format("Couldn't learn how {} ended: {}.", state.name, errno_text(error)));
+    }
+    return *state.end;
+}
+
+std::expected<ChildExit, std::string> ChildProcess::wait() {
+    if (state_->end) return *state_->end;
+    return reap();
+}
+
+std::expected<std::optional<ChildExit>, std::string> ChildProcess::wait_until(
+    Clock::time_point deadline) {
+    if (!state_->end) {
+        pollfd exited = {state_->pidfd.get(), POLLIN, 0};
+        const int ready = poll_until(std::span(&exited, 1), deadline);
+        if (ready == 0) return std::nullopt;
+        if (ready < 0) {
+            return std::unexpected(
+                fmt::format("Couldn't wait for {}: {}.", state_->name, errno_text(errno)));
+        }
+    }
+    return TAV_TRY(wait());
+}
+
+std::expected<ChildExit, std::string> ChildProcess::terminate(std::chrono::milliseconds grace) {
+    if (state_->end) return *state_->end;
+    ::kill(-state_->pid, SIGTERM);
+    pollfd exited = {state_->pidfd.get(), POLLIN, 0};
+    poll_until(std::span(&exited, 1), Clock::now() + grace);
+    return kill();
+}
+
+std::expected<ChildExit, std::string> ChildProcess::kill() {
+    if (state_->end) return *state_->end;
+    // The child is not reaped yet, so its group id still names its own group.
+    ::kill(-state_->pid, SIGKILL);
+    return reap();
+}
+
+ChildOutput ChildProcess::take_output() {
+    if (!state_->end) return {};
+    return std::exchange(state_->taken, {});
+}
+
+}  // namespace tav

@@ -1,0 +1,106 @@
+#pragma once
+
+#include <sys/types.h>
+
+#include <chrono>
+#include <cstddef>
+#include <expected>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <span>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace tav {
+
+// A program running beside this one, fed through its standard input while its output is taken in
+// the background: it never blocks on a full output pipe while we write to it.
+//
+// It starts from an argument vector (never through a shell) in a process group of its own, with
+// every descriptor but its standard streams closed. A thread reads stdout and stderr until the
+// child exits; then it takes only what is already in the pipes, so a grandchild that still holds
+// them never delays the end. The child is always reaped: destroying the object early kills the
+// group (SIGKILL), reaps the child and joins the thread.
+//
+// One thread uses an object at a time. Writes never raise SIGPIPE in this process: a child that
+// stopped reading makes them fail.
+
+inline constexpr std::size_t child_output_limit = std::size_t{64} << 20;      // 64 MiB kept
+inline constexpr std::size_t child_error_tail_limit = std::size_t{64} << 10;  // 64 KiB kept
+
+enum class ChildInput {
+    none,  // /dev/null
+    pipe,  // write_input, then close_input
+};
+
+enum class ChildErrors {
+    tail,    // stderr apart; its last child_error_tail_limit bytes are kept
+    merged,  // stderr into the stdout stream, in the order the two arrived
+};
+
+struct ChildRequest {
+    std::vector<std::string> args = {};  // args[0] names the program (see find_program)
+    ChildInput input = ChildInput::none;
+    ChildErrors errors = ChildErrors::tail;
+    std::size_t output_limit = child_output_limit;  // stdout bytes kept; the rest only counted
+    std::optional<std::filesystem::path> working_dir = {};
+    std::vector<std::pair<std::string, std::string>> extra_env = {};  // set over inherited ones
+};
+
+struct ChildExit {
+    int exit_code = -1;  // -1 when a signal ended the child
+    int signal = 0;
+};
+
+struct ChildOutput {
+    std::string output;              // stdout (with stderr when merged), up to the limit
+    std::size_t output_dropped = 0;  // stdout bytes past the limit, not kept
+    std::string error_tail;          // stderr's end; it never starts inside a UTF-8 character
+};
+
+class ChildProcess {
+  public:
+    using Clock = std::chrono::steady_clock;
+
+    static std::expected<ChildProcess, std::string> start(const ChildRequest& request);
+
+    ChildProcess(ChildProcess&&) noexcept;
+    ChildProcess& operator=(ChildProcess&&) noexcept;
+    ~ChildProcess();
+
+    pid_t pid() const;
+
+    // Writes every byte to the child's stdin straight from `bytes` (nothing is copied), waiting
+    // while the pipe is full. Fails when the child stopped reading (EPIPE), when it has ended while
+    // a descendant still holds its input, when the input is closed, or when the deadline passes.
+    std::expected<void, std::string> write_input(std::span<const std::byte> bytes,
+                                                 std::optional<Clock::time_point> deadline = {});
+    // The child then reads the end of its input.
+    void close_input();
+
+    // Waits for the child to exit and reaps it, then for the reading thread to take what is in
+    // the pipes. Fails only when the child was reaped elsewhere.
+    std::expected<ChildExit, std::string> wait();
+    // The same, but gives nullopt when the deadline passes first; the child then runs on.
+    std::expected<std::optional<ChildExit>, std::string> wait_until(Clock::time_point deadline);
+    // SIGTERM to the process group, up to `grace` for the child to exit, then SIGKILL to whatever
+    // is left of the group; the child is reaped.
+    std::expected<ChildExit, std::string> terminate(std::chrono::milliseconds grace);
+    // SIGKILL to the process group; the child is reaped.
+    std::expected<ChildExit, std::string> kill();
+
+    // Everything read, once a wait, terminate or kill has given the exit; empty before that and
+    // after it was taken.
+    ChildOutput take_output();
+
+  private:
+    struct State;
+    explicit ChildProcess(std::unique_ptr<State> state);
+    std::expected<ChildExit, std::string> reap();
+
+    std::unique_ptr<State> state_;
+};
+
+}  // namespace tav

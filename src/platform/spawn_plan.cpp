@@ -1,0 +1,71 @@
+#include "platform/spawn_plan.h"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <string_view>
+
+extern char** environ;
+
+namespace tav {
+
+std::vector<std::string> child_environment(
+    const std::vector<std::pair<std::string, std::string>>& extra) {
+    std::vector<std::string> entries;
+    for (char** entry = environ; *entry != nullptr; ++entry) {
+        std::string_view text = *entry;
+        const bool overridden = std::ranges::any_of(extra, [text](const auto& setting) {
+            const std::string& name = setting.first;
+            return text.starts_with(name) && text.size() > name.size() && text[name.size()] == '=';
+        });
+        if (!overridden) entries.emplace_back(text);
+    }
+    for (const auto& [name, value] : extra)
+        entries.push_back(name + "=" + value);
+    return entries;
+}
+
+SpawnPlan::SpawnPlan(const ChildStreams& streams,
+                     const std::optional<std::filesystem::path>& working_dir, ChildGroup group) {
+    posix_spawn_file_actions_init(&actions_);
+    posix_spawnattr_init(&attributes_);
+    auto step = [this](int result) {
+        if (error_ == 0) error_ = result;
+    };
+    if (streams.in >= 0) {
+        step(posix_spawn_file_actions_adddup2(&actions_, streams.in, STDIN_FILENO));
+    } else {
+        step(posix_spawn_file_actions_addopen(&actions_, STDIN_FILENO, "/dev/null", O_RDONLY, 0));
+    }
+    step(posix_spawn_file_actions_adddup2(&actions_, streams.out, STDOUT_FILENO));
+    step(posix_spawn_file_actions_adddup2(&actions_, streams.err, STDERR_FILENO));
+    if (working_dir) step(posix_spawn_file_actions_addchdir_np(&actions_, working_dir->c_str()));
+    step(posix_spawn_file_actions_addclosefrom_np(&actions_, STDERR_FILENO + 1));
+
+    sigset_t no_signals;
+    sigemptyset(&no_signals);
+    const int placement =
+        group == ChildGroup::own_group ? POSIX_SPAWN_SETPGROUP : POSIX_SPAWN_SETSID;
+    step(posix_spawnattr_setflags(&attributes_,
+                                  static_cast<short>(placement | POSIX_SPAWN_SETSIGMASK)));
+    step(posix_spawnattr_setpgroup(&attributes_, 0));
+    step(posix_spawnattr_setsigmask(&attributes_, &no_signals));
+}
+
+SpawnPlan::~SpawnPlan() {
+    posix_spawn_file_actions_destroy(&actions_);
+    posix_spawnattr_destroy(&attributes_);
+}
+
+std::expected<pid_t, int> SpawnPlan::spawn(const char* program, char* const argv[],
+                                           char* const envp[]) const {
+    if (error_ != 0) return std::unexpected(error_);
+    pid_t pid = 0;
+    const int error = posix_spawn(&pid, program, &actions_, &attributes_, argv, envp);
+    if (error != 0) return std::unexpected(error);
+    return pid;
+}
+
+}  // namespace tav

@@ -1,0 +1,245 @@
+#include "platform/child_process.h"
+
+#include <signal.h>
+#include <sys/wait.h>
+
+#include <cerrno>
+#include <chrono>
+#include <cstdint>
+#include <span>
+#include <sstream>
+#include <stdexcept>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <fmt/core.h>
+#include <gtest/gtest.h>
+
+#include "platform/process.h"
+#include "platform/test_files.h"
+#include "platform/time_limit.h"
+
+namespace tav {
+namespace {
+
+using namespace std::chrono_literals;
+using test::within;
+using Clock = std::chrono::steady_clock;
+
+constexpr const char* child = TAV_TEST_CHILD;
+
+std::uint64_t fnv1a(std::uint64_t hash, std::span<const std::byte> bytes) {
+    for (const std::byte b : bytes)
+        hash = (hash ^ static_cast<std::uint64_t>(b)) * 1099511628211u;
+    return hash;
+}
+
+// SIGPIPE is neither left pending nor ignored for the whole program.
+void expect_sigpipe_untouched() {
+    sigset_t pending;
+    sigpending(&pending);
+    EXPECT_EQ(sigismember(&pending, SIGPIPE), 0);
+    struct sigaction action {};
+    sigaction(SIGPIPE, nullptr, &action);
+    EXPECT_EQ(action.sa_handler, SIG_DFL);
+}
+
+// Whether the process has a handler for SIGTERM or ignores it yet, as /proc tells.
+bool sigterm_set_up(pid_t pid) {
+    std::istringstream status(test::read_file(fmt::format("/proc/{}/status", pid)));
+    for (std::string line; std::getline(status, line);) {
+        if (!line.starts_with("SigCgt:") && !line.starts_with("SigIgn:")) continue;
+        const std::uint64_t mask = std::stoull(line.substr(7), nullptr, 16);
+        if ((mask >> (SIGTERM - 1)) & 1) return true;
+    }
+    return false;
+}
+
+void wait_for_sigterm_set_up(pid_t pid) {
+    const auto give_up = Clock::now() + 10s;
+    while (!sigterm_set_up(pid) && Clock::now() < give_up)
+        std::this_thread::sleep_for(5ms);
+}
+
+ChildProcess start_ok(const ChildRequest& request) {
+    auto started = ChildProcess::start(request);
+    if (!started) throw std::runtime_error(started.error());
+    return std::move(*started);
+}
+
+TEST(ChildProcess, FeedsHundredsOfMegabytesWhileStderrFloods) {
+    within(60s, [] {
+        // About 10 MiB to stderr before the child reads anything.
+        const std::string unit = "ünïcödé €€€ line\n";
+        const std::size_t repeats = (10 << 20) / unit.size();
+        ChildProcess process =
+            start_ok({.args = {child, "sum-input", std::to_string(repeats), unit},
+                      .input = ChildInput::pipe});
+        // 250 chunks of 1 MiB, each from another offset of one buffer, so that order shows.
+        constexpr std::size_t chunk = 1 << 20;
+        constexpr std::size_t chunks = 250;
+        std::vector<std::byte> source(chunk + chunks);
+        for (std::size_t i = 0; i < source.size(); ++i)
+            source[i] = static_cast<std::byte>((i * 7 + i / 251) & 0xff);
+        std::uint64_t hash = 14695981039346656037u;
+        for (std::size_t i = 0; i < chunks; ++i) {
+            const std::span<const std::byte> piece = std::span(source).subspan(i, chunk);
+            const auto written = process.write_input(piece);
+            ASSERT_TRUE(written.has_value()) << written.error();
+            hash = fnv1a(hash, piece);
+        }
+        process.close_input();
+        const auto exit = process.wait();
+        ASSERT_TRUE(exit.has_value()) << exit.error();
+        EXPECT_EQ(exit->exit_code, 0);
+
+        const ChildOutput output = process.take_output();
+        EXPECT_EQ(output.output, fmt::format("{} {}\n", chunk * chunks, hash));
+        EXPECT_EQ(output.output_dropped, 0u);
+        std::string spilled;
+        for (std::size_t i = 0; i < repeats; ++i)
+            spilled += unit;
+        std::string tail = spilled.substr(spilled.size() - child_error_tail_limit);
+        while ((static_cast<unsigned char>(tail.front()) & 0xc0) == 0x80)
+            tail.erase(0, 1);
+        ASSERT_LT(tail.size(), child_error_tail_limit) << "the cut should split a character";
+        EXPECT_EQ(output.error_tail.size(), tail.size());
+        EXPECT_TRUE(output.error_tail == tail);
+    });
+}
+
+TEST(ChildProcess, WritingToAChildThatDoesNotReadFailsCleanly) {
+    struct Case {
+        const char* name;
+        std::vector<std::string> args;
+        std::string reason;  // empty: either of the two a race may give
+        ChildExit exit;
+    };
+    const std::string prefix = fmt::format("Couldn't write to {}: ", child);
+    const Case cases[] = {
+        {"it closed its input",
+         {child, "close-input"},
+         "it stopped reading its input.",
+         {.exit_code = -1, .signal = SIGKILL}},
+        {"it exited at once", {child, "exit", "0"}, "", {.exit_code = 0}},
+        {"it exited while a grandchild holds its input",
+         {child, "leave-grandchild", "30"},
+         "it ended before it read all its input.",
+         {.exit_code = 0}},
+    };
+    const std::vector<std::byte> input(8 << 20, std::byte{'a'});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        within(30s, [&] {
+            ChildProcess process = start_ok({.args = c.args, .input = ChildInput::pipe});
+            const auto written = process.write_input(input);
+            ASSERT_FALSE(written.has_value());
+            if (c.reason.empty()) {
+                EXPECT_TRUE(written.error() == prefix + "it stopped reading its input." ||
+                            written.error() == prefix + "it ended before it read all its input.")
+                    << written.error();
+            } else {
+                EXPECT_EQ(written.error(), prefix + c.reason);
+            }
+            expect_sigpipe_untouched();
+            // The kill also ends a grandchild left in the group.
+            const auto exit = process.kill();
+            ASSERT_TRUE(exit.has_value()) << exit.error();
+            EXPECT_EQ(exit->exit_code, c.exit.exit_code);
+            EXPECT_EQ(exit->signal, c.exit.signal);
+        });
+    }
+}
+
+TEST(ChildProcess, IsEndedAndReapedWhenDroppedEarly) {
+    struct Case {
+        const char* name;
+        std::vector<std::string> args;
+    };
+    const Case cases[] = {
+        {"a child waiting for input", {child, "wait-for-term"}},
+        {"a child and grandchild holding the pipes", {child, "grandchild"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        within(30s, [&] {
+            pid_t pid = 0;
+            EXPECT_THROW(
+                {
+                    ChildProcess process = start_ok({.args = c.args, .input = ChildInput::pipe});
+                    pid = process.pid();
+                    throw std::runtime_error("a failure midway");
+                },
+                std::runtime_error);
+            ASSERT_GT(pid, 0);
+            EXPECT_EQ(waitpid(pid, nullptr, WNOHANG), -1);
+            EXPECT_EQ(errno, ECHILD);
+            EXPECT_FALSE(process_alive(pid));
+        });
+    }
+}
+
+TEST(ChildProcess, TerminateAsksFirstThenKills) {
+    struct Case {
+        const char* mode;
+        std::chrono::milliseconds grace;
+        ChildExit exit;
+        std::string output_end;
+    };
+    const Case cases[] = {
+        {"wait-for-term", 20s, {.exit_code = 0}, "terminated\n"},
+        {"ignore-term", 300ms, {.exit_code = -1, .signal = SIGKILL}, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.mode);
+        within(60s, [&] {
+            ChildProcess process = start_ok({.args = {child, c.mode}});
+            wait_for_sigterm_set_up(process.pid());
+            const auto start = Clock::now();
+            const auto exit = process.terminate(c.grace);
+            const auto elapsed = Clock::now() - start;
+            ASSERT_TRUE(exit.has_value()) << exit.error();
+            EXPECT_EQ(exit->exit_code, c.exit.exit_code);
+            EXPECT_EQ(exit->signal, c.exit.signal);
+            if (c.exit.signal == SIGKILL) {
+                EXPECT_GE(elapsed, c.grace);
+            } else {
+                EXPECT_LT(elapsed, 10s);
+            }
+            // The handler ran: SIGTERM came first.
+            EXPECT_TRUE(process.take_output().output.ends_with(c.output_end));
+        });
+    }
+}
+
+TEST(ChildProcess, WaitUntilLeavesARunningChildRunning) {
+    within(30s, [] {
+        ChildProcess process = start_ok({.args = {child, "wait-for-term"}});
+        const auto exit = process.wait_until(Clock::now() + 200ms);
+        ASSERT_TRUE(exit.has_value()) << exit.error();
+        EXPECT_FALSE(exit->has_value());
+        EXPECT_TRUE(process_alive(process.pid()));
+        EXPECT_TRUE(process.take_output().output.empty()) << "nothing is given before the end";
+        const auto killed = process.kill();
+        ASSERT_TRUE(killed.has_value()) << killed.error();
+        EXPECT_EQ(killed->signal, SIGKILL);
+        EXPECT_EQ(process.take_output().output, "started\n");
+    });
+}
+
+TEST(ChildProcess, KeepsStdoutUpToItsLimit) {
+    within(30s, [] {
+        ChildProcess process =
+            start_ok({.args = {child, "take-then-flood", "0", "300000"}, .output_limit = 100000});
+        const auto exit = process.wait();
+        ASSERT_TRUE(exit.has_value()) << exit.error();
+        EXPECT_EQ(exit->exit_code, 0);
+        const ChildOutput output = process.take_output();
+        EXPECT_EQ(output.output, std::string(100000, 'x'));
+        EXPECT_EQ(output.output_dropped, 200000u);
+    });
+}
+
+}  // namespace
+}  // namespace tav

@@ -34,6 +34,7 @@ struct ChildProcess::State {
     UniqueFd output_pipe;
     UniqueFd error_pipe;  // none when stderr is merged into stdout
     std::size_t output_limit = 0;
+    OverLimit over_limit = OverLimit::counted;
     ChildOutput taken;  // the reading thread's until it is joined
     std::thread reader;
     std::optional<std::expected<ChildExit, std::string>> end;
@@ -139,13 +140,26 @@ void keep_error_tail(std::string& tail, std::string_view bytes) noexcept {
 // The reading thread: takes both pipes (error_pipe -1 when there is none) as data comes, until
 // both have ended or the child has exited; then it takes only what the pipes already hold, as a
 // grandchild may keep them open.
-void read_streams(int output_pipe, int error_pipe, int pidfd, std::size_t output_limit,
-                  ChildOutput& taken) noexcept {
+struct Streams {
+    pid_t pid;
+    int output_pipe;
+    int error_pipe;  // -1 when there is none
+    int pidfd;
+    std::size_t output_limit;
+    OverLimit over_limit;
+};
+
+void read_streams(Streams streams, ChildOutput& taken) noexcept {
+    const auto [pid, output_pipe, error_pipe, pidfd, output_limit, over_limit] = streams;
     char buffer[read_chunk];
     auto take = [&](std::size_t stream, std::size_t size) {
         const std::string_view bytes(buffer, size);
         if (stream == 0) {
+            const bool was_over = taken.output_dropped > 0;
             keep_output(taken, output_limit, bytes);
+            // The child is not reaped before this thread ends, so its group id is still its own.
+            if (!was_over && taken.output_dropped > 0 && over_limit == OverLimit::ends_child)
+                ::kill(-pid, SIGKILL);
         } else {
             keep_error_tail(taken.error_tail, bytes);
         }
@@ -213,6 +227,7 @@ std::expected<ChildProcess, std::string> ChildProcess::start(const ChildRequest&
     auto state = std::make_unique<State>();
     state->name = name;
     state->output_limit = request.output_limit;
+    state->over_limit = request.over_limit;
     PipeEnds output = TAV_TRY(pipe_for(name));
     PipeEnds errors;
     if (request.errors == ChildErrors::tail) {
@@ -251,10 +266,13 @@ std::expected<ChildProcess, std::string> ChildProcess::start(const ChildRequest&
     started.pidfd.reset(static_cast<int>(syscall(SYS_pidfd_open, started.pid, 0)));
     if (!started.pidfd) return std::unexpected(start_error(name, errno_text(errno)));
     try {
-        started.reader =
-            std::thread(read_streams, started.output_pipe.get(),
-                        started.error_pipe ? started.error_pipe.get() : -1, started.pidfd.get(),
-                        started.output_limit, std::ref(started.taken));
+        const Streams streams{started.pid,
+                              started.output_pipe.get(),
+                              started.error_pipe ? started.error_pipe.get() : -1,
+                              started.pidfd.get(),
+                              started.output_limit,
+                              started.over_limit};
+        started.reader = std::thread(read_streams, streams, std::ref(started.taken));
     } catch (const std::system_error& error) {
         return std::unexpected(start_error(name, errno_text(error.code().value())));
     }

@@ -40,11 +40,17 @@ enum class ChildErrors {
     merged,  // stderr into the stdout stream, in the order the two arrived
 };
 
+enum class OverLimit {
+    counted,     // stdout past the limit is counted and dropped; the child runs on
+    ends_child,  // the first byte past the limit kills the child's group (an endless answer)
+};
+
 struct ChildRequest {
     std::vector<std::string> args = {};  // args[0] names the program (see find_program)
     ChildInput input = ChildInput::none;
     ChildErrors errors = ChildErrors::tail;
-    std::size_t output_limit = child_output_limit;  // stdout bytes kept; the rest only counted
+    std::size_t output_limit = child_output_limit;  // stdout bytes kept
+    OverLimit over_limit = OverLimit::counted;
     std::optional<std::filesystem::path> working_dir = {};
     std::vector<std::pair<std::string, std::string>> extra_env = {};  // set over inherited ones
 };

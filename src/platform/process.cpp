@@ -51,6 +51,8 @@ std::expected<ProcessResult, std::string> run_process(const ProcessRequest& requ
         .args = request.args,
         .input = request.input ? ChildInput::pipe : ChildInput::none,
         .errors = ChildErrors::merged,
+        .output_limit = request.max_output.value_or(child_output_limit),
+        .over_limit = request.max_output ? OverLimit::ends_child : OverLimit::counted,
         .working_dir = request.working_dir,
         .extra_env = request.extra_env,
     }));

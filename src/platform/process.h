@@ -28,6 +28,9 @@ struct ProcessRequest {
     std::optional<std::filesystem::path> working_dir = {};
     std::vector<std::pair<std::string, std::string>> extra_env = {};  // set over inherited ones
     std::optional<std::chrono::milliseconds> timeout = {};  // then its process group is killed
+    // Output past this many bytes kills the process group at once (output_dropped is then not 0),
+    // so an endless answer ends early; without it output past 64 MiB is only counted.
+    std::optional<std::size_t> max_output = {};
 };
 
 struct ProcessResult {

@@ -25,6 +25,7 @@ struct FixtureResponse {
     std::string content_type = "text/plain";
     std::string body;
     std::chrono::milliseconds delay{0};  // before the answer starts
+    bool endless = false;  // no length: the body is sent again and again until the client goes
 };
 
 // A request the server received.
@@ -130,15 +131,25 @@ class FixtureServer {
         }
         std::string answer = "HTTP/1.1 " + std::to_string(response.status) +
                              (response.status == 200 ? " OK" : " Error") +
-                             "\r\nContent-Type: " + response.content_type +
-                             "\r\nContent-Length: " + std::to_string(response.body.size()) +
-                             "\r\nConnection: close\r\n\r\n" + response.body;
-        std::string_view rest = answer;
+                             "\r\nContent-Type: " + response.content_type;
+        if (!response.endless) {
+            answer += "\r\nContent-Length: " + std::to_string(response.body.size());
+        }
+        answer += "\r\nConnection: close\r\n\r\n" + response.body;
+        if (!send_all(connection, answer)) return;
+        while (response.endless && !response.body.empty() && send_all(connection, response.body)) {
+            const std::lock_guard lock(mutex_);
+            if (stopping_) return;
+        }
+    }
+
+    static bool send_all(int connection, std::string_view rest) {
         while (!rest.empty()) {
             const ssize_t n = send(connection, rest.data(), rest.size(), MSG_NOSIGNAL);
-            if (n <= 0) return;
+            if (n <= 0) return false;
             rest.remove_prefix(static_cast<std::size_t>(n));
         }
+        return true;
     }
 
     // The value of a header (name in lower case), or "".

@@ -327,6 +327,19 @@ TEST(RunProcess, CountsAndDropsOutputPastItsLimit) {
     });
 }
 
+// An endless writer with a byte limit is killed at the limit instead of running on.
+TEST(RunProcess, OutputPastTheMaximumEndsTheChild) {
+    within(30s, [] {
+        const std::size_t most = std::size_t{1} << 20;
+        const ProcessResult result = run_ok(
+            {.args = {child, "take-then-flood", "0", "1000000000000000"}, .max_output = most});
+        EXPECT_EQ(result.signal, SIGKILL);
+        EXPECT_FALSE(result.timed_out);
+        EXPECT_EQ(result.output.size(), most);
+        EXPECT_GT(result.output_dropped, 0u);
+    });
+}
+
 TEST(RunProcess, ExplainsWhatCouldNotStart) {
     TempDir tmp;
     const fs::path not_a_program = tmp.path() / "garbage";

@@ -5,6 +5,7 @@
 #include "base/try.h"
 #include "platform/atomic_file.h"
 #include "platform/errno_text.h"
+#include "platform/file_io.h"
 #include "platform/unicode.h"
 #include "render/fonts/font_files.h"
 #include "render/fonts/font_lookup.h"
@@ -58,9 +59,10 @@ std::expected<fs::path, std::string> download_font_family(std::string_view famil
 
     const WebFontService service = web_font_service();
     const std::string request = service.css_base + "/css2?family=" + family_query(family);
-    const auto css = run_curl(service.css_base, request, service.css_time, {"-A", "curl/8"});
+    const auto css =
+        run_curl(service.css_base, request, service.css_time, service.css_bytes, {"-A", "curl/8"});
     if (!css) return std::unexpected("curl isn't available: " + css.error());
-    if (css->exit_code != 0) {
+    if (css->exit_code != 0 || css->output_dropped > 0) {
         return std::unexpected(fmt::format("Google Fonts has no font called \"{}\".", family));
     }
     const std::string link = TAV_TRY(font_link(to_valid_utf8(css->output)));
@@ -74,15 +76,19 @@ std::expected<fs::path, std::string> download_font_family(std::string_view famil
         return std::unexpected(fmt::format("Couldn't save the font file {}: {}.",
                                            destination.string(), errno_text(error)));
     };
-    std::expected<PendingFile, int> file = PendingFile::begin(destination);
-    if (!file) return save_failed(file.error());
-    const ProcessResult got = TAV_TRY(
-        run_curl(service.css_base, link, service.file_time, {"-o", file->temp_path().string()}));
-    if (got.exit_code != 0) return std::unexpected(std::string("The font download failed."));
-    if (!is_accepted_font_file(file->temp_path())) {
+    const ProcessResult got =
+        TAV_TRY(run_curl(service.css_base, link, service.file_time, service.file_bytes, {}));
+    if (got.exit_code != 0 || got.output_dropped > 0) {
+        return std::unexpected(std::string("The font download failed."));
+    }
+    const auto* bytes = reinterpret_cast<const unsigned char*>(got.output.data());
+    if (!is_accepted_font(std::span(bytes, got.output.size()))) {
         return std::unexpected(
             fmt::format("Google's answer for \"{}\" is not a font file.", family));
     }
+    std::expected<PendingFile, int> file = PendingFile::begin(destination);
+    if (!file) return save_failed(file.error());
+    if (!write_all(file->fd(), got.output)) return save_failed(errno);
     const std::expected<void, int> done = file->commit();
     // Only the folder's sync fails after the rename, and the font is in place then.
     if (!file->committed()) return save_failed(done.error());

@@ -57,21 +57,4 @@ bool is_accepted_font(std::span<const unsigned char> bytes) {
         tags, [&bytes](const auto& tag) { return std::memcmp(bytes.data(), tag.data(), 4) == 0; });
 }
 
-bool is_accepted_font_file(const fs::path& path) {
-    const UniqueFd fd(open(path.c_str(), O_RDONLY | O_CLOEXEC));
-    if (!fd) return false;
-    std::array<unsigned char, smallest_font> head;
-    std::size_t got = 0;
-    while (got < head.size()) {
-        const ssize_t n = ::read(fd.get(), head.data() + got, head.size() - got);
-        if (n == 0) break;
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            return false;
-        }
-        got += static_cast<std::size_t>(n);
-    }
-    return is_accepted_font(std::span(head.data(), got));
-}
-
 }  // namespace tav

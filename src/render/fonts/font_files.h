@@ -25,6 +25,5 @@ bool font_file_present(const std::filesystem::path& path);
 // A TrueType or OpenType file the fonts can use: at least 13 bytes, starting with 00 01 00 00,
 // "OTTO" or "true". Collections, WOFF and text are refused; the extension plays no part.
 bool is_accepted_font(std::span<const unsigned char> bytes);
-bool is_accepted_font_file(const std::filesystem::path& path);
 
 }  // namespace tav

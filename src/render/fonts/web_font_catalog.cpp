@@ -111,8 +111,9 @@ std::vector<WebFont> web_font_catalog() {
     } else {
         const WebFontService service = web_font_service();
         const std::string url = service.catalog_base + "/metadata/fonts";
-        const auto run = run_curl(service.catalog_base, url, service.catalog_time, {});
-        if (!run || run->exit_code != 0) return {};
+        const auto run =
+            run_curl(service.catalog_base, url, service.catalog_time, service.catalog_bytes, {});
+        if (!run || run->exit_code != 0 || run->output_dropped > 0) return {};
         const std::string answer = to_valid_utf8(run->output);
         list = family_list(answer);
         // Only a catalogue is kept: a broken answer would otherwise stand in for it for good.

@@ -48,14 +48,17 @@ bool plain_http_allowed(std::string_view base, std::string_view url) {
 
 std::expected<ProcessResult, std::string> run_curl(std::string_view base, std::string_view url,
                                                    std::chrono::milliseconds max_time,
+                                                   std::size_t max_bytes,
                                                    const std::vector<std::string>& options) {
     const std::optional<std::filesystem::path> curl = find_program("curl");
     if (!curl) return std::unexpected(errno_text(ENOENT) + ".");
     const std::string protocols = plain_http_allowed(base, url) ? "=http,https" : "=https";
     ProcessRequest request{
         .args = {curl->string(), "-sfL", "--max-time",
-                 fmt::format("{:g}", static_cast<double>(max_time.count()) / 1000.0), "--proto",
-                 protocols, "--proto-redir", protocols}};
+                 fmt::format("{:g}", static_cast<double>(max_time.count()) / 1000.0),
+                 "--max-filesize", std::to_string(max_bytes), "--proto", protocols, "--proto-redir",
+                 protocols},
+        .max_output = max_bytes};
     request.args.insert(request.args.end(), options.begin(), options.end());
     request.args.emplace_back("--url");
     request.args.emplace_back(url);

@@ -1,5 +1,6 @@
 #include "render/fonts/font_download.h"
 
+#include <chrono>
 #include <string>
 #include <thread>
 #include <vector>
@@ -86,6 +87,25 @@ TEST_F(FontDownloadTest, LateAnswersTimeOut) {
               std::unexpected(std::string("Google Fonts has no font called \"Slow Css\".")));
     EXPECT_EQ(download_font_family("Slow File"),
               std::unexpected(std::string("The font download failed.")));
+    EXPECT_TRUE(fonts_folder_names().empty());
+}
+
+// An answer without end stops at its byte limit, long before curl's time limit, and nothing is
+// kept of it.
+TEST_F(FontDownloadTest, EndlessAnswersStopAtTheirLimit) {
+    WebFontService service = web_font_service();
+    service.file_bytes = std::size_t{1} << 20;
+    set_web_font_service(service);
+    const std::string files = server.base() + "/files/";
+    server.route("/css2?family=Endless+Css", {.body = "@font-face { ", .endless = true});
+    server.route("/css2?family=Endless+File", {.body = css_for(files + "endless.ttf")});
+    server.route("/files/endless.ttf", {.body = test::read_file(test::hack_file), .endless = true});
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(download_font_family("Endless Css"),
+              std::unexpected(std::string("Google Fonts has no font called \"Endless Css\".")));
+    EXPECT_EQ(download_font_family("Endless File"),
+              std::unexpected(std::string("The font download failed.")));
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
     EXPECT_TRUE(fonts_folder_names().empty());
 }
 

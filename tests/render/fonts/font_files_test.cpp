@@ -35,17 +35,12 @@ TEST(FontFiles, AcceptedByLengthAndSignature) {
         {"HTML", "<!doctype html><title>x</title>", false},
         {"empty", "", false},
     };
-    test::TempDir dir;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(is_accepted_font(bytes_of(c.bytes)), c.accepted);
-        const fs::path file = dir.path() / "font.woff";
-        test::write_file(file, c.bytes);
-        EXPECT_EQ(is_accepted_font_file(file), c.accepted);
     }
-    EXPECT_TRUE(is_accepted_font_file(test::inter_file));
-    EXPECT_TRUE(is_accepted_font_file(test::hack_file));
-    EXPECT_FALSE(is_accepted_font_file(dir.path() / "absent.ttf"));
+    EXPECT_TRUE(is_accepted_font(bytes_of(test::read_file(test::inter_file))));
+    EXPECT_TRUE(is_accepted_font(bytes_of(test::read_file(test::hack_file))));
 }
 
 // "/", "\" and control characters become "_", spaces and letter case stay, and whatever the name

@@ -64,6 +64,7 @@ TEST_F(WebFontCatalogTest, OnlyACatalogueIsCached) {
         {.body = R"({"familyMetadataList": {"family": "Not a list"}})"},
         {.body = R"({"familyMetadataList": [], "deep": )" + std::string(100, '[') +
                  std::string(100, ']') + "}"},
+        {.body = R"({"familyMetadataList": [{"family": "Endless"},)", .endless = true},
     };
     for (const auto& answer : answers) {
         SCOPED_TRACE(answer.body);

@@ -24,9 +24,9 @@ enum class LinkTarget {
 };
 
 // A new file on its way to its target. `begin` creates the temporary file, exclusively and
-// without following links; it is filled through `fd()`, or by another program given
-// `temp_path()`; `commit` gives it the target's name. Destroyed without a commit, it removes the
-// temporary file and the target stays as it was. Failures are errno values.
+// without following links; it is filled through `fd()`; `commit` gives it the target's name.
+// Destroyed without a commit, it removes the temporary file and the target stays as it was.
+// Failures are errno values.
 class PendingFile {
   public:
     // A new file gets `mode` less the umask; a replaced regular file keeps its permissions. A
@@ -40,7 +40,6 @@ class PendingFile {
     ~PendingFile();
 
     int fd() const { return fd_.get(); }
-    const std::filesystem::path& temp_path() const { return temp_; }
     // The file that is replaced: the target with its links resolved.
     const std::filesystem::path& target() const { return target_; }
 

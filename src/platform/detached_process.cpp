@@ -10,7 +10,7 @@
 #include "platform/descriptors.h"
 #include "platform/errno_text.h"
 #include "platform/process.h"
-#include "platform/program_start.h"
+#include "platform/program_start_p.h"
 
 extern char** environ;
 

@@ -17,7 +17,7 @@
 
 #include "platform/descriptors.h"
 #include "platform/errno_text.h"
-#include "platform/program_start.h"
+#include "platform/program_start_p.h"
 
 extern char** environ;
 

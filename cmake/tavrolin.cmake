@@ -27,6 +27,11 @@ function(tav_test name)
     target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR} ${PROJECT_SOURCE_DIR}/tests)
     target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gtest_main GTest::gmock)
     gtest_discover_tests(${name} TEST_PREFIX "${name}." DISCOVERY_TIMEOUT 30)
+    # all_tests builds every test executable and nothing else (tools/check-memory).
+    if(NOT TARGET all_tests)
+        add_custom_target(all_tests)
+    endif()
+    add_dependencies(all_tests ${name})
 endfunction()
 
 # tav_embed(TARGET NAME FILE): links the bytes of FILE into TARGET. The target's sources include

@@ -1,4 +1,4 @@
-#include "cli/entry.h"
+#include "cli/entry_p.h"
 
 #include <cstdio>
 

@@ -15,7 +15,7 @@
 #endif
 
 #include "base/saturate.h"
-#include "export/simd4.h"
+#include "export/simd4_p.h"
 
 namespace tav {
 namespace {

@@ -9,7 +9,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "export/simd4.h"
+#include "export/simd4_p.h"
 #include "gfx/color.h"
 #include "gfx/texture_id.h"
 #include "gfx/textures.h"

@@ -1,4 +1,4 @@
-#include "gfx/atlas.h"
+#include "gfx/atlas_p.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "gfx/font_faces.h"
+#include "gfx/font_faces_p.h"
 
 #include <ft2build.h>
 #include FT_FREETYPE_H

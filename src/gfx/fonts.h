@@ -4,9 +4,9 @@
 #include <memory>
 #include <vector>
 
-#include "gfx/atlas.h"
+#include "gfx/atlas_p.h"
 #include "gfx/font_definitions.h"
-#include "gfx/font_faces.h"
+#include "gfx/font_faces_p.h"
 #include "gfx/galley.h"
 #include "gfx/text_layout.h"
 #include "gfx/textures.h"

@@ -10,7 +10,7 @@
 
 #include "base/saturate.h"
 #include "base/vec2_ops.h"
-#include "gfx/text_mesh.h"
+#include "gfx/text_mesh_p.h"
 
 namespace tav::gfx {
 namespace {

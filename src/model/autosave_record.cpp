@@ -1,7 +1,7 @@
 #include "model/autosave_record.h"
 
-#include "model/item_records.h"
-#include "model/json_record.h"
+#include "model/item_records_p.h"
+#include "model/json_record_p.h"
 #include "model/project_file.h"
 
 namespace tav {

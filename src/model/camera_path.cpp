@@ -5,7 +5,7 @@
 #include <numbers>
 
 #include "model/easing.h"
-#include "model/shapes.h"
+#include "model/shapes_p.h"
 
 namespace tav {
 namespace {

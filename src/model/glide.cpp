@@ -1,4 +1,4 @@
-#include "model/glide.h"
+#include "model/glide_p.h"
 
 #include <algorithm>
 #include <string>

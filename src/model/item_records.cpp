@@ -1,4 +1,4 @@
-#include "model/item_records.h"
+#include "model/item_records_p.h"
 
 #include <algorithm>
 #include <array>
@@ -6,7 +6,7 @@
 
 #include <fmt/format.h>
 
-#include "model/json_record.h"
+#include "model/json_record_p.h"
 
 namespace tav {
 namespace {

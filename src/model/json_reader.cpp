@@ -1,4 +1,4 @@
-#include "model/json_reader.h"
+#include "model/json_reader_p.h"
 
 #include <algorithm>
 #include <charconv>
@@ -8,7 +8,7 @@
 
 #include <fmt/format.h>
 
-#include "model/json_text.h"
+#include "model/json_text_p.h"
 
 namespace tav {
 namespace {

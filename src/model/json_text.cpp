@@ -1,4 +1,4 @@
-#include "model/json_text.h"
+#include "model/json_text_p.h"
 
 #include <array>
 #include <charconv>

@@ -1,6 +1,6 @@
 #include "model/project_file.h"
 
-#include "model/json_record.h"
+#include "model/json_record_p.h"
 
 namespace tav {
 namespace {

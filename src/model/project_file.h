@@ -4,8 +4,8 @@
 #include <string>
 #include <string_view>
 
-#include "model/item_records.h"
-#include "model/json_reader.h"
+#include "model/item_records_p.h"
+#include "model/json_reader_p.h"
 #include "model/project.h"
 
 namespace tav {

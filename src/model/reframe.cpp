@@ -9,9 +9,9 @@
 #include <span>
 #include <vector>
 
-#include "model/shapes.h"
-#include "model/shot_fit.h"
-#include "model/text_wrap.h"
+#include "model/shapes_p.h"
+#include "model/shot_fit_p.h"
+#include "model/text_wrap_p.h"
 #include "model/timing.h"
 
 namespace tav {

@@ -1,11 +1,11 @@
-#include "model/shot_fit.h"
+#include "model/shot_fit_p.h"
 
 #include <array>
 #include <cmath>
 #include <limits>
 #include <vector>
 
-#include "model/shapes.h"
+#include "model/shapes_p.h"
 
 namespace tav {
 namespace {

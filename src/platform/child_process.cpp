@@ -20,8 +20,8 @@
 #include "base/try.h"
 #include "platform/descriptors.h"
 #include "platform/errno_text.h"
-#include "platform/program_start.h"
-#include "platform/spawn_plan.h"
+#include "platform/program_start_p.h"
+#include "platform/spawn_plan_p.h"
 
 namespace tav {
 namespace fs = std::filesystem;

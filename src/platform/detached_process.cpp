@@ -10,8 +10,8 @@
 #include "platform/descriptors.h"
 #include "platform/errno_text.h"
 #include "platform/process.h"
-#include "platform/program_start.h"
-#include "platform/spawn_plan.h"
+#include "platform/program_start_p.h"
+#include "platform/spawn_plan_p.h"
 
 extern char** environ;
 

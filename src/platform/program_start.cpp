@@ -1,4 +1,4 @@
-#include "platform/program_start.h"
+#include "platform/program_start_p.h"
 
 #include <fmt/core.h>
 

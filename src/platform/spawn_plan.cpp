@@ -1,4 +1,4 @@
-#include "platform/spawn_plan.h"
+#include "platform/spawn_plan_p.h"
 
 #include <fcntl.h>
 #include <signal.h>

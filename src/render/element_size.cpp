@@ -5,7 +5,7 @@
 
 #include "render/fonts/builtin_fonts.h"
 #include "render/pen_layout.h"
-#include "render/text_fonts.h"
+#include "render/text_fonts_p.h"
 
 namespace tav {
 namespace {

@@ -9,7 +9,7 @@
 #include <string_view>
 #include <unordered_map>
 
-#include "render/pen_font.h"
+#include "render/pen_font_p.h"
 
 namespace tav {
 namespace {

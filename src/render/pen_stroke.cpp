@@ -7,7 +7,7 @@
 #include "base/saturate.h"
 #include "base/vec2_ops.h"
 #include "model/easing.h"
-#include "render/stroke_direction.h"
+#include "render/stroke_direction_p.h"
 
 namespace tav {
 namespace {

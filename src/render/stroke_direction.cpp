@@ -1,4 +1,4 @@
-#include "render/stroke_direction.h"
+#include "render/stroke_direction_p.h"
 
 #include "base/vec2_ops.h"
 

@@ -5,7 +5,7 @@
 
 #include "gfx/font_test_fonts.h"
 #include "gfx/fonts.h"
-#include "gfx/text_mesh.h"
+#include "gfx/text_mesh_p.h"
 
 namespace tav::gfx {
 namespace {

@@ -1,4 +1,4 @@
-#include "gfx/text_mesh.h"
+#include "gfx/text_mesh_p.h"
 
 #include <numbers>
 #include <vector>

@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "model/easing.h"
-#include "model/shapes.h"
+#include "model/shapes_p.h"
 #include "tests/model/fake_measure.h"
 
 namespace tav {

@@ -1,4 +1,4 @@
-#include "model/item_records.h"
+#include "model/item_records_p.h"
 
 #include <string>
 

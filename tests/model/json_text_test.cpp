@@ -1,4 +1,4 @@
-#include "model/json_text.h"
+#include "model/json_text_p.h"
 
 #include <bit>
 #include <cmath>
@@ -9,7 +9,7 @@
 
 #include <gtest/gtest.h>
 
-#include "model/json_reader.h"
+#include "model/json_reader_p.h"
 
 namespace tav {
 namespace {

@@ -1,4 +1,4 @@
-#include "model/shapes.h"
+#include "model/shapes_p.h"
 
 #include <cmath>
 #include <limits>

@@ -1,4 +1,4 @@
-#include "model/shot_fit.h"
+#include "model/shot_fit_p.h"
 
 #include <cmath>
 #include <limits>
@@ -6,7 +6,7 @@
 
 #include <gtest/gtest.h>
 
-#include "model/shapes.h"
+#include "model/shapes_p.h"
 #include "tests/model/fake_measure.h"
 
 namespace tav {

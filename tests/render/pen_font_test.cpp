@@ -1,4 +1,4 @@
-#include "render/pen_font.h"
+#include "render/pen_font_p.h"
 
 #include <algorithm>
 #include <string>

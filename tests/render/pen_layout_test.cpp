@@ -7,7 +7,7 @@
 #include <fmt/core.h>
 #include <gtest/gtest.h>
 
-#include "render/pen_font.h"
+#include "render/pen_font_p.h"
 
 namespace tav {
 namespace {

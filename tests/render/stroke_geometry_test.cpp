@@ -7,7 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "render/point_to_board.h"
-#include "render/stroke_direction.h"
+#include "render/stroke_direction_p.h"
 #include "render/stroke_style.h"
 
 namespace tav {

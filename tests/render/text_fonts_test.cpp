@@ -1,4 +1,4 @@
-#include "render/text_fonts.h"
+#include "render/text_fonts_p.h"
 
 #include <string>
 #include <vector>

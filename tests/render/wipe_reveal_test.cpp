@@ -7,7 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "gfx/recording.h"
-#include "render/rotated_box.h"
+#include "render/rotated_box_p.h"
 
 namespace tav {
 namespace {

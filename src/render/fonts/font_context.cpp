@@ -5,10 +5,10 @@
 #include <vector>
 
 #include "render/fonts/builtin_fonts.h"
-#include "render/fonts/font_files.h"
+#include "render/fonts/font_files_p.h"
 #include "render/fonts/font_registry.h"
-#include "render/fonts/missing_fonts.h"
-#include "render/fonts/system_fonts.h"
+#include "render/fonts/missing_fonts_p.h"
+#include "render/fonts/system_fonts_p.h"
 
 namespace tav {
 namespace fs = std::filesystem;

@@ -1,4 +1,4 @@
-#include "render/fonts/font_download.h"
+#include "render/fonts/font_download_p.h"
 
 #include <fmt/core.h>
 
@@ -7,9 +7,9 @@
 #include "platform/errno_text.h"
 #include "platform/file_io.h"
 #include "platform/unicode.h"
-#include "render/fonts/font_files.h"
-#include "render/fonts/font_lookup.h"
-#include "render/fonts/web_font_service.h"
+#include "render/fonts/font_files_p.h"
+#include "render/fonts/font_lookup_p.h"
+#include "render/fonts/web_font_service_p.h"
 
 namespace tav {
 namespace fs = std::filesystem;

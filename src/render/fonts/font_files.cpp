@@ -1,4 +1,4 @@
-#include "render/fonts/font_files.h"
+#include "render/fonts/font_files_p.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>

@@ -1,4 +1,4 @@
-#include "render/fonts/font_lookup.h"
+#include "render/fonts/font_lookup_p.h"
 
 #include <functional>
 #include <map>
@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "render/fonts/font_files.h"
-#include "render/fonts/system_fonts.h"
+#include "render/fonts/font_files_p.h"
+#include "render/fonts/system_fonts_p.h"
 
 namespace tav {
 namespace fs = std::filesystem;

@@ -9,8 +9,8 @@
 #include "platform/descriptors.h"
 #include "platform/file_io.h"
 #include "platform/unicode.h"
-#include "render/fonts/font_files.h"
-#include "render/fonts/web_font_service.h"
+#include "render/fonts/font_files_p.h"
+#include "render/fonts/web_font_service_p.h"
 
 namespace tav {
 namespace fs = std::filesystem;

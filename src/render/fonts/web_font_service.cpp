@@ -1,4 +1,4 @@
-#include "render/fonts/web_font_service.h"
+#include "render/fonts/web_font_service_p.h"
 
 #include <cerrno>
 #include <mutex>

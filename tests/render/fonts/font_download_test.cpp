@@ -1,4 +1,4 @@
-#include "render/fonts/font_download.h"
+#include "render/fonts/font_download_p.h"
 
 #include <chrono>
 #include <string>

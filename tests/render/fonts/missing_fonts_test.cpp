@@ -1,4 +1,4 @@
-#include "render/fonts/missing_fonts.h"
+#include "render/fonts/missing_fonts_p.h"
 
 #include <string>
 #include <vector>

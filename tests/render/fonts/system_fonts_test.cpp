@@ -1,4 +1,4 @@
-#include "render/fonts/system_fonts.h"
+#include "render/fonts/system_fonts_p.h"
 
 #include <string>
 #include <vector>
@@ -7,8 +7,8 @@
 
 #include "platform/scoped_env.h"
 #include "platform/test_files.h"
-#include "render/fonts/font_files.h"
-#include "render/fonts/font_lookup.h"
+#include "render/fonts/font_files_p.h"
+#include "render/fonts/font_lookup_p.h"
 
 namespace tav {
 namespace {

@@ -9,7 +9,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "gfx/atlas.h"
+#include "gfx/atlas_p.h"
 #include "gfx/font_definitions.h"
 #include "gfx/mesh.h"
 

@@ -8,7 +8,7 @@
 
 #include <fmt/format.h>
 
-#include "model/json_reader.h"
+#include "model/json_reader_p.h"
 
 namespace tav {
 

@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "model/enums.h"
-#include "model/json_reader.h"
-#include "model/json_text.h"
+#include "model/json_reader_p.h"
+#include "model/json_text_p.h"
 #include "model/project.h"
 
 namespace tav {

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "render/fonts/builtin_fonts.h"
-#include "render/fonts/font_files.h"
+#include "render/fonts/font_files_p.h"
 
 namespace tav {
 

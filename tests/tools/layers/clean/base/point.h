@@ -1,0 +1,2 @@
+#pragma once
+#include "base/version_number.h"

@@ -1,0 +1,3 @@
+#pragma once
+#include "embedded/clean_font.h"
+#include "gfx/painter.h"

@@ -1,0 +1,1 @@
+#include "fonts/faces_p.h"

@@ -1,0 +1,2 @@
+#pragma once
+#include "../render/board.h"

@@ -21,7 +21,7 @@ std::expected<std::string, std::string> autosave_to_json(const Autosave& record)
     std::string text;
     text.reserve(1024 + record.project.elements.size() * 400);
     RecordWriter w(text, Layout::compact);
-    write_record(w, autosave_record, record);
+    write_record<autosave_record>(w, record);
     if (!w.fault.empty()) return std::unexpected(std::move(w.fault));
     return text;
 }

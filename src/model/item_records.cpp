@@ -49,11 +49,11 @@ Parsed<void> close_tag(JsonReader& in) {
 
 using TextMap = std::map<std::string, std::string>;
 
-// An object of strings under any names; a repeated name keeps its later value.
-Parsed<TextMap> read_text_map(JsonReader& in) {
+// An object of strings under any names, read into an empty map; a repeated name keeps its later
+// value.
+Parsed<void> read_text_map(JsonReader& in, TextMap& map) {
     if (TAV_TRY(in.value_start()) != '{') return in.invalid_type("a map");
     TAV_TRY(in.open());
-    TextMap map;
     bool first = true;
     while (TAV_TRY(in.next_entry(first))) {
         std::string name(TAV_TRY(in.string_here()));
@@ -61,7 +61,7 @@ Parsed<TextMap> read_text_map(JsonReader& in) {
         map.insert_or_assign(std::move(name), TAV_TRY(read_string(in)));
     }
     in.close();
-    return map;
+    return {};
 }
 
 // The names in ascending byte order, as std::map keeps them.
@@ -126,7 +126,7 @@ constexpr Record<Web, 5> web_record{
 struct KindEntry {
     std::string_view name;
     std::size_t index;  // of the alternative in Kind
-    Parsed<Kind> (*read)(JsonReader&);
+    Parsed<void> (*read)(JsonReader&, Kind&);
     void (*write)(RecordWriter&, const Kind&);
 };
 
@@ -140,14 +140,17 @@ constexpr std::size_t kind_index() {
     }
 }
 
+// Read in place: a kind is the larger part of an item.
 template <const auto& R>
-Parsed<Kind> read_alternative(JsonReader& in) {
-    return Kind(TAV_TRY(read_record_value<R>(in)));
+Parsed<void> read_alternative(JsonReader& in, Kind& kind) {
+    auto& value = kind.emplace<RecordValue<R>>();
+    set_missing_values(R, value);
+    return read_record(in, R, value);
 }
 
 template <const auto& R>
 void write_alternative(RecordWriter& w, const Kind& kind) {
-    write_record(w, R, std::get<RecordValue<R>>(kind));
+    write_record<R>(w, std::get<RecordValue<R>>(kind));
 }
 
 template <const auto& R>
@@ -178,6 +181,25 @@ constexpr auto kind_names = [] {
     return names;
 }();
 
+Parsed<void> read_kind_into(JsonReader& in, Kind& kind) {
+    const char start = TAV_TRY(in.value_start());
+    if (start == '"') {
+        const std::string_view name = TAV_TRY(in.string_here());
+        // Every variant carries a record, so a bare name is never enough.
+        if (std::ranges::find(kind_names, name) != kind_names.end()) {
+            return in.fail("invalid type: unit variant, expected struct variant");
+        }
+        return in.fail(unknown_variant(name, kind_names));
+    }
+    if (start != '{') return in.fail_at_next("expected value");
+    TAV_TRY(in.open());
+    const std::string_view name = TAV_TRY(read_tag(in));
+    const std::size_t index = TAV_TRY(match_name(in, name, kind_names));
+    TAV_TRY(in.colon());
+    TAV_TRY(kinds[index].read(in, kind));
+    return close_tag(in);
+}
+
 void write_kind(RecordWriter& w, const Kind& kind) {
     const KindEntry& entry = kinds[kind.index()];
     w.json.begin_object();
@@ -193,6 +215,8 @@ constexpr Record<Camera, 2> camera_record{
         {"zoom", required, member<&Camera::zoom, form::F32>},
     }}};
 
+using CameraForm = form::Optional<form::Nested<camera_record>>;
+
 constexpr Record<Narration, 6> narration_record{
     "struct Narration",
     {{
@@ -204,6 +228,8 @@ constexpr Record<Narration, 6> narration_record{
         {"offset", defaulted, member<&Narration::offset, form::F32, 0.0f>},
     }}};
 
+using NarrationForm = form::Optional<form::Nested<narration_record>>;
+
 constexpr Record<HandPhoto, 3> hand_photo_record{
     "struct HandPhoto",
     {{
@@ -213,11 +239,14 @@ constexpr Record<HandPhoto, 3> hand_photo_record{
     }},
     "the hand photo"};
 
+using HandPhotoForm = form::Optional<form::Nested<hand_photo_record>>;
+using KindForm = Form<read_kind_into, write_kind>;
+
 constexpr Record<Element, 17> element_record{
     "struct Element",
     {{
         {"id", required, member<&Element::id, form::U64>},
-        {"kind", required, member<&Element::kind, Form<read_kind, write_kind>>},
+        {"kind", required, member<&Element::kind, KindForm>},
         {"pos", required, member<&Element::pos, form::Point>},
         {"scale", required, member<&Element::scale, form::F32>},
         {"color", required, member<&Element::color, form::Rgb>},
@@ -226,11 +255,10 @@ constexpr Record<Element, 17> element_record{
         {"draw_secs", required, member<&Element::draw_secs, form::F32>},
         {"pause_secs", required, member<&Element::pause_secs, form::F32>},
         {"move_secs", required, member<&Element::move_secs, form::F32>},
-        {"camera", nullable, member<&Element::camera, form::Optional<form::Nested<camera_record>>>},
+        {"camera", nullable, member<&Element::camera, CameraForm>},
         {"emphasis", defaulted, member<&Element::emphasis, form::Enum<Emphasis>, Emphasis::None>},
         {"exit", defaulted, member<&Element::exit, form::Enum<Exit>, Exit::Stay>},
-        {"narration", defaulted,
-         member<&Element::narration, form::Optional<form::Nested<narration_record>>, std::nullopt>},
+        {"narration", defaulted, member<&Element::narration, NarrationForm, std::nullopt>},
         {"rotation", defaulted, member<&Element::rotation, form::F32, 0.0f>},
         {"exit_angle", defaulted, member<&Element::exit_angle, form::F32, 0.0f>},
         {"anchor", defaulted, member<&Element::anchor, form::Point, Vec2{0.5f, 0.5f}>},
@@ -244,8 +272,9 @@ Parsed<std::vector<Element>> read_element_fields(JsonReader& in) {
     std::vector<Element> elements;
     bool first = true;
     while (TAV_TRY(in.next_element(first))) {
-        elements.push_back(start_value(element_record));
-        TAV_TRY(read_record(in, element_record, elements.back()));
+        Element& element = elements.emplace_back();  // read in place
+        set_missing_values(element_record, element);
+        TAV_TRY(read_record(in, element_record, element));
     }
     in.close();
     return elements;
@@ -256,50 +285,34 @@ void write_elements(RecordWriter& w, const std::vector<Element>& elements) {
     for (std::size_t i = 0; i < elements.size(); ++i) {
         w.item = i + 1;
         w.json.item();
-        write_record(w, element_record, elements[i]);
+        write_record<element_record>(w, elements[i]);
     }
     w.item = 0;
     w.json.end_array();
 }
 
 Parsed<Kind> read_kind(JsonReader& in) {
-    const char start = TAV_TRY(in.value_start());
-    if (start == '"') {
-        const std::string_view name = TAV_TRY(in.string_here());
-        // Every variant carries a record, so a bare name is never enough.
-        if (std::ranges::find(kind_names, name) != kind_names.end()) {
-            return in.fail("invalid type: unit variant, expected struct variant");
-        }
-        return in.fail(unknown_variant(name, kind_names));
-    }
-    if (start != '{') return in.fail_at_next("expected value");
-    TAV_TRY(in.open());
-    const std::string_view name = TAV_TRY(read_tag(in));
-    const std::size_t index = TAV_TRY(match_name(in, name, kind_names));
-    TAV_TRY(in.colon());
-    Kind kind = TAV_TRY(kinds[index].read(in));
-    TAV_TRY(close_tag(in));
-    return kind;
+    return read_as<KindForm>(in);
 }
 
 Parsed<Card> read_card(JsonReader& in) {
-    return read_record_value<card_record>(in);
+    return read_as<form::Nested<card_record>>(in);
 }
 
 Parsed<std::optional<Camera>> read_camera(JsonReader& in) {
-    return read_optional<read_record_value<camera_record>>(in);
+    return read_as<CameraForm>(in);
 }
 
 Parsed<std::optional<Narration>> read_narration(JsonReader& in) {
-    return read_optional<read_record_value<narration_record>>(in);
+    return read_as<NarrationForm>(in);
 }
 
 Parsed<std::optional<HandPhoto>> read_hand_photo(JsonReader& in) {
-    return read_optional<read_record_value<hand_photo_record>>(in);
+    return read_as<HandPhotoForm>(in);
 }
 
 void write_hand_photo(RecordWriter& w, const std::optional<HandPhoto>& photo) {
-    write_optional<form::Nested<hand_photo_record>>(w, photo);
+    HandPhotoForm::write(w, photo);
 }
 
 Parsed<Rgb> read_rgb(JsonReader& in) {
@@ -348,7 +361,7 @@ Parsed<std::size_t> read_enum_index(JsonReader& in, std::span<const std::string_
 std::string write_card_json(const Card& card) {
     std::string text;
     RecordWriter w(text, Layout::compact);
-    write_record(w, card_record, card);
+    write_record<card_record>(w, card);
     return text;
 }
 

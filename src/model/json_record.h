@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 #include <type_traits>
+#include <utility>
 
 #include <fmt/format.h>
 
@@ -27,16 +28,54 @@ enum class Presence : uint8_t {
     defaulted,  // a missing key or position gives the value the field names
 };
 
-// How a value stands in a record: a reader and the writer of the same type. A type rather than a
-// value, so that it can be a template argument (g++ 12 refuses class values holding functions).
+template <class W>
+struct WrittenValue;
+template <class V>
+struct WrittenValue<void (*)(RecordWriter&, const V&)> {
+    using type = V;
+};
+
+// How a value stands in a record: its writer, and a reader of the same type that either gives the
+// value or reads into one. A type rather than a value, so that it can be a template argument (g++
+// 12 refuses class values holding functions).
 template <auto Read, auto Write>
 struct Form {
-    using Value = typename std::invoke_result_t<decltype(Read), JsonReader&>::value_type;
-    static constexpr Parsed<Value> (*read)(JsonReader&) = Read;
+    using Value = typename WrittenValue<decltype(Write)>::type;
+
+    // Reads into `value`, which holds its member default or its record's start; a large value is
+    // best read in place.
+    static Parsed<void> read(JsonReader& in, Value& value) {
+        if constexpr (std::is_invocable_v<decltype(Read), JsonReader&, Value&>) {
+            return Read(in, value);
+        } else {
+            static_assert(
+                std::is_same_v<std::invoke_result_t<decltype(Read), JsonReader&>, Parsed<Value>>,
+                "the reader gives the type the writer writes");
+            value = TAV_TRY(Read(in));
+            return {};
+        }
+    }
     static constexpr void (*write)(RecordWriter&, const Value&) = Write;
 };
 
-// null for no value, else the value in the form F.
+// A value in the form F, read from its member default.
+template <class F>
+Parsed<typename F::Value> read_as(JsonReader& in) {
+    typename F::Value value{};
+    TAV_TRY(F::read(in, value));
+    return value;
+}
+
+// null for no value, else the value in the form F, read from its member default.
+template <class F>
+Parsed<void> read_optional_into(JsonReader& in, std::optional<typename F::Value>& value) {
+    if (TAV_TRY(in.take_null())) {
+        value.reset();
+        return {};
+    }
+    return F::read(in, value.emplace());
+}
+
 template <class F>
 void write_optional(RecordWriter& w, const std::optional<typename F::Value>& value) {
     if (value) {
@@ -115,8 +154,7 @@ template <auto Member, class F>
 Parsed<void> read_member(JsonReader& in, MemberOwner<Member>& record) {
     static_assert(std::is_same_v<typename MemberOf<decltype(Member)>::Value, typename F::Value>,
                   "the form reads and writes the member's own type");
-    record.*Member = TAV_TRY(F::read(in));
-    return {};
+    return F::read(in, record.*Member);
 }
 
 template <auto Member, class F>
@@ -150,13 +188,20 @@ inline constexpr FieldAccess<detail::MemberOwner<Member>> member{
     detail::read_member<Member, F>, detail::write_member<Member, F>,
     detail::missing_setter<Member, Missing...>()};
 
-// A record's value before reading: the member defaults, then what each missing defaulted key gives.
+// Makes a value that holds its member defaults the record's start value: stores what each missing
+// defaulted key gives.
 template <class T, std::size_t N>
-T start_value(const Record<T, N>& record) {
-    T value{};
+void set_missing_values(const Record<T, N>& record, T& value) {
     for (const Field<T>& field : record.fields) {
         if (field.access.missing) field.access.missing(value);
     }
+}
+
+// A record's value before reading.
+template <class T, std::size_t N>
+T start_value(const Record<T, N>& record) {
+    T value{};
+    set_missing_values(record, value);
     return value;
 }
 
@@ -236,32 +281,39 @@ Parsed<void> read_record(JsonReader& in, const Record<T, N>& record, T& out) {
     return in.invalid_type(record.name);
 }
 
-// Writes a record as an object of every key in table order.
-template <class T, std::size_t N>
-void write_record(RecordWriter& w, const Record<T, N>& record, const T& value) {
+namespace detail {
+
+template <const auto& R, std::size_t I>
+void write_field(RecordWriter& w, const RecordValue<R>& value) {
+    constexpr const auto& field = R.fields[I];
+    w.json.key(field.key);
+    w.key = field.key;
+    constexpr auto write = field.access.write;
+    write(w, value);
+}
+
+}  // namespace detail
+
+// Writes the record R as an object of every key in table order. R is a template argument so that
+// each field's writer is called directly, not through the table.
+template <const auto& R>
+void write_record(RecordWriter& w, const RecordValue<R>& value) {
     const std::string_view outer_owner = w.owner;
-    if (!record.owner.empty()) w.owner = record.owner;
+    if constexpr (!R.owner.empty()) w.owner = R.owner;
     w.json.begin_object();
-    for (const Field<T>& field : record.fields) {
-        w.json.key(field.key);
-        w.key = field.key;
-        field.access.write(w, value);
+    [&]<std::size_t... I>(std::index_sequence<I...>) {
+        (detail::write_field<R, I>(w, value), ...);
     }
+    (std::make_index_sequence<R.fields.size()>{});
     w.json.end_object();
     w.owner = outer_owner;
 }
 
-// The record R as a value: read from its start value, written in table order.
+// The record R as a value, read from its start value.
 template <const auto& R>
-Parsed<RecordValue<R>> read_record_value(JsonReader& in) {
-    RecordValue<R> value = start_value(R);
-    TAV_TRY(read_record(in, R, value));
-    return value;
-}
-
-template <const auto& R>
-void write_record_value(RecordWriter& w, const RecordValue<R>& value) {
-    write_record(w, R, value);
+Parsed<void> read_record_into(JsonReader& in, RecordValue<R>& value) {
+    value = start_value(R);
+    return read_record(in, R, value);
 }
 
 // The forms of the values that every record may hold.
@@ -275,10 +327,10 @@ using F32 = Form<read_f32, write_f32>;
 using F32OrNull = Form<read_optional<read_f32>, write_optional_f32>;
 // null for no value, else the value in the form F.
 template <class F>
-using Optional = Form<read_optional<F::read>, write_optional<F>>;
+using Optional = Form<read_optional_into<F>, write_optional<F>>;
 // The record R as a value.
 template <const auto& R>
-using Nested = Form<read_record_value<R>, write_record_value<R>>;
+using Nested = Form<read_record_into<R>, write_record<R>>;
 
 }  // namespace form
 

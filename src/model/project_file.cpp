@@ -66,11 +66,11 @@ std::expected<std::string, std::string> project_text(const Project& project, Lay
 }  // namespace
 
 Parsed<Project> read_project(JsonReader& in) {
-    return read_record_value<project_record>(in);
+    return read_as<form::Nested<project_record>>(in);
 }
 
 void write_project(RecordWriter& w, const Project& project) {
-    write_record(w, project_record, project);
+    write_record<project_record>(w, project);
 }
 
 std::expected<std::string, std::string> project_to_json(const Project& project) {

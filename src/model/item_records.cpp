@@ -130,6 +130,7 @@ struct KindEntry {
     void (*write)(RecordWriter&, const Kind&);
 };
 
+// The position of V among Kind's alternatives; their count when V is none of them.
 template <class V, std::size_t I = 0>
 constexpr std::size_t kind_index() {
     if constexpr (I == std::variant_size_v<Kind> ||

@@ -18,13 +18,14 @@
 
 namespace tav {
 
-// Records of the project file: a JSON object of named keys, or an array of the values by position.
-// One table per record names each key once, with how its value is read, written and, when the key
-// may be left out, what its absence gives.
+// Records of the project file and of the other files in its JSON (the autosave record): a JSON
+// object of named keys, or an array of the values by position. One table per record names each key
+// once, with how its value is read and written and, when the key may be left out, what its absence
+// gives. Writing gives every key in table order.
 
 enum class Presence : uint8_t {
     required,   // a missing key is an error, and so is a missing position
-    nullable,   // a missing key reads as null, which the member starts as; the position is needed
+    nullable,   // a missing key reads as null, the member's default; the position is still needed
     defaulted,  // a missing key or position gives the value the field names
 };
 
@@ -292,6 +293,11 @@ void write_field(RecordWriter& w, const RecordValue<R>& value) {
     write(w, value);
 }
 
+template <const auto& R, std::size_t... I>
+void write_fields(RecordWriter& w, const RecordValue<R>& value, std::index_sequence<I...>) {
+    (write_field<R, I>(w, value), ...);
+}
+
 }  // namespace detail
 
 // Writes the record R as an object of every key in table order. R is a template argument so that
@@ -301,10 +307,7 @@ void write_record(RecordWriter& w, const RecordValue<R>& value) {
     const std::string_view outer_owner = w.owner;
     if constexpr (!R.owner.empty()) w.owner = R.owner;
     w.json.begin_object();
-    [&]<std::size_t... I>(std::index_sequence<I...>) {
-        (detail::write_field<R, I>(w, value), ...);
-    }
-    (std::make_index_sequence<R.fields.size()>{});
+    detail::write_fields<R>(w, value, std::make_index_sequence<R.fields.size()>{});
     w.json.end_object();
     w.owner = outer_owner;
 }

@@ -8,6 +8,7 @@
 
 #include <fmt/format.h>
 
+#include "base/try.h"
 #include "model/json_text_p.h"
 
 namespace tav {
@@ -158,27 +159,23 @@ struct JsonReader::NumberText {
 };
 
 Failure JsonReader::invalid_type(std::string_view expected) {
-    auto found = describe_value();
-    if (!found) return Failure(std::move(found.error()));
-    return fail(fmt::format("invalid type: {}, expected {}", *found, expected));
+    const std::string found = TAV_TRY(describe_value());
+    return fail(fmt::format("invalid type: {}, expected {}", found, expected));
 }
 
 Parsed<std::string> JsonReader::describe_value() {
     switch (*pos_) {
         case 'n':
-            if (auto word = ident("null"); !word) return Failure(std::move(word.error()));
+            TAV_TRY(ident("null"));
             return "null";
         case 't':
-            if (auto word = ident("true"); !word) return Failure(std::move(word.error()));
+            TAV_TRY(ident("true"));
             return "boolean `true`";
         case 'f':
-            if (auto word = ident("false"); !word) return Failure(std::move(word.error()));
+            TAV_TRY(ident("false"));
             return "boolean `false`";
-        case '"': {
-            auto text = string_here();
-            if (!text) return Failure(std::move(text.error()));
-            return "string " + quoted_for_message(*text);
-        }
+        case '"':
+            return "string " + quoted_for_message(TAV_TRY(string_here()));
         case '[':
             return "sequence";
         case '{':
@@ -187,9 +184,7 @@ Parsed<std::string> JsonReader::describe_value() {
             break;
     }
     if (*pos_ != '-' && !is_digit(*pos_)) return fail_at_next("expected value");
-    auto number = number_here();
-    if (!number) return Failure(std::move(number.error()));
-    return describe_number(*number);
+    return describe_number(TAV_TRY(number_here()));
 }
 
 std::string JsonReader::error_text(std::string_view message) const {
@@ -256,7 +251,7 @@ Parsed<void> JsonReader::end_fixed_array() {
 
 Parsed<bool> JsonReader::take_null() {
     if (!skip_space() || *pos_ != 'n') return false;
-    if (auto word = ident("null"); !word) return Failure(std::move(word.error()));
+    TAV_TRY(ident("null"));
     return true;
 }
 
@@ -292,7 +287,7 @@ Parsed<std::string_view> JsonReader::scan_string(bool decode) {
                 }
                 escaped = true;
                 pos_ = p + 1;
-                if (auto ok = escape(decode); !ok) return Failure(std::move(ok.error()));
+                TAV_TRY(escape(decode));
                 p = run = pos_;
                 break;
             case control:
@@ -343,10 +338,8 @@ Parsed<void> JsonReader::escape(bool decode) {
             decoded = '\t';
             break;
         case 'u': {
-            auto first = hex_escape();
-            if (!first) return Failure(std::move(first.error()));
+            uint32_t code = TAV_TRY(hex_escape());
             if (!decode) return {};  // a value read over needs only well-formed escapes
-            uint32_t code = *first;
             if (code >= 0xDC00 && code <= 0xDFFF)
                 return fail("lone leading surrogate in hex escape");
             if (code >= 0xD800 && code <= 0xDBFF) {
@@ -354,12 +347,11 @@ Parsed<void> JsonReader::escape(bool decode) {
                     if (pos_ == end_) return fail("EOF while parsing a string");
                     if (*pos_++ != c) return fail("unexpected end of hex escape");
                 }
-                auto second = hex_escape();
-                if (!second) return Failure(std::move(second.error()));
-                if (*second < 0xDC00 || *second > 0xDFFF) {
+                const uint32_t second = TAV_TRY(hex_escape());
+                if (second < 0xDC00 || second > 0xDFFF) {
                     return fail("lone leading surrogate in hex escape");
                 }
-                code = 0x10000 + ((code - 0xD800) << 10) + (*second - 0xDC00u);
+                code = 0x10000 + ((code - 0xD800) << 10) + (second - 0xDC00u);
             }
             append_utf8(scratch_, code);
             return {};
@@ -450,7 +442,7 @@ Parsed<void> JsonReader::scan_number(NumberText& n) {
 
 Parsed<JsonNumber> JsonReader::number_here() {
     NumberText n;
-    if (auto scanned = scan_number(n); !scanned) return Failure(std::move(scanned.error()));
+    TAV_TRY(scan_number(n));
     JsonNumber number;
     if (n.integer && n.exact) {
         if (!n.negative) {
@@ -485,14 +477,11 @@ Parsed<JsonNumber> JsonReader::number_here() {
 }
 
 Parsed<void> JsonReader::skip_value() {
-    auto start = value_start();
-    if (!start) return Failure(std::move(start.error()));
-    switch (*start) {
-        case '"': {
-            auto text = scan_string(false);
-            if (!text) return Failure(std::move(text.error()));
+    const char start = TAV_TRY(value_start());
+    switch (start) {
+        case '"':
+            TAV_TRY(scan_string(false));
             return {};
-        }
         case 'n':
             return ident("null");
         case 't':
@@ -500,27 +489,21 @@ Parsed<void> JsonReader::skip_value() {
         case 'f':
             return ident("false");
         case '[': {
-            if (auto opened = open(); !opened) return opened;
+            TAV_TRY(open());
             bool first = true;
-            for (;;) {
-                auto more = next_element(first);
-                if (!more) return Failure(std::move(more.error()));
-                if (!*more) break;
-                if (auto value = skip_value(); !value) return value;
+            while (TAV_TRY(next_element(first))) {
+                TAV_TRY(skip_value());
             }
             close();
             return {};
         }
         case '{': {
-            if (auto opened = open(); !opened) return opened;
+            TAV_TRY(open());
             bool first = true;
-            for (;;) {
-                auto more = next_entry(first);
-                if (!more) return Failure(std::move(more.error()));
-                if (!*more) break;
-                if (auto key = scan_string(false); !key) return Failure(std::move(key.error()));
-                if (auto sep = colon(); !sep) return sep;
-                if (auto value = skip_value(); !value) return value;
+            while (TAV_TRY(next_entry(first))) {
+                TAV_TRY(scan_string(false));
+                TAV_TRY(colon());
+                TAV_TRY(skip_value());
             }
             close();
             return {};
@@ -528,51 +511,42 @@ Parsed<void> JsonReader::skip_value() {
         default:
             break;
     }
-    if (*start != '-' && !is_digit(*start)) return fail_at_next("expected value");
+    if (start != '-' && !is_digit(start)) return fail_at_next("expected value");
     // Only the form counts here: a number read over is never converted.
     NumberText number;
     return scan_number(number);
 }
 
 Parsed<std::string> read_string(JsonReader& in) {
-    auto start = in.value_start();
-    if (!start) return Failure(std::move(start.error()));
-    if (*start != '"') return in.invalid_type("a string");
-    auto text = in.string_here();
-    if (!text) return Failure(std::move(text.error()));
-    return std::string(*text);
+    if (TAV_TRY(in.value_start()) != '"') return in.invalid_type("a string");
+    return std::string(TAV_TRY(in.string_here()));
 }
 
 Parsed<bool> read_bool(JsonReader& in) {
-    auto start = in.value_start();
-    if (!start) return Failure(std::move(start.error()));
-    if (*start != 't' && *start != 'f') return in.invalid_type("a boolean");
-    auto word = in.ident(*start == 't' ? "true" : "false");
-    if (!word) return Failure(std::move(word.error()));
-    return *start == 't';
+    const char start = TAV_TRY(in.value_start());
+    if (start != 't' && start != 'f') return in.invalid_type("a boolean");
+    TAV_TRY(in.ident(start == 't' ? "true" : "false"));
+    return start == 't';
 }
 
 namespace {
 
 // An integer of at most `max`, named `expected` in errors.
 Parsed<uint64_t> read_unsigned(JsonReader& in, uint64_t max, std::string_view expected) {
-    auto start = in.value_start();
-    if (!start) return Failure(std::move(start.error()));
-    if (*start != '-' && !is_digit(*start)) return in.invalid_type(expected);
-    auto number = in.number_here();
-    if (!number) return Failure(std::move(number.error()));
-    switch (number->type) {
+    const char start = TAV_TRY(in.value_start());
+    if (start != '-' && !is_digit(start)) return in.invalid_type(expected);
+    const JsonNumber number = TAV_TRY(in.number_here());
+    switch (number.type) {
         case JsonNumber::Type::unsigned_integer:
-            if (number->unsigned_value <= max) return number->unsigned_value;
+            if (number.unsigned_value <= max) return number.unsigned_value;
             [[fallthrough]];
         case JsonNumber::Type::negative_integer:
             return in.fail(
-                fmt::format("invalid value: {}, expected {}", describe_number(*number), expected));
+                fmt::format("invalid value: {}, expected {}", describe_number(number), expected));
         case JsonNumber::Type::real:
             break;
     }
-    return in.fail(
-        fmt::format("invalid type: {}, expected {}", describe_number(*number), expected));
+    return in.fail(fmt::format("invalid type: {}, expected {}", describe_number(number), expected));
 }
 
 }  // namespace
@@ -582,29 +556,25 @@ Parsed<uint64_t> read_u64(JsonReader& in) {
 }
 
 Parsed<uint8_t> read_u8(JsonReader& in) {
-    auto value = read_unsigned(in, 255, "u8");
-    if (!value) return Failure(std::move(value.error()));
-    return static_cast<uint8_t>(*value);
+    return static_cast<uint8_t>(TAV_TRY(read_unsigned(in, 255, "u8")));
 }
 
 Parsed<float> read_f32(JsonReader& in) {
-    auto start = in.value_start();
-    if (!start) return Failure(std::move(start.error()));
-    if (*start != '-' && !is_digit(*start)) return in.invalid_type("f32");
-    auto number = in.number_here();
-    if (!number) return Failure(std::move(number.error()));
-    switch (number->type) {
+    const char start = TAV_TRY(in.value_start());
+    if (start != '-' && !is_digit(start)) return in.invalid_type("f32");
+    const JsonNumber number = TAV_TRY(in.number_here());
+    switch (number.type) {
         case JsonNumber::Type::unsigned_integer:
-            return static_cast<float>(number->unsigned_value);
+            return static_cast<float>(number.unsigned_value);
         case JsonNumber::Type::negative_integer:
-            return static_cast<float>(number->negative_value);
+            return static_cast<float>(number.negative_value);
         case JsonNumber::Type::real:
             break;
     }
-    const auto value = static_cast<float>(number->real);
+    const auto value = static_cast<float>(number.real);
     // A finite double beyond the float range would round to infinity, which no file may hold.
     if (std::isinf(value)) {
-        return in.fail(fmt::format("invalid value: {}, expected f32", describe_number(*number)));
+        return in.fail(fmt::format("invalid value: {}, expected f32", describe_number(number)));
     }
     return value;
 }

@@ -9,6 +9,8 @@
 #include <string_view>
 #include <type_traits>
 
+#include "base/try.h"
+
 namespace tav {
 
 // A read value, or the message of the first error. The reader that failed stays where reading
@@ -120,37 +122,27 @@ Parsed<float> read_f32(JsonReader& in);
 template <auto Read>
 auto read_optional(JsonReader& in) -> Parsed<
     std::optional<typename std::invoke_result_t<decltype(Read), JsonReader&>::value_type>> {
-    auto null = in.take_null();
-    if (!null) return Failure(std::move(null.error()));
-    if (*null) return std::nullopt;
-    auto value = Read(in);
-    if (!value) return Failure(std::move(value.error()));
-    return std::move(*value);
+    if (TAV_TRY(in.take_null())) return std::nullopt;
+    return TAV_TRY(Read(in));
 }
 
 // An array of exactly N values; `expected` names it in errors ("an array of length 3").
 template <std::size_t N, class T>
 Parsed<std::array<T, N>> read_array(JsonReader& in, Parsed<T> (*read)(JsonReader&),
                                     std::string_view expected) {
-    auto start = in.value_start();
-    if (!start) return Failure(std::move(start.error()));
-    if (*start != '[') return in.invalid_type(expected);
-    if (auto opened = in.open(); !opened) return Failure(std::move(opened.error()));
+    if (TAV_TRY(in.value_start()) != '[') return in.invalid_type(expected);
+    TAV_TRY(in.open());
     std::array<T, N> values;
     bool first = true;
     for (std::size_t i = 0; i < N; ++i) {
-        auto more = in.next_element(first);
-        if (!more) return Failure(std::move(more.error()));
-        if (!*more) {
+        if (!TAV_TRY(in.next_element(first))) {
             in.close();
             return in.fail("invalid length " + std::to_string(i) + ", expected " +
                            std::string(expected));
         }
-        auto value = read(in);
-        if (!value) return Failure(std::move(value.error()));
-        values[i] = *value;
+        values[i] = TAV_TRY(read(in));
     }
-    if (auto end = in.end_fixed_array(); !end) return Failure(std::move(end.error()));
+    TAV_TRY(in.end_fixed_array());
     return values;
 }
 

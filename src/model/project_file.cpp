@@ -9,75 +9,49 @@ constexpr auto required = Presence::required;
 constexpr auto nullable = Presence::nullable;
 constexpr auto defaulted = Presence::defaulted;
 
+// A document's missing keys are not all a new project's values: a document without `motion` is
+// Calm, while new projects start Lively.
 constexpr Record<Project, 33> project_record{
     "struct Project",
     {{
-        {"format", defaulted, into<&Project::format, read_string>},
-        {"title", defaulted, into<&Project::title, read_string>},
-        {"click_to_advance", defaulted, into<&Project::click_to_advance, read_bool>},
-        {"elements", required, into<&Project::elements, read_element_fields>},
-        {"background", required, into<&Project::background, read_rgb>},
-        {"hand", required, into<&Project::hand, read_enum_name<Pen>>},
-        {"skin", required, into<&Project::skin, read_rgb>},
-        {"music", nullable, into<&Project::music, read_optional<read_string>>},
-        {"music_volume", required, into<&Project::music_volume, read_f32>},
-        {"zoom_out_at_end", required, into<&Project::zoom_out_at_end, read_bool>},
-        {"end_hold_secs", required, into<&Project::end_hold_secs, read_f32>},
-        {"next_id", required, into<&Project::next_id, read_u64>},
-        {"voice_pacing", defaulted, into<&Project::voice_pacing, read_enum_name<VoicePacing>>},
-        {"camera_style", defaulted, into<&Project::camera_style, read_enum_name<CameraStyle>>},
-        {"camera_drift", defaulted, into<&Project::camera_drift, read_bool>},
-        {"captions", defaulted, into<&Project::captions, read_bool>},
-        {"sfx", defaulted, into<&Project::sfx, read_bool>},
-        {"sfx_volume", defaulted, into<&Project::sfx_volume, read_f32>},
-        {"hand_look", defaulted, into<&Project::hand_look, read_enum_name<HandLook>>},
-        {"sleeve", defaulted, into<&Project::sleeve, read_enum_name<Sleeve>>},
-        {"left_handed", defaulted, into<&Project::left_handed, read_bool>},
-        {"hand_shadow", defaulted, into<&Project::hand_shadow, read_bool>},
-        {"hand_photo", defaulted, into<&Project::hand_photo, read_hand_photo>},
-        {"hand_asset", defaulted, into<&Project::hand_asset, read_string>},
-        {"hand_size", defaulted, into<&Project::hand_size, read_f32>},
-        {"texture", defaulted, into<&Project::texture, read_enum_name<Texture>>},
-        {"vignette", defaulted, into<&Project::vignette, read_bool>},
-        {"shape", defaulted, into<&Project::shape, read_enum_name<Shape>>},
-        {"motion", defaulted, into<&Project::motion, read_enum_name<Motion>>},
-        {"punch_in", defaulted, into<&Project::punch_in, read_bool>},
-        {"caption_style", defaulted, into<&Project::caption_style, read_enum_name<CaptionStyle>>},
-        {"music_bpm", defaulted, into<&Project::music_bpm, read_optional<read_f32>>},
-        {"beat_sync", defaulted, into<&Project::beat_sync, read_bool>},
+        {"format", defaulted, member<&Project::format, form::String, FixedText{"tavrodoc/1"}>},
+        {"title", defaulted, member<&Project::title, form::String, FixedText{""}>},
+        {"click_to_advance", defaulted, member<&Project::click_to_advance, form::Bool, false>},
+        {"elements", required, member<&Project::elements, form::Elements>},
+        {"background", required, member<&Project::background, form::Rgb>},
+        {"hand", required, member<&Project::hand, form::Enum<Pen>>},
+        {"skin", required, member<&Project::skin, form::Rgb>},
+        {"music", nullable, member<&Project::music, form::Optional<form::String>>},
+        {"music_volume", required, member<&Project::music_volume, form::F32>},
+        {"zoom_out_at_end", required, member<&Project::zoom_out_at_end, form::Bool>},
+        {"end_hold_secs", required, member<&Project::end_hold_secs, form::F32>},
+        {"next_id", required, member<&Project::next_id, form::U64>},
+        {"voice_pacing", defaulted,
+         member<&Project::voice_pacing, form::Enum<VoicePacing>, VoicePacing::Flow>},
+        {"camera_style", defaulted,
+         member<&Project::camera_style, form::Enum<CameraStyle>, CameraStyle::Swoop>},
+        {"camera_drift", defaulted, member<&Project::camera_drift, form::Bool, true>},
+        {"captions", defaulted, member<&Project::captions, form::Bool, false>},
+        {"sfx", defaulted, member<&Project::sfx, form::Bool, false>},
+        {"sfx_volume", defaulted, member<&Project::sfx_volume, form::F32, 0.5f>},
+        {"hand_look", defaulted,
+         member<&Project::hand_look, form::Enum<HandLook>, HandLook::Asset>},
+        {"sleeve", defaulted, member<&Project::sleeve, form::Enum<Sleeve>, Sleeve::BlueShirt>},
+        {"left_handed", defaulted, member<&Project::left_handed, form::Bool, false>},
+        {"hand_shadow", defaulted, member<&Project::hand_shadow, form::Bool, true>},
+        {"hand_photo", defaulted, member<&Project::hand_photo, form::HandPhoto, std::nullopt>},
+        {"hand_asset", defaulted, member<&Project::hand_asset, form::String, FixedText{""}>},
+        {"hand_size", defaulted, member<&Project::hand_size, form::F32, 1.0f>},
+        {"texture", defaulted, member<&Project::texture, form::Enum<Texture>, Texture::Paper>},
+        {"vignette", defaulted, member<&Project::vignette, form::Bool, true>},
+        {"shape", defaulted, member<&Project::shape, form::Enum<Shape>, Shape::Wide>},
+        {"motion", defaulted, member<&Project::motion, form::Enum<Motion>, Motion::Calm>},
+        {"punch_in", defaulted, member<&Project::punch_in, form::Bool, true>},
+        {"caption_style", defaulted,
+         member<&Project::caption_style, form::Enum<CaptionStyle>, CaptionStyle::Auto>},
+        {"music_bpm", defaulted, member<&Project::music_bpm, form::F32OrNull, std::nullopt>},
+        {"beat_sync", defaulted, member<&Project::beat_sync, form::Bool, true>},
     }}};
-
-// What a document holds for the keys it leaves out. Not all are a new project's values: a
-// document without `motion` is Calm, while new projects start Lively.
-Project missing_key_values() {
-    Project p;
-    p.format = "tavrodoc/1";
-    p.title.clear();
-    p.click_to_advance = false;
-    p.music.reset();
-    p.voice_pacing = VoicePacing::Flow;
-    p.camera_style = CameraStyle::Swoop;
-    p.camera_drift = true;
-    p.captions = false;
-    p.sfx = false;
-    p.sfx_volume = 0.5f;
-    p.hand_look = HandLook::Asset;
-    p.sleeve = Sleeve::BlueShirt;
-    p.left_handed = false;
-    p.hand_shadow = true;
-    p.hand_photo.reset();
-    p.hand_asset.clear();
-    p.hand_size = 1.0f;
-    p.texture = Texture::Paper;
-    p.vignette = true;
-    p.shape = Shape::Wide;
-    p.motion = Motion::Calm;
-    p.punch_in = true;
-    p.caption_style = CaptionStyle::Auto;
-    p.music_bpm.reset();
-    p.beat_sync = true;
-    return p;
-}
 
 std::expected<std::string, std::string> project_text(const Project& project, Layout layout) {
     std::string text;
@@ -92,49 +66,11 @@ std::expected<std::string, std::string> project_text(const Project& project, Lay
 }  // namespace
 
 Parsed<Project> read_project(JsonReader& in) {
-    Project project = missing_key_values();
-    if (auto read = read_record(in, project_record, project); !read) {
-        return Failure(std::move(read.error()));
-    }
-    return project;
+    return read_as<form::Nested<project_record>>(in);
 }
 
-void write_project(RecordWriter& w, const Project& p) {
-    w.json.begin_object();
-    put_string(w, "format", p.format);
-    put_string(w, "title", p.title);
-    put_bool(w, "click_to_advance", p.click_to_advance);
-    write_elements(w, p.elements);
-    put_rgb(w, "background", p.background);
-    put_enum(w, "hand", p.hand);
-    put_rgb(w, "skin", p.skin);
-    put_optional_string(w, "music", p.music);
-    put_float(w, "music_volume", p.music_volume);
-    put_bool(w, "zoom_out_at_end", p.zoom_out_at_end);
-    put_float(w, "end_hold_secs", p.end_hold_secs);
-    put_u64(w, "next_id", p.next_id);
-    put_enum(w, "voice_pacing", p.voice_pacing);
-    put_enum(w, "camera_style", p.camera_style);
-    put_bool(w, "camera_drift", p.camera_drift);
-    put_bool(w, "captions", p.captions);
-    put_bool(w, "sfx", p.sfx);
-    put_float(w, "sfx_volume", p.sfx_volume);
-    put_enum(w, "hand_look", p.hand_look);
-    put_enum(w, "sleeve", p.sleeve);
-    put_bool(w, "left_handed", p.left_handed);
-    put_bool(w, "hand_shadow", p.hand_shadow);
-    write_hand_photo(w, p.hand_photo);
-    put_string(w, "hand_asset", p.hand_asset);
-    put_float(w, "hand_size", p.hand_size);
-    put_enum(w, "texture", p.texture);
-    put_bool(w, "vignette", p.vignette);
-    put_enum(w, "shape", p.shape);
-    put_enum(w, "motion", p.motion);
-    put_bool(w, "punch_in", p.punch_in);
-    put_enum(w, "caption_style", p.caption_style);
-    put_optional_float(w, "music_bpm", p.music_bpm);
-    put_bool(w, "beat_sync", p.beat_sync);
-    w.json.end_object();
+void write_project(RecordWriter& w, const Project& project) {
+    write_record<project_record>(w, project);
 }
 
 std::expected<std::string, std::string> project_to_json(const Project& project) {

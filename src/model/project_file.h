@@ -6,6 +6,7 @@
 
 #include "model/item_records_p.h"
 #include "model/json_reader_p.h"
+#include "model/json_record_p.h"
 #include "model/project.h"
 
 namespace tav {
@@ -22,5 +23,9 @@ std::expected<Project, std::string> project_from_json(std::string_view text);
 // The document record, for texts that hold a project as a value (the autosave record).
 Parsed<Project> read_project(JsonReader& in);
 void write_project(RecordWriter& w, const Project& project);
+
+namespace form {
+using Project = Form<read_project, write_project>;
+}
 
 }  // namespace tav

@@ -53,6 +53,68 @@ TEST(ProjectFile, ReadsTheRequiredKeysAloneAndWritesAll33) {
     EXPECT_EQ(compact(*read), minimal_written);
 }
 
+TEST(ProjectFile, MissingKeysTakeTheDocumentValues) {
+    // Spelled out rather than taken from the member defaults, which are a new project's.
+    Project expected;
+    expected.format = "tavrodoc/1";
+    expected.title = "";
+    expected.click_to_advance = false;
+    expected.background = {255, 255, 255};
+    expected.hand = Pen::Marker;
+    expected.skin = {240, 200, 170};
+    expected.music = std::nullopt;
+    expected.music_volume = 0.6f;
+    expected.zoom_out_at_end = true;
+    expected.end_hold_secs = 2.0f;
+    expected.next_id = 1;
+    expected.voice_pacing = VoicePacing::Flow;
+    expected.camera_style = CameraStyle::Swoop;
+    expected.camera_drift = true;
+    expected.captions = false;
+    expected.sfx = false;
+    expected.sfx_volume = 0.5f;
+    expected.hand_look = HandLook::Asset;
+    expected.sleeve = Sleeve::BlueShirt;
+    expected.left_handed = false;
+    expected.hand_shadow = true;
+    expected.hand_photo = std::nullopt;
+    expected.hand_asset = "";
+    expected.hand_size = 1.0f;
+    expected.texture = Texture::Paper;
+    expected.vignette = true;
+    expected.shape = Shape::Wide;
+    expected.motion = Motion::Calm;
+    expected.punch_in = true;
+    expected.caption_style = CaptionStyle::Auto;
+    expected.music_bpm = std::nullopt;
+    expected.beat_sync = true;
+    Element& item = expected.elements.emplace_back();
+    item.id = 1;
+    item.kind = Web{Card{"t", {}, true, ""}, 1, 2, 3, 4};
+    item.pos = {0, 0};
+    item.scale = 1;
+    item.color = {0, 0, 0};
+    item.fill = std::nullopt;
+    item.reveal = Reveal::Draw;
+    item.draw_secs = 0;
+    item.pause_secs = 0;
+    item.move_secs = 0;
+    item.camera = std::nullopt;
+    item.emphasis = Emphasis::None;
+    item.exit = Exit::Stay;
+    item.narration = Narration{"", "", "", std::nullopt, 1, 0};
+    item.rotation = 0;
+    item.exit_angle = 0;
+    item.anchor = {0.5f, 0.5f};
+
+    EXPECT_EQ(project_from_json(testing::document_with_item(
+                  R"({"id": 1, "kind": {"Web": {"card": {"template": "t"}, "w": 1, "h": 2, )"
+                  R"("frames": 3, "fps": 4}}, "pos": [0, 0], "scale": 1, "color": [0, 0, 0], )"
+                  R"("reveal": "Draw", "draw_secs": 0, "pause_secs": 0, "move_secs": 0, )"
+                  R"("narration": {"text": "", "model": "", "voice": "", "secs": 1}})")),
+              expected);
+}
+
 TEST(ProjectFile, WritesEveryRecordInKeyOrder) {
     Project p = new_project();
     p.title = "Demo";

@@ -92,6 +92,9 @@ struct FieldAccess {
     Parsed<void> (*read)(JsonReader&, T&);
     void (*write)(RecordWriter&, const T&);
     void (*missing)(T&);  // stores the value a missing key gives; only a defaulted field has one
+    // Whether `missing` is set; a plain flag, as comparing function addresses is not a constant
+    // expression in every build (UndefinedBehaviorSanitizer's).
+    bool names_missing;
 };
 
 template <class T>
@@ -112,7 +115,7 @@ struct Record {
                      std::string_view owner = {})
         : name(name), fields(fields), owner(owner) {
         for (const Field<T>& field : fields) {
-            if ((field.presence == Presence::defaulted) != (field.access.missing != nullptr)) {
+            if ((field.presence == Presence::defaulted) != field.access.names_missing) {
                 throw "exactly the defaulted fields name the value a missing key gives";
             }
         }
@@ -187,7 +190,7 @@ constexpr auto missing_setter() {
 template <auto Member, class F, auto... Missing>
 inline constexpr FieldAccess<detail::MemberOwner<Member>> member{
     detail::read_member<Member, F>, detail::write_member<Member, F>,
-    detail::missing_setter<Member, Missing...>()};
+    detail::missing_setter<Member, Missing...>(), sizeof...(Missing) == 1};
 
 // Makes a value that holds its member defaults the record's start value: stores what each missing
 // defaulted key gives.

@@ -1,0 +1,9 @@
+#include "library/drawing_groups_p.h"
+
+namespace tav {
+
+void add_nature_drawings(std::vector<LibraryItem>& items) {
+    (void)items;
+}
+
+}  // namespace tav

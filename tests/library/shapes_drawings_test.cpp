@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "library/drawing_checks.h"
+#include "library/drawing_row_checks.h"
 #include "library/drawing_groups_p.h"
 #include "library/drawing_library.h"
 

@@ -4,9 +4,9 @@
 
 #include <gtest/gtest.h>
 
-#include "library/drawing_row_checks.h"
 #include "library/drawing_groups_p.h"
 #include "library/drawing_library.h"
+#include "library/drawing_row_checks.h"
 #include "library/shape_generators.h"
 
 namespace tav {

@@ -3,8 +3,8 @@
 
 #include <gtest/gtest.h>
 
-#include "library/drawing_table_checks.h"
 #include "library/drawing_library.h"
+#include "library/drawing_table_checks.h"
 
 namespace tav {
 namespace {

@@ -4,8 +4,8 @@
 
 #include <gtest/gtest.h>
 
-#include "library/drawing_table_checks.h"
 #include "library/drawing_library.h"
+#include "library/drawing_table_checks.h"
 
 namespace tav {
 namespace {

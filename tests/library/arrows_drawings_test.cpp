@@ -1,29 +1,22 @@
 #include <cmath>
+#include <iterator>
 #include <string_view>
-#include <vector>
 
 #include <gtest/gtest.h>
 
 #include "library/drawing_groups_p.h"
 #include "library/drawing_library.h"
-#include "library/drawing_row_checks.h"
 #include "library/shape_generators.h"
+#include "tests/library/drawing_checks.h"
 
 namespace tav {
 namespace {
 
-TEST(ArrowsDrawings, ComeInTableOrderBeforeTheShapes) {
-    const std::vector<std::string_view> names = {"Curved arrow", "Double arrow", "Up arrow",
-                                                 "Cycle arrows", "Zigzag arrow", "Four-way arrows",
-                                                 "Bent arrow"};
-    EXPECT_EQ(group_names(add_arrows_drawings), names);
-    const std::size_t first = catalogue_index(names.front());
-    for (std::size_t i = 0; i < names.size(); ++i)
-        EXPECT_EQ(catalogue_index(names[i]), first + i) << names[i];
-    EXPECT_EQ(catalogue_index("Rectangle"), first + names.size());
-}
+using test::DrawingRow;
+using test::in_fill;
+using test::NamedPoint;
 
-TEST(ArrowsDrawings, StrokesFillsAndPenTiming) {
+TEST(ArrowsDrawings, ComeBeforeTheShapesInOrderWithTheirStrokesFillsAndTiming) {
     const DrawingRow rows[] = {
         {"Curved arrow", "Arrows", {25, 3}, {}, 292.32f},
         {"Double arrow", "Arrows", {2, 3, 3}, {}, 352.67f},
@@ -33,44 +26,44 @@ TEST(ArrowsDrawings, StrokesFillsAndPenTiming) {
         {"Four-way arrows", "Arrows", {2, 2, 2, 2, 3, 3, 3, 3}, {}, 792.62f},
         {"Bent arrow", "Arrows", {25, 3}, {}, 284.89f},
     };
-    for (const DrawingRow& row : rows)
-        expect_drawing(row);
+    const std::size_t first = test::expect_group(rows);
+    EXPECT_EQ(test::group_names(add_arrows_drawings), test::row_names(rows));
+    EXPECT_EQ(test::catalogue_index("Rectangle"), first + std::size(rows));
 }
 
 TEST(ArrowsDrawings, NamedPoints) {
     const NamedPoint points[] = {
         // Shafts end a little short of their tips.
-        {"Curved arrow", Region::stroke, 0, 1, {24, 160}},
-        {"Curved arrow", Region::stroke, 0, 25, {170, 60}},
-        {"Curved arrow", Region::stroke, 1, 2, {174, 62}},
-        {"Bent arrow", Region::stroke, 0, 1, {30, 40}},
-        {"Bent arrow", Region::stroke, 0, 13, {62.5f, 122.5f}},
-        {"Bent arrow", Region::stroke, 0, 25, {160, 150}},
-        {"Bent arrow", Region::stroke, 1, 2, {166, 150}},
-        {"Zigzag arrow", Region::stroke, 0, 4, {170, 40}},
-        {"Zigzag arrow", Region::stroke, 1, 2, {172, 37}},
+        {"Curved arrow", 0, 0, {24, 160}},
+        {"Curved arrow", 0, 24, {170, 60}},
+        {"Curved arrow", 1, 1, {174, 62}},
+        {"Bent arrow", 0, 0, {30, 40}},
+        {"Bent arrow", 0, 12, {62.5f, 122.5f}},
+        {"Bent arrow", 0, 24, {160, 150}},
+        {"Bent arrow", 1, 1, {166, 150}},
+        {"Zigzag arrow", 0, 3, {170, 40}},
+        {"Zigzag arrow", 1, 1, {172, 37}},
         // The shaft region reaches 2 units above the head's base line.
-        {"Up arrow", Region::fill, 0, 1, {86, 88}},
-        {"Up arrow", Region::fill, 0, 5, {86, 88}},
-        {"Up arrow", Region::fill, 1, 2, {100, 24}},
-        {"Up arrow", Region::stroke, 0, 1, {86, 180}},
-        {"Up arrow", Region::stroke, 0, 8, {86, 180}},
+        {"Up arrow", in_fill(0), 0, {86, 88}},
+        {"Up arrow", in_fill(0), 4, {86, 88}},
+        {"Up arrow", in_fill(1), 1, {100, 24}},
+        {"Up arrow", 0, 0, {86, 180}},
+        {"Up arrow", 0, 7, {86, 180}},
         // Both arcs run clockwise; the heads are computed from their ends.
-        {"Cycle arrows", Region::stroke, 0, 1, {37.98f, 77.43f}, 0.01f},
-        {"Cycle arrows", Region::stroke, 0, 536, {100, 34}, 0.01f},
-        {"Cycle arrows", Region::stroke, 0, 1071, {162.02f, 77.43f}, 0.01f},
-        {"Cycle arrows", Region::stroke, 1, 1, {145.67f, 64.26f}, 0.01f},
-        {"Cycle arrows", Region::stroke, 1, 2, {162.02f, 77.43f}, 0.01f},
-        {"Cycle arrows", Region::stroke, 1, 3, {165.94f, 56.80f}, 0.01f},
-        {"Cycle arrows", Region::stroke, 2, 1, {162.02f, 122.57f}, 0.01f},
-        {"Cycle arrows", Region::stroke, 2, 536, {100, 166}, 0.01f},
-        {"Cycle arrows", Region::stroke, 2, 1071, {37.98f, 122.57f}, 0.01f},
-        {"Cycle arrows", Region::stroke, 3, 1, {54.33f, 135.74f}, 0.01f},
-        {"Cycle arrows", Region::stroke, 3, 2, {37.98f, 122.57f}, 0.01f},
-        {"Cycle arrows", Region::stroke, 3, 3, {34.06f, 143.20f}, 0.01f},
+        {"Cycle arrows", 0, 0, {37.98f, 77.43f}, 0.01f},
+        {"Cycle arrows", 0, 535, {100, 34}, 0.01f},
+        {"Cycle arrows", 0, 1070, {162.02f, 77.43f}, 0.01f},
+        {"Cycle arrows", 1, 0, {145.67f, 64.26f}, 0.01f},
+        {"Cycle arrows", 1, 1, {162.02f, 77.43f}, 0.01f},
+        {"Cycle arrows", 1, 2, {165.94f, 56.80f}, 0.01f},
+        {"Cycle arrows", 2, 0, {162.02f, 122.57f}, 0.01f},
+        {"Cycle arrows", 2, 535, {100, 166}, 0.01f},
+        {"Cycle arrows", 2, 1070, {37.98f, 122.57f}, 0.01f},
+        {"Cycle arrows", 3, 0, {54.33f, 135.74f}, 0.01f},
+        {"Cycle arrows", 3, 1, {37.98f, 122.57f}, 0.01f},
+        {"Cycle arrows", 3, 2, {34.06f, 143.20f}, 0.01f},
     };
-    for (const NamedPoint& p : points)
-        expect_point(p);
+    test::expect_named_points(points);
 }
 
 TEST(ArrowsDrawings, EveryHeadFollowsTheArrowheadRule) {
@@ -98,12 +91,11 @@ TEST(ArrowsDrawings, EveryHeadFollowsTheArrowheadRule) {
         const Vec2 base{h.tip.x - h.s * h.u.x, h.tip.y - h.s * h.u.y};
         const Vec2 side{-h.u.y * 0.6f * h.s, h.u.x * 0.6f * h.s};
         const NamedPoint wings[] = {
-            {h.name, Region::stroke, h.stroke, 1, {base.x + side.x, base.y + side.y}, 0.01f},
-            {h.name, Region::stroke, h.stroke, 2, h.tip},
-            {h.name, Region::stroke, h.stroke, 3, {base.x - side.x, base.y - side.y}, 0.01f},
+            {h.name, h.stroke, 0, {base.x + side.x, base.y + side.y}, 0.01f},
+            {h.name, h.stroke, 1, h.tip},
+            {h.name, h.stroke, 2, {base.x - side.x, base.y - side.y}, 0.01f},
         };
-        for (const NamedPoint& p : wings)
-            expect_point(p);
+        test::expect_named_points(wings);
     }
 }
 

@@ -4,40 +4,41 @@
 
 #include <gtest/gtest.h>
 
-#include "library/drawing_catalogue_checks.h"
 #include "library/drawing_library.h"
+#include "tests/library/drawing_checks.h"
 
 namespace tav {
 namespace {
 
-using drawing_checks::DrawingRow;
-using drawing_checks::NamedPoint;
+using test::copy_of;
+using test::DrawingRow;
+using test::NamedPoint;
 
 TEST(ClassicDrawings, ComeFirstInOrderWithTheirCategoriesStrokesAndFills) {
     const DrawingRow rows[] = {
-        {"Light bulb", "Business", {2220, 7, 5, 2, 2, 4, 2, 2, 2, 2, 2}, 1, {0}},
-        {"House", "Travel", {5, 4, 4, 5, 5, 2, 2, 5}, 2, {0, 1}},
-        {"Tree", "Nature", {2, 2, 2, 97, 2}, 1, {3}},
-        {"Person", "People", {2752, 2, 3, 3, 1071}, 1, {0}},
-        {"Cloud", "Nature", {121, 2, 2, 2}, 1, {0}},
-        {"Sun", "Nature", {2752, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2}, 1, {0}},
-        {"Star", "Symbols", {11}, 1, {0}},
-        {"Heart", "Symbols", {73}, 1, {0}},
-        {"Arrow", "Arrows", {8}, 2, {}},
-        {"Speech bubble", "Shapes", {2757, 3, 2, 2}, 2, {0, 1}},
-        {"Bar chart", "Business", {3, 5, 5, 5, 3, 3}, 3, {1, 2, 3}},
-        {"Clock", "Learning", {2752, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 3}, 1, {0}},
-        {"Gear", "Tech", {41, 2752}, 1, {0}},
-        {"Rocket", "Business", {878, 2752, 3, 3, 3}, 3, {0, 2, 3}},
-        {"Checkmark", "Symbols", {2752, 3}, 1, {0}},
-        {"Target", "Business", {2752, 2752, 2752, 2, 3, 2, 2}, 1, {0}},
-        {"Laptop", "Tech", {5, 5, 5, 2}, 1, {1}},
-        {"Magnifier", "Tech", {2752, 460, 4}, 1, {0}},
-        {"Envelope", "Tech", {5, 3, 2, 2}, 1, {0}},
-        {"Trophy", "Business", {1381, 1377, 1377, 2, 2, 5}, 1, {0}},
-        {"Coin", "Business", {2752, 2752, 41, 2}, 1, {0}},
+        {"Light bulb", "Business", {2220, 7, 5, 2, 2, 4, 2, 2, 2, 2, 2}, {copy_of(0)}},
+        {"House", "Travel", {5, 4, 4, 5, 5, 2, 2, 5}, {copy_of(0), copy_of(1)}},
+        {"Tree", "Nature", {2, 2, 2, 97, 2}, {copy_of(3)}},
+        {"Person", "People", {2752, 2, 3, 3, 1071}, {copy_of(0)}},
+        {"Cloud", "Nature", {121, 2, 2, 2}, {copy_of(0)}},
+        {"Sun", "Nature", {2752, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2}, {copy_of(0)}},
+        {"Star", "Symbols", {11}, {copy_of(0)}},
+        {"Heart", "Symbols", {73}, {copy_of(0)}},
+        {"Arrow", "Arrows", {8}, {5, 3}},  // shaft and head, each of its own
+        {"Speech bubble", "Shapes", {2757, 3, 2, 2}, {copy_of(0), copy_of(1)}},
+        {"Bar chart", "Business", {3, 5, 5, 5, 3, 3}, {copy_of(1), copy_of(2), copy_of(3)}},
+        {"Clock", "Learning", {2752, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 3}, {copy_of(0)}},
+        {"Gear", "Tech", {41, 2752}, {copy_of(0)}},
+        {"Rocket", "Business", {878, 2752, 3, 3, 3}, {copy_of(0), copy_of(2), copy_of(3)}},
+        {"Checkmark", "Symbols", {2752, 3}, {copy_of(0)}},
+        {"Target", "Business", {2752, 2752, 2752, 2, 3, 2, 2}, {copy_of(0)}},
+        {"Laptop", "Tech", {5, 5, 5, 2}, {copy_of(1)}},
+        {"Magnifier", "Tech", {2752, 460, 4}, {copy_of(0)}},
+        {"Envelope", "Tech", {5, 3, 2, 2}, {copy_of(0)}},
+        {"Trophy", "Business", {1381, 1377, 1377, 2, 2, 5}, {copy_of(0)}},
+        {"Coin", "Business", {2752, 2752, 41, 2}, {copy_of(0)}},
     };
-    drawing_checks::expect_catalogue_rows(0, rows);
+    EXPECT_EQ(test::expect_group(rows), 0u);
 }
 
 TEST(ClassicDrawings, NamedPoints) {
@@ -112,7 +113,7 @@ TEST(ClassicDrawings, NamedPoints) {
         {"Coin", 2, 30, {122, 116}},
         {"Coin", 2, 40, {100, 132}},
     };
-    drawing_checks::expect_named_points(points);
+    test::expect_named_points(points);
 }
 
 TEST(ClassicDrawings, StarVerticesAlternateBetweenTipsAndNotches) {
@@ -132,7 +133,7 @@ TEST(ClassicDrawings, StarVerticesAlternateBetweenTipsAndNotches) {
     ASSERT_EQ(star->strokes[0].size(), vertices.size());
     for (std::size_t i = 0; i < vertices.size(); ++i) {
         SCOPED_TRACE(i);
-        drawing_checks::expect_near(star->strokes[0][i], vertices[i]);
+        test::expect_near(star->strokes[0][i], vertices[i]);
     }
 }
 

@@ -1,88 +1,102 @@
 #pragma once
 
-#include <algorithm>
+// Table checks for the built-in drawings: a row per drawing of a group, points named by their
+// place in a stroke or fill region, and the pen's pauses. Strokes, fill regions and points are
+// counted from 0.
+
 #include <cstddef>
+#include <limits>
 #include <optional>
 #include <span>
 #include <string_view>
 #include <vector>
 
-#include <gtest/gtest.h>
-
-#include "library/drawing_library.h"
+#include "base/geometry.h"
+#include "library/library_item.h"
 
 namespace tav::test {
 
-// One drawing of a group as its table gives it.
-struct DrawingShape {
-    std::string_view name;
-    std::vector<std::size_t> stroke_points;         // per stroke, in pen order
-    std::vector<std::size_t> fill_points;           // per fill region
-    std::optional<std::size_t> filled_stroke = {};  // the stroke the only fill repeats, if any
+// Points of the full circle and of the rounded box outline the shapes are made of.
+inline constexpr std::size_t circle = 2752;
+inline constexpr std::size_t rounded_box = 2757;
+
+// A fill region as a row gives it: its number of points, or with copy_of(k) the points of stroke
+// k, the same ones in the same order.
+struct Fill {
+    constexpr Fill(std::size_t points) : points(points) {}  // implicit: rows list plain counts
+    std::size_t points;
+    std::optional<std::size_t> stroke = {};
 };
 
-// The `count` catalogue items from the one called `first` on, fewer if the catalogue ends first.
-inline std::span<const LibraryItem> catalogue_run(std::string_view first, std::size_t count) {
-    const std::span<const LibraryItem> items = drawing_library();
-    const auto from = std::ranges::find(items, first, &LibraryItem::name);
-    const auto available = static_cast<std::size_t>(items.end() - from);
-    return {from, std::min(count, available)};
+constexpr Fill copy_of(std::size_t stroke) {
+    Fill fill(0);
+    fill.stroke = stroke;
+    return fill;
 }
 
-// The group's run of the catalogue holds the table's drawings in its order, each in `category`
-// with the table's point counts and a pen timing of one draw per stroke.
-inline void expect_group(std::span<const DrawingShape> table, std::string_view category) {
-    ASSERT_FALSE(table.empty());
-    const std::span<const LibraryItem> run = catalogue_run(table.front().name, table.size());
-    ASSERT_EQ(run.size(), table.size()) << table.front().name;
-    for (std::size_t i = 0; i < table.size(); ++i) {
-        const DrawingShape& shape = table[i];
-        const LibraryItem& item = run[i];
-        SCOPED_TRACE(shape.name);
-        EXPECT_EQ(item.name, shape.name);
-        EXPECT_EQ(item.category, category);
-        std::vector<std::size_t> stroke_points;
-        for (const PenStroke& stroke : item.strokes)
-            stroke_points.push_back(stroke.size());
-        EXPECT_EQ(stroke_points, shape.stroke_points);
-        std::vector<std::size_t> fill_points;
-        for (const PenStroke& fill : item.fills)
-            fill_points.push_back(fill.size());
-        EXPECT_EQ(fill_points, shape.fill_points);
-        if (shape.filled_stroke && item.fills.size() == 1 &&
-            *shape.filled_stroke < item.strokes.size()) {
-            EXPECT_EQ(item.fills[0], item.strokes[*shape.filled_stroke]);
-        }
-        EXPECT_EQ(item.timing.draws.size(), item.strokes.size());
-    }
+// One drawing as its group lists it.
+struct DrawingRow {
+    std::string_view name;
+    std::string_view category;
+    std::vector<std::size_t> strokes;  // points per stroke, in pen order
+    std::vector<Fill> fills;
+    std::optional<float> total = {};  // the pen timing's total, where the row gives it
+    float total_tolerance = 0.05f;
+};
+
+// Expects the rows' drawings one after another in the catalogue, in row order, each with its
+// category, strokes, fills and total, and a pen timing over its strokes that starts without a
+// pause. Returns the catalogue index of the first row's drawing (the catalogue's size when it is
+// missing).
+std::size_t expect_group(std::span<const DrawingRow> rows);
+
+// The catalogue index of a drawing, or the catalogue's size when it is missing.
+std::size_t catalogue_index(std::string_view name);
+
+// The position of a category in drawing_categories.
+std::ptrdiff_t category_rank(std::string_view category);
+
+// The names a group's function appends, in order.
+std::vector<std::string_view> group_names(void (*add_group)(std::vector<LibraryItem>&));
+
+// The rows' names, in order.
+std::vector<std::string_view> row_names(std::span<const DrawingRow> rows);
+
+// A stroke by its index; in_fill(k) gives fill region k instead.
+struct StrokeOrFill {
+    constexpr StrokeOrFill(std::size_t stroke) : index(stroke) {}  // implicit: rows name strokes
+    std::size_t index;
+    bool fill = false;
+};
+
+constexpr StrokeOrFill in_fill(std::size_t fill) {
+    StrokeOrFill region(fill);
+    region.fill = true;
+    return region;
 }
 
-// A point that a drawing's table names: point `index` (from the end when negative) of stroke or
-// fill `which`.
+// The last point of a stroke or fill region, whatever its size.
+inline constexpr std::size_t last_point = std::numeric_limits<std::size_t>::max();
+
 struct NamedPoint {
-    std::string_view name;
-    bool in_fill;
-    std::size_t which;
-    std::ptrdiff_t index;
+    std::string_view drawing;
+    StrokeOrFill in;
+    std::size_t index;  // or last_point
     Vec2 point;
-    float tolerance = 1e-3f;
+    std::optional<float> tolerance = {};  // the table's where none is given
 };
 
-inline void expect_named_points(std::span<const NamedPoint> named) {
-    for (const NamedPoint& n : named) {
-        SCOPED_TRACE(::testing::Message() << n.name << (n.in_fill ? " fill " : " stroke ")
-                                          << n.which << " point " << n.index);
-        const LibraryItem* item = find_drawing(n.name);
-        ASSERT_NE(item, nullptr);
-        const std::vector<PenStroke>& lists = n.in_fill ? item->fills : item->strokes;
-        ASSERT_LT(n.which, lists.size());
-        const PenStroke& points = lists[n.which];
-        const auto size = static_cast<std::ptrdiff_t>(points.size());
-        const std::ptrdiff_t at = n.index < 0 ? size + n.index : n.index;
-        ASSERT_TRUE(at >= 0 && at < size);
-        EXPECT_NEAR(points[static_cast<std::size_t>(at)].x, n.point.x, n.tolerance);
-        EXPECT_NEAR(points[static_cast<std::size_t>(at)].y, n.point.y, n.tolerance);
-    }
-}
+void expect_named_points(std::span<const NamedPoint> points, float tolerance = 1e-3f);
+
+// The pen's travel from the previous stroke's last point, before stroke `stroke`.
+struct PenPause {
+    std::string_view drawing;
+    std::size_t stroke;
+    float pause;
+};
+
+void expect_pen_pauses(std::span<const PenPause> pauses, float tolerance = 1e-3f);
+
+void expect_near(Vec2 actual, Vec2 expected, float tolerance = 1e-3f);
 
 }  // namespace tav::test

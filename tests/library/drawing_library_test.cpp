@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/library/drawing_checks.h"
+
 namespace tav {
 namespace {
 
@@ -30,11 +32,10 @@ TEST(DrawingLibrary, HoldsTheClassicDrawingsThenEachCategoryInOrder) {
         EXPECT_EQ(item.timing.draws.size(), item.strokes.size()) << item.name;
     }
     // After the classic drawings the categories come in their fixed order, each in one run.
-    auto rank = [](std::string_view category) {
-        return std::ranges::find(drawing_categories, category) - drawing_categories.begin();
-    };
     for (std::size_t i = classic.size() + 1; i < items.size(); ++i)
-        EXPECT_LE(rank(items[i - 1].category), rank(items[i].category)) << items[i].name;
+        EXPECT_LE(test::category_rank(items[i - 1].category),
+                  test::category_rank(items[i].category))
+            << items[i].name;
     EXPECT_EQ(items[classic.size()].category, "People");
 }
 

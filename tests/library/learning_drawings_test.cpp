@@ -4,32 +4,37 @@
 #include <gtest/gtest.h>
 
 #include "library/drawing_library.h"
-#include "library/drawing_table_checks.h"
+#include "tests/library/drawing_checks.h"
 
 namespace tav {
 namespace {
 
+using test::copy_of;
+using test::DrawingRow;
+using test::last_point;
+using test::NamedPoint;
+using test::PenPause;
+
 TEST(LearningDrawings, EveryDrawingInOrderWithItsStrokesAndFills) {
     // "Pencil", "Atom", "Flask" and "Brain" would be "Symbols" by name alone.
-    const DrawingShape table[] = {
-        {"Open book", {5, 5, 2, 2, 2, 2, 2, 2}, {{5, 0}, {5, 1}}},
-        {"Graduation cap", {5, 2, 1377, 2, 3, 2752}, {{5, 0}}},
-        {"Pencil", {6, 2, 2, 4}, {{6, 0}}},
-        {"Atom", {61, 61, 61, 2752}, {{2752, 3}}},
-        {"Flask", {6, 2, 2, 2752, 2752}, {{5, own_region}}},
-        {"Brain", {121, 25, 25, 25}, {{121, 0}}},
-        {"Question mark", {25, 25, 25, 2, 2752}, {{2752, 4}}},
+    const DrawingRow rows[] = {
+        {"Open book", "Learning", {5, 5, 2, 2, 2, 2, 2, 2}, {copy_of(0), copy_of(1)}},
+        {"Graduation cap", "Learning", {5, 2, 1377, 2, 3, 2752}, {copy_of(0)}},
+        {"Pencil", "Learning", {6, 2, 2, 4}, {copy_of(0)}},
+        {"Atom", "Learning", {61, 61, 61, 2752}, {copy_of(3)}},
+        {"Flask", "Learning", {6, 2, 2, 2752, 2752}, {5}},
+        {"Brain", "Learning", {121, 25, 25, 25}, {copy_of(0)}},
+        {"Question mark", "Learning", {25, 25, 25, 2, 2752}, {copy_of(4)}},
     };
-    const std::span<const LibraryItem> group = expect_group("Learning", table);
-    ASSERT_EQ(group.size(), std::size(table));
+    const std::size_t first = test::expect_group(rows);
     // The Symbols drawings follow straight after.
     const std::span<const LibraryItem> catalogue = drawing_library();
-    ASSERT_LT(group.end(), catalogue.end());
-    EXPECT_EQ(group.end()->name, "Warning sign");
+    ASSERT_LT(first + std::size(rows), catalogue.size());
+    EXPECT_EQ(catalogue[first + std::size(rows)].name, "Warning sign");
 }
 
 TEST(LearningDrawings, PointsOfTheLinesAndGeneratedCurves) {
-    const PointAt table[] = {
+    const NamedPoint table[] = {
         // Text lines of the book: the left ones fall towards the spine, the right ones rise.
         {"Open book", 2, 0, {40, 66}},
         {"Open book", 2, 1, {86, 72}},
@@ -86,7 +91,7 @@ TEST(LearningDrawings, PointsOfTheLinesAndGeneratedCurves) {
         {"Question mark", 3, 0, {104, 104}},
         {"Question mark", 4, 0, {104, 155}},
     };
-    expect_points(table, 0.01f);
+    test::expect_named_points(table, 0.01f);
 }
 
 TEST(LearningDrawings, BrainOutlineBulgesEighteenTimes) {
@@ -116,7 +121,7 @@ TEST(LearningDrawings, FlaskFillsTheLiquidNotTheOpenGlass) {
 }
 
 TEST(LearningDrawings, PenPausesBetweenStrokes) {
-    const PauseBefore table[] = {
+    const PenPause table[] = {
         // A jump of length 0 gives the smallest pause.
         {"Question mark", 1, 8},
         {"Question mark", 2, 8},
@@ -131,7 +136,7 @@ TEST(LearningDrawings, PenPausesBetweenStrokes) {
         {"Flask", 1, 13.3333f},
         {"Flask", 3, 16.6667f},
     };
-    expect_pauses(table, 1e-3f);
+    test::expect_pen_pauses(table);
 }
 
 }  // namespace

@@ -1,31 +1,22 @@
 #include <algorithm>
 #include <cmath>
-#include <string_view>
-#include <vector>
+#include <iterator>
 
 #include <gtest/gtest.h>
 
 #include "library/drawing_groups_p.h"
 #include "library/drawing_library.h"
-#include "library/drawing_row_checks.h"
 #include "library/shape_generators.h"
+#include "tests/library/drawing_checks.h"
 
 namespace tav {
 namespace {
 
-TEST(MarksDrawings, ComeInTableOrderAfterTheShapesAndEndTheCatalogue) {
-    const std::vector<std::string_view> names = {
-        "Squiggle underline", "Scribble circle", "Cross mark", "Tick",         "Brackets",
-        "Highlighter",        "Attention lines", "Hand arrow", "Loop scribble"};
-    EXPECT_EQ(group_names(add_marks_drawings), names);
-    const std::size_t first = catalogue_index(names.front());
-    EXPECT_EQ(catalogue_index("Database") + 1, first);
-    for (std::size_t i = 0; i < names.size(); ++i)
-        EXPECT_EQ(catalogue_index(names[i]), first + i) << names[i];
-    EXPECT_EQ(drawing_library().back().name, "Loop scribble");
-}
+using test::DrawingRow;
+using test::in_fill;
+using test::NamedPoint;
 
-TEST(MarksDrawings, StrokesFillsAndPenTiming) {
+TEST(MarksDrawings, EndTheCatalogueAfterTheShapesInOrderWithTheirStrokesFillsAndTiming) {
     // "Tick" is made by its name, which alone would make it a symbol.
     const DrawingRow rows[] = {
         {"Squiggle underline", "Marks", {41, 25}, {}, 419.23f},
@@ -38,60 +29,61 @@ TEST(MarksDrawings, StrokesFillsAndPenTiming) {
         {"Hand arrow", "Marks", {25, 3}, {}, 301.37f},
         {"Loop scribble", "Marks", {91}, {}, 634.89f},
     };
-    for (const DrawingRow& row : rows)
-        expect_drawing(row);
+    const std::size_t first = test::expect_group(rows);
+    EXPECT_EQ(test::group_names(add_marks_drawings), test::row_names(rows));
+    EXPECT_EQ(test::catalogue_index("Database") + 1, first);
+    EXPECT_EQ(drawing_library().back().name, "Loop scribble");
     EXPECT_EQ(make_library_item("Tick", {}, {}).category, "Symbols");
 }
 
 TEST(MarksDrawings, NamedPoints) {
     const NamedPoint points[] = {
         // The wave swings down first, about a base line sloping from y 110 to y 102.
-        {"Squiggle underline", Region::stroke, 0, 1, {16, 110}},
-        {"Squiggle underline", Region::stroke, 0, 6, {37, 112.54f}, 0.01f},
-        {"Squiggle underline", Region::stroke, 0, 11, {58, 103}},
-        {"Squiggle underline", Region::stroke, 0, 21, {100, 106}},
-        {"Squiggle underline", Region::stroke, 0, 31, {142, 109}},
-        {"Squiggle underline", Region::stroke, 0, 41, {184, 102}},
-        {"Squiggle underline", Region::stroke, 1, 1, {30, 130}},
-        {"Squiggle underline", Region::stroke, 1, 13, {100, 123}},
-        {"Squiggle underline", Region::stroke, 1, 25, {170, 126}},
+        {"Squiggle underline", 0, 0, {16, 110}},
+        {"Squiggle underline", 0, 5, {37, 112.54f}, 0.01f},
+        {"Squiggle underline", 0, 10, {58, 103}},
+        {"Squiggle underline", 0, 20, {100, 106}},
+        {"Squiggle underline", 0, 30, {142, 109}},
+        {"Squiggle underline", 0, 40, {184, 102}},
+        {"Squiggle underline", 1, 0, {30, 130}},
+        {"Squiggle underline", 1, 12, {100, 123}},
+        {"Squiggle underline", 1, 24, {170, 126}},
         // The scribble loop overlaps at its ends.
-        {"Scribble circle", Region::stroke, 0, 1, {166.63f, 69.61f}, 0.01f},
-        {"Scribble circle", Region::stroke, 0, 81, {184.49f, 108.74f}, 0.01f},
+        {"Scribble circle", 0, 0, {166.63f, 69.61f}, 0.01f},
+        {"Scribble circle", 0, 80, {184.49f, 108.74f}, 0.01f},
         // Both bars are drawn from their upper ends.
-        {"Cross mark", Region::stroke, 0, 1, {40, 40}},
-        {"Cross mark", Region::stroke, 0, 25, {160, 164}},
-        {"Cross mark", Region::stroke, 1, 1, {162, 36}},
-        {"Cross mark", Region::stroke, 1, 25, {42, 160}},
-        {"Tick", Region::stroke, 0, 1, {30, 104}},
-        {"Tick", Region::stroke, 0, 25, {76, 158}},
-        {"Tick", Region::stroke, 1, 1, {76, 158}},
-        {"Tick", Region::stroke, 1, 25, {176, 36}},
-        {"Brackets", Region::stroke, 0, 1, {58, 24}},
-        {"Brackets", Region::stroke, 0, 4, {58, 176}},
-        {"Brackets", Region::stroke, 1, 1, {142, 24}},
-        {"Brackets", Region::stroke, 1, 4, {142, 176}},
+        {"Cross mark", 0, 0, {40, 40}},
+        {"Cross mark", 0, 24, {160, 164}},
+        {"Cross mark", 1, 0, {162, 36}},
+        {"Cross mark", 1, 24, {42, 160}},
+        {"Tick", 0, 0, {30, 104}},
+        {"Tick", 0, 24, {76, 158}},
+        {"Tick", 1, 0, {76, 158}},
+        {"Tick", 1, 24, {176, 36}},
+        {"Brackets", 0, 0, {58, 24}},
+        {"Brackets", 0, 3, {58, 176}},
+        {"Brackets", 1, 0, {142, 24}},
+        {"Brackets", 1, 3, {142, 176}},
         // The band is 46 high at the left end and 48 at the right, about a line it does not draw.
-        {"Highlighter", Region::stroke, 0, 1, {16, 104}},
-        {"Highlighter", Region::stroke, 0, 2, {184, 100}},
-        {"Highlighter", Region::fill, 0, 1, {16, 82}},
-        {"Highlighter", Region::fill, 0, 2, {184, 76}},
-        {"Highlighter", Region::fill, 0, 3, {184, 124}},
-        {"Highlighter", Region::fill, 0, 4, {16, 128}},
-        {"Highlighter", Region::fill, 0, 5, {16, 82}},
+        {"Highlighter", 0, 0, {16, 104}},
+        {"Highlighter", 0, 1, {184, 100}},
+        {"Highlighter", in_fill(0), 0, {16, 82}},
+        {"Highlighter", in_fill(0), 1, {184, 76}},
+        {"Highlighter", in_fill(0), 2, {184, 124}},
+        {"Highlighter", in_fill(0), 3, {16, 128}},
+        {"Highlighter", in_fill(0), 4, {16, 82}},
         // The shaft ends short of the lopsided head's tip.
-        {"Hand arrow", Region::stroke, 0, 1, {20, 160}},
-        {"Hand arrow", Region::stroke, 0, 13, {62.5f, 72.5f}},
-        {"Hand arrow", Region::stroke, 0, 25, {150, 50}},
-        {"Hand arrow", Region::stroke, 1, 1, {124, 30}},
-        {"Hand arrow", Region::stroke, 1, 2, {152, 50}},
-        {"Hand arrow", Region::stroke, 1, 3, {126, 74}},
-        {"Loop scribble", Region::stroke, 0, 1, {44, 100}},
-        {"Loop scribble", Region::stroke, 0, 46, {100, 70}},
-        {"Loop scribble", Region::stroke, 0, 91, {156, 100}},
+        {"Hand arrow", 0, 0, {20, 160}},
+        {"Hand arrow", 0, 12, {62.5f, 72.5f}},
+        {"Hand arrow", 0, 24, {150, 50}},
+        {"Hand arrow", 1, 0, {124, 30}},
+        {"Hand arrow", 1, 1, {152, 50}},
+        {"Hand arrow", 1, 2, {126, 74}},
+        {"Loop scribble", 0, 0, {44, 100}},
+        {"Loop scribble", 0, 45, {100, 70}},
+        {"Loop scribble", 0, 90, {156, 100}},
     };
-    for (const NamedPoint& p : points)
-        expect_point(p);
+    test::expect_named_points(points);
 }
 
 TEST(MarksDrawings, AttentionLinesFanUpwardsFromBelowTheCentre) {
@@ -106,19 +98,10 @@ TEST(MarksDrawings, AttentionLinesFanUpwardsFromBelowTheCentre) {
         const float a = rays[k].degrees * radians_per_degree;
         const Vec2 d{std::cos(a), std::sin(a)};
         const NamedPoint ends[] = {
-            {"Attention lines",
-             Region::stroke,
-             k,
-             1,
-             {100 + rays[k].inner * d.x, 140 + rays[k].inner * d.y}},
-            {"Attention lines",
-             Region::stroke,
-             k,
-             2,
-             {100 + rays[k].outer * d.x, 140 + rays[k].outer * d.y}},
+            {"Attention lines", k, 0, {100 + rays[k].inner * d.x, 140 + rays[k].inner * d.y}},
+            {"Attention lines", k, 1, {100 + rays[k].outer * d.x, 140 + rays[k].outer * d.y}},
         };
-        for (const NamedPoint& p : ends)
-            expect_point(p);
+        test::expect_named_points(ends);
     }
 }
 

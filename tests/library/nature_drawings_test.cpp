@@ -1,43 +1,47 @@
 #include <gtest/gtest.h>
 
-#include "library/drawing_group_checks.h"
 #include "library/drawing_library.h"
+#include "tests/library/drawing_checks.h"
 
 namespace tav {
 namespace {
 
-constexpr std::size_t circle = 2752;
+using test::circle;
+using test::copy_of;
+using test::DrawingRow;
+using test::NamedPoint;
+using test::PenPause;
 
 TEST(NatureDrawings, FollowTheTechDrawingsInOrderWithTheirShapes) {
     const DrawingRow rows[] = {
         {"Flower",
          "Nature",
          {circle, circle, circle, circle, circle, circle, circle, 2, 25, 25},
-         {circle}},
-        {"Mountains", "Nature", {4, 4, 5}, {4, 4}},
-        {"Leaf", "Nature", {81, 2, 2, 2, 2}, {81}},
-        {"Raindrop", "Nature", {1837, 383}, {1837}},
+         {copy_of(6)}},
+        {"Mountains", "Nature", {4, 4, 5}, {copy_of(0), copy_of(1)}},
+        {"Leaf", "Nature", {81, 2, 2, 2, 2}, {copy_of(0)}},
+        {"Raindrop", "Nature", {1837, 383}, {copy_of(0)}},
         {"Moon", "Nature", {1835, 1040, 9}, {}},
         {"Snowflake", "Nature", std::vector<std::size_t>(15, 2), {}},
-        {"Planet", "Nature", {circle, 61}, {circle}},
+        {"Planet", "Nature", {circle, 61}, {copy_of(0)}},
         {"Lightning", "Nature", {8}, {6, 5}},
-        {"Potted plant", "Nature", {5, 2, 25, 25, 25, 25}, {5}},
+        {"Potted plant", "Nature", {5, 2, 25, 25, 25, 25}, {copy_of(0)}},
     };
-    const std::size_t first = expect_group(rows);
+    const std::size_t first = test::expect_group(rows);
 
     // Flower, Leaf, Moon and Planet would be "Symbols" by name alone; the catalogue files them
     // under their group. Before them come the Tech drawings (or earlier groups), after them Car.
     const std::span<const LibraryItem> items = drawing_library();
     ASSERT_LT(first + std::size(rows), items.size());
     if (first > 0) {
-        EXPECT_LT(category_rank(items[first - 1].category), category_rank("Nature"));
+        EXPECT_LT(test::category_rank(items[first - 1].category), test::category_rank("Nature"));
     }
     EXPECT_EQ(items[first + std::size(rows)].name, "Car");
 }
 
 TEST(NatureDrawings, PointsLieWhereTheShapesPutThem) {
     // Strokes and points counted from 0.
-    const StrokePoint points[] = {
+    const NamedPoint points[] = {
         // Petals from the right one clockwise, each starting at its top.
         {"Flower", 0, 0, {130, 54}},
         {"Flower", 1, 0, {115, 79.9808f}},
@@ -108,7 +112,7 @@ TEST(NatureDrawings, PointsLieWhereTheShapesPutThem) {
         {"Potted plant", 5, 0, {146, 36}},
         {"Potted plant", 5, 24, {100, 80}},
     };
-    expect_stroke_points(points);
+    test::expect_named_points(points);
 
     // Leaf edges are drawn from one end to the other and join exactly at both.
     const struct {
@@ -126,12 +130,7 @@ TEST(NatureDrawings, PointsLieWhereTheShapesPutThem) {
     }
 }
 
-TEST(NatureDrawings, FillsCopyTheOutlinesAndCoverTheBolt) {
-    const FillCopy copies[] = {{"Flower", 0, 6},      {"Mountains", 0, 0}, {"Mountains", 1, 1},
-                               {"Leaf", 0, 0},        {"Raindrop", 0, 0},  {"Planet", 0, 0},
-                               {"Potted plant", 0, 0}};
-    expect_fill_copies(copies);
-
+TEST(NatureDrawings, BoltIsFilledAsTwoConvexPieces) {
     // The bolt is filled as two convex pieces that share the edge from (96,108) to (110,82).
     const LibraryItem* bolt = find_drawing("Lightning");
     ASSERT_NE(bolt, nullptr);
@@ -161,7 +160,7 @@ TEST(NatureDrawings, PenPausesFollowTheStrokeOrder) {
         {"Snowflake", 4, 8},         // back down the branch to the arm
         {"Snowflake", 14, 8},
     };
-    expect_pen_pauses(pauses);
+    test::expect_pen_pauses(pauses);
 }
 
 }  // namespace

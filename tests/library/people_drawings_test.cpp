@@ -4,33 +4,37 @@
 
 #include <gtest/gtest.h>
 
-#include "library/drawing_catalogue_checks.h"
 #include "library/drawing_library.h"
+#include "tests/library/drawing_checks.h"
 
 namespace tav {
 namespace {
 
-using drawing_checks::DrawingRow;
-using drawing_checks::NamedPoint;
+using test::copy_of;
+using test::DrawingRow;
+using test::NamedPoint;
 
 // Right after the 21 classic drawings.
 constexpr std::size_t first_people_item = 21;
 
 TEST(PeopleDrawings, FollowTheClassicsInOrderWithTheirStrokesAndFills) {
     const DrawingRow rows[] = {
-        {"Waving person", "People", {2752, 2, 2, 3, 3, 613}, 1, {0}},
-        {"Pointing person", "People", {2752, 2, 2, 3, 3, 3}, 1, {0}},
-        {"Thinking person", "People", {2752, 2, 3, 2, 3, 2752, 2752, 31}, 1, {0}},
-        {"Celebrating person", "People", {2752, 2, 2, 2, 3, 11, 11}, 1, {0}},
+        {"Waving person", "People", {2752, 2, 2, 3, 3, 613}, {copy_of(0)}},
+        {"Pointing person", "People", {2752, 2, 2, 3, 3, 3}, {copy_of(0)}},
+        {"Thinking person", "People", {2752, 2, 3, 2, 3, 2752, 2752, 31}, {copy_of(0)}},
+        {"Celebrating person", "People", {2752, 2, 2, 2, 3, 11, 11}, {copy_of(0)}},
         // The name alone would give "Symbols"; the group makes it "People".
-        {"Team", "People", {2752, 2, 3, 3, 2752, 2, 3, 3, 2752, 2, 3, 3}, 3, {0, 4, 8}},
-        {"Happy face", "People", {2752, 2752, 2752, 1071}, 1, {0}},
-        {"Sad face", "People", {2752, 2752, 2752, 995}, 1, {0}},
-        {"Surprised face", "People", {2752, 2752, 2752, 2752}, 1, {0}},
+        {"Team",
+         "People",
+         {2752, 2, 3, 3, 2752, 2, 3, 3, 2752, 2, 3, 3},
+         {copy_of(0), copy_of(4), copy_of(8)}},
+        {"Happy face", "People", {2752, 2752, 2752, 1071}, {copy_of(0)}},
+        {"Sad face", "People", {2752, 2752, 2752, 995}, {copy_of(0)}},
+        {"Surprised face", "People", {2752, 2752, 2752, 2752}, {copy_of(0)}},
         // Fist first, then thumb.
-        {"Thumbs up", "People", {2757, 2757, 2, 2, 5}, 2, {1, 0}},
+        {"Thumbs up", "People", {2757, 2757, 2, 2, 5}, {copy_of(1), copy_of(0)}},
     };
-    drawing_checks::expect_catalogue_rows(first_people_item, rows);
+    EXPECT_EQ(test::expect_group(rows), first_people_item);
 }
 
 TEST(PeopleDrawings, NamedPoints) {
@@ -69,7 +73,7 @@ TEST(PeopleDrawings, NamedPoints) {
         {"Thumbs up", 3, 0, {62, 144}},
         {"Thumbs up", 4, 2, {160, 166}},
     };
-    drawing_checks::expect_named_points(points);
+    test::expect_named_points(points);
 }
 
 TEST(PeopleDrawings, ThinkingEllipseRunsClockwiseFromItsTop) {
@@ -108,8 +112,8 @@ TEST(PeopleDrawings, CelebrationStarsBeginAtTheirTopTips) {
         const PenStroke& points = celebrating->strokes[star.stroke];
         ASSERT_EQ(points.size(), 11u);
         for (std::size_t i = 0; i < star.first_points.size(); ++i)
-            drawing_checks::expect_near(points[i], star.first_points[i], 1e-4f);
-        drawing_checks::expect_near(points[10], points[0], 1e-5f);
+            test::expect_near(points[i], star.first_points[i], 1e-4f);
+        test::expect_near(points[10], points[0], 1e-5f);
     }
 }
 
@@ -151,19 +155,19 @@ TEST(PeopleDrawings, TeamFiguresAreScaledAboutTheirCentreLines) {
             EXPECT_NEAR(std::hypot(p.x - figure.head_centre.x, p.y - figure.head_centre.y),
                         figure.head_radius, 1e-3f);
         }
-        drawing_checks::expect_near(
-            head[0], {figure.head_centre.x, figure.head_centre.y - figure.head_radius});
+        test::expect_near(head[0],
+                          {figure.head_centre.x, figure.head_centre.y - figure.head_radius});
         const PenStroke* limbs[] = {&figure.body, &figure.arms, &figure.legs};
         for (std::size_t s = 0; s < 3; ++s) {
             const PenStroke& stroke = team->strokes[4 * f + 1 + s];
             ASSERT_EQ(stroke.size(), limbs[s]->size());
             for (std::size_t i = 0; i < stroke.size(); ++i)
-                drawing_checks::expect_near(stroke[i], (*limbs[s])[i]);
+                test::expect_near(stroke[i], (*limbs[s])[i]);
         }
     }
     // The pen lifts from a right foot to the next head's top.
-    drawing_checks::expect_near(team->strokes[3].back(), {62.8f, 180});
-    drawing_checks::expect_near(team->strokes[4].front(), {100, 26});
+    test::expect_near(team->strokes[3].back(), {62.8f, 180});
+    test::expect_near(team->strokes[4].front(), {100, 26});
 }
 
 }  // namespace

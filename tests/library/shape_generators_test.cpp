@@ -6,13 +6,12 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/library/drawing_checks.h"
+
 namespace tav {
 namespace {
 
-void expect_near(Vec2 actual, Vec2 expected, float tolerance = 1e-3f) {
-    EXPECT_NEAR(actual.x, expected.x, tolerance);
-    EXPECT_NEAR(actual.y, expected.y, tolerance);
-}
+using test::expect_near;
 
 TEST(ShapeGenerators, ArcsAreSampledByTheirSweepAlone) {
     const struct {

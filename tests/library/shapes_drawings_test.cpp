@@ -1,29 +1,20 @@
 #include <cmath>
+#include <iterator>
 #include <string_view>
-#include <vector>
 
 #include <gtest/gtest.h>
 
 #include "library/drawing_groups_p.h"
 #include "library/drawing_library.h"
-#include "library/drawing_row_checks.h"
+#include "tests/library/drawing_checks.h"
 
 namespace tav {
 namespace {
 
-TEST(ShapesDrawings, ComeInTableOrderBetweenTheArrowsAndTheMarks) {
-    const std::vector<std::string_view> names = {
-        "Rectangle", "Rounded box",    "Circle",        "Triangle",  "Diamond",
-        "Hexagon",   "Thought bubble", "Ribbon banner", "Starburst", "Database"};
-    EXPECT_EQ(group_names(add_shapes_drawings), names);
-    const std::size_t first = catalogue_index(names.front());
-    EXPECT_EQ(catalogue_index("Bent arrow") + 1, first);
-    for (std::size_t i = 0; i < names.size(); ++i)
-        EXPECT_EQ(catalogue_index(names[i]), first + i) << names[i];
-    EXPECT_EQ(catalogue_index("Squiggle underline"), first + names.size());
-}
+using test::DrawingRow;
+using test::NamedPoint;
 
-TEST(ShapesDrawings, StrokesFillsAndPenTiming) {
+TEST(ShapesDrawings, ComeBetweenTheArrowsAndTheMarksInOrderWithTheirStrokesFillsAndTiming) {
     // "Circle" is made by its name, which alone would make it a symbol. Its 2750 turns of 0.13
     // degrees each lie at the resolution of a 32-bit arc cosine near 1, so its total carries
     // their rounding: a few hundredths more leeway.
@@ -39,15 +30,17 @@ TEST(ShapesDrawings, StrokesFillsAndPenTiming) {
         {"Starburst", "Shapes", {29}, {29}, 1114.98f},
         {"Database", "Shapes", {61, 2, 2, 1377, 1377}, {5, 61}, 1051.46f},
     };
-    for (const DrawingRow& row : rows)
-        expect_drawing(row);
+    const std::size_t first = test::expect_group(rows);
+    EXPECT_EQ(test::group_names(add_shapes_drawings), test::row_names(rows));
+    EXPECT_EQ(test::catalogue_index("Bent arrow") + 1, first);
+    EXPECT_EQ(test::catalogue_index("Squiggle underline"), first + std::size(rows));
     EXPECT_EQ(make_library_item("Circle", {}, {}).category, "Symbols");
 }
 
 TEST(ShapesDrawings, FilledShapesFillTheOutlineTheyDraw) {
     // Every shape fills a copy of its first stroke; the database fills its body first, then
     // the top rim.
-    for (const std::string_view name : group_names(add_shapes_drawings)) {
+    for (const std::string_view name : test::group_names(add_shapes_drawings)) {
         SCOPED_TRACE(name);
         const LibraryItem* item = find_drawing(name);
         ASSERT_NE(item, nullptr);
@@ -63,57 +56,56 @@ TEST(ShapesDrawings, FilledShapesFillTheOutlineTheyDraw) {
 TEST(ShapesDrawings, NamedPoints) {
     const NamedPoint points[] = {
         // The rounded box runs clockwise from the right end of its top edge.
-        {"Rounded box", Region::stroke, 0, 1, {148, 46}},
-        {"Rounded box", Region::stroke, 0, 689, {174, 72}},
-        {"Rounded box", Region::stroke, 0, 690, {174, 128}},
-        {"Rounded box", Region::stroke, 0, 1378, {148, 154}},
-        {"Rounded box", Region::stroke, 0, 1379, {52, 154}},
-        {"Rounded box", Region::stroke, 0, 2067, {26, 128}},
-        {"Rounded box", Region::stroke, 0, 2068, {26, 72}},
-        {"Rounded box", Region::stroke, 0, 2756, {52, 46}},
-        {"Rounded box", Region::stroke, 0, 2757, {148, 46}},
-        {"Circle", Region::stroke, 0, 1, {100, 24}},
-        {"Circle", Region::stroke, 0, 689, {176, 100}, 0.05f},
-        {"Circle", Region::stroke, 0, 2752, {100, 24}},
+        {"Rounded box", 0, 0, {148, 46}},
+        {"Rounded box", 0, 688, {174, 72}},
+        {"Rounded box", 0, 689, {174, 128}},
+        {"Rounded box", 0, 1377, {148, 154}},
+        {"Rounded box", 0, 1378, {52, 154}},
+        {"Rounded box", 0, 2066, {26, 128}},
+        {"Rounded box", 0, 2067, {26, 72}},
+        {"Rounded box", 0, 2755, {52, 46}},
+        {"Rounded box", 0, 2756, {148, 46}},
+        {"Circle", 0, 0, {100, 24}},
+        {"Circle", 0, 688, {176, 100}, 0.05f},
+        {"Circle", 0, 2751, {100, 24}},
         // The hexagon's second corner is the lower right one.
-        {"Hexagon", Region::stroke, 0, 1, {180, 100}},
-        {"Hexagon", Region::stroke, 0, 2, {140, 169.282f}},
-        {"Hexagon", Region::stroke, 0, 5, {60, 30.718f}},
+        {"Hexagon", 0, 0, {180, 100}},
+        {"Hexagon", 0, 1, {140, 169.282f}},
+        {"Hexagon", 0, 4, {60, 30.718f}},
         // The cloud bulges at the top and at its sides, touches the plain ellipse between.
-        {"Thought bubble", Region::stroke, 0, 1, {100, 25.76f}, 0.01f},
-        {"Thought bubble", Region::stroke, 0, 31, {187.36f, 84}, 0.01f},
-        {"Thought bubble", Region::stroke, 0, 61, {100, 142.24f}, 0.01f},
-        {"Thought bubble", Region::stroke, 0, 91, {12.64f, 84}, 0.01f},
-        {"Thought bubble", Region::stroke, 0, 121, {100, 25.76f}, 0.01f},
-        {"Thought bubble", Region::stroke, 1, 1, {60, 146}},
-        {"Thought bubble", Region::stroke, 2, 1, {40, 175}},
+        {"Thought bubble", 0, 0, {100, 25.76f}, 0.01f},
+        {"Thought bubble", 0, 30, {187.36f, 84}, 0.01f},
+        {"Thought bubble", 0, 60, {100, 142.24f}, 0.01f},
+        {"Thought bubble", 0, 90, {12.64f, 84}, 0.01f},
+        {"Thought bubble", 0, 120, {100, 25.76f}, 0.01f},
+        {"Thought bubble", 1, 0, {60, 146}},
+        {"Thought bubble", 2, 0, {40, 175}},
         // The ribbon's tails start on the band's sides and end on its lower edge.
-        {"Ribbon banner", Region::stroke, 1, 1, {36, 84}},
-        {"Ribbon banner", Region::stroke, 1, 2, {8, 84}},
-        {"Ribbon banner", Region::stroke, 1, 6, {52, 126}},
-        {"Ribbon banner", Region::stroke, 2, 1, {164, 84}},
-        {"Ribbon banner", Region::stroke, 2, 2, {192, 84}},
-        {"Ribbon banner", Region::stroke, 2, 6, {148, 126}},
-        {"Starburst", Region::stroke, 0, 1, {100, 14}},
-        {"Starburst", Region::stroke, 0, 2, {113.80f, 39.55f}, 0.01f},
-        {"Starburst", Region::stroke, 0, 3, {137.31f, 22.52f}, 0.01f},
-        {"Starburst", Region::stroke, 0, 29, {100, 14}},
+        {"Ribbon banner", 1, 0, {36, 84}},
+        {"Ribbon banner", 1, 1, {8, 84}},
+        {"Ribbon banner", 1, 5, {52, 126}},
+        {"Ribbon banner", 2, 0, {164, 84}},
+        {"Ribbon banner", 2, 1, {192, 84}},
+        {"Ribbon banner", 2, 5, {148, 126}},
+        {"Starburst", 0, 0, {100, 14}},
+        {"Starburst", 0, 1, {113.80f, 39.55f}, 0.01f},
+        {"Starburst", 0, 2, {137.31f, 22.52f}, 0.01f},
+        {"Starburst", 0, 28, {100, 14}},
         // The top rim passes the front, the left end and the back; the rims below run from
         // right to left through their lowest points.
-        {"Database", Region::stroke, 0, 1, {166, 46}},
-        {"Database", Region::stroke, 0, 16, {100, 66}},
-        {"Database", Region::stroke, 0, 31, {34, 46}},
-        {"Database", Region::stroke, 0, 46, {100, 26}},
-        {"Database", Region::stroke, 0, 61, {166, 46}},
-        {"Database", Region::stroke, 3, 1, {166, 156}},
-        {"Database", Region::stroke, 3, 689, {100, 176}},
-        {"Database", Region::stroke, 3, 1377, {34, 156}},
-        {"Database", Region::stroke, 4, 1, {166, 100}},
-        {"Database", Region::stroke, 4, 689, {100, 120}},
-        {"Database", Region::stroke, 4, 1377, {34, 100}},
+        {"Database", 0, 0, {166, 46}},
+        {"Database", 0, 15, {100, 66}},
+        {"Database", 0, 30, {34, 46}},
+        {"Database", 0, 45, {100, 26}},
+        {"Database", 0, 60, {166, 46}},
+        {"Database", 3, 0, {166, 156}},
+        {"Database", 3, 688, {100, 176}},
+        {"Database", 3, 1376, {34, 156}},
+        {"Database", 4, 0, {166, 100}},
+        {"Database", 4, 688, {100, 120}},
+        {"Database", 4, 1376, {34, 100}},
     };
-    for (const NamedPoint& p : points)
-        expect_point(p);
+    test::expect_named_points(points);
 }
 
 TEST(ShapesDrawings, OutlinesRunClockwise) {

@@ -5,10 +5,16 @@
 #include <gtest/gtest.h>
 
 #include "library/drawing_library.h"
-#include "library/drawing_table_checks.h"
+#include "tests/library/drawing_checks.h"
 
 namespace tav {
 namespace {
+
+using test::copy_of;
+using test::DrawingRow;
+using test::last_point;
+using test::NamedPoint;
+using test::PenPause;
 
 const LibraryItem& drawing(std::string_view name) {
     const LibraryItem* item = find_drawing(name);
@@ -18,24 +24,28 @@ const LibraryItem& drawing(std::string_view name) {
 }
 
 TEST(SymbolsDrawings, EveryDrawingInOrderWithItsStrokesAndFills) {
-    const DrawingShape table[] = {
-        {"Warning sign", {4, 2, 2752}, {{4, 0}}},      {"Shield", {55, 3}, {{55, 0}}},
-        {"Bell", {1429, 2752, 2}, {{1429, 0}}},        {"Key", {2752, 2752, 2, 2, 2}, {{2752, 0}}},
-        {"Gift", {5, 5, 2, 25, 25}, {{5, 0}, {5, 1}}}, {"Sparkle", {9, 9, 9}, {{9, 0}}},
-        {"Diamond gem", {6, 2, 5}, {{5, own_region}}}, {"Badge", {2752, 11, 5, 5}, {{11, 1}}},
+    const DrawingRow rows[] = {
+        {"Warning sign", "Symbols", {4, 2, 2752}, {copy_of(0)}},
+        {"Shield", "Symbols", {55, 3}, {copy_of(0)}},
+        {"Bell", "Symbols", {1429, 2752, 2}, {copy_of(0)}},
+        {"Key", "Symbols", {2752, 2752, 2, 2, 2}, {copy_of(0)}},
+        {"Gift", "Symbols", {5, 5, 2, 25, 25}, {copy_of(0), copy_of(1)}},
+        {"Sparkle", "Symbols", {9, 9, 9}, {copy_of(0)}},
+        {"Diamond gem", "Symbols", {6, 2, 5}, {5}},
+        {"Badge", "Symbols", {2752, 11, 5, 5}, {copy_of(1)}},
     };
-    const std::span<const LibraryItem> group = expect_group("Symbols", table);
-    ASSERT_EQ(group.size(), std::size(table));
+    const std::size_t first = test::expect_group(rows);
     // Straight after the Learning drawings, and no later drawing is a symbol.
     const std::span<const LibraryItem> catalogue = drawing_library();
-    ASSERT_GT(group.begin(), catalogue.begin());
-    EXPECT_EQ(std::prev(group.begin())->name, "Question mark");
-    for (auto it = group.end(); it != catalogue.end(); ++it)
-        EXPECT_NE(it->category, "Symbols") << it->name;
+    ASSERT_GT(first, 0u);
+    ASSERT_LE(first + std::size(rows), catalogue.size());
+    EXPECT_EQ(catalogue[first - 1].name, "Question mark");
+    for (std::size_t i = first + std::size(rows); i < catalogue.size(); ++i)
+        EXPECT_NE(catalogue[i].category, "Symbols") << catalogue[i].name;
 }
 
 TEST(SymbolsDrawings, PointsOfTheLinesAndGeneratedCurves) {
-    const PointAt table[] = {
+    const NamedPoint table[] = {
         {"Warning sign", 0, last_point, {100, 22}},
         {"Warning sign", 2, 0, {100, 138}},
         // The shield's outline: the curves repeat the points where they start.
@@ -86,7 +96,7 @@ TEST(SymbolsDrawings, PointsOfTheLinesAndGeneratedCurves) {
         {"Badge", 1, 0, {100, 30}},
         {"Badge", 3, 3, {112, 196}},
     };
-    expect_points(table, 0.01f);
+    test::expect_named_points(table, 0.01f);
 }
 
 TEST(SymbolsDrawings, ShieldIsSymmetricAboutTheMiddle) {
@@ -157,7 +167,7 @@ TEST(SymbolsDrawings, FillsThatAreNotTheOutline) {
 }
 
 TEST(SymbolsDrawings, PenPausesBetweenStrokes) {
-    const PauseBefore table[] = {
+    const PenPause table[] = {
         {"Warning sign", 1, 16},
         {"Warning sign", 2, 8},  // a short jump still pauses 8
         {"Shield", 1, 28.4800f},
@@ -172,7 +182,7 @@ TEST(SymbolsDrawings, PenPausesBetweenStrokes) {
         {"Badge", 2, 41.1231f},
         {"Badge", 3, 13.7437f},
     };
-    expect_pauses(table, 1e-3f);
+    test::expect_pen_pauses(table);
 }
 
 }  // namespace

@@ -1,26 +1,31 @@
 #include <gtest/gtest.h>
 
-#include "library/drawing_group_checks.h"
 #include "library/drawing_library.h"
+#include "tests/library/drawing_checks.h"
 
 namespace tav {
 namespace {
 
-constexpr std::size_t circle = 2752;
-constexpr std::size_t rounded_box = 2757;
+using test::circle;
+using test::copy_of;
+using test::DrawingRow;
+using test::NamedPoint;
+using test::PenPause;
+using test::rounded_box;
 
 TEST(TravelDrawings, FollowTheNatureDrawingsInOrderWithTheirShapes) {
+    // Fills copy their outlines; the shop fills its wall before its roof.
     const DrawingRow rows[] = {
-        {"Car", "Travel", {9, 5, 5, circle, circle}, {9}},
-        {"Airplane", "Travel", {61, 4, 4, 4}, {61}},
-        {"Sailboat", "Travel", {5, 2, 4, 3, 25, 25}, {5, 4}},
-        {"Location pin", "Travel", {1990, circle}, {1990}},
-        {"Flag", "Travel", {2, 9}, {9}},
+        {"Car", "Travel", {9, 5, 5, circle, circle}, {copy_of(0)}},
+        {"Airplane", "Travel", {61, 4, 4, 4}, {copy_of(0)}},
+        {"Sailboat", "Travel", {5, 2, 4, 3, 25, 25}, {copy_of(0), copy_of(2)}},
+        {"Location pin", "Travel", {1990, circle}, {copy_of(0)}},
+        {"Flag", "Travel", {2, 9}, {copy_of(1)}},
         {"Bicycle", "Travel", {circle, circle, 4, 3, 2, 2, 2, 2}, {}},
-        {"Suitcase", "Travel", {4, rounded_box, 2, 2, circle, circle}, {rounded_box}},
-        {"Shop", "Travel", {4, 5, 5, 5, 5}, {5, 4}},
+        {"Suitcase", "Travel", {4, rounded_box, 2, 2, circle, circle}, {copy_of(1)}},
+        {"Shop", "Travel", {4, 5, 5, 5, 5}, {copy_of(1), copy_of(0)}},
     };
-    const std::size_t first = expect_group(rows);
+    const std::size_t first = test::expect_group(rows);
 
     // Flag and Shop would be "Symbols" by name alone; the catalogue files them under their
     // group. Potted plant comes just before, and only later categories after.
@@ -29,13 +34,14 @@ TEST(TravelDrawings, FollowTheNatureDrawingsInOrderWithTheirShapes) {
     ASSERT_LE(first + std::size(rows), items.size());
     EXPECT_EQ(items[first - 1].name, "Potted plant");
     if (first + std::size(rows) < items.size()) {
-        EXPECT_GT(category_rank(items[first + std::size(rows)].category), category_rank("Travel"));
+        EXPECT_GT(test::category_rank(items[first + std::size(rows)].category),
+                  test::category_rank("Travel"));
     }
 }
 
 TEST(TravelDrawings, PointsLieWhereTheShapesPutThem) {
     // Strokes and points counted from 0.
-    const StrokePoint points[] = {
+    const NamedPoint points[] = {
         {"Car", 0, 0, {18, 140}},
         {"Car", 0, 5, {160, 106}},
         {"Car", 0, 8, {18, 140}},
@@ -92,7 +98,7 @@ TEST(TravelDrawings, PointsLieWhereTheShapesPutThem) {
         {"Shop", 2, 2, {116, 176}},
         {"Shop", 4, 0, {124, 90}},
     };
-    expect_stroke_points(points);
+    test::expect_named_points(points);
 
     const LibraryItem* pin = find_drawing("Location pin");
     ASSERT_NE(pin, nullptr);
@@ -100,13 +106,6 @@ TEST(TravelDrawings, PointsLieWhereTheShapesPutThem) {
     const LibraryItem* boat = find_drawing("Sailboat");
     ASSERT_NE(boat, nullptr);
     EXPECT_EQ(boat->strokes[4].back(), boat->strokes[5].front());  // the waves meet
-}
-
-TEST(TravelDrawings, FillsCopyTheirOutlinesWallBeforeRoof) {
-    const FillCopy copies[] = {{"Car", 0, 0},      {"Airplane", 0, 0},     {"Sailboat", 0, 0},
-                               {"Sailboat", 1, 2}, {"Location pin", 0, 0}, {"Flag", 0, 1},
-                               {"Suitcase", 0, 1}, {"Shop", 0, 1},         {"Shop", 1, 0}};
-    expect_fill_copies(copies);
 }
 
 TEST(TravelDrawings, PenPausesFollowTheStrokeOrder) {
@@ -121,7 +120,7 @@ TEST(TravelDrawings, PenPausesFollowTheStrokeOrder) {
         {"Suitcase", 1, 8.6667f},       // from the handle to the case's top edge
         {"Shop", 1, 8},
     };
-    expect_pen_pauses(pauses);
+    test::expect_pen_pauses(pauses);
 }
 
 }  // namespace

@@ -156,7 +156,7 @@ int main() {
         const float size = 58.0f;             // board units; the frame is the board
         const float per_unit = size / 30.0f;  // painter units per font unit
         const float pen_width = std::fmax(0.055f * size, 1.0f);
-        const ItemTransform item{{width / 2.0f, height / 2.0f}, 0.0f};
+        const ItemTransform item{.centre = {width / 2.0f, height / 2.0f}};
         const Vec2 origin{layout->width / 2, layout->height / 2};
         paint_drawing_progress(
             painter, layout->strokes, layout->timing, progress,

@@ -36,7 +36,7 @@ TEST(DrawingSheet, EveryDrawingFinishedWithItsName) {
     for (std::size_t i = 0; i < items.size(); ++i) {
         const LibraryItem& item = items[i];
         const Vec2 corner{float(i % columns * cell), float(i / columns * cell)};
-        const ItemTransform transform{{corner.x + cell / 2.0f, corner.y + 47.0f}, 0.0f};
+        const ItemTransform transform{.centre = {corner.x + cell / 2.0f, corner.y + 47.0f}};
         paint_drawing_progress(
             painter, item.strokes, item.timing, 1.0f,
             [&](Vec2 q) { return drawing_point_to_board(transform, pixels_per_unit, q); },

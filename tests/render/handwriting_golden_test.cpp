@@ -30,7 +30,7 @@ std::vector<uint8_t> written(float progress) {
     TextureStore store;
     gfx::Painter painter({{0, 0}, {float(width), float(height)}}, 1.0f);
     const auto layout = layout_pen_text("Hello, world");
-    const ItemTransform item{{width / 2.0f, height / 2.0f}, -0.05f};
+    const ItemTransform item{.centre = {width / 2.0f, height / 2.0f}, .rotation = -0.05f};
     const Vec2 origin{layout->width / 2, layout->height / 2};
     const float pen_width = 0.055f * 30 * pixels_per_unit;
     const auto tip = paint_drawing_progress(

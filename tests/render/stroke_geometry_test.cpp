@@ -23,7 +23,9 @@ void expect_near(Vec2 actual, Vec2 expected, float tolerance = 1e-4f) {
 TEST(PointToBoard, DrawingBoxCentreLandsOnTheItem) {
     for (float angle : {0.0f, 0.3f, -2.0f, pi})
         for (float k : {0.5f, 1.1f, 7.0f})
-            EXPECT_EQ(drawing_point_to_board({{640, 360}, angle}, k, {100, 100}), (Vec2{640, 360}));
+            EXPECT_EQ(
+                drawing_point_to_board({.centre = {640, 360}, .rotation = angle}, k, {100, 100}),
+                (Vec2{640, 360}));
 }
 
 TEST(PointToBoard, ScalesAndTurnsClockwise) {
@@ -39,12 +41,15 @@ TEST(PointToBoard, ScalesAndTurnsClockwise) {
                           {pi, {110, 100}, {-20, 0}},
                           {pi / 2, {100, 90}, {20, 0}}};
     for (const Case& c : cases) {
-        const Vec2 p = drawing_point_to_board({{500, 300}, c.angle}, 2.0f, c.point);
+        const Vec2 p =
+            drawing_point_to_board({.centre = {500, 300}, .rotation = c.angle}, 2.0f, c.point);
         expect_near({p.x - 500, p.y - 300}, c.expected);
     }
     // Handwriting turns about its layout's origin.
-    expect_near(text_point_to_board({{50, 50}, pi / 2}, {10, 17}, 3.0f, {12, 17}), {50, 56});
-    EXPECT_EQ(text_point_to_board({{50, 50}, 0}, {10, 17}, 3.0f, {10, 17}), (Vec2{50, 50}));
+    expect_near(
+        text_point_to_board({.centre = {50, 50}, .rotation = pi / 2}, {10, 17}, 3.0f, {12, 17}),
+        {50, 56});
+    EXPECT_EQ(text_point_to_board({.centre = {50, 50}}, {10, 17}, 3.0f, {10, 17}), (Vec2{50, 50}));
 }
 
 TEST(StrokeStyle, DrawingAndTextLooks) {

@@ -1,0 +1,29 @@
+#pragma once
+
+#include <optional>
+
+#include "base/geometry.h"
+#include "gfx/painter.h"
+#include "model/project.h"
+#include "render/board_viewport.h"
+#include "render/paint_context.h"
+
+namespace tav {
+
+// Paints one item into `painter` at one moment of its life and returns where the pen tip stands
+// (painter units), at which the caller draws the hand; none when the hand has nothing to do.
+//   p: reveal progress, 0 before the entrance starts, 1 and above once it is complete; NaN and
+//      values not above 0 paint nothing.
+//   e: exit progress, 0 until the exit starts; 1 and above: gone, nothing is painted.
+//   t: seconds since the entrance completed; negative for a still picture, in which nothing moves
+//      after the entrance and growing marks show complete.
+//   hand: the hand with its pen is shown.
+// The entrance (or, once on the board, the settle and emphasis) and then the exit make one
+// transform, pivoted on the item's anchor; the content is painted by kind between the highlight
+// bar behind it and the underline or circle over it. Keeps nothing between calls and allocates
+// nothing it keeps; runs on the thread that owns the context's fonts.
+std::optional<Vec2> paint_element(gfx::Painter& painter, const PaintContext& context,
+                                  const BoardViewport& view, const Element& element, float p,
+                                  float e, float t, bool hand);
+
+}  // namespace tav

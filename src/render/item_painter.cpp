@@ -1,5 +1,7 @@
 #include "render/item_painter.h"
 
+#include <cmath>
+
 #include "base/vec2_ops.h"
 #include "render/anchor.h"
 #include "render/element_size.h"
@@ -23,6 +25,25 @@ ItemGeometry item_geometry(FontContext& fonts, const BoardViewport& view, const 
             .rotation = element.rotation * radians_per_degree,
             .pixels_per_unit = s,
             .view = view.rect};
+}
+
+// How far from its centre anything an item paints can reach: a share of its box's half diagonal
+// (drawings overrun their box by up to 5% of its side, their pen and wobble by 5% more, a circle
+// mark bulges 3%) plus board units for the mark's gap and width, plus painter units for feathers
+// and the smallest widths.
+constexpr float reach_per_half_diagonal = 1.2f;
+constexpr float reach_board_units = 40.0f;
+constexpr float reach_painter_units = 4.0f;
+
+// Whether nothing the item paints can land inside `clip`, turned or not.
+bool out_of_sight(const ItemTransform& transform, Size size, float pixels_per_unit,
+                  gfx::Rect clip) {
+    const float half_diagonal = 0.5f * transform.scale * std::hypot(size.w, size.h);
+    const float reach = reach_per_half_diagonal * half_diagonal +
+                        reach_board_units * pixels_per_unit + reach_painter_units;
+    const Vec2 c = transform.centre;
+    return c.x + reach < clip.min.x || c.x - reach > clip.max.x || c.y + reach < clip.min.y ||
+           c.y - reach > clip.max.y;
 }
 
 bool is_mark(Emphasis emphasis) {
@@ -49,6 +70,12 @@ std::optional<Vec2> paint_element(gfx::Painter& painter, const PaintContext& con
     apply_exit(pose, item, element, e, context.motion);
     pose.transform.centre =
         pivoted_centre(pose.transform, item.rotation, element.anchor, item.size);
+
+    // An item the view cannot show paints nothing, unless the hand still needs its pen tip.
+    if ((!entering || !hand) &&
+        out_of_sight(pose.transform, item.size, item.pixels_per_unit, painter.clip())) {
+        return std::nullopt;
+    }
 
     gfx::Painter clipped = pose.clip ? painter.child(*pose.clip) : painter;
     const ItemTransform& transform = pose.transform;

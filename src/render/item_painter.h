@@ -20,7 +20,8 @@ namespace tav {
 //   hand: the hand with its pen is shown.
 // The entrance (or, once on the board, the settle and emphasis) and then the exit make one
 // transform, pivoted on the item's anchor; the content is painted by kind between the highlight
-// bar behind it and the underline or circle over it. Keeps nothing between calls and allocates
+// bar behind it and the underline or circle over it; an item that cannot reach into the painter's
+// clip paints nothing unless the hand needs its tip. Keeps nothing between calls and allocates
 // nothing it keeps; runs on the thread that owns the context's fonts.
 std::optional<Vec2> paint_element(gfx::Painter& painter, const PaintContext& context,
                                   const BoardViewport& view, const Element& element, float p,

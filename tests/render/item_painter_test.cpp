@@ -259,5 +259,36 @@ TEST(ItemPainter, NoStepDividesByNothing) {
     }
 }
 
+// Items the view cannot show paint nothing; whatever can still reach into it (a circle mark
+// around a drawing just off the edge) paints, and so does a drawing the hand draws off the view,
+// which keeps its tip.
+TEST(ItemPainter, PaintsOnlyWhatTheViewCanShow) {
+    const struct {
+        const char* what;
+        Vec2 pos;
+        Emphasis emphasis;
+        float p;
+        bool hand;
+        bool painted;
+        bool tip;
+    } cases[] = {
+        {"in the view", {500, 300}, Emphasis::None, 1, false, true, false},
+        {"far left of it", {-400, 300}, Emphasis::None, 1, false, false, false},
+        {"far below it", {500, 1500}, Emphasis::Circle, 1, false, false, false},
+        {"only its circle reaches in", {-120, 540}, Emphasis::Circle, 1, false, true, false},
+        {"drawn off the view by the hand", {-400, 300}, Emphasis::None, 0.5f, true, true, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Element element = cross(Reveal::Draw, c.emphasis);
+        element.pos = c.pos;
+        gfx::Painter painter(view.rect, 1.0f);
+        const std::optional<Vec2> tip =
+            paint_element(painter, context(), view, element, c.p, 0, 5, c.hand);
+        EXPECT_EQ(!painter.shapes().empty(), c.painted);
+        EXPECT_EQ(tip.has_value(), c.tip);
+    }
+}
+
 }  // namespace
 }  // namespace tav

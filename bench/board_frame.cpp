@@ -1,0 +1,195 @@
+// Paints a 60-item board (catalogue drawings, marks, handwritten and typeset text, every
+// entrance, emphasis and exit) at 20 moments of its timeline into 1920x1080 painters and
+// tessellates them on one thread, then rasterises the same meshes on all band threads, as the
+// export does. The last line is painting plus tessellating divided by rasterising: the painter
+// must never be what the export waits on.
+#include <algorithm>
+#include <array>
+#include <chrono>
+#include <cmath>
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <thread>
+#include <variant>
+#include <vector>
+
+#include <fmt/core.h>
+
+#include "export/rasterise.h"
+#include "export/texture_store.h"
+#include "gfx/painter.h"
+#include "gfx/tessellator.h"
+#include "library/drawing_art.h"
+#include "library/drawing_library.h"
+#include "model/camera_path.h"
+#include "model/enums.h"
+#include "model/project.h"
+#include "model/timing.h"
+#include "render/board_viewport.h"
+#include "render/element_size.h"
+#include "render/fonts/font_context.h"
+#include "render/item_painter.h"
+#include "render/paint_context.h"
+
+namespace {
+
+using namespace tav;
+using Clock = std::chrono::steady_clock;
+
+constexpr uint32_t width = 1920;
+constexpr uint32_t height = 1080;
+const gfx::Rect screen{{0, 0}, {float(width), float(height)}};
+constexpr std::size_t item_count = 60;
+constexpr std::size_t moment_count = 20;
+constexpr int sweeps = 10;
+
+double ms_since(Clock::time_point start) {
+    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+}
+
+const char* const words[] = {"Plan the idea", "Draw it by hand", "Tell the story",
+                             "Markets grow",  "One clear step",  "Ask why twice"};
+
+// The drawings of the Marks category, and every other drawing of the catalogue.
+std::array<std::vector<std::string>, 2> catalogue_names() {
+    std::array<std::vector<std::string>, 2> names;
+    for (const LibraryItem& item : drawing_library())
+        names[item.category == "Marks" ? 0 : 1].emplace_back(item.name);
+    return names;
+}
+
+// Sixty items on a 10 x 6 grid: of every five, three catalogue drawings, one Marks drawing and
+// one text (handwritten and typeset in turn). Entrances, emphases and exits cycle through their
+// values, and every third item leaves; camera moves shorter than an exit let it run into the next
+// item's reveal.
+Project board_project() {
+    const auto [marks, drawings] = catalogue_names();
+    Project project = new_project();
+    for (std::size_t i = 0; i < item_count; ++i) {
+        const Vec2 pos{static_cast<float>(i % 10) * 330.0f, static_cast<float>(i / 10) * 300.0f};
+        Kind kind = Drawing{drawings[(i * 7) % drawings.size()]};
+        if (i % 5 == 4) kind = Drawing{marks[(i / 5) % marks.size()]};
+        if (i % 5 == 2) {
+            const bool pen = (i / 5) % 2 == 0;
+            kind = Text{words[(i / 5) % std::size(words)], pen ? 40.0f : 56.0f,
+                        pen ? handwriting_font : "Clean"};
+        }
+        Element element = new_element(project, std::move(kind), pos);
+        element.reveal = static_cast<Reveal>(i % EnumNames<Reveal>::names.size());
+        element.emphasis = static_cast<Emphasis>(i % EnumNames<Emphasis>::names.size());
+        if (i % 3 == 0) {
+            element.exit = static_cast<Exit>(1 + (i / 3) % (EnumNames<Exit>::names.size() - 1));
+        }
+        element.move_secs = 0.2f + 0.05f * static_cast<float>(i % 4);
+        element.rotation = static_cast<float>(i % 3) * 8.0f - 8.0f;
+        element.scale = 0.8f + 0.1f * static_cast<float>(i % 5);
+        project.elements.push_back(std::move(element));
+    }
+    return project;
+}
+
+// Every item at the moment `seconds` of the board `state`, in drawing order; the item the pen
+// draws holds the hand.
+gfx::Painter paint_moment(const Project& project, const BoardState& state, float seconds,
+                          FontContext& fonts) {
+    gfx::Painter painter(screen, 1.0f);
+    const PaintContext context{.boil_frame = boil_frame(seconds),
+                               .fonts = fonts,
+                               .left_handed = project.left_handed,
+                               .motion = project.motion,
+                               .find_drawing = library_drawing};
+    // A Wide project: the viewport's board width is the Wide frame's.
+    const BoardViewport view{.rect = screen, .centre = state.view.center, .zoom = state.view.zoom};
+    for (std::size_t i = 0; i < project.elements.size(); ++i) {
+        const ItemState& item = state.items[i];
+        const bool hand = project.hand != Pen::None && state.pen_item == i;
+        paint_element(painter, context, view, project.elements[i], item.progress,
+                      item.exit_progress, item.since_drawn, hand);
+    }
+    return painter;
+}
+
+}  // namespace
+
+int main() {
+    const Project project = board_project();
+    FontContext fonts = build_font_context(text_font_families(project.elements));
+    const CameraPlan plan = plan_camera(project, item_measure(fonts));
+
+    struct Moment {
+        float seconds;
+        BoardState state;
+    };
+    // Moment m falls in the reveal of item 3m + 1, which follows a leaving item: early in the
+    // reveal (the exit still running) at even moments, past its middle at odd ones.
+    std::vector<Moment> moments(moment_count);
+    std::size_t entering = 0;
+    std::size_t leaving = 0;
+    std::size_t shown = 0;
+    for (std::size_t m = 0; m < moment_count; ++m) {
+        const StepTimes& step = plan.steps[3 * m + 1];
+        moments[m].seconds =
+            m % 2 == 0 ? step.draw_start + 0.2f : std::lerp(step.draw_start, step.draw_end, 0.6f);
+        camera_at(project, plan, moments[m].seconds, moments[m].state);
+        for (const ItemState& item : moments[m].state.items) {
+            shown += item.progress > 0.0f && item.exit_progress < 1.0f;
+            entering += item.progress > 0.0f && item.progress < 1.0f;
+            leaving += item.exit_progress > 0.0f && item.exit_progress < 1.0f;
+        }
+    }
+
+    TextureStore store;
+    std::vector<uint8_t> frame(std::size_t{width} * height * 4, 255);
+    // One moment after another, as the export paints its frames: the parts' times of the
+    // fastest of several sweeps over all moments.
+    double paint_ms = 1e30;
+    double tessellate_ms = 1e30;
+    double raster_ms = 1e30;
+    std::size_t shapes = 0;
+    std::size_t vertices = 0;
+    for (int sweep = 0; sweep < sweeps; ++sweep) {
+        double paint = 0.0;
+        double tessellate = 0.0;
+        double raster = 0.0;
+        shapes = 0;
+        vertices = 0;
+        for (const Moment& moment : moments) {
+            auto start = Clock::now();
+            const gfx::Painter painter = paint_moment(project, moment.state, moment.seconds, fonts);
+            paint += ms_since(start);
+
+            start = Clock::now();
+            const gfx::CoverageImage& atlas = fonts.fonts.atlas();
+            const std::vector<gfx::ClippedPrimitive> primitives =
+                gfx::tessellate(painter.shapes(), 1.0f, atlas.width, atlas.height);
+            tessellate += ms_since(start);
+
+            apply_texture_changes(fonts.fonts.take_atlas_delta(), store,
+                                  [&fonts] { return fonts.fonts.atlas(); });
+            start = Clock::now();
+            rasterise_in_bands(primitives, store, frame, width, height);
+            raster += ms_since(start);
+
+            shapes += painter.shapes().size();
+            for (const gfx::ClippedPrimitive& primitive : primitives) {
+                if (const auto* mesh = std::get_if<gfx::Mesh>(&primitive.primitive))
+                    vertices += mesh->vertices.size();
+            }
+        }
+        paint_ms = std::min(paint_ms, paint);
+        tessellate_ms = std::min(tessellate_ms, tessellate);
+        raster_ms = std::min(raster_ms, raster);
+    }
+    fmt::print(
+        "{} items at {} moments: {} items shown ({} entering, {} leaving), {} shapes, "
+        "{} vertices\n",
+        project.elements.size(), moment_count, shown, entering, leaving, shapes, vertices);
+    const uint32_t threads = plan_bands(height, std::thread::hardware_concurrency()).threads;
+    const double per = 1.0 / moment_count;
+    fmt::print(
+        "per moment: painting {:.3f} ms, tessellating {:.3f} ms (one thread); "
+        "rasterising {:.3f} ms on {} threads\n",
+        paint_ms * per, tessellate_ms * per, raster_ms * per, threads);
+    fmt::print("board_frame: {:.3f} (goal: at most 0.5)\n", (paint_ms + tessellate_ms) / raster_ms);
+}

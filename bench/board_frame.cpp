@@ -148,6 +148,8 @@ int main() {
     double raster_ms = 1e30;
     std::size_t shapes = 0;
     std::size_t vertices = 0;
+    // Kept from moment to moment, as the export keeps its meshes from frame to frame.
+    std::vector<gfx::ClippedPrimitive> primitives;
     for (int sweep = 0; sweep < sweeps; ++sweep) {
         double paint = 0.0;
         double tessellate = 0.0;
@@ -161,8 +163,7 @@ int main() {
 
             start = Clock::now();
             const gfx::CoverageImage& atlas = fonts.fonts.atlas();
-            const std::vector<gfx::ClippedPrimitive> primitives =
-                gfx::tessellate(painter.shapes(), 1.0f, atlas.width, atlas.height);
+            gfx::tessellate_into(primitives, painter.shapes(), 1.0f, atlas.width, atlas.height);
             tessellate += ms_since(start);
 
             apply_texture_changes(fonts.fonts.take_atlas_delta(), store,

@@ -1,6 +1,7 @@
 #include "export/painter_raster.h"
 
 #include <utility>
+#include <vector>
 
 #include "export/rasterise.h"
 #include "export/texture_store.h"
@@ -19,8 +20,11 @@ void rasterise_painter(const gfx::Painter& painter, gfx::Fonts& fonts, gfx::Text
     apply_texture_changes(delta, store, [&fonts] { return fonts.atlas(); });
 
     const gfx::CoverageImage& atlas = fonts.atlas();
-    const auto primitives =
-        gfx::tessellate(painter.shapes(), painter.pixels_per_point(), atlas.width, atlas.height);
+    // Kept from frame to frame on this thread, so the meshes of a frame reuse the last one's
+    // memory.
+    thread_local std::vector<gfx::ClippedPrimitive> primitives;
+    gfx::tessellate_into(primitives, painter.shapes(), painter.pixels_per_point(), atlas.width,
+                         atlas.height);
     rasterise_in_bands(primitives, store, frame, width, height);
     remove_freed_textures(delta, store);
 }

@@ -413,14 +413,21 @@ void Writer::write(const Mesh& mesh, Mesh& out) {
     // One or two indices left over at the end make no triangle.
     const std::size_t count = mesh.indices.size() / 3 * 3;
     if (count == 0) return;
-    const auto base = static_cast<uint32_t>(out.vertices.size());
+    const std::size_t first_vertex = out.vertices.size();
+    const std::size_t first_index = out.indices.size();
+    const auto base = static_cast<uint32_t>(first_vertex);
     reserve_more(out.vertices, mesh.vertices.size());
     reserve_more(out.indices, count);
-    for (const Vertex& v : mesh.vertices) {
-        out.vertices.push_back({v.pos * pixels_per_point, v.uv, v.color});
+    // Copied whole, then adjusted in place: plain loops the compiler vectorises.
+    out.vertices.insert(out.vertices.end(), mesh.vertices.begin(), mesh.vertices.end());
+    if (pixels_per_point != 1.0f) {
+        for (std::size_t i = first_vertex; i < out.vertices.size(); ++i)
+            out.vertices[i].pos = out.vertices[i].pos * pixels_per_point;
     }
-    for (std::size_t i = 0; i < count; ++i)
-        out.indices.push_back(base + mesh.indices[i]);
+    out.indices.insert(out.indices.end(), mesh.indices.begin(),
+                       mesh.indices.begin() + static_cast<std::ptrdiff_t>(count));
+    for (std::size_t i = first_index; i < out.indices.size(); ++i)
+        out.indices[i] += base;
 }
 
 void Writer::write(const TextShape& text, Mesh& out) {
@@ -437,27 +444,42 @@ std::vector<ClippedPrimitive> tessellate(std::span<const ClippedShape> shapes,
                                          float pixels_per_point, uint32_t atlas_width,
                                          uint32_t atlas_height) {
     std::vector<ClippedPrimitive> out;
+    tessellate_into(out, shapes, pixels_per_point, atlas_width, atlas_height);
+    return out;
+}
+
+void tessellate_into(std::vector<ClippedPrimitive>& out, std::span<const ClippedShape> shapes,
+                     float pixels_per_point, uint32_t atlas_width, uint32_t atlas_height) {
+    // out[0, used) is this frame's; the rest are last frame's, kept for their memory.
+    std::size_t used = 0;
+    auto next_mesh = [&](const Rect& clip, TextureId texture) -> Mesh& {
+        if (used == out.size()) out.emplace_back();
+        ClippedPrimitive& primitive = out[used++];
+        primitive.clip = clip;
+        Mesh* mesh = std::get_if<Mesh>(&primitive.primitive);
+        if (mesh == nullptr) mesh = &primitive.primitive.emplace<Mesh>();
+        mesh->texture = texture;
+        mesh->indices.clear();
+        mesh->vertices.clear();
+        return *mesh;
+    };
     Writer writer{pixels_per_point, atlas_width, atlas_height, {}, {}};
     for (const ClippedShape& clipped : shapes) {
         const Rect clip = scaled(clipped.clip, pixels_per_point);
         if (!(clip.min.x < clip.max.x) || !(clip.min.y < clip.max.y)) continue;
         if (const auto* callback = std::get_if<PaintCallback>(&clipped.shape)) {
-            out.push_back({clip, *callback});
+            if (used == out.size()) out.emplace_back();
+            out[used++] = {clip, *callback};
             continue;
         }
         const TextureId texture = texture_of(clipped.shape);
         Mesh* mesh = nullptr;
-        if (!out.empty() && out.back().clip == clip) {
-            mesh = std::get_if<Mesh>(&out.back().primitive);
+        if (used > 0 && out[used - 1].clip == clip) {
+            mesh = std::get_if<Mesh>(&out[used - 1].primitive);
             if (mesh != nullptr && mesh->texture != texture) mesh = nullptr;
         }
         const bool fresh = mesh == nullptr;
-        if (fresh) {
-            Mesh empty;
-            empty.texture = texture;
-            out.push_back({clip, std::move(empty)});
-            mesh = &std::get<Mesh>(out.back().primitive);
-        }
+        if (fresh) mesh = &next_mesh(clip, texture);
         std::visit(
             [&](const auto& shape) {
                 if constexpr (!std::is_same_v<std::decay_t<decltype(shape)>, PaintCallback>) {
@@ -465,9 +487,9 @@ std::vector<ClippedPrimitive> tessellate(std::span<const ClippedShape> shapes,
                 }
             },
             clipped.shape);
-        if (fresh && mesh->indices.empty()) out.pop_back();
+        if (fresh && mesh->indices.empty()) --used;
     }
-    return out;
+    out.resize(used);
 }
 
 }  // namespace tav::gfx

@@ -21,4 +21,9 @@ std::vector<ClippedPrimitive> tessellate(std::span<const ClippedShape> shapes,
                                          float pixels_per_point, uint32_t atlas_width,
                                          uint32_t atlas_height);
 
+// The same into `out`, which a caller keeps from frame to frame: its meshes are emptied and
+// refilled in place, so a frame like the last one allocates nothing.
+void tessellate_into(std::vector<ClippedPrimitive>& out, std::span<const ClippedShape> shapes,
+                     float pixels_per_point, uint32_t atlas_width, uint32_t atlas_height);
+
 }  // namespace tav::gfx

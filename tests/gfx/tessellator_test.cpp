@@ -521,6 +521,42 @@ TEST(Tessellator, MergesRunsOfOneClipAndTextureAndKeepsCallbacksInPlace) {
     }
 }
 
+// A buffer kept from frame to frame gives each frame exactly what a fresh one would, whatever the
+// last frame left in it: more or fewer primitives, a callback where a mesh comes, other textures.
+TEST(Tessellator, ReusedBuffersGiveWhatFreshOnesGive) {
+    Painter busy(screen, 2.0f);
+    busy.add_circle({5, 5}, 2, ink);
+    busy.add_callback({[] {}});
+    busy.add_textured_rect(TextureId::user(3), {{0, 0}, {5, 5}}, {{0, 0}, {1, 1}}, white);
+    busy.child({{10, 10}, {20, 20}}).add_circle({15, 15}, 3, ink);
+    busy.add_polyline({{0, 0}, {30, 10}, {5, 40}}, false, {2, ink});
+    Painter quiet(screen, 2.0f);
+    quiet.add_rect({{1, 1}, {9, 9}}, 2, ink);
+    quiet.add_segment({0, 0}, {0, 0}, {1, ink});  // nothing
+    quiet.add_textured_rect(TextureId::user(4), {{0, 0}, {5, 5}}, {{0, 0}, {1, 1}}, white);
+    Painter empty(screen, 2.0f);
+
+    auto same = [](const std::vector<ClippedPrimitive>& a, const std::vector<ClippedPrimitive>& b) {
+        if (a.size() != b.size()) return false;
+        for (std::size_t i = 0; i < a.size(); ++i) {
+            if (a[i].clip != b[i].clip) return false;
+            const Mesh* x = std::get_if<Mesh>(&a[i].primitive);
+            const Mesh* y = std::get_if<Mesh>(&b[i].primitive);
+            if ((x == nullptr) != (y == nullptr)) return false;
+            if (x != nullptr && (x->texture != y->texture || x->indices != y->indices ||
+                                 x->vertices != y->vertices)) {
+                return false;
+            }
+        }
+        return true;
+    };
+    std::vector<ClippedPrimitive> kept;
+    for (const Painter* frame : {&busy, &quiet, &busy, &empty, &quiet, &busy}) {
+        tessellate_into(kept, frame->shapes(), 2.0f, 64, 64);
+        EXPECT_TRUE(same(kept, tessellate(frame->shapes(), 2.0f, 64, 64)));
+    }
+}
+
 TEST(Tessellator, DegenerateShapesGiveNothing) {
     const std::pair<const char*, std::function<void(Painter&)>> cases[] = {
         {"circle of radius 0",

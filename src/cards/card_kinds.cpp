@@ -123,7 +123,7 @@ constexpr Alias aliases[] = {
 
 }  // namespace
 
-constexpr std::array<CardKind, 13> card_kinds{{
+constexpr std::array<CardKind, 13> CARD_KINDS{{
     {"chart", "Chart", "\U0001F4CA",
      "Bars, columns, a line or a donut from numbers you paste. The best style is picked from the "
      "data.",
@@ -161,7 +161,7 @@ constexpr std::array<CardKind, 13> card_kinds{{
 }};
 
 // A card whose template names no kind counts as html.
-static_assert(card_kinds.back().key == "html");
+static_assert(CARD_KINDS.back().key == "html");
 
 const CardKind* card_kind(std::string_view word) {
     std::string key = to_lower(trim(word));
@@ -171,13 +171,13 @@ const CardKind* card_kind(std::string_view word) {
     std::string_view wanted = key;
     const auto alias = std::ranges::find(aliases, wanted, &Alias::word);
     if (alias != std::end(aliases)) wanted = alias->key;
-    const auto found = std::ranges::find(card_kinds, wanted, &CardKind::key);
-    return found == card_kinds.end() ? nullptr : &*found;
+    const auto found = std::ranges::find(CARD_KINDS, wanted, &CardKind::key);
+    return found == CARD_KINDS.end() ? nullptr : &*found;
 }
 
 const CardKind& stored_card_kind(const Card& card) {
     if (const CardKind* kind = card_kind(card.template_key)) return *kind;
-    return card_kinds.back();
+    return CARD_KINDS.back();
 }
 
 std::optional<Card> new_card(std::string_view word) {

@@ -40,7 +40,7 @@ struct CardKind {
 };
 
 // The 13 card kinds in the order every listing uses. Read-only, constant-initialised.
-extern const std::array<CardKind, 13> card_kinds;
+extern const std::array<CardKind, 13> CARD_KINDS;
 
 // The kind that a free word names, or null. The word is trimmed, lower-cased, and its spaces and
 // "-" become "_" ("Lower Third", "lower-third"); a few aliases ("name title", "outro", "math")

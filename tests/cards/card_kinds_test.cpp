@@ -54,9 +54,9 @@ TEST(CardKinds, CatalogueOrderAndShape) {
     const char* keys[] = {"chart",    "stat",      "table", "compare", "steps",
                           "timeline", "checklist", "quote", "code",    "lower_third",
                           "end_card", "equation",  "html"};
-    ASSERT_EQ(card_kinds.size(), std::size(keys));
-    for (std::size_t i = 0; i < card_kinds.size(); ++i) {
-        const CardKind& kind = card_kinds[i];
+    ASSERT_EQ(CARD_KINDS.size(), std::size(keys));
+    for (std::size_t i = 0; i < CARD_KINDS.size(); ++i) {
+        const CardKind& kind = CARD_KINDS[i];
         EXPECT_EQ(kind.key, keys[i]);
         EXPECT_EQ(card_kind(kind.key), &kind);
         EXPECT_FALSE(kind.fields.empty()) << kind.key;

@@ -221,7 +221,7 @@ Atom read_atom(MathText& in, std::string& out) {
 // Appends the atom at the position, if there is one.
 Atom math_atom(MathText& in, std::string& out) {
     if (in.at_end()) return Atom::none;
-    if (in.depth == MAX_MATH_NESTING) {
+    if (in.depth == max_math_nesting) {
         out += "<mtext>";
         append_escaped(out, in.chars.subspan(in.pos));
         in.pos = in.chars.size();

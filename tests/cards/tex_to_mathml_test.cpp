@@ -169,9 +169,9 @@ std::string repeated(std::string_view text, int count) {
     return out;
 }
 
-// Atoms may nest MAX_MATH_NESTING deep; deeper, the rest of the text shows flat.
+// Atoms may nest max_math_nesting deep; deeper, the rest of the text shows flat.
 TEST(TexToMathml, LimitsNesting) {
-    const int limit = MAX_MATH_NESTING;
+    const int limit = max_math_nesting;
     EXPECT_EQ(tex_to_mathml(repeated("{", limit - 1) + "x"),
               repeated("<mrow>", limit - 1) + "<mi>x</mi>" + repeated("</mrow>", limit - 1));
     EXPECT_EQ(tex_to_mathml(repeated("{", limit) + "x}+y"),

@@ -8,6 +8,10 @@ namespace tav {
 
 // Plane arithmetic on points and offsets, in 32-bit floats.
 
+// Degrees to radians: documents and drawings give angles in degrees, the painter turns by radians.
+// The 32-bit pi / 180.
+inline constexpr float radians_per_degree = 0.017453292f;
+
 inline Vec2 operator+(Vec2 a, Vec2 b) {
     return {a.x + b.x, a.y + b.y};
 }

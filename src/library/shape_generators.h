@@ -8,15 +8,13 @@
 #include <vector>
 
 #include "base/geometry.h"
+#include "base/vec2_ops.h"
 #include "library/library_item.h"
 
 namespace tav {
 
 // The shapes the built-in drawings are made of, in drawing units and 32-bit floats. Angles are
 // degrees from +x towards +y (clockwise on the screen, -90 is up) unless a name says radians.
-
-// 0.017453292, the 32-bit pi / 180.
-inline constexpr float radians_per_degree = 0.017453292f;
 
 // An arc of an ellipse about `centre` with radii `rx`, `ry`, from `start` through `sweep`
 // degrees, sampled by its sweep alone: N = floor(sweep × 2750 / 360) + 1 steps, N + 1 points,

@@ -1,11 +1,9 @@
 #pragma once
 
 #include "base/geometry.h"
+#include "base/vec2_ops.h"
 
 namespace tav {
-
-// Document angles are degrees; the painter's are radians.
-inline constexpr float radians_per_degree = 0.017453292f;
 
 // Where an item's content lands in the painter at one moment: what its entrance, emphasis and
 // exit make of its place on the board.

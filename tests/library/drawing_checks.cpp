@@ -114,9 +114,4 @@ void expect_pen_pauses(std::span<const PenPause> pauses, float tolerance) {
     }
 }
 
-void expect_near(Vec2 actual, Vec2 expected, float tolerance) {
-    EXPECT_NEAR(actual.x, expected.x, tolerance);
-    EXPECT_NEAR(actual.y, expected.y, tolerance);
-}
-
 }  // namespace tav::test

@@ -13,6 +13,7 @@
 
 #include "base/geometry.h"
 #include "library/library_item.h"
+#include "tests/base/vec2_near.h"
 
 namespace tav::test {
 
@@ -96,7 +97,5 @@ struct PenPause {
 };
 
 void expect_pen_pauses(std::span<const PenPause> pauses, float tolerance = 1e-3f);
-
-void expect_near(Vec2 actual, Vec2 expected, float tolerance = 1e-3f);
 
 }  // namespace tav::test

@@ -4,6 +4,7 @@
 
 #include "model/project.h"
 #include "render/item_pose.h"
+#include "tests/base/vec2_near.h"
 
 namespace tav::test {
 
@@ -22,11 +23,6 @@ inline Element element_of(Kind kind) {
     Element element;
     element.kind = std::move(kind);
     return element;
-}
-
-inline void expect_near(Vec2 actual, Vec2 expected, float tolerance = 1e-3f) {
-    EXPECT_NEAR(actual.x, expected.x, tolerance);
-    EXPECT_NEAR(actual.y, expected.y, tolerance);
 }
 
 inline void expect_near(const gfx::Rect& actual, const gfx::Rect& expected,

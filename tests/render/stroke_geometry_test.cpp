@@ -9,15 +9,18 @@
 #include "render/point_to_board.h"
 #include "render/stroke_direction_p.h"
 #include "render/stroke_style.h"
+#include "tests/base/vec2_near.h"
 
 namespace tav {
 namespace {
 
 constexpr float pi = std::numbers::pi_v<float>;
 
-void expect_near(Vec2 actual, Vec2 expected, float tolerance = 1e-4f) {
-    EXPECT_NEAR(actual.x, expected.x, tolerance);
-    EXPECT_NEAR(actual.y, expected.y, tolerance);
+// The geometry here is checked closer than the shared default.
+constexpr float close = 1e-4f;
+
+void expect_near(Vec2 actual, Vec2 expected) {
+    test::expect_near(actual, expected, close);
 }
 
 TEST(PointToBoard, DrawingBoxCentreLandsOnTheItem) {

@@ -8,9 +8,12 @@
 
 #include "gfx/recording.h"
 #include "render/rotated_box_p.h"
+#include "tests/base/vec2_near.h"
 
 namespace tav {
 namespace {
+
+using test::expect_near;
 
 constexpr gfx::TextureId picture = gfx::TextureId::user(4);
 constexpr gfx::Color32 tint{200, 180, 160, 255};
@@ -18,11 +21,6 @@ const gfx::Rect box{{100, 50}, {300, 150}};  // 200 × 100, centre (200, 100)
 
 gfx::Painter painter() {
     return gfx::Painter({{-1e4f, -1e4f}, {1e4f, 1e4f}}, 1.0f);
-}
-
-void expect_near(Vec2 a, Vec2 b, float tolerance = 1e-3f) {
-    EXPECT_NEAR(a.x, b.x, tolerance);
-    EXPECT_NEAR(a.y, b.y, tolerance);
 }
 
 TEST(WipeReveal, RevealsFromEachEdge) {

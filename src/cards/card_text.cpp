@@ -1,6 +1,7 @@
 #include "cards/card_text.h"
 
 #include <algorithm>
+#include <array>
 
 #include "cards/escape_html.h"
 #include "platform/unicode.h"
@@ -8,30 +9,37 @@
 namespace tav {
 namespace {
 
-constexpr std::string_view bullet_dot = "\u2022";
-
-// The line without its leading "*", "-" and "•" characters.
-std::string_view without_bullets(std::string_view line) {
-    for (;;) {
-        if (line.starts_with('*') || line.starts_with('-'))
-            line.remove_prefix(1);
-        else if (line.starts_with(bullet_dot))
-            line.remove_prefix(bullet_dot.size());
-        else
-            return line;
-    }
-}
+constexpr std::array<std::string_view, 3> list_bullets{"*", "-", "\u2022"};
 
 }  // namespace
 
-std::vector<std::string_view> card_lines(std::string_view text) {
+std::string_view without_leading_marks(std::string_view text,
+                                       std::span<const std::string_view> marks) {
+    for (;;) {
+        const auto mark =
+            std::ranges::find_if(marks, [&](std::string_view m) { return text.starts_with(m); });
+        if (mark == marks.end()) return text;
+        text.remove_prefix(mark->size());
+    }
+}
+
+std::vector<std::string_view> trimmed_lines(std::string_view text) {
     std::vector<std::string_view> lines;
     while (!text.empty()) {
         const std::size_t end = std::min(text.find('\n'), text.size());
         // Trimming also drops the "\r" of a Windows line end.
-        const std::string_view line = trim(without_bullets(trim(text.substr(0, end))));
+        const std::string_view line = trim(text.substr(0, end));
         if (!line.empty()) lines.push_back(line);
         text.remove_prefix(std::min(end + 1, text.size()));
+    }
+    return lines;
+}
+
+std::vector<std::string_view> card_lines(std::string_view text) {
+    std::vector<std::string_view> lines;
+    for (const std::string_view line : trimmed_lines(text)) {
+        const std::string_view item = trim(without_leading_marks(line, list_bullets));
+        if (!item.empty()) lines.push_back(item);
     }
     return lines;
 }

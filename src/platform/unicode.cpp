@@ -72,15 +72,19 @@ std::string_view trim(std::string_view text) {
         if (c < 0 || !u_hasBinaryProperty(c, UCHAR_WHITE_SPACE)) break;
         begin = next;
     }
-    int32_t end = size;
-    while (end > begin) {
+    return trim_end(text.substr(static_cast<std::size_t>(begin)));
+}
+
+std::string_view trim_end(std::string_view text) {
+    int32_t end = static_cast<int32_t>(text.size());
+    while (end > 0) {
         int32_t previous = end;
         UChar32 c;
-        U8_PREV(text.data(), begin, previous, c);
+        U8_PREV(text.data(), 0, previous, c);
         if (c < 0 || !u_hasBinaryProperty(c, UCHAR_WHITE_SPACE)) break;
         end = previous;
     }
-    return text.substr(static_cast<std::size_t>(begin), static_cast<std::size_t>(end - begin));
+    return text.substr(0, static_cast<std::size_t>(end));
 }
 
 std::string to_lower(std::string_view text) {
@@ -143,9 +147,24 @@ std::vector<std::string_view> split_at_white_space(std::string_view text) {
 
 std::vector<std::string_view> alphanumeric_runs(std::string_view text) {
     return runs_of(text, [](UChar32 c) {
-        return c >= 0 &&
-               (u_hasBinaryProperty(c, UCHAR_ALPHABETIC) || (U_GET_GC_MASK(c) & U_GC_N_MASK) != 0);
+        return c >= 0 && (is_unicode_letter(static_cast<char32_t>(c)) ||
+                          (U_GET_GC_MASK(c) & U_GC_N_MASK) != 0);
     });
+}
+
+TextChar char_at(std::string_view text, std::size_t at) {
+    auto end = static_cast<int32_t>(at);
+    UChar32 c;
+    U8_NEXT_OR_FFFD(text.data(), end, static_cast<int32_t>(text.size()), c);
+    return {static_cast<char32_t>(c), static_cast<std::size_t>(end) - at};
+}
+
+bool is_unicode_letter(char32_t c) {
+    return u_hasBinaryProperty(static_cast<UChar32>(c), UCHAR_ALPHABETIC);
+}
+
+bool is_unicode_digit(char32_t c) {
+    return u_isdigit(static_cast<UChar32>(c));
 }
 
 }  // namespace tav

@@ -13,6 +13,9 @@ namespace tav {
 // The text without leading and trailing Unicode white space (the White_Space property).
 std::string_view trim(std::string_view text);
 
+// The text without trailing Unicode white space.
+std::string_view trim_end(std::string_view text);
+
 // Full Unicode case mapping, locale-independent ("ß" upper-cases to "SS").
 std::string to_lower(std::string_view text);
 std::string to_upper(std::string_view text);
@@ -33,5 +36,20 @@ std::vector<std::string_view> split_at_white_space(std::string_view text);
 
 // The non-empty runs of letters (Alphabetic) and numbers (general category N).
 std::vector<std::string_view> alphanumeric_runs(std::string_view text);
+
+// One character of a text: its code point, U+FFFD for a broken sequence, and its length in bytes.
+struct TextChar {
+    char32_t code = 0;
+    std::size_t size = 0;
+};
+
+// The character that starts at byte `at`, which must lie inside the text.
+TextChar char_at(std::string_view text, std::size_t at);
+
+// A letter of any script (the Alphabetic property).
+bool is_unicode_letter(char32_t c);
+
+// A decimal digit of any script (general category Nd).
+bool is_unicode_digit(char32_t c);
 
 }  // namespace tav

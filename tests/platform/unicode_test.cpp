@@ -12,6 +12,9 @@ TEST(Unicode, TrimRemovesUnicodeWhiteSpaceOnly) {
     EXPECT_EQ(trim(" \t "), "");
     EXPECT_EQ(trim(""), "");
     EXPECT_EQ(trim(" a b "), "a b");
+    EXPECT_EQ(trim_end("  a b \u3000\r\n"), "  a b");
+    EXPECT_EQ(trim_end(" \t "), "");
+    EXPECT_EQ(trim_end("x\u200b"), "x\u200b");
 }
 
 TEST(Unicode, CaseMappingIsFullAndLocaleFree) {
@@ -65,6 +68,37 @@ TEST(Unicode, SplitsIntoWords) {
     EXPECT_EQ(alphanumeric_runs("Hello, wörld! 42nd—x½"), (Words{"Hello", "wörld", "42nd", "x½"}));
     EXPECT_EQ(alphanumeric_runs("東京タワー/١٢٣"), (Words{"東京タワー", "١٢٣"}));
     EXPECT_TRUE(alphanumeric_runs("--- !!").empty());
+}
+
+TEST(Unicode, DecodesAndClassifiesCharacters) {
+    const struct {
+        std::string text;
+        std::size_t at;
+        char32_t code;
+        std::size_t size;
+        bool letter;
+        bool digit;
+    } cases[] = {
+        {"a", 0, U'a', 1, true, false},
+        {"x\u00e9", 1, U'\u00e9', 2, true, false},
+        {"\u6771", 0, U'\u6771', 3, true, false},
+        {"7", 0, U'7', 1, false, true},
+        {"\u0663", 0, U'\u0663', 2, false, true},   // Arabic-Indic three
+        {"\u00bd", 0, U'\u00bd', 2, false, false},  // a fraction is no decimal digit
+        {"_", 0, U'_', 1, false, false},
+        {"\U0001F600", 0, U'\U0001F600', 4, false, false},
+        {"\xff"
+         "a",
+         0, U'\uFFFD', 1, false, false},
+        {"\xc3", 0, U'\uFFFD', 1, false, false},
+    };
+    for (const auto& c : cases) {
+        const TextChar got = char_at(c.text, c.at);
+        EXPECT_EQ(got.code, c.code) << c.text;
+        EXPECT_EQ(got.size, c.size) << c.text;
+        EXPECT_EQ(is_unicode_letter(got.code), c.letter) << c.text;
+        EXPECT_EQ(is_unicode_digit(got.code), c.digit) << c.text;
+    }
 }
 
 }  // namespace

@@ -8,6 +8,8 @@
 
 #include <fmt/format.h>
 
+#include "model/card_json.h"
+
 namespace tav {
 namespace {
 

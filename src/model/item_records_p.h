@@ -59,8 +59,4 @@ using HandPhoto = Form<read_hand_photo, write_hand_photo>;
 
 }  // namespace form
 
-// The compact card text: `template`, `fields` in ascending byte order of their names, `animate`,
-// `font`. The card frame cache keys cards by this text.
-std::string write_card_json(const Card& card);
-
 }  // namespace tav

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "model/card_json.h"
 #include "model/project_file.h"
 #include "tests/model/documents.h"
 

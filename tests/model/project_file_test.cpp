@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "model/autosave_record.h"
+#include "model/card_json.h"
 #include "tests/model/documents.h"
 #include "tests/model/random_project.h"
 

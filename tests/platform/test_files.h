@@ -64,6 +64,13 @@ inline void set_changed_ago(const std::filesystem::path& path, std::chrono::seco
     EXPECT_EQ(utimensat(AT_FDCWD, path.c_str(), times, AT_SYMLINK_NOFOLLOW), 0) << path;
 }
 
+// Sets the time the path itself (a link is not followed) was last written and read to `seconds`
+// after the epoch, exactly, so that entries can share one time.
+inline void set_written_at(const std::filesystem::path& path, time_t seconds) {
+    const timespec times[2] = {{seconds, 0}, {seconds, 0}};
+    EXPECT_EQ(utimensat(AT_FDCWD, path.c_str(), times, AT_SYMLINK_NOFOLLOW), 0) << path;
+}
+
 // The id of a process that has ended and been reaped.
 inline pid_t dead_pid() {
     const pid_t pid = fork();

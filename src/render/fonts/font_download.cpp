@@ -4,6 +4,7 @@
 
 #include "base/try.h"
 #include "platform/atomic_file.h"
+#include "platform/curl.h"
 #include "platform/errno_text.h"
 #include "platform/file_io.h"
 #include "platform/unicode.h"

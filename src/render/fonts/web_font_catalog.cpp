@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "platform/atomic_file.h"
+#include "platform/curl.h"
 #include "platform/descriptors.h"
 #include "platform/file_io.h"
 #include "platform/unicode.h"

@@ -1,13 +1,7 @@
 #include "render/fonts/web_font_service_p.h"
 
-#include <cerrno>
 #include <mutex>
-#include <optional>
 #include <utility>
-
-#include <fmt/core.h>
-
-#include "platform/errno_text.h"
 
 namespace tav {
 namespace {
@@ -22,12 +16,6 @@ ServiceSetting& service_setting() {
     return setting;
 }
 
-bool is_local_http(std::string_view url) {
-    constexpr std::string_view local = "http://127.0.0.1";
-    return url.starts_with(local) &&
-           (url.size() == local.size() || url[local.size()] == ':' || url[local.size()] == '/');
-}
-
 }  // namespace
 
 WebFontService web_font_service() {
@@ -40,29 +28,6 @@ void set_web_font_service(WebFontService service) {
     ServiceSetting& setting = service_setting();
     const std::lock_guard lock(setting.lock);
     setting.service = std::move(service);
-}
-
-bool plain_http_allowed(std::string_view base, std::string_view url) {
-    return is_local_http(base) && is_local_http(url);
-}
-
-std::expected<ProcessResult, std::string> run_curl(std::string_view base, std::string_view url,
-                                                   std::chrono::milliseconds max_time,
-                                                   std::size_t max_bytes,
-                                                   const std::vector<std::string>& options) {
-    const std::optional<std::filesystem::path> curl = find_program("curl");
-    if (!curl) return std::unexpected(errno_text(ENOENT) + ".");
-    const std::string protocols = plain_http_allowed(base, url) ? "=http,https" : "=https";
-    ProcessRequest request{
-        .args = {curl->string(), "-sfL", "--max-time",
-                 fmt::format("{:g}", static_cast<double>(max_time.count()) / 1000.0),
-                 "--max-filesize", std::to_string(max_bytes), "--proto", protocols, "--proto-redir",
-                 protocols},
-        .max_output = max_bytes};
-    request.args.insert(request.args.end(), options.begin(), options.end());
-    request.args.emplace_back("--url");
-    request.args.emplace_back(url);
-    return run_process(request);
 }
 
 }  // namespace tav

@@ -1,0 +1,108 @@
+#include "render/card_frames.h"
+
+#include <fcntl.h>
+
+#include <algorithm>
+#include <system_error>
+#include <tuple>
+#include <vector>
+
+#include <fmt/format.h>
+
+#include "platform/descriptors.h"
+#include "platform/file_io.h"
+#include "platform/folder_listing.h"
+#include "platform/folders.h"
+
+namespace tav {
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr std::size_t kept_cache_entries = 300;
+
+bool has_first_frame(std::string_view source) {
+    std::error_code ignored;
+    return fs::exists(card_frame_path(source, 0), ignored);
+}
+
+}  // namespace
+
+namespace detail {
+
+CardFrameCacheSlot& card_frame_cache_slot() {
+    static CardFrameCacheSlot slot;
+    return slot;
+}
+
+}  // namespace detail
+
+fs::path card_cache_dir() {
+    return data_home_dir() / "web" / "cache";
+}
+
+fs::path card_dir(std::string_view source) {
+    constexpr std::string_view prefix = "web:";
+    while (source.starts_with(prefix))
+        source.remove_prefix(prefix.size());
+    return card_cache_dir() / source;
+}
+
+fs::path card_frame_path(std::string_view source, uint32_t frame) {
+    return card_dir(source) / fmt::format("f{:04}.png", frame);
+}
+
+std::optional<Baked> read_card_meta(std::string_view source) {
+    const UniqueFd fd(open((card_dir(source) / "meta.json").c_str(), O_RDONLY | O_CLOEXEC));
+    std::string text;
+    if (!fd || !read_all(fd.get(), text)) return std::nullopt;
+    std::optional<Baked> baked = read_baked_json(text);
+    if (!baked || !has_first_frame(source)) return std::nullopt;
+    return baked;
+}
+
+void set_card_render(std::string_view key, CardRender state) {
+    with_card_frame_cache([&](CardFrameCache& cache) {
+        cache.frames.insert_or_assign(std::string(key), std::move(state));
+    });
+}
+
+std::optional<CardRender> load_card_frames(std::string_view key) {
+    return with_card_frame_cache([&](CardFrameCache& cache) -> std::optional<CardRender> {
+        if (const auto found = cache.frames.find(key); found != cache.frames.end()) {
+            // A Ready card whose folder went (evicted, here or by another run of the program)
+            // would otherwise stay blank until the program restarts: forget it, so that the
+            // caller renders it again.
+            if (std::holds_alternative<CardReady>(found->second) && !has_first_frame(key)) {
+                cache.frames.erase(found);
+                return std::nullopt;
+            }
+            return found->second;
+        }
+        const std::optional<Baked> baked = read_card_meta(key);
+        if (!baked) return std::nullopt;
+        return cache.frames.emplace(std::string(key), CardReady{*baked}).first->second;
+    });
+}
+
+void forget_failed_card_renders() {
+    with_card_frame_cache([](CardFrameCache& cache) {
+        std::erase_if(cache.frames, [](const auto& entry) {
+            return std::holds_alternative<CardFailed>(entry.second);
+        });
+    });
+}
+
+void evict_card_cache() {
+    std::vector<FolderEntryTime> entries = folder_entry_times(card_cache_dir());
+    if (entries.size() <= kept_cache_entries) return;
+    std::ranges::sort(entries, [](const FolderEntryTime& a, const FolderEntryTime& b) {
+        return std::tie(a.written, a.path) < std::tie(b.written, b.path);
+    });
+    for (std::size_t i = 0; i < entries.size() - kept_cache_entries; ++i) {
+        std::error_code ignored;
+        fs::remove_all(entries[i].path, ignored);
+    }
+}
+
+}  // namespace tav

@@ -29,10 +29,11 @@ namespace fs = std::filesystem;
 struct ChildProcess::State {
     std::string name;
     pid_t pid = -1;
-    UniqueFd pidfd;  // readable once the child has exited
-    UniqueFd input;  // ours, non-blocking
-    UniqueFd output_pipe;
-    UniqueFd error_pipe;  // none when stderr is merged into stdout
+    UniqueFd pidfd;          // readable once the child has exited
+    UniqueFd input;          // ours, non-blocking
+    UniqueFd output_pipe;    // none when stdout is discarded
+    UniqueFd error_pipe;     // only when the tail of stderr is kept
+    UniqueFd handed_errors;  // the caller's, under ChildErrors::handed, until taken
     std::size_t output_limit = 0;
     OverLimit over_limit = OverLimit::counted;
     ChildOutput taken;  // the reading thread's until it is joined
@@ -219,8 +220,8 @@ ChildProcess::~ChildProcess() {
 }
 
 std::expected<ChildProcess, std::string> ChildProcess::start(const ChildRequest& request) {
-    fs::path program = TAV_TRY(program_for(request.args));
-    const std::string& name = request.args[0];
+    fs::path program = TAV_TRY(program_for(request.args, request.name));
+    const std::string& name = request.name.empty() ? request.args[0] : request.name;
     // The child changes folder before exec: a relative program path must still mean this file.
     if (request.working_dir && program.is_relative()) program = fs::absolute(program);
 
@@ -228,10 +229,11 @@ std::expected<ChildProcess, std::string> ChildProcess::start(const ChildRequest&
     state->name = name;
     state->output_limit = request.output_limit;
     state->over_limit = request.over_limit;
-    PipeEnds output = TAV_TRY(pipe_for(name));
+    PipeEnds output;
+    if (request.output == ChildStdout::kept) output = TAV_TRY(pipe_for(name));
     PipeEnds errors;
+    if (request.errors != ChildErrors::merged) errors = TAV_TRY(pipe_for(name));
     if (request.errors == ChildErrors::tail) {
-        errors = TAV_TRY(pipe_for(name));
         state->taken.error_tail.reserve(child_error_tail_limit);
     }
     PipeEnds input;
@@ -244,9 +246,11 @@ std::expected<ChildProcess, std::string> ChildProcess::start(const ChildRequest&
         fcntl(input.write.get(), F_SETPIPE_SZ, input_pipe_size);
     }
 
+    // A descriptor we lack stands for /dev/null; merged stderr follows stdout.
+    const int out = output.write ? output.write.get() : -1;
     const SpawnPlan plan({.in = input.read ? input.read.get() : -1,
-                          .out = output.write.get(),
-                          .err = errors.write ? errors.write.get() : output.write.get()},
+                          .out = out,
+                          .err = errors.write ? errors.write.get() : out},
                          request.working_dir, ChildGroup::own_group);
     const std::vector<std::string> environment = child_environment(request.extra_env);
     const std::vector<char*> argv = c_strings(request.args);
@@ -258,13 +262,18 @@ std::expected<ChildProcess, std::string> ChildProcess::start(const ChildRequest&
     state->pid = *pid;
     state->input = std::move(input.write);
     state->output_pipe = std::move(output.read);
-    state->error_pipe = std::move(errors.read);
+    if (request.errors == ChildErrors::handed) {
+        state->handed_errors = std::move(errors.read);
+    } else {
+        state->error_pipe = std::move(errors.read);
+    }
     ChildProcess child(std::move(state));
     State& started = *child.state_;
     // The system call itself: glibc 2.36 declares pidfd_open without C linkage for C++. The
     // descriptor is close-on-exec.
     started.pidfd.reset(static_cast<int>(syscall(SYS_pidfd_open, started.pid, 0)));
     if (!started.pidfd) return std::unexpected(start_error(name, errno_text(errno)));
+    if (!started.output_pipe && !started.error_pipe) return child;
     try {
         const Streams streams{started.pid,
                               started.output_pipe.get(),
@@ -373,6 +382,10 @@ std::expected<ChildExit, std::string> ChildProcess::kill() {
 ChildOutput ChildProcess::take_output() {
     if (!state_->end) return {};
     return std::exchange(state_->taken, {});
+}
+
+UniqueFd ChildProcess::take_error_pipe() {
+    return std::move(state_->handed_errors);
 }
 
 }  // namespace tav

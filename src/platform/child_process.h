@@ -13,16 +13,18 @@
 #include <utility>
 #include <vector>
 
+#include "platform/descriptors.h"
+
 namespace tav {
 
 // A program running beside this one, fed through its standard input while its output is taken in
 // the background: it never blocks on a full output pipe while we write to it.
 //
 // It starts from an argument vector (never through a shell) in a process group of its own, with
-// every descriptor but its standard streams closed. A thread reads stdout and stderr until the
-// child exits; then it takes only what is already in the pipes, so a grandchild that still holds
-// them never delays the end. The child is always reaped: destroying the object early kills the
-// group (SIGKILL), reaps the child and joins the thread.
+// every descriptor but its standard streams closed. A thread reads stdout and stderr (those of
+// them that are kept) until the child exits; then it takes only what is already in the pipes, so a
+// grandchild that still holds them never delays the end. The child is always reaped: destroying
+// the object early kills the group (SIGKILL), reaps the child and joins the thread.
 //
 // One thread uses an object at a time. Writes never raise SIGPIPE in this process: a child that
 // stopped reading makes them fail.
@@ -35,9 +37,15 @@ enum class ChildInput {
     pipe,  // write_input, then close_input
 };
 
+enum class ChildStdout {
+    kept,       // read by the object's thread, up to output_limit
+    discarded,  // /dev/null
+};
+
 enum class ChildErrors {
     tail,    // stderr apart; its last child_error_tail_limit bytes are kept
-    merged,  // stderr into the stdout stream, in the order the two arrived
+    merged,  // stderr into the stdout stream, in the order the two arrived (or /dev/null with it)
+    handed,  // stderr a pipe whose reading end the caller takes (take_error_pipe) and reads itself
 };
 
 enum class OverLimit {
@@ -48,11 +56,13 @@ enum class OverLimit {
 struct ChildRequest {
     std::vector<std::string> args = {};  // args[0] names the program (see find_program)
     ChildInput input = ChildInput::none;
+    ChildStdout output = ChildStdout::kept;
     ChildErrors errors = ChildErrors::tail;
     std::size_t output_limit = child_output_limit;  // stdout bytes kept
     OverLimit over_limit = OverLimit::counted;
     std::optional<std::filesystem::path> working_dir = {};
     std::vector<std::pair<std::string, std::string>> extra_env = {};  // set over inherited ones
+    std::string name = {};  // what failure sentences call the program; args[0] when empty
 };
 
 struct ChildExit {
@@ -100,6 +110,11 @@ class ChildProcess {
     // Everything read, once a wait, terminate or kill has given the exit; empty before that and
     // after it was taken.
     ChildOutput take_output();
+
+    // The reading end of the stderr pipe under ChildErrors::handed, once (empty after that and in
+    // the other modes). It is close-on-exec and blocking; it reaches its end when the child and
+    // every descendant holding stderr are gone.
+    UniqueFd take_error_pipe();
 
   private:
     struct State;

@@ -10,13 +10,15 @@ std::string start_error(std::string_view name, std::string_view reason) {
     return fmt::format("Couldn't start {}: {}.", name, reason);
 }
 
-std::expected<std::filesystem::path, std::string> program_for(
-    const std::vector<std::string>& args) {
+std::expected<std::filesystem::path, std::string> program_for(const std::vector<std::string>& args,
+                                                              std::string_view name) {
     if (args.empty() || args[0].empty()) {
         return std::unexpected(std::string("Couldn't start a program: none was named."));
     }
     std::optional<std::filesystem::path> program = find_program(args[0]);
-    if (!program) return std::unexpected(start_error(args[0], "it was not found"));
+    if (!program) {
+        return std::unexpected(start_error(name.empty() ? args[0] : name, "it was not found"));
+    }
     return *program;
 }
 

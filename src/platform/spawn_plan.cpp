@@ -34,13 +34,16 @@ SpawnPlan::SpawnPlan(const ChildStreams& streams,
     auto step = [this](int result) {
         if (error_ == 0) error_ = result;
     };
-    if (streams.in >= 0) {
-        step(posix_spawn_file_actions_adddup2(&actions_, streams.in, STDIN_FILENO));
-    } else {
-        step(posix_spawn_file_actions_addopen(&actions_, STDIN_FILENO, "/dev/null", O_RDONLY, 0));
-    }
-    step(posix_spawn_file_actions_adddup2(&actions_, streams.out, STDOUT_FILENO));
-    step(posix_spawn_file_actions_adddup2(&actions_, streams.err, STDERR_FILENO));
+    auto stream = [&](int ours, int child_fd, int null_flags) {
+        if (ours >= 0) {
+            step(posix_spawn_file_actions_adddup2(&actions_, ours, child_fd));
+        } else {
+            step(posix_spawn_file_actions_addopen(&actions_, child_fd, "/dev/null", null_flags, 0));
+        }
+    };
+    stream(streams.in, STDIN_FILENO, O_RDONLY);
+    stream(streams.out, STDOUT_FILENO, O_WRONLY);
+    stream(streams.err, STDERR_FILENO, O_WRONLY);
     if (working_dir) step(posix_spawn_file_actions_addchdir_np(&actions_, working_dir->c_str()));
     step(posix_spawn_file_actions_addclosefrom_np(&actions_, STDERR_FILENO + 1));
 

@@ -16,7 +16,7 @@ namespace tav {
 std::vector<std::string> child_environment(
     const std::vector<std::pair<std::string, std::string>>& extra);
 
-// Descriptors of ours that become the child's standard streams; `in` -1 is /dev/null.
+// Descriptors of ours that become the child's standard streams; -1 is /dev/null.
 struct ChildStreams {
     int in = -1;
     int out = -1;

@@ -1,11 +1,13 @@
 #include "platform/child_process.h"
 
+#include <fcntl.h>
 #include <signal.h>
 #include <sys/wait.h>
 
 #include <cerrno>
 #include <chrono>
 #include <cstdint>
+#include <filesystem>
 #include <span>
 #include <sstream>
 #include <stdexcept>
@@ -16,6 +18,7 @@
 #include <fmt/core.h>
 #include <gtest/gtest.h>
 
+#include "platform/file_io.h"
 #include "platform/process.h"
 #include "platform/test_files.h"
 #include "platform/time_limit.h"
@@ -239,6 +242,54 @@ TEST(ChildProcess, KeepsStdoutUpToItsLimit) {
         EXPECT_EQ(output.output, std::string(100000, 'x'));
         EXPECT_EQ(output.output_dropped, 200000u);
     });
+}
+
+TEST(ChildProcess, CanHandStderrOverAndDiscardStdout) {
+    within(30s, [] {
+        ChildProcess process = start_ok({.args = {child, "wait-for-term"},
+                                         .output = ChildStdout::discarded,
+                                         .errors = ChildErrors::handed});
+        UniqueFd errors = process.take_error_pipe();
+        ASSERT_TRUE(errors);
+        EXPECT_FALSE(process.take_error_pipe()) << "the pipe is handed over once";
+        EXPECT_NE(fcntl(errors.get(), F_GETFD) & FD_CLOEXEC, 0);
+        EXPECT_EQ(std::filesystem::read_symlink(fmt::format("/proc/{}/fd/1", process.pid())),
+                  "/dev/null");
+        std::string line;
+        char c = 0;
+        while (line.size() < 100 && ::read(errors.get(), &c, 1) == 1 && c != '\n')
+            line += c;
+        EXPECT_EQ(line, "started on stderr");
+
+        const auto exit = process.kill();
+        ASSERT_TRUE(exit.has_value()) << exit.error();
+        EXPECT_EQ(exit->signal, SIGKILL);
+        // With the group gone the pipe ends, and nothing of stdout was kept.
+        std::string rest;
+        EXPECT_TRUE(read_all(errors.get(), rest));
+        EXPECT_EQ(rest, "");
+        EXPECT_EQ(process.take_output().output, "");
+    });
+}
+
+TEST(ChildProcess, FailuresCallTheProgramByItsGivenName) {
+    test::TempDir tmp;
+    const std::filesystem::path not_a_program = tmp.path() / "garbage";
+    test::write_file(not_a_program, "no interpreter line, no executable format\n");
+    std::filesystem::permissions(not_a_program, std::filesystem::perms::owner_all);
+    struct Case {
+        std::string program;
+        std::string error;
+    };
+    const Case cases[] = {
+        {"/nonexistent/tav-program", "Couldn't start the engine: it was not found."},
+        {not_a_program.string(), "Couldn't start the engine: Exec format error."},
+    };
+    for (const Case& c : cases) {
+        const auto started = ChildProcess::start({.args = {c.program}, .name = "the engine"});
+        ASSERT_FALSE(started.has_value()) << c.program;
+        EXPECT_EQ(started.error(), c.error);
+    }
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include "platform/curl.h"
 #include "platform/descriptors.h"
 #include "platform/file_io.h"
+#include "platform/json_nesting.h"
 #include "platform/unicode.h"
 #include "render/fonts/font_files_p.h"
 #include "render/fonts/web_font_service_p.h"
@@ -31,37 +32,13 @@ std::optional<std::string> read_text(const fs::path& path) {
     return to_valid_utf8(bytes);
 }
 
-// Whether no array or object of the JSON text nests deeper than `limit`; one linear pass, so the
-// parser itself needs no depth callback (that one is quadratic in the number of values).
-bool nesting_within(std::string_view text, int limit) {
-    int depth = 0;
-    bool in_string = false;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        const char c = text[i];
-        if (in_string) {
-            if (c == '\\') {
-                ++i;
-            } else if (c == '"') {
-                in_string = false;
-            }
-        } else if (c == '"') {
-            in_string = true;
-        } else if (c == '[' || c == '{') {
-            if (++depth > limit) return false;
-        } else if (c == ']' || c == '}') {
-            --depth;
-        }
-    }
-    return true;
-}
-
 // The "familyMetadataList" array of a catalogue answer, behind any number of ")]}'" prefixes.
 std::optional<json> family_list(std::string_view text) {
     constexpr std::string_view prefix = ")]}'";
     while (text.starts_with(prefix))
         text.remove_prefix(prefix.size());
     text = trim(text);
-    if (!nesting_within(text, deepest_nesting)) return std::nullopt;
+    if (!json_nesting_within(text, deepest_nesting)) return std::nullopt;
     json parsed = json::parse(text, nullptr, false);
     if (!parsed.is_object()) return std::nullopt;
     const auto list = parsed.find("familyMetadataList");

@@ -1,0 +1,193 @@
+#include "cards/browser_process.h"
+
+#include <unistd.h>
+
+#include <memory>
+#include <optional>
+#include <system_error>
+#include <thread>
+#include <utility>
+#include <variant>
+#include <vector>
+
+#include <fmt/core.h>
+
+#include "base/try.h"
+#include "cards/browser_output_p.h"
+#include "cards/browser_runs_p.h"
+#include "cards/browser_search.h"
+#include "platform/folders.h"
+#include "platform/process.h"
+
+namespace tav {
+namespace fs = std::filesystem;
+
+namespace {
+
+using nlohmann::json;
+using Clock = std::chrono::steady_clock;
+using namespace std::chrono_literals;
+
+constexpr auto address_wait = 30s;
+constexpr auto close_wait = 1500ms;
+constexpr auto close_check = 50ms;
+constexpr int profile_removal_tries = 5;
+constexpr auto profile_removal_pause = 200ms;
+
+// The last three send every request not for the loopback address to a closed local port and make
+// every host name unresolvable; the page's own requests are refused besides (Fetch.enable).
+constexpr const char* browser_switches[] = {
+    "--headless=new",
+    "--remote-debugging-port=0",  // the browser picks the port and prints its address
+    "--no-first-run",
+    "--no-default-browser-check",
+    "--disable-gpu",
+    "--hide-scrollbars",
+    "--mute-audio",
+    "--disable-extensions",
+    "--disable-background-networking",
+    "--disable-sync",
+    "--disable-component-update",
+    "--disable-default-apps",
+    "--disable-features=Translate,MediaRouter,OptimizationHints",
+    "--force-color-profile=srgb",
+    "--font-render-hinting=none",
+    "--proxy-server=127.0.0.1:9",
+    "--proxy-bypass-list=<-loopback>",
+    "--host-resolver-rules=MAP * ~NOTFOUND",
+};
+
+fs::path new_profile_dir() {
+    const auto since_epoch = std::chrono::system_clock::now().time_since_epoch();
+    const auto nanoseconds = std::max<std::chrono::nanoseconds::rep>(
+        0, std::chrono::duration_cast<std::chrono::nanoseconds>(since_epoch).count());
+    return browser_web_dir() / fmt::format("profile-{}-{}", getpid(), nanoseconds);
+}
+
+std::vector<std::string> browser_command(const fs::path& browser, const fs::path& profile) {
+    std::vector<std::string> args = {browser.string()};
+    args.insert(args.end(), std::begin(browser_switches), std::end(browser_switches));
+    // Chromium refuses to run as root inside its sandbox (CI runs as root).
+    if (geteuid() == 0) args.emplace_back("--no-sandbox");
+    args.push_back("--user-data-dir=" + profile.string());
+    args.emplace_back("about:blank");
+    return args;
+}
+
+// The clean-up of a start that failed after the spawn.
+std::unexpected<std::string> abandon_browser_start(const fs::path& profile, ChildProcess& process,
+                                                   std::string message) {
+    (void)process.kill();
+    std::error_code ignored;
+    fs::remove_all(profile, ignored);
+    return std::unexpected(std::move(message));
+}
+
+// The text under `key` of a command's result, if it is one.
+std::optional<std::string> text_member(const json& result, const char* key) {
+    if (!result.is_object()) return std::nullopt;
+    const auto found = result.find(key);
+    if (found == result.end() || !found->is_string()) return std::nullopt;
+    return found->get<std::string>();
+}
+
+std::expected<void, std::string> open_card_page(DevToolsConnection& devtools) {
+    const json created =
+        TAV_TRY(cdp_call(devtools, "Target.createTarget", {{"url", "about:blank"}}, false));
+    const std::optional<std::string> target = text_member(created, "targetId");
+    if (!target) return std::unexpected(std::string("No page"));
+    const json attached = TAV_TRY(cdp_call(devtools, "Target.attachToTarget",
+                                           {{"targetId", *target}, {"flatten", true}}, false));
+    std::optional<std::string> session = text_member(attached, "sessionId");
+    if (!session) return std::unexpected(std::string("No session"));
+    devtools.page_session = std::move(*session);
+    TAV_TRY(cdp_call(devtools, "Page.enable", json::object(), true));
+    TAV_TRY(cdp_call(devtools, "Fetch.enable",
+                     {{"patterns", json::array({json{{"urlPattern", "*"}}})}}, true));
+    // Frames are transparent wherever the card draws nothing.
+    TAV_TRY(cdp_call(devtools, "Emulation.setDefaultBackgroundColorOverride",
+                     {{"color", {{"r", 0}, {"g", 0}, {"b", 0}, {"a", 0}}}}, true));
+    return {};
+}
+
+// Removes the profile; the browser's last children may still hold files in it for a moment.
+void remove_profile(const fs::path& profile) {
+    for (int attempt = 1;; ++attempt) {
+        std::error_code error;
+        fs::remove_all(profile, error);
+        std::error_code ignored;
+        if (!error || attempt == profile_removal_tries || !fs::exists(profile, ignored)) return;
+        std::this_thread::sleep_for(profile_removal_pause);
+    }
+}
+
+}  // namespace
+
+std::expected<BrowserSession, std::string> start_browser() {
+    const std::optional<fs::path> browser = find_browser();
+    if (!browser) {
+        return std::unexpected(std::string(
+            "Cards need a browser engine. Install Chrome, Edge or Chromium, or let Tavrolin "
+            "download its own (about 110 MB, once)."));
+    }
+    sweep_browser_runs();
+    const fs::path profile = new_profile_dir();
+    TAV_TRY(ensure_private_dir(profile));
+    ChildProcess process = TAV_TRY(ChildProcess::start({.args = browser_command(*browser, profile),
+                                                        .output = ChildStdout::discarded,
+                                                        .errors = ChildErrors::handed,
+                                                        .name = "the card engine"}));
+
+    // The reader outlives the start: it drains the browser's error output while the browser runs
+    // and ends with it.
+    const auto channel = std::make_shared<BrowserOutputChannel>();
+    try {
+        std::thread([pipe = process.take_error_pipe(), channel]() mutable {
+            read_browser_output(std::move(pipe), *channel);
+        }).detach();
+    } catch (const std::system_error&) {
+        return abandon_browser_start(profile, process, "The card engine didn't start.");
+    }
+    const std::optional<BrowserOutput> first = channel->receive(Clock::now() + address_wait);
+    channel->stop_listening();
+    if (!first) return abandon_browser_start(profile, process, "The card engine didn't start.");
+    if (const auto* missing = std::get_if<MissingLibrary>(&*first)) {
+        return abandon_browser_start(
+            profile, process,
+            fmt::format("The card engine needs {}, which this computer doesn't have. Installing "
+                        "Chrome or Chromium from your software centre brings everything it needs.",
+                        missing->name));
+    }
+    auto socket = DevToolsSocket::connect(std::get<BrowserAddress>(*first).url);
+    if (!socket) return abandon_browser_start(profile, process, std::move(socket.error()));
+
+    DevToolsConnection devtools{.socket = std::move(*socket)};
+    BrowserSession session{.process = std::move(process),
+                           .devtools = std::move(devtools),
+                           .profile_dir = profile,
+                           .last_used = Clock::now()};
+    if (auto opened = open_card_page(session.devtools); !opened) {
+        stop_browser(std::move(session));
+        return std::unexpected(std::move(opened.error()));
+    }
+    write_browser_run_record(
+        {.browser = session.process.pid(), .owner = getpid(), .profile = profile});
+    return session;
+}
+
+void stop_browser(BrowserSession session) {
+    const auto began = Clock::now();
+    (void)cdp_send(session.devtools, {{"method", "Browser.close"}, {"params", json::object()}},
+                   false);
+    const pid_t pid = session.process.pid();
+    while (process_alive(pid) && Clock::now() - began < close_wait)
+        std::this_thread::sleep_for(close_check);
+    // The group goes whatever is left of it: the browser is not reaped yet, so its group id is
+    // still its own.
+    (void)session.process.kill();
+    std::error_code ignored;
+    fs::remove(browser_run_record_path(pid), ignored);
+    remove_profile(session.profile_dir);
+}
+
+}  // namespace tav

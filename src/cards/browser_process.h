@@ -1,0 +1,46 @@
+#pragma once
+
+#include <chrono>
+#include <expected>
+#include <filesystem>
+#include <string>
+
+#include "cards/devtools_client.h"
+#include "platform/child_process.h"
+
+namespace tav {
+
+// One running card-engine browser: headless, cut off from the network, driven over DevTools on a
+// loopback WebSocket, with one page attached for cards. Move-only; stopping it consumes it.
+struct BrowserSession {
+    ChildProcess process;  // leads its own process group; its pid names the run record
+    DevToolsConnection devtools;
+    std::filesystem::path profile_dir;  // made for this run, removed when it stops
+    // When the session was made, then the end of each successful render: the idle watchdog's clock.
+    std::chrono::steady_clock::time_point last_used;
+};
+
+// Starts a browser: find_browser's, after sweeping what ended runs left behind, with a new profile
+// folder (the data folder's web/profile-<pid>-<ns>), learns its DevTools address from its error
+// output (at most 30 s), connects, attaches a page with every request of it paused (so the DevTools
+// client refuses them) and a transparent default background, and writes the run record. A failure
+// after the spawn kills the browser's group and removes the profile. Failures:
+//  - "Cards need a browser engine. Install Chrome, Edge or Chromium, or let Tavrolin download its
+//    own (about 110 MB, once)." when there is no browser;
+//  - the sentence of a profile folder that cannot be made, or of a spawn that fails ("Couldn't
+//    start the card engine: {}.");
+//  - "The card engine needs {}, which this computer doesn't have. Installing Chrome or Chromium
+//    from your software centre brings everything it needs." when the loader misses a library;
+//  - "The card engine didn't start." when no address comes: as soon as its error output ends, or
+//    after 30 s;
+//  - DevToolsSocket::connect's, and that of the first page command that fails ("No page", "No
+//    session" when a reply lacks its id).
+// Called while holding the shared session's lock (browser_session.h).
+std::expected<BrowserSession, std::string> start_browser();
+
+// Asks the browser to close, gives it 1.5 s, then kills its group whatever is left of it, and
+// removes its run record and profile folder (retrying a while: the browser's children may still be
+// letting go of it). Never fails: every failure inside is passed over.
+void stop_browser(BrowserSession session);
+
+}  // namespace tav

@@ -11,6 +11,8 @@ namespace {
 // The deepest folder level below the starting one that find_file_in enters.
 constexpr int deepest_folder_level = 5;
 
+}  // namespace
+
 bool run_unpacker(std::vector<std::string> args) {
     const std::optional<std::filesystem::path> program = find_program(args.front());
     if (!program) return false;
@@ -18,8 +20,6 @@ bool run_unpacker(std::vector<std::string> args) {
     const auto result = run_process({.args = std::move(args)});
     return result && result->exit_code == 0;
 }
-
-}  // namespace
 
 bool unpack_archive(const std::filesystem::path& archive, const std::filesystem::path& destination,
                     bool zip) {

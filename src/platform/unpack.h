@@ -2,9 +2,15 @@
 
 #include <filesystem>
 #include <optional>
+#include <string>
 #include <string_view>
+#include <vector>
 
 namespace tav {
+
+// Runs one unpacker from its argument vector: args[0] is found on the search path and its output
+// is discarded. True when it started and exited with 0.
+bool run_unpacker(std::vector<std::string> args);
 
 // Unpacks a downloaded archive into `destination` (created with its parents): a zip with tar,
 // then unzip, then python3's zipfile, the first that succeeds; a tar.xz with tar alone. The

@@ -1,0 +1,106 @@
+#include "render/thorvg/vector_picture.h"
+
+#include <bit>
+#include <cmath>
+#include <string_view>
+
+#include "render/thorvg/thorvg_slot_p.h"
+#include "render/thorvg/vector_picture_p.h"
+
+namespace tav {
+namespace {
+
+// The engine's words, red in the lowest byte, are the RGBA bytes as they lie in memory.
+static_assert(std::endian::native == std::endian::little);
+
+bool side_fits(std::uint32_t side) {
+    return side >= 1 && side <= max_vector_side;
+}
+
+bool has_nul(const std::string& path) {
+    return std::string_view(path).find('\0') != std::string_view::npos;
+}
+
+}  // namespace
+
+float wrap_frame(float frame, float count) {
+    const float wrapped = std::fmod(frame, count);
+    return wrapped < 0 ? wrapped + count : wrapped;
+}
+
+std::optional<VectorInfo> probe_vector_with(const ThorvgEngine& engine, const std::string& path) {
+    if (has_nul(path)) return std::nullopt;
+    const ThorvgApi& api = engine.api;
+    const TvgAnimation animation = api.animation_new();
+    if (animation == nullptr) return std::nullopt;
+    const TvgPaint picture = api.animation_get_picture(animation);
+    if (api.picture_load(picture, path.c_str()) != 0) {
+        api.animation_del(animation);
+        return std::nullopt;
+    }
+    VectorInfo info;
+    api.picture_get_size(picture, &info.width, &info.height);
+    float frames = 0, duration = 0;
+    if (api.animation_get_total_frame(animation, &frames) != 0) frames = 0;
+    if (api.animation_get_duration(animation, &duration) != 0) duration = 0;
+    api.animation_del(animation);
+    info.frames = frames > 1 ? frames : 0;  // NaN too gives 0
+    info.duration = duration;
+    return info;
+}
+
+std::optional<std::vector<std::uint8_t>> render_vector_with(const ThorvgEngine& engine,
+                                                            const std::string& path, float frame,
+                                                            std::uint32_t width,
+                                                            std::uint32_t height) {
+    if (!side_fits(width) || !side_fits(height) || has_nul(path)) return std::nullopt;
+    const ThorvgApi& api = engine.api;
+    // The engine draws straight into the bytes handed back: no second buffer.
+    std::vector<std::uint8_t> pixels(std::size_t{width} * height * 4);
+    const TvgCanvas canvas = api.swcanvas_create(tvg_engine_option_default);
+    if (canvas == nullptr) return std::nullopt;
+    api.swcanvas_set_target(canvas, reinterpret_cast<std::uint32_t*>(pixels.data()), width, width,
+                            height, tvg_colorspace_abgr8888s);
+    const TvgAnimation animation = api.animation_new();
+    if (animation == nullptr) {
+        api.canvas_destroy(canvas);
+        return std::nullopt;
+    }
+    const TvgPaint picture = api.animation_get_picture(animation);
+    if (api.picture_load(picture, path.c_str()) != 0) {
+        api.canvas_destroy(canvas);
+        api.animation_del(animation);
+        return std::nullopt;
+    }
+    float count = 0;
+    if (api.animation_get_total_frame(animation, &count) == 0 && count > 1) {
+        api.animation_set_frame(animation, wrap_frame(frame, count));
+    }
+    api.picture_set_size(picture, static_cast<float>(width), static_cast<float>(height));
+    api.canvas_add(canvas, picture);
+    api.canvas_draw(canvas, true);
+    api.canvas_sync(canvas);
+    // The canvas goes first: it holds the animation's picture.
+    api.canvas_destroy(canvas);
+    api.animation_del(animation);
+    return pixels;
+}
+
+std::optional<VectorInfo> probe_vector_file(const std::string& path) {
+    return with_thorvg([&path](const ThorvgEngine* engine) -> std::optional<VectorInfo> {
+        if (engine == nullptr) return std::nullopt;
+        return probe_vector_with(*engine, path);
+    });
+}
+
+std::optional<std::vector<std::uint8_t>> render_vector_frame(const std::string& path, float frame,
+                                                             std::uint32_t width,
+                                                             std::uint32_t height) {
+    if (!side_fits(width) || !side_fits(height)) return std::nullopt;
+    return with_thorvg([&](const ThorvgEngine* engine) -> std::optional<std::vector<std::uint8_t>> {
+        if (engine == nullptr) return std::nullopt;
+        return render_vector_with(*engine, path, frame, width, height);
+    });
+}
+
+}  // namespace tav

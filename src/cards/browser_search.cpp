@@ -80,7 +80,7 @@ std::optional<fs::path> installed_browser() {
 
 std::optional<fs::path> search_browser() {
     if (std::optional<fs::path> chosen = chosen_browser()) return chosen;
-    if (std::optional<fs::path> own = find_file_in(card_engine_dir(), shell_exe)) return own;
+    if (std::optional<fs::path> own = own_card_engine()) return own;
     if (std::optional<fs::path> shell = playwright_shell()) return shell;
     return installed_browser();
 }
@@ -121,6 +121,10 @@ std::optional<fs::path> find_browser() {
 
 bool browser_available() {
     return find_browser().has_value();
+}
+
+std::optional<fs::path> own_card_engine() {
+    return find_file_in(card_engine_dir(), shell_exe);
 }
 
 std::optional<std::string> card_engine_name() {

@@ -30,6 +30,10 @@ std::optional<std::filesystem::path> find_browser();
 // Whether find_browser gives a path.
 bool browser_available();
 
+// "chrome-headless-shell" somewhere in card_engine_dir, where the engine download unpacks it;
+// searched afresh on each call, without the slot.
+std::optional<std::filesystem::path> own_card_engine();
+
 // The display name of find_browser's browser: "Tavrolin's card engine" inside card_engine_dir
 // (whole path components), else by the lower-cased path: "Chrome headless shell" (headless),
 // "Microsoft Edge" (edge), "Brave" (brave), "Chromium" (chromium), else "Google Chrome".

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <cairo.h>
+#include <librsvg/rsvg.h>
+
+#include <expected>
+#include <memory>
+#include <string>
+
+#include "engine/thorvg/fit_box.h"
+
+namespace tav::engine {
+
+struct GObjectUnref {
+    void operator()(gpointer object) const { g_object_unref(object); }
+};
+
+// An SVG document parsed by librsvg, and its natural size in pixels: the width and height it
+// states, else its viewBox's, else the extent of what it draws.
+struct SvgArt {
+    std::unique_ptr<RsvgHandle, GObjectUnref> handle;
+    Size size;
+};
+
+// Parses the file at `path`, a file name (never taken as a URI). Fails with the reason for a
+// missing file or one librsvg cannot read.
+std::expected<SvgArt, std::string> load_svg(const char* path);
+
+// Paints the whole document over what `cr` holds, scaled from its natural size onto `box`.
+void draw_svg(const SvgArt& art, cairo_t* cr, const Box& box);
+
+}  // namespace tav::engine

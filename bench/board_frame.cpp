@@ -1,6 +1,7 @@
 // Paints a 60-item board (catalogue drawings, marks, handwritten and typeset text, every
-// entrance, emphasis and exit) at 20 moments of its timeline into 1920x1080 painters and
-// tessellates them on one thread, then rasterises the same meshes on all band threads, as the
+// entrance, emphasis and exit; among the texts the moments find entering, a paragraph the pen
+// writes and a typeset text cascading in) at 20 moments of its timeline into 1920x1080 painters
+// and tessellates them on one thread, then rasterises the same meshes on all band threads, as the
 // export does. The last line is painting plus tessellating divided by rasterising: the painter
 // must never be what the export waits on.
 #include <algorithm>
@@ -51,6 +52,13 @@ double ms_since(Clock::time_point start) {
 const char* const words[] = {"Plan the idea", "Draw it by hand", "Tell the story",
                              "Markets grow",  "One clear step",  "Ask why twice"};
 
+// The texts entering at moments 7 and 2 (moment m falls in the reveal of item 3m + 1).
+constexpr std::size_t paragraph_item = 22;
+constexpr std::size_t cascade_item = 7;
+const char* const paragraph =
+    "Every good explainer starts\nwith one clear idea, drawn\nby hand, one stroke after\n"
+    "another, while the camera\nfollows the pen.";
+
 // The drawings of the Marks category, and every other drawing of the catalogue.
 std::array<std::vector<std::string>, 2> catalogue_names() {
     std::array<std::vector<std::string>, 2> names;
@@ -61,8 +69,8 @@ std::array<std::vector<std::string>, 2> catalogue_names() {
 
 // Sixty items on a 10 x 6 grid: of every five, three catalogue drawings, one Marks drawing and
 // one text (handwritten and typeset in turn). Entrances, emphases and exits cycle through their
-// values, and every third item leaves; camera moves shorter than an exit let it run into the next
-// item's reveal.
+// values, but for a handwritten paragraph written by the pen and a typeset text cascading in; every
+// third item leaves; camera moves shorter than an exit let it run into the next item's reveal.
 Project board_project() {
     const auto [marks, drawings] = catalogue_names();
     Project project = new_project();
@@ -77,6 +85,11 @@ Project board_project() {
         }
         Element element = new_element(project, std::move(kind), pos);
         element.reveal = static_cast<Reveal>(i % EnumNames<Reveal>::names.size());
+        if (i == paragraph_item) {
+            element.kind = Text{paragraph, 30.0f, handwriting_font};
+            element.reveal = Reveal::Draw;
+        }
+        if (i == cascade_item) element.reveal = Reveal::Cascade;
         element.emphasis = static_cast<Emphasis>(i % EnumNames<Emphasis>::names.size());
         if (i % 3 == 0) {
             element.exit = static_cast<Exit>(1 + (i / 3) % (EnumNames<Exit>::names.size() - 1));
@@ -90,9 +103,10 @@ Project board_project() {
 }
 
 // Every item at the moment `seconds` of the board `state`, in drawing order; the item the pen
-// draws holds the hand.
+// draws holds the hand. A frame of its own for the fonts, as the export's.
 gfx::Painter paint_moment(const Project& project, const BoardState& state, float seconds,
                           FontContext& fonts) {
+    fonts.fonts.begin_frame();
     gfx::Painter painter(screen, 1.0f);
     const PaintContext context{.boil_frame = boil_frame(seconds),
                                .fonts = fonts,

@@ -10,9 +10,11 @@ constexpr float atlas_fill_to_clear = 0.8f;
 Fonts::Fonts(const FontDefinitions& definitions) : faces_(definitions) {}
 
 void Fonts::begin_frame() {
+    layouts_.next_frame();
     if (atlas_.fill() <= atlas_fill_to_clear) return;
     atlas_.clear();
     faces_.forget_images();
+    layouts_.clear();
 }
 
 }  // namespace tav::gfx

@@ -8,6 +8,7 @@
 #include "gfx/font_definitions.h"
 #include "gfx/font_faces_p.h"
 #include "gfx/galley.h"
+#include "gfx/layout_cache_p.h"
 #include "gfx/text_layout.h"
 #include "gfx/textures.h"
 
@@ -19,20 +20,25 @@ namespace tav::gfx {
 //
 // Text geometry is in points and does not depend on the pixel scale; glyphs are rasterised at
 // exactly size × pixels per point. The atlas reports itself through `take_atlas_delta`: after
-// any change, the next call hands out the whole atlas as one coverage image.
+// any change, the next call hands out the whole atlas as one coverage image. Galleys are kept
+// while each frame uses them, so text that stays on the screen is laid out once.
 class Fonts {
   public:
     explicit Fonts(const FontDefinitions& definitions);
 
-    // Lays out the text and puts its glyphs, rasterised for `pixels_per_point`, into the atlas.
+    // Lays out the text and puts its glyphs, rasterised for `pixels_per_point`, into the atlas;
+    // the same job at the same scale gives the galley kept from before.
     std::shared_ptr<const Galley> layout(const LayoutJob& job, float pixels_per_point);
 
     // The same rows, glyphs and size as `layout`, without ink and without touching the atlas.
     Galley measure(const LayoutJob& job);
+    // `measure`, kept like the laid-out galleys.
+    std::shared_ptr<const Galley> measured(const LayoutJob& job);
 
-    // Starts a frame: an atlas more than 80 % full is cleared, which leaves every galley laid out
-    // before unfit for painting. Text laid out within a frame stays paintable to its end however
-    // the atlas grows.
+    // Starts a frame: the galleys the last frame did not use are let go, and an atlas more than
+    // 80 % full is cleared, which leaves every galley laid out before unfit for painting (the
+    // kept ones go too). Text laid out within a frame stays paintable to its end however the
+    // atlas grows.
     void begin_frame();
 
     const CoverageImage& atlas() const { return atlas_.image(); }
@@ -51,6 +57,7 @@ class Fonts {
 
     FontFaces faces_;
     GlyphAtlas atlas_;
+    LayoutCache layouts_;
     // The sections of the latest layout, kept for their capacity.
     std::vector<SectionFont> sections_;
 };

@@ -30,13 +30,23 @@ float align_share(Align align) {
 }  // namespace
 
 std::shared_ptr<const Galley> Fonts::layout(const LayoutJob& job, float pixels_per_point) {
+    if (auto kept = layouts_.find(job, pixels_per_point)) return kept;
     auto galley = std::make_shared<Galley>(lay_out(job));
     add_ink(*galley, pixels_per_point);
+    layouts_.insert(job, pixels_per_point, galley);
     return galley;
 }
 
 Galley Fonts::measure(const LayoutJob& job) {
     return lay_out(job);
+}
+
+std::shared_ptr<const Galley> Fonts::measured(const LayoutJob& job) {
+    // Kept apart from the laid-out galleys by a scale no ink is made for.
+    if (auto kept = layouts_.find(job, 0.0f)) return kept;
+    auto galley = std::make_shared<const Galley>(lay_out(job));
+    layouts_.insert(job, 0.0f, galley);
+    return galley;
 }
 
 Galley Fonts::lay_out(const LayoutJob& job) {

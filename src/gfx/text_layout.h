@@ -16,6 +16,7 @@ struct TextSection {
     std::string family;  // a family of the font definitions; any other name gets the default one
     float size = 14.0f;  // points
     Color32 color = black;
+    friend bool operator==(const TextSection&, const TextSection&) = default;
 };
 
 enum class Align : uint8_t { left, center, right };
@@ -29,6 +30,7 @@ struct LayoutJob {
     float wrap_width = std::numeric_limits<float>::infinity();
     Align align = Align::left;
     std::optional<float> line_height = std::nullopt;
+    friend bool operator==(const LayoutJob&, const LayoutJob&) = default;
 };
 
 }  // namespace tav::gfx

@@ -147,8 +147,7 @@ std::vector<std::string_view> split_at_white_space(std::string_view text) {
 
 std::vector<std::string_view> alphanumeric_runs(std::string_view text) {
     return runs_of(text, [](UChar32 c) {
-        return c >= 0 && (is_unicode_letter(static_cast<char32_t>(c)) ||
-                          (U_GET_GC_MASK(c) & U_GC_N_MASK) != 0);
+        return c >= 0 && is_unicode_alphanumeric(static_cast<char32_t>(c));
     });
 }
 
@@ -165,6 +164,10 @@ bool is_unicode_letter(char32_t c) {
 
 bool is_unicode_digit(char32_t c) {
     return u_isdigit(static_cast<UChar32>(c));
+}
+
+bool is_unicode_alphanumeric(char32_t c) {
+    return is_unicode_letter(c) || (U_GET_GC_MASK(static_cast<UChar32>(c)) & U_GC_N_MASK) != 0;
 }
 
 }  // namespace tav

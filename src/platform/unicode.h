@@ -52,4 +52,7 @@ bool is_unicode_letter(char32_t c);
 // A decimal digit of any script (general category Nd).
 bool is_unicode_digit(char32_t c);
 
+// A letter (the Alphabetic property) or a number of any kind (general category N).
+bool is_unicode_alphanumeric(char32_t c);
+
 }  // namespace tav

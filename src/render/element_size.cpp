@@ -12,8 +12,6 @@ namespace {
 
 // Typeset text is measured at this size; its own size scales the result.
 constexpr float measure_points = 64.0f;
-// Pen layout units per `size` unit.
-constexpr float pen_units = 30.0f;
 constexpr float smallest_side = 10.0f;
 
 Size typeset_size(FontContext& context, const Text& text) {
@@ -24,8 +22,9 @@ Size typeset_size(FontContext& context, const Text& text) {
     section.family = font_id_for_family(text.font, measure_points).family;
     section.size = measure_points;
     section.color = gfx::black;
-    const gfx::Galley galley = context.fonts.measure(job);
-    return {std::max(galley.size.x, smallest_side), std::max(galley.size.y, smallest_side)};
+    // Asked for every item on every frame: the measure is kept while it is asked for.
+    const Vec2 measured = context.fonts.measured(job)->size;
+    return {std::max(measured.x, smallest_side), std::max(measured.y, smallest_side)};
 }
 
 }  // namespace
@@ -35,7 +34,7 @@ Size element_size(FontContext& context, const Element& element) {
     const Text& text = std::get<Text>(element.kind);
     if (text.font == pen_family) {
         const std::shared_ptr<const PenLayout> layout = layout_pen_text(text.text);
-        const float k = element.scale * text.size / pen_units;
+        const float k = element.scale * text.size / pen_units_per_size;
         return {layout->width * k, layout->height * k};
     }
     const Size laid_out = typeset_size(context, text);

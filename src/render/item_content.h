@@ -32,9 +32,16 @@ struct PaintedContent {
     std::optional<Vec2> tip = std::nullopt;
 };
 
-// Paints the content of the request's element by its kind. A drawing is drawn stroke by stroke
-// from the context's lookup and, while the pen draws it, holds the pen; the other kinds have no
-// content painter yet and show nothing.
+// Paints the content of the request's element by its kind. A drawing from the context's lookup
+// is drawn stroke by stroke, then its fill regions fade in; a text in the handwriting font is
+// written stroke by stroke, any other text typeset in its font; under the pen's own entrance the
+// content holds the pen. Pictures, vector pictures and cards have no content painter yet and
+// show nothing.
 PaintedContent paint_item_content(gfx::Painter& painter, const ContentRequest& request);
+
+// How far beyond its box an item's content can reach while it enters, painter units at effect
+// scale 1 (`pixels_per_unit` painter units per board unit): typeset words and characters rise
+// from half their font size below their place.
+float content_overhang(const Element& element, float pixels_per_unit);
 
 }  // namespace tav

@@ -30,16 +30,17 @@ ItemGeometry item_geometry(FontContext& fonts, const BoardViewport& view, const 
 // How far from its centre anything an item paints can reach: a share of its box's half diagonal
 // (drawings overrun their box by up to 5% of its side, their pen and wobble by 5% more, a circle
 // mark bulges 3%) plus board units for the mark's gap and width, plus painter units for feathers
-// and the smallest widths.
+// and the smallest widths, plus what its content reaches beyond its box while it enters.
 constexpr float reach_per_half_diagonal = 1.2f;
 constexpr float reach_board_units = 40.0f;
 constexpr float reach_painter_units = 4.0f;
 
-// Whether nothing the item paints can land inside `clip`, turned or not.
-bool out_of_sight(const ItemTransform& transform, Size size, float pixels_per_unit,
+// Whether nothing the item paints can land inside `clip`, turned or not. `overhang`: painter units
+// at effect scale 1 that the content reaches beyond the box.
+bool out_of_sight(const ItemTransform& transform, Size size, float pixels_per_unit, float overhang,
                   gfx::Rect clip) {
     const float half_diagonal = 0.5f * transform.scale * std::hypot(size.w, size.h);
-    const float reach = reach_per_half_diagonal * half_diagonal +
+    const float reach = reach_per_half_diagonal * half_diagonal + transform.scale * overhang +
                         reach_board_units * pixels_per_unit + reach_painter_units;
     const Vec2 c = transform.centre;
     return c.x + reach < clip.min.x || c.x - reach > clip.max.x || c.y + reach < clip.min.y ||
@@ -73,7 +74,9 @@ std::optional<Vec2> paint_element(gfx::Painter& painter, const PaintContext& con
 
     // An item the view cannot show paints nothing, unless the hand still needs its pen tip.
     if ((!entering || !hand) &&
-        out_of_sight(pose.transform, item.size, item.pixels_per_unit, painter.clip())) {
+        out_of_sight(pose.transform, item.size, item.pixels_per_unit,
+                     entering ? content_overhang(element, item.pixels_per_unit) : 0.0f,
+                     painter.clip())) {
         return std::nullopt;
     }
 

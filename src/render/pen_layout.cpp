@@ -102,8 +102,8 @@ std::shared_ptr<const PenLayout> layout_pen_text(std::string_view text) {
 std::vector<std::size_t> word_stroke_starts(const PenLayout& layout) {
     std::vector<std::size_t> starts;
     starts.reserve(layout.word_starts.size());
-    for (std::size_t glyph : layout.word_starts)
-        starts.push_back(layout.glyph_starts[glyph]);
+    for (std::size_t word = 0; word < layout.word_starts.size(); ++word)
+        starts.push_back(word_stroke_start(layout, word));
     return starts;
 }
 

@@ -12,6 +12,8 @@ namespace tav {
 // Line k of a handwritten text has its glyph origins at y = pen_line_height × k + pen_baseline.
 inline constexpr float pen_line_height = 34.0f;
 inline constexpr float pen_baseline = 22.0f;
+// A handwritten text of size 1 is this many layout units to one board unit.
+inline constexpr float pen_units_per_size = 30.0f;
 
 // A text written in the handwriting font, in font units; immutable once built.
 struct PenLayout {
@@ -26,6 +28,11 @@ struct PenLayout {
 // The layout of `text` (UTF-8), shared through a process-wide cache keyed by the text's bytes.
 // Safe from any thread; the cache is emptied when it grows past 256 texts.
 std::shared_ptr<const PenLayout> layout_pen_text(std::string_view text);
+
+// The index in `strokes` of the first stroke of word `word`, which the layout must have.
+inline std::size_t word_stroke_start(const PenLayout& layout, std::size_t word) {
+    return layout.glyph_starts[layout.word_starts[word]];
+}
 
 // Per word: the index in `strokes` of its first stroke.
 std::vector<std::size_t> word_stroke_starts(const PenLayout& layout);

@@ -16,6 +16,12 @@ FontId font_id_for_family(std::string_view family, float size) {
 
 std::vector<GlyphSpan> glyph_spans(const gfx::Galley& galley) {
     std::vector<GlyphSpan> spans;
+    glyph_spans(galley, spans);
+    return spans;
+}
+
+void glyph_spans(const gfx::Galley& galley, std::vector<GlyphSpan>& spans) {
+    spans.clear();
     for (uint32_t row = 0; row < galley.rows.size(); ++row) {
         const gfx::Row& laid_out = galley.rows[row];
         for (const gfx::Glyph& glyph : laid_out.glyphs) {
@@ -24,7 +30,6 @@ std::vector<GlyphSpan> glyph_spans(const gfx::Galley& galley) {
             spans.push_back({row, left, left + glyph.advance});
         }
     }
-    return spans;
 }
 
 }  // namespace tav

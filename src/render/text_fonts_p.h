@@ -33,5 +33,7 @@ struct GlyphSpan {
 // Every glyph that is not white space, row by row in order; rows keep their numbers even when
 // they contribute nothing.
 std::vector<GlyphSpan> glyph_spans(const gfx::Galley& galley);
+// The same into `spans`, emptied first, for a caller that reuses its buffer.
+void glyph_spans(const gfx::Galley& galley, std::vector<GlyphSpan>& spans);
 
 }  // namespace tav

@@ -1,0 +1,133 @@
+#include "render/decode_picture.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <climits>
+#include <cmath>
+#include <memory>
+#include <span>
+#include <string>
+#include <vector>
+
+#include <stb/stb_image.h>
+
+#include "platform/descriptors.h"
+#include "platform/file_io.h"
+
+namespace tav {
+namespace {
+
+// Decoded pixels as stb_image hands them out, 4 bytes a pixel.
+struct Decoded {
+    std::unique_ptr<stbi_uc, decltype(&stbi_image_free)> pixels{nullptr, &stbi_image_free};
+    uint32_t width = 0;
+    uint32_t height = 0;
+};
+
+// The bytes of a regular file short enough for stb_image, which takes lengths as int.
+std::optional<std::string> read_picture_file(const std::filesystem::path& path) {
+    // Not blocking: opening a FIFO would wait for a writer.
+    const UniqueFd fd(open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+    struct stat info;
+    if (!fd || fstat(fd.get(), &info) != 0 || !S_ISREG(info.st_mode)) return std::nullopt;
+    if (info.st_size > INT_MAX) return std::nullopt;
+    std::string bytes;
+    bytes.reserve(static_cast<std::size_t>(info.st_size));
+    if (!read_all(fd.get(), bytes) || bytes.size() > INT_MAX) return std::nullopt;
+    return bytes;
+}
+
+// The file's picture at its own size; the file's bytes are let go before the caller goes on.
+std::optional<Decoded> decode_file(const std::filesystem::path& path) {
+    const std::optional<std::string> bytes = read_picture_file(path);
+    if (!bytes) return std::nullopt;
+    const auto* data = reinterpret_cast<const stbi_uc*>(bytes->data());
+    const auto length = static_cast<int>(bytes->size());
+    int width = 0;
+    int height = 0;
+    int channels = 0;
+    // The header's size comes first: a small file can claim a huge picture, and the decoder would
+    // set aside room for all of it before finding the data missing.
+    if (stbi_info_from_memory(data, length, &width, &height, &channels) == 0) return std::nullopt;
+    const auto claimed = [&width, &height] {
+        return width > 0 && height > 0 &&
+               static_cast<uint64_t>(width) * static_cast<uint64_t>(height) <= max_picture_pixels;
+    };
+    if (!claimed()) return std::nullopt;
+    Decoded decoded;
+    decoded.pixels.reset(stbi_load_from_memory(data, length, &width, &height, &channels, 4));
+    if (!decoded.pixels || !claimed()) return std::nullopt;
+    decoded.width = static_cast<uint32_t>(width);
+    decoded.height = static_cast<uint32_t>(height);
+    return decoded;
+}
+
+// Where target column (or row) `t` of `target` starts among `source` ones: source x falls on
+// target t when start(t) <= x < start(t + 1), so every source pixel lands on exactly one target
+// pixel, and every target pixel gets at least one while the target is not the larger.
+uint64_t box_start(uint64_t t, uint64_t source, uint64_t target) {
+    return (t * source + target - 1) / target;
+}
+
+gfx::RgbaImage shrink(std::span<const stbi_uc> rgba, uint32_t width, uint32_t height,
+                      PictureSize to) {
+    gfx::RgbaImage out{.width = to.width, .height = to.height, .bytes = {}};
+    out.bytes.resize(std::size_t{to.width} * to.height * 4);
+    std::vector<uint64_t> sums(std::size_t{to.width} * 4);
+    for (uint32_t ty = 0; ty < to.height; ++ty) {
+        const uint64_t y0 = box_start(ty, height, to.height);
+        const uint64_t y1 = box_start(ty + 1, height, to.height);
+        std::ranges::fill(sums, 0);
+        for (uint64_t y = y0; y < y1; ++y) {
+            const stbi_uc* row = rgba.data() + y * width * 4;
+            uint64_t tx = 0;
+            uint64_t next = box_start(1, width, to.width);
+            for (uint64_t x = 0; x < width; ++x) {
+                while (x >= next)
+                    next = box_start(++tx + 1, width, to.width);
+                for (int channel = 0; channel < 4; ++channel)
+                    sums[tx * 4 + channel] += row[x * 4 + channel];
+            }
+        }
+        uint8_t* target = out.bytes.data() + std::size_t{ty} * to.width * 4;
+        for (uint64_t tx = 0; tx < to.width; ++tx) {
+            const uint64_t count =
+                (box_start(tx + 1, width, to.width) - box_start(tx, width, to.width)) * (y1 - y0);
+            for (int channel = 0; channel < 4; ++channel) {
+                target[tx * 4 + channel] =
+                    static_cast<uint8_t>((sums[tx * 4 + channel] + count / 2) / count);
+            }
+        }
+    }
+    return out;
+}
+
+}  // namespace
+
+PictureSize fitted_picture_size(uint32_t width, uint32_t height) {
+    if (std::max(width, height) <= max_picture_side) return {width, height};
+    const double r = std::min(static_cast<double>(max_picture_side) / width,
+                              static_cast<double>(max_picture_side) / height);
+    const auto side = [r](uint32_t length) {
+        return std::max(static_cast<uint32_t>(std::round(length * r)), uint32_t{1});
+    };
+    return {side(width), side(height)};
+}
+
+std::optional<gfx::RgbaImage> decode_picture(const std::filesystem::path& path) {
+    const std::optional<Decoded> decoded = decode_file(path);
+    if (!decoded) return std::nullopt;
+    const std::span<const stbi_uc> rgba(decoded->pixels.get(),
+                                        std::size_t{decoded->width} * decoded->height * 4);
+    const PictureSize to = fitted_picture_size(decoded->width, decoded->height);
+    if (to == PictureSize{decoded->width, decoded->height}) {
+        return gfx::RgbaImage{.width = to.width,
+                              .height = to.height,
+                              .bytes = std::vector<uint8_t>(rgba.begin(), rgba.end())};
+    }
+    return shrink(rgba, decoded->width, decoded->height, to);
+}
+
+}  // namespace tav

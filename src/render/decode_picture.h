@@ -1,0 +1,36 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+
+#include "gfx/png.h"
+
+namespace tav {
+
+// A decoded picture is at most this many pixels a side.
+inline constexpr uint32_t max_picture_side = 2048;
+// A file whose header claims more pixels than this is not decoded: 2^28 pixels are 1 GiB of RGBA.
+inline constexpr uint64_t max_picture_pixels = uint64_t{1} << 28;
+
+struct PictureSize {
+    uint32_t width = 0;
+    uint32_t height = 0;
+    friend bool operator==(const PictureSize&, const PictureSize&) = default;
+};
+
+// The size a picture of `width` × `height` (each at least 1) is decoded at: itself when both sides
+// are at most 2048, otherwise scaled by r = min(2048 / width, 2048 / height) in double precision,
+// each side rounded to nearest (halves away from zero) and at least 1. Never larger than the
+// picture.
+PictureSize fitted_picture_size(uint32_t width, uint32_t height);
+
+// The picture in the file, recognised by its content (PNG, JPEG, GIF, BMP and the other formats
+// stb_image reads), as 8-bit RGBA at `fitted_picture_size`: a larger picture is shrunk by
+// averaging the box of source pixels that falls on each target pixel. None when the path is no
+// regular file or cannot be read, when the format is not known, when the file is damaged or cut
+// short, and when its header claims more than `max_picture_pixels`. While it shrinks it holds the
+// decoded picture and the result, nothing more than a row of sums besides. Safe from any thread.
+std::optional<gfx::RgbaImage> decode_picture(const std::filesystem::path& path);
+
+}  // namespace tav

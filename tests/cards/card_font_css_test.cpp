@@ -19,8 +19,8 @@ const std::string clean_stack = "'Inter','Segoe UI',Roboto,'Helvetica Neue',Aria
 
 // A finder that records the names asked for and answers with one path, or none.
 struct FakeFinder {
-    std::optional<fs::path> answer;
-    std::vector<std::string> asked;
+    std::optional<fs::path> answer = {};
+    std::vector<std::string> asked = {};
     FontFileFinder finder() {
         return [this](std::string_view family) {
             asked.emplace_back(family);

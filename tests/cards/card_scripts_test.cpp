@@ -49,7 +49,8 @@ TEST(CardScripts, CountUpNumbersFollowThePageClock) {
                             R"(data-sep="1">$1,200</span>)"
                             R"(<span data-count="-3.5" data-dec="1" data-pre="" )"
                             R"(data-suf="°C" data-at="0.00" data-dur="1.00">-3.5°C</span>)"}},
-        .animate = true};
+        .animate = true,
+        .font = {}};
     const nlohmann::json seen = probe(card, R"(
         const spans = document.querySelectorAll('[data-count]');
         const at = (t) => { brenso.__seek(t); return Array.from(spans, (s) => s.textContent); };
@@ -72,7 +73,8 @@ TEST(CardScripts, ThePageObjectPausesAnimationsAtTheSeekTimeAndCapsTheLength) {
         .fields = {{"html",
                     R"(<div id="box" class="a" style="--anim:fade;--dur:2s;--d:0.50s">x</div>)"},
                    {"css", ""}},
-        .animate = true};
+        .animate = true,
+        .font = {}};
     const nlohmann::json seen = probe(card, R"(
         const box = document.getElementById('box');
         const opacity = (t) => { brenso.__seek(t); return Number(getComputedStyle(box).opacity); };

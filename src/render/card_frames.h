@@ -48,11 +48,21 @@ struct CardFailed {
 };
 using CardRender = std::variant<CardRendering, CardReady, CardFailed>;
 
+// The render an item last showed ready: it keeps showing while the item's changed card renders.
+struct CardFrameEntry {
+    std::string key;
+    uint32_t frames = 0;  // 0: a still card
+    float fps = 0.0f;
+    friend bool operator==(const CardFrameEntry&, const CardFrameEntry&) = default;
+};
+
 // The process's frame cache state, empty at start and never saved.
 struct CardFrameCache {
     std::map<std::string, CardRender, std::less<>> frames;  // the frame map: state by key
     // By item id: the key that the item last asked to have rendered in the background.
     std::unordered_map<uint64_t, std::string> wanted;
+    // By item id: the render it last showed ready, written and read by the item painter.
+    std::unordered_map<uint64_t, CardFrameEntry> shown;
 };
 
 namespace detail {

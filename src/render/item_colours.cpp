@@ -25,6 +25,10 @@ gfx::Color32 colour_with_alpha(Rgb colour, float alpha) {
     return with_alpha_byte(colour, clamp01(alpha) * 255.0f);
 }
 
+gfx::Color32 picture_tint(float item_alpha) {
+    return colour_with_alpha({255, 255, 255}, item_alpha);
+}
+
 gfx::Color32 highlight_colour(float item_alpha) {
     return with_alpha_byte(highlight_rgb, highlight_opacity * item_alpha);
 }

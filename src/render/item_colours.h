@@ -10,6 +10,10 @@ namespace tav {
 // premultiplied in linear light.
 gfx::Color32 colour_with_alpha(Rgb colour, float alpha);
 
+// What a picture's texels are multiplied by: white at the item's alpha, so the picture keeps its
+// colours and fades with the item.
+gfx::Color32 picture_tint(float item_alpha);
+
 // The bar behind a highlighted item: warm yellow at 150 of 255 times the item's alpha.
 gfx::Color32 highlight_colour(float item_alpha);
 

@@ -19,17 +19,21 @@ PaintedContent paint_content(gfx::Painter& painter, const ContentRequest& reques
     return paint_typeset_text(painter, request, text);
 }
 
-// The kinds whose content painters come later: shown, without a tip.
-PaintedContent paint_content(gfx::Painter&, const ContentRequest&, const Image&) {
-    return {};
+PaintedContent paint_content(gfx::Painter& painter, const ContentRequest& request,
+                             const Image& image) {
+    TextureSource* textures = request.context.textures;
+    return paint_picture(painter, request,
+                         textures ? textures->cached_texture(image.path) : std::nullopt,
+                         image.path);
 }
 
-PaintedContent paint_content(gfx::Painter&, const ContentRequest&, const Vector&) {
-    return {};
+PaintedContent paint_content(gfx::Painter& painter, const ContentRequest& request,
+                             const Vector& vector) {
+    return paint_vector(painter, request, vector);
 }
 
-PaintedContent paint_content(gfx::Painter&, const ContentRequest&, const Web&) {
-    return {};
+PaintedContent paint_content(gfx::Painter& painter, const ContentRequest& request, const Web& web) {
+    return paint_card(painter, request, web);
 }
 
 }  // namespace

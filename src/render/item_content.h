@@ -16,12 +16,14 @@ namespace tav {
 struct ContentRequest {
     const PaintContext& context;
     const Element& element;
-    ItemTransform transform;  // after every effect and the pivot
-    Reveal reveal;            // the effective entrance
-    float progress;           // reveal progress; 1 and above: complete
-    float content;            // how much of the item's own drawing shows, 0..1
-    gfx::Color32 ink;         // the item's colour at its alpha
-    float pixels_per_unit;    // painter units per board unit
+    ItemTransform transform;   // after every effect and the pivot
+    Reveal reveal;             // the effective entrance
+    float progress;            // reveal progress; 1 and above: complete
+    float content;             // how much of the item's own drawing shows, 0..1
+    gfx::Color32 ink;          // the item's colour at its alpha
+    float pixels_per_unit;     // painter units per board unit
+    gfx::Rect box{};           // the item's unturned box, painter units
+    float since_drawn = 0.0f;  // seconds since the entrance completed; negative: a still picture
 };
 
 // What the content painter gives back.
@@ -35,8 +37,8 @@ struct PaintedContent {
 // Paints the content of the request's element by its kind. A drawing from the context's lookup
 // is drawn stroke by stroke, then its fill regions fade in; a text in the handwriting font is
 // written stroke by stroke, any other text typeset in its font; under the pen's own entrance the
-// content holds the pen. Pictures, vector pictures and cards have no content painter yet and
-// show nothing.
+// content holds the pen. Pictures, vector pictures and cards show their texture from the
+// context's texture source whole, in bands under the pen or in stages, or a placeholder.
 PaintedContent paint_item_content(gfx::Painter& painter, const ContentRequest& request);
 
 // How far beyond its box an item's content can reach while it enters, painter units at effect

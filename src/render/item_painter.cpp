@@ -95,7 +95,9 @@ std::optional<Vec2> paint_element(gfx::Painter& painter, const PaintContext& con
                                      .progress = p,
                                      .content = pose.content,
                                      .ink = colour_with_alpha(element.color, transform.alpha),
-                                     .pixels_per_unit = s});
+                                     .pixels_per_unit = s,
+                                     .box = box,
+                                     .since_drawn = t});
     if (!entering && content.shown && is_mark(element.emphasis)) {
         paint_mark(clipped, element.emphasis, box, s, t, transform.alpha, context.boil_frame,
                    element.id);

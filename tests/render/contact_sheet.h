@@ -39,6 +39,14 @@ struct SheetLook {
     float board_across_cell = 640.0f;  // a drawing's 220-unit box covers 55 of a 90-pixel cell
     Vec2 board_place{960, 540};
     Motion motion = Motion::Lively;
+    bool rest_copy = true;  // the pale copy at rest under each item
+};
+
+// Where a sheet's pictures come from: the texture source its items ask, and the store that holds
+// the source's textures for the rasteriser.
+struct SheetPictures {
+    TextureSource* source = nullptr;
+    gfx::Textures* store = nullptr;
 };
 
 struct Sheet {
@@ -54,7 +62,7 @@ inline FontContext& sheet_fonts() {
 
 // Paints the cells row by row, `columns` to a row, each with its caption under it.
 inline Sheet paint_sheet(const std::vector<SheetCell>& cells, uint32_t columns,
-                         const SheetLook& look = {}) {
+                         const SheetLook& look = {}, SheetPictures pictures = {}) {
     constexpr gfx::Color32 ink_at_rest{212, 216, 228, 255};
     constexpr gfx::Color32 frame_colour{222, 222, 228, 255};
     constexpr gfx::Color32 caption_colour{80, 80, 92, 255};
@@ -69,7 +77,8 @@ inline Sheet paint_sheet(const std::vector<SheetCell>& cells, uint32_t columns,
                                .fonts = sheet_fonts(),
                                .left_handed = false,
                                .motion = look.motion,
-                               .find_drawing = library_drawing};
+                               .find_drawing = library_drawing,
+                               .textures = pictures.source};
     gfx::Painter painter({{0, 0}, {float(sheet.width), float(sheet.height)}}, 1.0f);
     for (std::size_t i = 0; i < cells.size(); ++i) {
         const SheetCell& cell = cells[i];
@@ -88,7 +97,7 @@ inline Sheet paint_sheet(const std::vector<SheetCell>& cells, uint32_t columns,
         at_rest.color = {ink_at_rest.r, ink_at_rest.g, ink_at_rest.b};
         at_rest.fill = std::nullopt;
         at_rest.emphasis = Emphasis::None;
-        paint_element(inside, context, view, at_rest, 1, 0, -1, false);
+        if (look.rest_copy) paint_element(inside, context, view, at_rest, 1, 0, -1, false);
         const auto tip =
             paint_element(inside, context, view, cell.element, cell.p, cell.e, cell.t, true);
         if (tip) inside.add_circle(*tip, 2.0f, tip_colour);
@@ -110,7 +119,8 @@ inline Sheet paint_sheet(const std::vector<SheetCell>& cells, uint32_t columns,
             0.0f, caption_colour);
     }
     sheet.bytes.assign(std::size_t{sheet.width} * sheet.height * 4, 255);
-    gfx::Textures textures;
+    gfx::Textures own_textures;
+    gfx::Textures& textures = pictures.store ? *pictures.store : own_textures;
     TextureStore store;
     rasterise_painter(painter, sheet_fonts().fonts, textures, store, sheet.bytes, sheet.width,
                       sheet.height);

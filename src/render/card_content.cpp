@@ -1,0 +1,94 @@
+#include <algorithm>
+#include <cmath>
+#include <optional>
+#include <string_view>
+#include <variant>
+
+#include "render/board_viewport.h"
+#include "render/card_frames.h"
+#include "render/card_key.h"
+#include "render/content_painters_p.h"
+
+namespace tav {
+namespace {
+
+constexpr std::string_view needs_browser =
+    "Cards need a browser engine. Install Chrome, Edge or Chromium, or let Tavrolin download its "
+    "own (about 110 MB, once).";
+constexpr std::string_view drawing_card = "Drawing the card\u2026";
+
+// The message is 14 units on a board shown at one painter unit per board unit, no smaller than
+// at 0.6, no larger than 22, and keeps 12 units clear of either side.
+constexpr float message_size = 14.0f;
+constexpr float smallest_scale = 0.6f;
+constexpr float largest_message = 22.0f;
+constexpr float message_margins = 24.0f;
+constexpr float narrowest_message = 40.0f;
+constexpr gfx::Color32 message_colour{70, 70, 70, 255};
+
+// The item's entry of the frame cache: set to a ready render, else the one it last showed.
+std::optional<CardFrameEntry> frame_entry(uint64_t id, const std::string& key,
+                                          const CardReady* ready) {
+    return with_card_frame_cache([&](CardFrameCache& cache) -> std::optional<CardFrameEntry> {
+        if (ready) {
+            CardFrameEntry& entry = cache.shown[id];
+            entry.key = key;
+            entry.frames = ready->baked.frames;
+            entry.fps = ready->baked.fps;
+            return entry;
+        }
+        const auto found = cache.shown.find(id);
+        if (found == cache.shown.end()) return std::nullopt;
+        return found->second;
+    });
+}
+
+// The still picture in the editor's views and for a still card; otherwise the frame of the
+// moment, held on the last one once the animation ends.
+std::optional<ItemTexture> frame_texture(TextureSource& textures, const CardFrameEntry& entry,
+                                         const ContentRequest& request) {
+    const bool still = request.progress >= 1.0f && request.since_drawn < 0.0f;
+    if (entry.frames == 0 || still) return textures.cached_texture(entry.key);
+    const float clock = animation_clock(request, request.element.draw_secs);
+    const float frame =
+        std::fmin(std::floor(clock * entry.fps), static_cast<float>(entry.frames - 1));
+    return textures.load_element_picture(entry.key, frame, 0, 0);
+}
+
+std::string_view waiting_message(const std::optional<CardRender>& render,
+                                 const PaintContext& context) {
+    if (render) {
+        if (const auto* failed = std::get_if<CardFailed>(&*render)) return failed->message;
+    }
+    if (context.browser_found && !context.browser_found()) return needs_browser;
+    return drawing_card;
+}
+
+}  // namespace
+
+PaintedContent paint_card(gfx::Painter& painter, const ContentRequest& request, const Web&) {
+    const Element& element = request.element;
+    const PaintContext& context = request.context;
+    // Always a request for a card.
+    const std::optional<CardJob> job = card_key(element.id, element.kind, element.color);
+    const std::optional<CardRender> render = load_card_frames(job->key);
+    const CardReady* ready = render ? std::get_if<CardReady>(&*render) : nullptr;
+    const std::optional<CardFrameEntry> entry = frame_entry(element.id, job->key, ready);
+    const std::optional<ItemTexture> texture =
+        entry && context.textures ? frame_texture(*context.textures, *entry, request)
+                                  : std::nullopt;
+    if (texture) return paint_picture(painter, request, texture, entry->key);
+
+    const gfx::Rect box = request.box;
+    paint_picture_placeholder(painter, box);
+    const PlaceholderMessage look{
+        .size = std::fmin(std::fmax(request.pixels_per_unit, smallest_scale) * message_size,
+                          largest_message),
+        .wrap_width = std::fmax(box.width() - message_margins, narrowest_message),
+        .colour = message_colour};
+    paint_placeholder_message(painter, context.fonts, waiting_message(render, context), look,
+                              rect_centre(box));
+    return {};
+}
+
+}  // namespace tav

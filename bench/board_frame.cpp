@@ -1,6 +1,7 @@
-// Paints a 60-item board (catalogue drawings, marks, handwritten and typeset text, every
-// entrance, emphasis and exit; among the texts the moments find entering, a paragraph the pen
-// writes and a typeset text cascading in) at 20 moments of its timeline into 1920x1080 painters
+// Paints a 60-item board (catalogue drawings, marks, handwritten and typeset text, pictures,
+// vector art and cards, every entrance, emphasis and exit; among the items the moments find
+// entering, a paragraph the pen writes, a typeset text cascading in, a picture drawn in bands, a
+// vector picture and a card) at 20 moments of its timeline into 1920x1080 painters
 // and tessellates them on one thread, then rasterises the same meshes on all band threads, as the
 // export does. The last line is painting plus tessellating divided by rasterising: the painter
 // must never be what the export waits on.
@@ -10,6 +11,9 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <thread>
 #include <variant>
@@ -27,7 +31,10 @@
 #include "model/enums.h"
 #include "model/project.h"
 #include "model/timing.h"
+#include "render/baked_record.h"
 #include "render/board_viewport.h"
+#include "render/card_frames.h"
+#include "render/card_key.h"
 #include "render/element_size.h"
 #include "render/fonts/font_context.h"
 #include "render/item_painter.h"
@@ -58,6 +65,55 @@ constexpr std::size_t cascade_item = 7;
 const char* const paragraph =
     "Every good explainer starts\nwith one clear idea, drawn\nby hand, one stroke after\n"
     "another, while the camera\nfollows the pen.";
+
+// The items entering at moments 5, 8 and 12 are a picture drawn in bands, a vector picture and a
+// card; items 3m + 1 of other moments that end in 3 or 8 are pictures too.
+constexpr std::size_t picture_item = 16;
+constexpr std::size_t vector_item = 25;
+constexpr std::size_t card_item = 37;
+
+// What the board's texture preparation would hold: one picture (for every stage key as well) and
+// one vector or card frame, as user textures the store is given once.
+class BenchTextures : public TextureSource {
+  public:
+    static constexpr ItemTexture picture{gfx::TextureId::user(1), 640, 480};
+    static constexpr ItemTexture frame{gfx::TextureId::user(2), 512, 512};
+
+    std::optional<ItemTexture> cached_texture(std::string_view) override { return picture; }
+    std::optional<ItemTexture> load_element_picture(std::string_view, float, uint32_t,
+                                                    uint32_t) override {
+        return frame;
+    }
+
+    static gfx::TexturesDelta upload() {
+        gfx::TexturesDelta delta;
+        for (const ItemTexture& texture : {picture, frame}) {
+            gfx::ColorImage image{.width = texture.width, .height = texture.height, .pixels = {}};
+            image.pixels.reserve(std::size_t{texture.width} * texture.height);
+            for (uint32_t y = 0; y < texture.height; ++y) {
+                for (uint32_t x = 0; x < texture.width; ++x)
+                    image.pixels.push_back(gfx::Color32{uint8_t(x), uint8_t(y), 160, 255});
+            }
+            delta.set.push_back(
+                {texture.id, {.image = std::move(image), .options = {}, .pos = {}}});
+        }
+        return delta;
+    }
+};
+
+// Marks the card of `element` rendered: its record in the frame cache and a frame 0 on disk, in a
+// data folder of the bench's own.
+void card_ready(const Element& element) {
+    const std::filesystem::path data = std::filesystem::temp_directory_path() / "tav-bench-data";
+    setenv("XDG_DATA_HOME", data.c_str(), 1);
+    const std::optional<CardJob> job = card_key(element.id, element.kind, element.color);
+    const std::filesystem::path frame = card_frame_path(job->key, 0);
+    std::filesystem::create_directories(frame.parent_path());
+    std::ofstream(frame) << "frame";
+    set_card_render(
+        job->key,
+        CardReady{Baked{.w = 900, .h = 400, .px = {1800, 800}, .frames = 0, .fps = 25, .secs = 0}});
+}
 
 // The drawings of the Marks category, and every other drawing of the catalogue.
 std::array<std::vector<std::string>, 2> catalogue_names() {
@@ -90,6 +146,19 @@ Project board_project() {
             element.reveal = Reveal::Draw;
         }
         if (i == cascade_item) element.reveal = Reveal::Cascade;
+        if (i == picture_item || (i % 5 == 3 && i % 3 == 1)) {
+            element.kind = Image{"bench-picture.png", 640.0f, 480.0f};
+            element.reveal = Reveal::Draw;
+        }
+        if (i == vector_item) element.kind = Vector{"bench-art.svg", 400.0f, 400.0f, 0.0f, 0.0f};
+        if (i == card_item) {
+            element.kind = Web{Card{.template_key = "stat",
+                                    .fields = {{"value", "87%"}, {"label", "of light"}},
+                                    .animate = false,
+                                    .font = {}},
+                               900.0f, 400.0f, 0.0f, 0.0f};
+            element.reveal = Reveal::Fade;
+        }
         element.emphasis = static_cast<Emphasis>(i % EnumNames<Emphasis>::names.size());
         if (i % 3 == 0) {
             element.exit = static_cast<Exit>(1 + (i / 3) % (EnumNames<Exit>::names.size() - 1));
@@ -105,14 +174,16 @@ Project board_project() {
 // Every item at the moment `seconds` of the board `state`, in drawing order; the item the pen
 // draws holds the hand. A frame of its own for the fonts, as the export's.
 gfx::Painter paint_moment(const Project& project, const BoardState& state, float seconds,
-                          FontContext& fonts) {
+                          FontContext& fonts, TextureSource& textures) {
     fonts.fonts.begin_frame();
     gfx::Painter painter(screen, 1.0f);
     const PaintContext context{.boil_frame = boil_frame(seconds),
                                .fonts = fonts,
                                .left_handed = project.left_handed,
                                .motion = project.motion,
-                               .find_drawing = library_drawing};
+                               .find_drawing = library_drawing,
+                               .textures = &textures,
+                               .vector_engine_loaded = [] { return true; }};
     // A Wide project: the viewport's board width is the Wide frame's.
     const BoardViewport view{.rect = screen, .centre = state.view.center, .zoom = state.view.zoom};
     for (std::size_t i = 0; i < project.elements.size(); ++i) {
@@ -128,6 +199,8 @@ gfx::Painter paint_moment(const Project& project, const BoardState& state, float
 
 int main() {
     const Project project = board_project();
+    card_ready(project.elements[card_item]);
+    BenchTextures textures;
     FontContext fonts = build_font_context(text_font_families(project.elements));
     const CameraPlan plan = plan_camera(project, item_measure(fonts));
 
@@ -154,6 +227,7 @@ int main() {
     }
 
     TextureStore store;
+    apply_texture_changes(BenchTextures::upload(), store, [&fonts] { return fonts.fonts.atlas(); });
     std::vector<uint8_t> frame(std::size_t{width} * height * 4, 255);
     // One moment after another, as the export paints its frames: the parts' times of the
     // fastest of several sweeps over all moments.
@@ -172,7 +246,8 @@ int main() {
         vertices = 0;
         for (const Moment& moment : moments) {
             auto start = Clock::now();
-            const gfx::Painter painter = paint_moment(project, moment.state, moment.seconds, fonts);
+            const gfx::Painter painter =
+                paint_moment(project, moment.state, moment.seconds, fonts, textures);
             paint += ms_since(start);
 
             start = Clock::now();

@@ -77,6 +77,17 @@ json evaluated(std::string_view expression, bool await_promise = false) {
     return value.value_or(nullptr);
 }
 
+// The browser of the shared slot, with its process group and profile for the traces check.
+struct SlotBrowser {
+    pid_t pid = 0;
+    fs::path profile;
+};
+SlotBrowser slot_browser() {
+    HeldBrowserSession held = hold_browser_session();
+    if (!held.session()) return {};
+    return {held.session()->process.pid(), held.session()->profile_dir};
+}
+
 // A whole document whose script swaps the page object for one that reports `secs`.
 CardJob page_object_stub(std::string_view secs) {
     return card_job(
@@ -159,16 +170,10 @@ TEST(CardRenderer, RendersStillsAndAnimationsIntoTheCache) {
         EXPECT_EQ(card_frame_count(true, measured.secs), 751u);
 
         // Closing the engine leaves nothing of the browser; a finished folder needs none.
-        pid_t browser = 0;
-        fs::path profile;
-        {
-            HeldBrowserSession held = hold_browser_session();
-            ASSERT_TRUE(held.session().has_value());
-            browser = held.session()->process.pid();
-            profile = held.session()->profile_dir;
-        }
+        const SlotBrowser browser = slot_browser();
+        ASSERT_NE(browser.pid, 0);
         close_card_engine();
-        test::expect_no_traces(browser, profile);
+        test::expect_no_traces(browser.pid, browser.profile);
         with_card_frame_cache([](CardFrameCache& cache) { cache.frames.clear(); });
         const auto again = render_card(still);
         ASSERT_TRUE(again.has_value()) << again.error();
@@ -178,27 +183,37 @@ TEST(CardRenderer, RendersStillsAndAnimationsIntoTheCache) {
     });
 }
 
-TEST(CardRenderer, AScriptThatNeverEndsFailsWithoutASecondTry) {
+TEST(CardRenderer, TriesAgainWithANewBrowserUnlessTheScriptIsToBlame) {
     test::RealCardEngine engine;
     test::within(120s, [&] {
+        // A browser that died since the last render: the first try meets a closed connection.
         auto started = start_browser();
         ASSERT_TRUE(started.has_value()) << started.error();
-        started->devtools.reply_wait = 2s;
-        const pid_t browser = started->process.pid();
-        const fs::path profile = started->profile_dir;
+        ASSERT_TRUE(started->process.kill().has_value());
+        const SlotBrowser dead{started->process.pid(), started->profile_dir};
         hold_browser_session().session() = std::move(*started);
+        const CardJob plain = card_job(html_card("<p>Hello</p>", "", false), 300.0f);
+        const auto rendered = render_card(plain);
+        ASSERT_TRUE(rendered.has_value()) << rendered.error();
+        const SlotBrowser second = slot_browser();
+        EXPECT_NE(second.pid, 0);
+        EXPECT_NE(second.pid, dead.pid);
+        test::expect_no_traces(dead.pid, dead.profile);
 
-        const CardJob looping = card_job(html_card("<script>for (;;) {}</script>", "", false), 300);
+        // A script that never ends fails at once: a new browser would meet the same script. The
+        // read wait is cut short, so a second try's browser, waiting the whole 15 s, would show.
+        hold_browser_session().session()->devtools.reply_wait = 2s;
+        const CardJob looping =
+            card_job(html_card("<script>for (;;) {}</script>", "", false), 300.0f);
         const auto start = Clock::now();
-        const auto rendered = render_card(looping);
+        const auto failed = render_card(looping);
         const std::string ran_too_long =
             "The card's script ran too long and was stopped. Look for an endless loop.";
-        ASSERT_FALSE(rendered.has_value());
-        EXPECT_EQ(rendered.error(), ran_too_long);
-        // A second try would have started a browser that waits the whole 15 s.
+        ASSERT_FALSE(failed.has_value());
+        EXPECT_EQ(failed.error(), ran_too_long);
         EXPECT_LT(Clock::now() - start, 10s);
         EXPECT_FALSE(hold_browser_session().session().has_value());
-        test::expect_no_traces(browser, profile);
+        test::expect_no_traces(second.pid, second.profile);
         EXPECT_EQ(load_card_frames(looping.key), CardRender(CardFailed{ran_too_long}));
         EXPECT_FALSE(fs::exists(card_dir(looping.key)));
     });

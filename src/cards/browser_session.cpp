@@ -26,19 +26,18 @@ SessionSlot& session_slot() {
 
 std::atomic<bool> watchdog_started{false};
 
-// Stops the slot's browser, if any, while its lock is held.
-void stop_held(std::optional<BrowserSession>& session) {
-    if (!session) return;
-    BrowserSession stopping = std::move(*session);
-    session.reset();
-    stop_browser(std::move(stopping));
-}
-
 }  // namespace
 
 HeldBrowserSession hold_browser_session() {
     SessionSlot& slot = session_slot();
     return HeldBrowserSession(std::unique_lock(slot.lock), slot.session);
+}
+
+void stop_held_browser(std::optional<BrowserSession>& session) {
+    if (!session) return;
+    BrowserSession stopping = std::move(*session);
+    session.reset();
+    stop_browser(std::move(stopping));
 }
 
 void start_card_engine_watchdog_once() {
@@ -61,7 +60,7 @@ void watchdog_tick(Clock::time_point now) {
         static_cast<std::uint64_t>(unused.count()) <= card_engine_idle_limit_secs.load()) {
         return;
     }
-    stop_held(slot.session);
+    stop_held_browser(slot.session);
 }
 
 void card_engine_watchdog() {
@@ -78,7 +77,7 @@ void card_engine_watchdog() {
 
 void close_card_engine() {
     HeldBrowserSession held = hold_browser_session();
-    stop_held(held.session());
+    stop_held_browser(held.session());
 }
 
 }  // namespace tav

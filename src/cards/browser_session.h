@@ -40,6 +40,9 @@ class HeldBrowserSession {
 // Waits for the slot's lock.
 HeldBrowserSession hold_browser_session();
 
+// Stops the slot's browser, if there is one, and empties the slot. Call it with the lock held.
+void stop_held_browser(std::optional<BrowserSession>& session);
+
 // Starts the watchdog thread the first time it is called in the process; a render calls it each
 // time it stores a new session, so the watchdog exists only once a browser has run.
 void start_card_engine_watchdog_once();

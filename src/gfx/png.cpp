@@ -5,6 +5,7 @@
 
 #include <cerrno>
 #include <climits>
+#include <fstream>
 #include <memory>
 #include <string_view>
 
@@ -74,6 +75,23 @@ std::expected<RgbaImage, std::string> read_png(const std::filesystem::path& path
     RgbaImage image{static_cast<uint32_t>(width), static_cast<uint32_t>(height), {}};
     image.bytes.assign(pixels.get(), pixels.get() + static_cast<std::size_t>(width) * height * 4);
     return image;
+}
+
+std::optional<std::array<uint32_t, 2>> read_png_size(const std::filesystem::path& path) {
+    // The signature, then the IHDR chunk's length and name, then its width and height.
+    constexpr std::string_view start("\x89PNG\r\n\x1a\n\0\0\0\x0dIHDR", 16);
+    std::ifstream in(path, std::ios::binary);
+    unsigned char header[24];
+    in.read(reinterpret_cast<char*>(header), sizeof header);
+    if (in.gcount() != sizeof header ||
+        std::string_view(reinterpret_cast<const char*>(header), start.size()) != start) {
+        return std::nullopt;
+    }
+    auto big_endian = [&header](std::size_t at) {
+        return uint32_t{header[at]} << 24 | uint32_t{header[at + 1]} << 16 |
+               uint32_t{header[at + 2]} << 8 | uint32_t{header[at + 3]};
+    };
+    return std::array{big_endian(16), big_endian(20)};
 }
 
 }  // namespace tav::gfx

@@ -1,8 +1,10 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <expected>
 #include <filesystem>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
@@ -23,5 +25,9 @@ std::expected<void, std::string> write_png(const std::filesystem::path& path, ui
 
 // Reads a PNG (or another picture format stb knows) as RGBA bytes.
 std::expected<RgbaImage, std::string> read_png(const std::filesystem::path& path);
+
+// The width and height a PNG's header gives, from its first 24 bytes without decoding anything;
+// nothing when the file can't be read or doesn't begin as a PNG.
+std::optional<std::array<uint32_t, 2>> read_png_size(const std::filesystem::path& path);
 
 }  // namespace tav::gfx

@@ -149,15 +149,18 @@ std::expected<void, int> PendingFile::commit() {
 }
 
 std::expected<void, std::string> write_file_atomic(const fs::path& target, std::string_view bytes) {
-    auto fail = [&target](int error) {
+    if (const std::expected<void, int> written = write_file_atomic_errno(target, bytes); !written) {
         return std::unexpected(
-            fmt::format("Couldn't save {}: {}.", target.string(), errno_text(error)));
-    };
-    std::expected<PendingFile, int> file = PendingFile::begin(target);
-    if (!file) return fail(file.error());
-    if (!write_all(file->fd(), bytes)) return fail(errno);
-    if (const std::expected<void, int> done = file->commit(); !done) return fail(done.error());
-    sweep_folder_once(folder_of(file->target()));
+            fmt::format("Couldn't save {}: {}.", target.string(), errno_text(written.error())));
+    }
+    return {};
+}
+
+std::expected<void, int> write_file_atomic_errno(const fs::path& target, std::string_view bytes) {
+    PendingFile file = TAV_TRY(PendingFile::begin(target));
+    if (!write_all(file.fd(), bytes)) return std::unexpected(errno);
+    TAV_TRY(file.commit());
+    sweep_folder_once(folder_of(file.target()));
     return {};
 }
 

@@ -70,6 +70,10 @@ class PendingFile {
 std::expected<void, std::string> write_file_atomic(const std::filesystem::path& target,
                                                    std::string_view bytes);
 
+// The same, failing with the errno value, for a caller that words the sentence itself.
+std::expected<void, int> write_file_atomic_errno(const std::filesystem::path& target,
+                                                 std::string_view bytes);
+
 // Leftovers of writers killed half-way: a regular file made by the process whose id is `pid` (its
 // decimal digits, as file names carry it) is one when that process is gone (kill(pid, 0) finds no
 // process, so it cannot still be writing) and the file was last changed over a minute ago (so a

@@ -5,7 +5,6 @@
 #include <chrono>
 #include <filesystem>
 #include <optional>
-#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -13,6 +12,7 @@
 #include <fmt/core.h>
 #include <gtest/gtest.h>
 
+#include "browser_traces.h"
 #include "card_engine_places.h"
 #include "cards/browser_runs_p.h"
 #include "cards/browser_session.h"
@@ -28,33 +28,13 @@ namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 using nlohmann::json;
 using test::CardEnginePlaces;
+using test::expect_no_traces;
+using test::running_members;
 using test::ScopedEnv;
 using test::within;
 using Clock = std::chrono::steady_clock;
 
 constexpr const char* real_browser = "/usr/bin/chromium";
-
-// The processes of the group that still run; a zombie has ended and only waits for its reaper.
-std::vector<pid_t> running_members(pid_t group) {
-    std::vector<pid_t> members;
-    std::error_code error;
-    for (fs::directory_iterator entry("/proc", error), end; !error && entry != end;
-         entry.increment(error)) {
-        const std::string name = entry->path().filename();
-        if (name.find_first_not_of("0123456789") != std::string::npos) continue;
-        const std::string stat = test::read_file(entry->path() / "stat");
-        const std::size_t name_end = stat.rfind(')');
-        if (name_end == std::string::npos) continue;
-        std::istringstream fields(stat.substr(name_end + 1));
-        char state = 0;
-        pid_t parent = 0, process_group = 0;
-        fields >> state >> parent >> process_group;
-        if (process_group == group && state != 'Z' && state != 'X') {
-            members.push_back(std::stoi(name));
-        }
-    }
-    return members;
-}
 
 // The profile folders in the web folder.
 int profile_count(const CardEnginePlaces& places) {
@@ -117,13 +97,6 @@ TEST(StartBrowser, FailsEarlyAndCleanly) {
             EXPECT_EQ(running_members(pid), std::vector<pid_t>());
         }
     }
-}
-
-// Nothing of the browser is left: no running process of its group, no record, no profile.
-void expect_no_traces(pid_t browser, const fs::path& profile) {
-    EXPECT_EQ(running_members(browser), std::vector<pid_t>());
-    EXPECT_FALSE(fs::exists(browser_run_record_path(browser)));
-    EXPECT_FALSE(fs::exists(profile));
 }
 
 TEST(RealBrowser, RunsACardPageCutOffFromTheNetwork) {

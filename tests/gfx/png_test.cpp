@@ -85,5 +85,31 @@ TEST(Png, FailuresSayWhatWentWrong) {
                 testing::StartsWith("Couldn't read " + path.string() + ": it isn't a picture ("));
 }
 
+TEST(Png, SizeComesFromTheHeaderAlone) {
+    const tav::test::TempDir dir;
+    const auto png = dir.path() / "frame.png";
+    ASSERT_TRUE(write_png(png, 300, 2, pattern(300, 2, 0)).has_value());
+    // The header of a 70000 by 1 picture, cut off after its size.
+    const std::string header("\x89PNG\r\n\x1a\n\0\0\0\x0dIHDR\0\x01\x11\x70\0\0\0\x01", 24);
+    struct Case {
+        const char* name;
+        std::string bytes;  // written to the file; empty: the PNG above
+        std::optional<std::array<uint32_t, 2>> size;
+    };
+    const Case cases[] = {
+        {"a whole picture", "", std::array<uint32_t, 2>{300, 2}},
+        {"a header without pixels", header, std::array<uint32_t, 2>{70000, 1}},
+        {"cut inside the size", header.substr(0, 23), std::nullopt},
+        {"another chunk first", std::string(header).replace(12, 4, "IDAT"), std::nullopt},
+        {"not a picture", "not a picture, only a sentence", std::nullopt},
+    };
+    for (const Case& c : cases) {
+        const auto path = c.bytes.empty() ? png : dir.path() / "other.png";
+        if (!c.bytes.empty()) tav::test::write_file(path, c.bytes);
+        EXPECT_EQ(read_png_size(path), c.size) << c.name;
+    }
+    EXPECT_EQ(read_png_size(dir.path() / "none.png"), std::nullopt);
+}
+
 }  // namespace
 }  // namespace tav::gfx

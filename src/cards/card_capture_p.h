@@ -1,0 +1,30 @@
+#pragma once
+
+#include <cstdint>
+#include <expected>
+#include <string>
+#include <string_view>
+
+#include "cards/devtools_client.h"
+#include "render/baked_record.h"
+
+namespace tav {
+
+// What one try of a card render takes: the card's document and how to lay it out.
+struct CardShot {
+    std::string_view key;       // "web:" and 16 hex digits
+    std::string_view document;  // the whole HTML document (card_document)
+    uint32_t css_width = 0;     // card_css_width
+    bool animate = false;
+};
+
+// One try on the card page: lays the document out at its width, lets it measure its height and
+// length, takes every frame into the key's ".part" folder and renames that folder to the key's
+// own once it holds every frame and meta.json, so a finished folder is never seen half-written.
+// Gives the record written as meta.json. Any DevTools failure ends the try with its sentence;
+// besides those: "No frame" (the page has no frame id), "No picture" (a screenshot without
+// data), the Base64 decoder's sentence, and the system's for the folder, a frame or meta.json.
+// Called with the browser session's lock held.
+std::expected<Baked, std::string> capture_card(DevToolsConnection& page, const CardShot& shot);
+
+}  // namespace tav

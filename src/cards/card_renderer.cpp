@@ -1,0 +1,91 @@
+#include "cards/card_renderer.h"
+
+#include <chrono>
+#include <exception>
+#include <filesystem>
+#include <optional>
+#include <system_error>
+
+#include "base/try.h"
+#include "cards/browser_session.h"
+#include "cards/card_capture_p.h"
+#include "cards/card_document.h"
+#include "cards/card_font_css.h"
+#include "cards/card_render_plan_p.h"
+#include "render/card_frames.h"
+
+namespace tav {
+namespace {
+
+constexpr int render_tries = 2;
+
+// Failures the card's own script causes: a new browser would meet the same script.
+constexpr std::string_view script_fault = "The card's script";
+
+// An internal fault (out of memory) stands for an engine that can't be used.
+constexpr const char* engine_unavailable = "The card engine is unavailable.";
+
+// One try on the running browser. A fault thrown inside counts as a failed try, so the browser,
+// which may be left in the middle of a command, is stopped like after any other failure.
+std::expected<Baked, std::string> try_capture(BrowserSession& session, const CardShot& shot) {
+    try {
+        return capture_card(session.devtools, shot);
+    } catch (const std::exception&) {
+        return std::unexpected(std::string(engine_unavailable));
+    }
+}
+
+std::expected<Baked, std::string> capture_in_shared_browser(const CardShot& shot) {
+    HeldBrowserSession held = hold_browser_session();
+    std::optional<BrowserSession>& session = held.session();
+    for (int attempt = 1;; ++attempt) {
+        if (!session) {
+            session = TAV_TRY(start_browser());
+            start_card_engine_watchdog_once();
+        }
+        std::expected<Baked, std::string> captured = try_capture(*session, shot);
+        if (captured) {
+            session->last_used = std::chrono::steady_clock::now();
+            return captured;
+        }
+        stop_held_browser(session);
+        if (attempt == render_tries || captured.error().starts_with(script_fault)) {
+            return captured;
+        }
+    }
+}
+
+std::expected<Baked, std::string> render_uncached(const CardJob& job) {
+    try {
+        const std::string document =
+            card_document(job.card, card_font_css(job.ink, job.card.font), job.width);
+        return capture_in_shared_browser({.key = job.key,
+                                          .document = document,
+                                          .css_width = card_css_width(job.width),
+                                          .animate = job.card.animate});
+    } catch (const std::exception&) {
+        return std::unexpected(std::string(engine_unavailable));
+    }
+}
+
+}  // namespace
+
+std::expected<Baked, std::string> render_card(const CardJob& job) {
+    if (const std::optional<Baked> finished = read_card_meta(job.key)) {
+        set_card_render(job.key, CardReady{*finished});
+        return *finished;
+    }
+    set_card_render(job.key, CardRendering{});
+    std::expected<Baked, std::string> rendered = render_uncached(job);
+    if (!rendered) {
+        std::error_code ignored;
+        std::filesystem::remove_all(card_dir(job.key), ignored);
+        set_card_render(job.key, CardFailed{rendered.error()});
+        return rendered;
+    }
+    set_card_render(job.key, CardReady{*rendered});
+    evict_card_cache();
+    return rendered;
+}
+
+}  // namespace tav

@@ -1,0 +1,29 @@
+#pragma once
+
+#include <expected>
+#include <string>
+
+#include "render/baked_record.h"
+#include "render/card_key.h"
+
+namespace tav {
+
+// Renders a card into the frame cache (render/card_frames.h) and gives its record. Every user of
+// a card renders through here: the editor's pre-render workers, exports, the agents' tools and
+// the preview. A finished folder already on disk is used as it is, with no browser at all.
+// Otherwise the key is recorded as rendering, the card's document is built (waiting for its font
+// if that must be fetched) and laid out in the shared browser (browser_session.h), holding its
+// lock from the first command until the folder is finished, so renders run one at a time in the
+// whole process. A still card gives one frame at scale 2; an animated one 25 frames a second for
+// at most 30 s (751 frames) at scale 1.5, or one frame when it lasts 0.05 s or less.
+//
+// A try that fails stops the browser, and one more try is made with a new browser, unless the
+// card's own script is to blame (its sentence begins with "The card's script"): a new browser
+// would meet the same script. The browser is started when the slot is empty; a failed start ends
+// the render at once. After a failure the key's finished folder is removed and the key recorded
+// as failed with the sentence; after a success recorded as ready, and the cache trimmed.
+//
+// Blocking, from any thread; from milliseconds (cached) to many seconds.
+std::expected<Baked, std::string> render_card(const CardJob& job);
+
+}  // namespace tav

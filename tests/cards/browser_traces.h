@@ -1,0 +1,48 @@
+#pragma once
+
+#include <sys/types.h>
+
+#include <filesystem>
+#include <sstream>
+#include <string>
+#include <system_error>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "cards/browser_runs_p.h"
+#include "platform/test_files.h"
+
+namespace tav::test {
+
+// The processes of the group that still run; a zombie has ended and only waits for its reaper.
+inline std::vector<pid_t> running_members(pid_t group) {
+    namespace fs = std::filesystem;
+    std::vector<pid_t> members;
+    std::error_code error;
+    for (fs::directory_iterator entry("/proc", error), end; !error && entry != end;
+         entry.increment(error)) {
+        const std::string name = entry->path().filename();
+        if (name.find_first_not_of("0123456789") != std::string::npos) continue;
+        const std::string stat = read_file(entry->path() / "stat");
+        const std::size_t name_end = stat.rfind(')');
+        if (name_end == std::string::npos) continue;
+        std::istringstream fields(stat.substr(name_end + 1));
+        char state = 0;
+        pid_t parent = 0, process_group = 0;
+        fields >> state >> parent >> process_group;
+        if (process_group == group && state != 'Z' && state != 'X') {
+            members.push_back(std::stoi(name));
+        }
+    }
+    return members;
+}
+
+// Nothing of the browser is left: no running process of its group, no record, no profile.
+inline void expect_no_traces(pid_t browser, const std::filesystem::path& profile) {
+    EXPECT_EQ(running_members(browser), std::vector<pid_t>());
+    EXPECT_FALSE(std::filesystem::exists(browser_run_record_path(browser)));
+    EXPECT_FALSE(std::filesystem::exists(profile));
+}
+
+}  // namespace tav::test

@@ -1,0 +1,223 @@
+// Cards rendered by the real browser into a frame cache in a temporary data folder. Each test
+// starts as few browsers as it can and puts the one it has through several renders.
+#include "cards/card_renderer.h"
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include <fmt/core.h>
+#include <gtest/gtest.h>
+
+#include "browser_traces.h"
+#include "card_test_engine.h"
+#include "cards/card_document.h"
+#include "cards/card_kinds.h"
+#include "cards/card_render_plan_p.h"
+#include "cards/devtools_client.h"
+#include "gfx/png.h"
+#include "platform/time_limit.h"
+#include "render/card_frames.h"
+
+namespace tav {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+using nlohmann::json;
+using test::card_job;
+using test::html_card;
+using Clock = std::chrono::steady_clock;
+
+// The names in the card's finished folder, sorted.
+std::vector<std::string> folder_names(const CardJob& job) {
+    std::vector<std::string> names;
+    for (const fs::directory_entry& entry : fs::directory_iterator(card_dir(job.key)))
+        names.push_back(entry.path().filename().string());
+    std::ranges::sort(names);
+    return names;
+}
+
+// f0000.png ... and meta.json, as a finished folder of `frames` frames holds them.
+std::vector<std::string> finished_names(uint32_t frames) {
+    std::vector<std::string> names;
+    for (uint32_t i = 0; i < frames; ++i)
+        names.push_back(fmt::format("f{:04}.png", i));
+    names.emplace_back("meta.json");
+    return names;
+}
+
+// The record is on disk as meta.json and in the frame map, and no work folder is left.
+void expect_finished(const CardJob& job, const Baked& baked) {
+    EXPECT_EQ(read_card_meta(job.key), baked);
+    EXPECT_EQ(load_card_frames(job.key), CardRender(CardReady{baked}));
+    EXPECT_FALSE(fs::exists(card_dir(job.key + ".part")));
+    EXPECT_EQ(gfx::read_png_size(card_frame_path(job.key, 0)), baked.px);
+}
+
+// The opacity of the pixel at (x, y) of a frame.
+uint8_t alpha_at(const CardJob& job, uint32_t frame, uint32_t x, uint32_t y) {
+    const auto image = gfx::read_png(card_frame_path(job.key, frame));
+    EXPECT_TRUE(image.has_value()) << image.error();
+    if (!image || x >= image->width || y >= image->height) return 0;
+    return image->bytes[(std::size_t{y} * image->width + x) * 4 + 3];
+}
+
+// The value of the expression on the page that the shared browser shows.
+json evaluated(std::string_view expression, bool await_promise = false) {
+    HeldBrowserSession held = hold_browser_session();
+    EXPECT_TRUE(held.session().has_value());
+    if (!held.session()) return nullptr;
+    const auto value = cdp_evaluate(held.session()->devtools, expression, await_promise);
+    EXPECT_TRUE(value.has_value()) << value.error();
+    return value.value_or(nullptr);
+}
+
+// The browser of the shared slot, with its process group and profile for the traces check.
+struct SlotBrowser {
+    pid_t pid = 0;
+    fs::path profile;
+};
+SlotBrowser slot_browser() {
+    HeldBrowserSession held = hold_browser_session();
+    if (!held.session()) return {};
+    return {held.session()->process.pid(), held.session()->profile_dir};
+}
+
+// A whole document whose script swaps the page object for one that reports `secs`.
+CardJob page_object_stub(std::string_view secs) {
+    return card_job(
+        html_card(fmt::format("<!doctype html><html><head></head><body style=\"margin:0\">"
+                              "<div style=\"height:8px;background:#c33\"></div><script>"
+                              "window.brenso = {{__seek() {{ return 0; }}, __duration: () => {}}};"
+                              "</script></body></html>",
+                              secs),
+                  "", true),
+        64.0f);
+}
+
+TEST(CardRenderer, RendersStillsAndAnimationsIntoTheCache) {
+    test::RealCardEngine engine;
+    test::within(180s, [&] {
+        // A still card: one frame at twice its CSS size, taken once its entrances are over.
+        Card stat = *new_card("stat");
+        stat.animate = false;
+        stat.fields["value"] = "$1,200";
+        const CardJob still = card_job(stat, 899.6f);
+        const auto still_baked = render_card(still);
+        ASSERT_TRUE(still_baked.has_value()) << still_baked.error();
+        EXPECT_EQ(still_baked->w, 900.0f);
+        EXPECT_GT(still_baked->h, 100.0f);
+        const std::array<uint32_t, 2> doubled{1800, static_cast<uint32_t>(still_baked->h) * 2};
+        EXPECT_EQ(still_baked->px, doubled);
+        EXPECT_EQ(still_baked->frames, 0u);
+        EXPECT_EQ(still_baked->fps, 25.0f);
+        EXPECT_EQ(still_baked->secs, 0.0f);
+        expect_finished(still, *still_baked);
+        EXPECT_EQ(folder_names(still), finished_names(1));
+        EXPECT_EQ(alpha_at(still, 0, 0, 0), 0) << "a card's page is transparent";
+
+        // Its number counts up on the page clock, which the page is still showing.
+        auto number_at = [](std::string_view secs) {
+            return evaluated(fmt::format(
+                "brenso.__seek({}); document.querySelector('[data-count]').textContent", secs));
+        };
+        EXPECT_EQ(number_at("0"), "$0");
+        EXPECT_EQ(number_at("1.8"), "$1,200");
+        EXPECT_EQ(number_at("60"), "$1,200");
+
+        // A bar that grows for 2 s: 51 frames at 1.5 times the CSS size, one every 0.04 s.
+        const CardJob growing = card_job(
+            html_card(R"(<div id="bar"></div>)",
+                      "#card{padding:0} #bar{height:20px;background:#c33;animation:grow 2s linear}"
+                      "@keyframes grow{from{width:0}to{width:200px}}",
+                      true),
+            300.0f);
+        const auto growing_baked = render_card(growing);
+        ASSERT_TRUE(growing_baked.has_value()) << growing_baked.error();
+        EXPECT_EQ(*growing_baked, (Baked{.w = 300.0f,
+                                         .h = 20.0f,
+                                         .px = {450, 30},
+                                         .frames = 51,
+                                         .fps = 25.0f,
+                                         .secs = 2.0f}));
+        expect_finished(growing, *growing_baked);
+        EXPECT_EQ(folder_names(growing), finished_names(51));
+        // Frame 25 is the page at 1 s: the bar is 100 CSS pixels long.
+        EXPECT_EQ(alpha_at(growing, 0, 5, 15), 0);
+        EXPECT_EQ(alpha_at(growing, 25, 140, 15), 255);
+        EXPECT_EQ(alpha_at(growing, 25, 160, 15), 0);
+
+        // A page object swapped for one that reports a length with no frame count (NaN, which
+        // comes as null, or a negative one) gives one frame. One that reports 1e9 s gets the page
+        // object's own 30 s: 751 frames, not a disk full. (That count is checked on the page's real
+        // answer here; taking 751 screenshots would make this test slow.)
+        for (const char* secs : {"NaN", "-1e9"}) {
+            const auto baked = render_card(page_object_stub(secs));
+            ASSERT_TRUE(baked.has_value()) << secs << ": " << baked.error();
+            EXPECT_EQ(baked->frames, 0u) << secs;
+            EXPECT_EQ(baked->secs, 0.0f) << secs;
+        }
+        Card endless = page_object_stub("1e9").card;
+        endless.animate = false;
+        ASSERT_TRUE(render_card(card_job(endless, 64.0f)).has_value());
+        const CardMeasure measured = read_card_measure(evaluated(measure_script(), true));
+        EXPECT_EQ(measured, (CardMeasure{.height = 8, .secs = 30.0f}));
+        EXPECT_EQ(card_frame_count(true, measured.secs), 751u);
+
+        // Closing the engine leaves nothing of the browser; a finished folder needs none.
+        const SlotBrowser browser = slot_browser();
+        ASSERT_NE(browser.pid, 0);
+        close_card_engine();
+        test::expect_no_traces(browser.pid, browser.profile);
+        with_card_frame_cache([](CardFrameCache& cache) { cache.frames.clear(); });
+        const auto again = render_card(still);
+        ASSERT_TRUE(again.has_value()) << again.error();
+        EXPECT_EQ(*again, *still_baked);
+        EXPECT_EQ(load_card_frames(still.key), CardRender(CardReady{*still_baked}));
+        EXPECT_FALSE(hold_browser_session().session().has_value()) << "no browser was started";
+    });
+}
+
+TEST(CardRenderer, TriesAgainWithANewBrowserUnlessTheScriptIsToBlame) {
+    test::RealCardEngine engine;
+    test::within(120s, [&] {
+        // A browser that died since the last render: the first try meets a closed connection.
+        auto started = start_browser();
+        ASSERT_TRUE(started.has_value()) << started.error();
+        ASSERT_TRUE(started->process.kill().has_value());
+        const SlotBrowser dead{started->process.pid(), started->profile_dir};
+        hold_browser_session().session() = std::move(*started);
+        const CardJob plain = card_job(html_card("<p>Hello</p>", "", false), 300.0f);
+        const auto rendered = render_card(plain);
+        ASSERT_TRUE(rendered.has_value()) << rendered.error();
+        const SlotBrowser second = slot_browser();
+        EXPECT_NE(second.pid, 0);
+        EXPECT_NE(second.pid, dead.pid);
+        test::expect_no_traces(dead.pid, dead.profile);
+
+        // A script that never ends fails at once: a new browser would meet the same script. The
+        // read wait is cut short, so a second try's browser, waiting the whole 15 s, would show.
+        hold_browser_session().session()->devtools.reply_wait = 2s;
+        const CardJob looping =
+            card_job(html_card("<script>for (;;) {}</script>", "", false), 300.0f);
+        const auto start = Clock::now();
+        const auto failed = render_card(looping);
+        const std::string ran_too_long =
+            "The card's script ran too long and was stopped. Look for an endless loop.";
+        ASSERT_FALSE(failed.has_value());
+        EXPECT_EQ(failed.error(), ran_too_long);
+        EXPECT_LT(Clock::now() - start, 10s);
+        EXPECT_FALSE(hold_browser_session().session().has_value());
+        test::expect_no_traces(second.pid, second.profile);
+        EXPECT_EQ(load_card_frames(looping.key), CardRender(CardFailed{ran_too_long}));
+        EXPECT_FALSE(fs::exists(card_dir(looping.key)));
+    });
+}
+
+}  // namespace
+}  // namespace tav

@@ -7,6 +7,7 @@
 #include <system_error>
 #include <utility>
 
+#include "base/process_setting.h"
 #include "cards/browser_search_p.h"
 #include "platform/folders.h"
 #include "platform/unicode.h"
@@ -23,13 +24,8 @@ constexpr std::string_view shell_folder_prefix = "chromium_headless_shell";
 constexpr std::string_view installed_names[] = {"chromium", "chromium-browser", "google-chrome",
                                                 "microsoft-edge", "brave-browser"};
 
-struct RootsSetting {
-    std::mutex lock;
-    std::vector<fs::path> roots = {"/usr/bin", "/usr/local/bin"};
-};
-
-RootsSetting& roots_setting() {
-    static RootsSetting setting;
+ProcessSetting<std::vector<fs::path>>& roots_setting() {
+    static ProcessSetting<std::vector<fs::path>> setting{{"/usr/bin", "/usr/local/bin"}};
     return setting;
 }
 
@@ -94,15 +90,11 @@ bool within_folder(const fs::path& path, const fs::path& folder) {
 }  // namespace
 
 std::vector<fs::path> installed_browser_roots() {
-    RootsSetting& setting = roots_setting();
-    const std::lock_guard lock(setting.lock);
-    return setting.roots;
+    return roots_setting().get();
 }
 
 void set_installed_browser_roots(std::vector<fs::path> roots) {
-    RootsSetting& setting = roots_setting();
-    const std::lock_guard lock(setting.lock);
-    setting.roots = std::move(roots);
+    roots_setting().set(std::move(roots));
 }
 
 fs::path card_engine_dir() {

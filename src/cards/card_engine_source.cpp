@@ -1,33 +1,25 @@
 #include "cards/card_engine_source_p.h"
 
-#include <mutex>
 #include <utility>
+
+#include "base/process_setting.h"
 
 namespace tav {
 namespace {
 
-struct SourceSetting {
-    std::mutex lock;
-    CardEngineSource source;
-};
-
-SourceSetting& source_setting() {
-    static SourceSetting setting;
+ProcessSetting<CardEngineSource>& source_setting() {
+    static ProcessSetting<CardEngineSource> setting;
     return setting;
 }
 
 }  // namespace
 
 CardEngineSource card_engine_source() {
-    SourceSetting& setting = source_setting();
-    const std::lock_guard lock(setting.lock);
-    return setting.source;
+    return source_setting().get();
 }
 
 void set_card_engine_source(CardEngineSource source) {
-    SourceSetting& setting = source_setting();
-    const std::lock_guard lock(setting.lock);
-    setting.source = std::move(source);
+    source_setting().set(std::move(source));
 }
 
 }  // namespace tav

@@ -1,33 +1,25 @@
 #include "render/fonts/web_font_service_p.h"
 
-#include <mutex>
 #include <utility>
+
+#include "base/process_setting.h"
 
 namespace tav {
 namespace {
 
-struct ServiceSetting {
-    std::mutex lock;
-    WebFontService service;
-};
-
-ServiceSetting& service_setting() {
-    static ServiceSetting setting;
+ProcessSetting<WebFontService>& service_setting() {
+    static ProcessSetting<WebFontService> setting;
     return setting;
 }
 
 }  // namespace
 
 WebFontService web_font_service() {
-    ServiceSetting& setting = service_setting();
-    const std::lock_guard lock(setting.lock);
-    return setting.service;
+    return service_setting().get();
 }
 
 void set_web_font_service(WebFontService service) {
-    ServiceSetting& setting = service_setting();
-    const std::lock_guard lock(setting.lock);
-    setting.service = std::move(service);
+    service_setting().set(std::move(service));
 }
 
 }  // namespace tav

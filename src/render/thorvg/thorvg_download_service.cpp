@@ -1,33 +1,25 @@
 #include "render/thorvg/thorvg_download_service_p.h"
 
-#include <mutex>
 #include <utility>
+
+#include "base/process_setting.h"
 
 namespace tav {
 namespace {
 
-struct ServiceSetting {
-    std::mutex lock;
-    ThorvgDownloadService service;
-};
-
-ServiceSetting& service_setting() {
-    static ServiceSetting setting;
+ProcessSetting<ThorvgDownloadService>& service_setting() {
+    static ProcessSetting<ThorvgDownloadService> setting;
     return setting;
 }
 
 }  // namespace
 
 ThorvgDownloadService thorvg_download_service() {
-    ServiceSetting& setting = service_setting();
-    const std::lock_guard lock(setting.lock);
-    return setting.service;
+    return service_setting().get();
 }
 
 void set_thorvg_download_service(ThorvgDownloadService service) {
-    ServiceSetting& setting = service_setting();
-    const std::lock_guard lock(setting.lock);
-    setting.service = std::move(service);
+    service_setting().set(std::move(service));
 }
 
 }  // namespace tav

@@ -2,10 +2,12 @@
 
 #include <sys/types.h>
 
+#include <chrono>
 #include <filesystem>
 #include <sstream>
 #include <string>
 #include <system_error>
+#include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -38,9 +40,15 @@ inline std::vector<pid_t> running_members(pid_t group) {
     return members;
 }
 
-// Nothing of the browser is left: no running process of its group, no record, no profile.
+// Nothing of the browser is left: no running process of its group, no record, no profile. The
+// group was sent SIGKILL; on a loaded machine its members may take a moment to die.
 inline void expect_no_traces(pid_t browser, const std::filesystem::path& profile) {
-    EXPECT_EQ(running_members(browser), std::vector<pid_t>());
+    std::vector<pid_t> running = running_members(browser);
+    for (int check = 0; check < 40 && !running.empty(); ++check) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        running = running_members(browser);
+    }
+    EXPECT_EQ(running, std::vector<pid_t>());
     EXPECT_FALSE(std::filesystem::exists(browser_run_record_path(browser)));
     EXPECT_FALSE(std::filesystem::exists(profile));
 }

@@ -29,7 +29,6 @@ using namespace std::chrono_literals;
 using nlohmann::json;
 using test::CardEnginePlaces;
 using test::expect_no_traces;
-using test::running_members;
 using test::ScopedEnv;
 using test::within;
 using Clock = std::chrono::steady_clock;
@@ -94,7 +93,7 @@ TEST(StartBrowser, FailsEarlyAndCleanly) {
         EXPECT_EQ(profile_count(places), c.profiles_left);
         if (fs::exists(fake.string() + ".pid")) {
             const pid_t pid = std::stoi(test::read_file(fake.string() + ".pid"));
-            EXPECT_EQ(running_members(pid), std::vector<pid_t>());
+            test::expect_group_ended(pid);
         }
     }
 }

@@ -40,15 +40,20 @@ inline std::vector<pid_t> running_members(pid_t group) {
     return members;
 }
 
-// Nothing of the browser is left: no running process of its group, no record, no profile. The
-// group was sent SIGKILL; on a loaded machine its members may take a moment to die.
-inline void expect_no_traces(pid_t browser, const std::filesystem::path& profile) {
-    std::vector<pid_t> running = running_members(browser);
+// No process of the group runs. It was sent SIGKILL; on a loaded machine its members may take a
+// moment to die.
+inline void expect_group_ended(pid_t group) {
+    std::vector<pid_t> running = running_members(group);
     for (int check = 0; check < 40 && !running.empty(); ++check) {
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        running = running_members(browser);
+        running = running_members(group);
     }
     EXPECT_EQ(running, std::vector<pid_t>());
+}
+
+// Nothing of the browser is left: no running process of its group, no record, no profile.
+inline void expect_no_traces(pid_t browser, const std::filesystem::path& profile) {
+    expect_group_ended(browser);
     EXPECT_FALSE(std::filesystem::exists(browser_run_record_path(browser)));
     EXPECT_FALSE(std::filesystem::exists(profile));
 }

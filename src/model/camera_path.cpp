@@ -4,6 +4,7 @@
 #include <cmath>
 #include <numbers>
 
+#include "model/board_width.h"
 #include "model/easing.h"
 #include "model/shapes_p.h"
 
@@ -40,10 +41,6 @@ float punch_in_amount(Shape shape) {
     return shape == Shape::Wide ? 0.045f : 0.09f;
 }
 
-float reference_length(Shape shape) {
-    return shape == Shape::Wide ? 1920.0f : 1080.0f;
-}
-
 // Blends of zooms (geometric) and centres (linear) that land exactly on their ends.
 float log_lerp(float from, float to, float s) {
     if (s <= 0.0f) return from;
@@ -70,8 +67,7 @@ Camera travel(const Project& project, const Camera& previous, const Camera& next
     if (project.camera_style == CameraStyle::Swoop) {
         const float distance =
             std::hypot(next.center.x - from.center.x, next.center.y - from.center.y);
-        const float reach =
-            std::fmin(from.zoom, next.zoom) * distance / reference_length(project.shape);
+        const float reach = std::fmin(from.zoom, next.zoom) * distance / board_width(project.shape);
         const float pull_back =
             std::fmin(std::fmax((reach - 0.25f) * 0.35f, 0.0f), swoop_pull_back_max);
         c.zoom = c.zoom * (1.0f - pull_back * std::sin(std::numbers::pi_v<float> * p));

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "base/geometry.h"
-#include "model/glide_p.h"
+#include "model/glide.h"
 #include "model/measure.h"
 #include "model/project.h"
 #include "model/timing.h"

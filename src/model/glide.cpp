@@ -1,4 +1,4 @@
-#include "model/glide_p.h"
+#include "model/glide.h"
 
 #include <algorithm>
 #include <string>

@@ -1,0 +1,65 @@
+#include "board/paint_scene.h"
+
+#include <cmath>
+#include <optional>
+
+#include "board/board_background.h"
+#include "board/glide_morph_p.h"
+#include "cards/browser_search.h"
+#include "library/drawing_art.h"
+#include "model/board_width.h"
+#include "model/camera_path.h"
+#include "render/board_viewport.h"
+#include "render/element_size.h"
+#include "render/item_painter.h"
+#include "render/paint_context.h"
+#include "render/vignette.h"
+
+namespace tav {
+
+void paint_scene(const BoardTextures& board, GuiContext& gui, gfx::Painter& painter,
+                 const Project& project, gfx::Rect rect, float t, bool boil, bool skip_background) {
+    gfx::Painter clipped = painter.child(rect);
+    if (!skip_background)
+        paint_board_background(board, project.texture, project.background, clipped, rect);
+
+    const BoardState state = camera_at(project, t, item_measure(gui.fonts));
+    BoardTextureSource textures(board, gui.textures);
+    const PaintContext context{.boil_frame = boil ? std::optional(boil_frame(t)) : std::nullopt,
+                               .fonts = gui.fonts,
+                               .left_handed = project.left_handed,
+                               .motion = project.motion,
+                               .find_drawing = library_drawing,
+                               .textures = &textures,
+                               .browser_found = browser_available};
+    const BoardViewport view{.rect = rect,
+                             .centre = state.view.center,
+                             .zoom = state.view.zoom,
+                             .board_width = board_width(project.shape)};
+
+    const bool pen_shown = project.hand != Pen::None;
+    std::optional<Vec2> tip;
+    for (std::size_t i = 0; i < project.elements.size(); ++i) {
+        const ItemState& item = state.items[i];
+        if (!(item.progress > 0.0f)) continue;
+        const Element& element = project.elements[i];
+        if (item.progress < 1.0f && item.glide_from) {
+            for (const GlideCopy& copy :
+                 glide_morph(gui.fonts, element, project.elements[*item.glide_from], item.progress,
+                             project.motion, view.board_width, view.zoom)) {
+                if (copy.weight > 0.0f)
+                    paint_element(clipped, context, view, copy.element, 1.0f, 1.0f - copy.weight,
+                                  0.0f, false);
+            }
+            continue;
+        }
+        const std::optional<Vec2> item_tip =
+            paint_element(clipped, context, view, element, item.progress, item.exit_progress,
+                          item.since_drawn, pen_shown);
+        if (state.pen_item == i) tip = item_tip;
+    }
+
+    if (!skip_background && project.vignette) paint_vignette(clipped, rect);
+}
+
+}  // namespace tav

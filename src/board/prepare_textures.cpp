@@ -1,0 +1,132 @@
+#include "board/prepare_textures.h"
+
+#include <cmath>
+#include <system_error>
+#include <thread>
+#include <utility>
+
+#include "base/saturate.h"
+#include "board/board_background.h"
+#include "board/stage_images.h"
+#include "cards/card_prerender.h"
+#include "cards/card_renderer.h"
+#include "render/card_frames.h"
+#include "render/card_key.h"
+#include "render/decode_picture.h"
+#include "render/thorvg/thorvg_slot.h"
+#include "render/thorvg/vector_files.h"
+#include "render/thorvg/vector_picture.h"
+
+namespace tav {
+namespace {
+
+// A vector item's first frame is rendered this many pixels along its longer side.
+constexpr float vector_stage_side = 1024.0f;
+
+void prepare_grain(BoardTextures& board, gfx::Textures& store) {
+    if (board.grain) return;
+    const gfx::TextureId id = store.alloc(board_grain(), {.magnification = gfx::Filter::linear,
+                                                          .minification = gfx::Filter::linear,
+                                                          .wrap = gfx::Wrap::repeat,
+                                                          .mipmaps = false});
+    board.grain =
+        std::make_shared<const OwnedTexture>(store, ItemTexture{id, grain_side, grain_side});
+}
+
+void prepare_hand_photo(BoardTextures& board, gfx::Textures& store, const Project& project) {
+    if (!project.hand_photo) return;
+    const std::string& path = project.hand_photo->path;
+    if (board.textures.contains(path) || needs_thorvg(path)) return;
+    const std::optional<gfx::RgbaImage> picture = decode_picture(path);
+    board.textures.emplace(
+        path,
+        picture ? make_texture(store, picture->width, picture->height, picture->bytes) : nullptr);
+}
+
+void prepare_picture(BoardTextures& board, gfx::Textures& store, const Image& image) {
+    if (board.textures.contains(image.path)) return;
+    const std::optional<gfx::RgbaImage> picture = decode_picture(image.path);
+    build_stage_images(board, store, image.path, picture ? &*picture : nullptr, true);
+}
+
+uint32_t vector_stage_pixels(float side, float scale) {
+    return std::max(saturate_cast<uint32_t>(std::round(side * scale)), 1u);
+}
+
+void prepare_vector(BoardTextures& board, gfx::Textures& store, const Vector& vector) {
+    if (board.textures.contains(vector.path)) return;
+    const float scale = vector_stage_side / std::fmax(std::fmax(vector.w, vector.h), 1.0f);
+    gfx::RgbaImage frame{.width = vector_stage_pixels(vector.w, scale),
+                         .height = vector_stage_pixels(vector.h, scale),
+                         .bytes = {}};
+    std::optional<std::vector<uint8_t>> bytes =
+        render_vector_frame(vector.path, 0.0f, frame.width, frame.height);
+    if (bytes) {
+        frame.bytes = std::move(*bytes);
+        build_stage_images(board, store, vector.path, &frame, false);
+    } else if (thorvg_version()) {
+        // The engine is there and the file failed: remember that. Without an engine the item is
+        // tried again at the next call.
+        build_stage_images(board, store, vector.path, nullptr, false);
+    }
+}
+
+void prepare_rendered_card(BoardTextures& board, gfx::Textures& store, const std::string& key,
+                           uint32_t frames) {
+    if (board.textures.contains(key)) return;
+    const std::optional<gfx::RgbaImage> picture =
+        decode_picture(card_frame_path(key, frames == 0 ? 0 : frames - 1));
+    build_stage_images(board, store, key, picture ? &*picture : nullptr, true);
+}
+
+// Records the key as rendering and the item as asking for it, then leaves the render to a
+// background worker; nothing when the key already has a state.
+void request_card_render(const CardJob& job, const GuiContext& gui) {
+    const bool requested = with_card_frame_cache([&](CardFrameCache& cache) {
+        if (cache.frames.contains(job.key)) return false;
+        cache.wanted.insert_or_assign(job.item_id, job.key);
+        cache.frames.emplace(job.key, CardRendering{});
+        return true;
+    });
+    if (!requested) return;
+    try {
+        std::thread(prerender_cards, job, gui.repaint).detach();
+    } catch (const std::system_error&) {
+        // No thread to be had now: forget the request, so the next frame asks again.
+        with_card_frame_cache([&](CardFrameCache& cache) { cache.frames.erase(job.key); });
+    }
+}
+
+void prepare_card(BoardTextures& board, GuiContext& gui, const Element& element) {
+    const std::optional<CardJob> job = card_key(element.id, element.kind, element.color);
+    const std::optional<CardRender> render = load_card_frames(job->key);
+    if (render) {
+        if (const auto* ready = std::get_if<CardReady>(&*render))
+            prepare_rendered_card(board, gui.textures, job->key, ready->baked.frames);
+        return;  // rendering, or failed: left alone
+    }
+    if (!board.render_cards_now) {
+        request_card_render(*job, gui);
+        return;
+    }
+    if (const std::expected<Baked, std::string> baked = render_card(*job))
+        prepare_rendered_card(board, gui.textures, job->key, baked->frames);
+}
+
+}  // namespace
+
+void prepare_item_textures(BoardTextures& board, GuiContext& gui, const Project& project) {
+    prepare_grain(board, gui.textures);
+    prepare_hand_photo(board, gui.textures, project);
+    for (const Element& element : project.elements) {
+        if (const auto* image = std::get_if<Image>(&element.kind)) {
+            prepare_picture(board, gui.textures, *image);
+        } else if (const auto* vector = std::get_if<Vector>(&element.kind)) {
+            prepare_vector(board, gui.textures, *vector);
+        } else if (std::holds_alternative<Web>(element.kind)) {
+            prepare_card(board, gui, element);
+        }
+    }
+}
+
+}  // namespace tav

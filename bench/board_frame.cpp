@@ -1,10 +1,12 @@
-// Paints a 60-item board (catalogue drawings, marks, handwritten and typeset text, pictures,
-// vector art and cards, every entrance, emphasis and exit; among the items the moments find
-// entering, a paragraph the pen writes, a typeset text cascading in, a picture drawn in bands, a
-// vector picture and a card) at 20 moments of its timeline into 1920x1080 painters
-// and tessellates them on one thread, then rasterises the same meshes on all band threads, as the
+// Paints whole scenes of a 60-item board (catalogue drawings, marks, handwritten and typeset text,
+// pictures, vector art and cards, every entrance, emphasis and exit; among the items the moments
+// find entering, a paragraph the pen writes, a typeset text cascading in, a picture drawn in
+// bands, a vector picture and a card; narration with captions) at 20 moments of its timeline
+// through paint_scene into 1920x1080 painters, background included and textures prepared, and
+// tessellates them on one thread, then rasterises the same meshes on all band threads, as the
 // export does. The last line is painting plus tessellating divided by rasterising: the painter
-// must never be what the export waits on.
+// must never be what the export waits on. It also prints the first frame's cost, when every
+// picture is decoded and given its stage images (three of them 2048 pixels wide).
 #include <algorithm>
 #include <array>
 #include <chrono>
@@ -13,7 +15,6 @@
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <thread>
 #include <variant>
@@ -21,24 +22,25 @@
 
 #include <fmt/core.h>
 
+#include "board/board_textures.h"
+#include "board/gui_context.h"
+#include "board/paint_scene.h"
+#include "board/prepare_textures.h"
 #include "export/rasterise.h"
 #include "export/texture_store.h"
 #include "gfx/painter.h"
+#include "gfx/png.h"
 #include "gfx/tessellator.h"
-#include "library/drawing_art.h"
 #include "library/drawing_library.h"
 #include "model/camera_path.h"
 #include "model/enums.h"
 #include "model/project.h"
 #include "model/timing.h"
 #include "render/baked_record.h"
-#include "render/board_viewport.h"
 #include "render/card_frames.h"
 #include "render/card_key.h"
 #include "render/element_size.h"
 #include "render/fonts/font_context.h"
-#include "render/item_painter.h"
-#include "render/paint_context.h"
 
 namespace {
 
@@ -72,47 +74,35 @@ constexpr std::size_t picture_item = 16;
 constexpr std::size_t vector_item = 25;
 constexpr std::size_t card_item = 37;
 
-// What the board's texture preparation would hold: one picture (for every stage key as well) and
-// one vector or card frame, as user textures the store is given once.
-class BenchTextures : public TextureSource {
-  public:
-    static constexpr ItemTexture picture{gfx::TextureId::user(1), 640, 480};
-    static constexpr ItemTexture frame{gfx::TextureId::user(2), 512, 512};
-
-    std::optional<ItemTexture> cached_texture(std::string_view) override { return picture; }
-    std::optional<ItemTexture> load_element_picture(std::string_view, float, uint32_t,
-                                                    uint32_t) override {
-        return frame;
-    }
-
-    static gfx::TexturesDelta upload() {
-        gfx::TexturesDelta delta;
-        for (const ItemTexture& texture : {picture, frame}) {
-            gfx::ColorImage image{.width = texture.width, .height = texture.height, .pixels = {}};
-            image.pixels.reserve(std::size_t{texture.width} * texture.height);
-            for (uint32_t y = 0; y < texture.height; ++y) {
-                for (uint32_t x = 0; x < texture.width; ++x)
-                    image.pixels.push_back(gfx::Color32{uint8_t(x), uint8_t(y), 160, 255});
-            }
-            delta.set.push_back(
-                {texture.id, {.image = std::move(image), .options = {}, .pos = {}}});
+// A picture file of `width` × `height` with smooth colour bands, so decoding and stage images do
+// real work.
+std::string write_picture(const std::filesystem::path& folder, const std::string& name,
+                          uint32_t width, uint32_t height) {
+    std::vector<uint8_t> rgba(std::size_t{width} * height * 4);
+    for (uint32_t y = 0; y < height; ++y) {
+        for (uint32_t x = 0; x < width; ++x) {
+            uint8_t* p = &rgba[(std::size_t{y} * width + x) * 4];
+            p[0] = uint8_t(x * 7 / 8 + y / 4);
+            p[1] = uint8_t((x ^ y) / 2);
+            p[2] = uint8_t(160 + (y % 96));
+            p[3] = 255;
         }
-        return delta;
     }
-};
+    const std::filesystem::path path = folder / name;
+    if (!gfx::write_png(path, width, height, rgba)) std::abort();
+    return path.string();
+}
 
-// Marks the card of `element` rendered: its record in the frame cache and a frame 0 on disk, in a
-// data folder of the bench's own.
-void card_ready(const Element& element) {
-    const std::filesystem::path data = std::filesystem::temp_directory_path() / "tav-bench-data";
-    setenv("XDG_DATA_HOME", data.c_str(), 1);
+// Marks the card of `element` rendered: its record in the frame cache and its frame 0 on disk.
+void card_ready(const Element& element, const std::filesystem::path& pictures) {
     const std::optional<CardJob> job = card_key(element.id, element.kind, element.color);
     const std::filesystem::path frame = card_frame_path(job->key, 0);
     std::filesystem::create_directories(frame.parent_path());
-    std::ofstream(frame) << "frame";
+    std::filesystem::copy_file(write_picture(pictures, "card.png", 900, 400), frame,
+                               std::filesystem::copy_options::overwrite_existing);
     set_card_render(
         job->key,
-        CardReady{Baked{.w = 900, .h = 400, .px = {1800, 800}, .frames = 0, .fps = 25, .secs = 0}});
+        CardReady{Baked{.w = 900, .h = 400, .px = {900, 400}, .frames = 0, .fps = 25, .secs = 0}});
 }
 
 // The drawings of the Marks category, and every other drawing of the catalogue.
@@ -123,13 +113,23 @@ std::array<std::vector<std::string>, 2> catalogue_names() {
     return names;
 }
 
+// The files the board's pictures come from.
+struct BenchFiles {
+    std::string picture;               // 640 × 480
+    std::array<std::string, 3> large;  // 2048 × 1536 each
+    std::string vector;
+};
+
 // Sixty items on a 10 x 6 grid: of every five, three catalogue drawings, one Marks drawing and
 // one text (handwritten and typeset in turn). Entrances, emphases and exits cycle through their
 // values, but for a handwritten paragraph written by the pen and a typeset text cascading in; every
 // third item leaves; camera moves shorter than an exit let it run into the next item's reveal.
-Project board_project() {
+// Every fourth item is narrated, with captions on.
+Project board_project(const BenchFiles& files) {
     const auto [marks, drawings] = catalogue_names();
     Project project = new_project();
+    project.captions = true;
+    std::size_t large_pictures = 0;
     for (std::size_t i = 0; i < item_count; ++i) {
         const Vec2 pos{static_cast<float>(i % 10) * 330.0f, static_cast<float>(i / 10) * 300.0f};
         Kind kind = Drawing{drawings[(i * 7) % drawings.size()]};
@@ -147,10 +147,13 @@ Project board_project() {
         }
         if (i == cascade_item) element.reveal = Reveal::Cascade;
         if (i == picture_item || (i % 5 == 3 && i % 3 == 1)) {
-            element.kind = Image{"bench-picture.png", 640.0f, 480.0f};
+            const std::string& path = i != picture_item && large_pictures < files.large.size()
+                                          ? files.large[large_pictures++]
+                                          : files.picture;
+            element.kind = Image{path, 640.0f, 480.0f};
             element.reveal = Reveal::Draw;
         }
-        if (i == vector_item) element.kind = Vector{"bench-art.svg", 400.0f, 400.0f, 0.0f, 0.0f};
+        if (i == vector_item) element.kind = Vector{files.vector, 400.0f, 400.0f, 0.0f, 0.0f};
         if (i == card_item) {
             element.kind = Web{Card{.template_key = "stat",
                                     .fields = {{"value", "87%"}, {"label", "of light"}},
@@ -166,68 +169,93 @@ Project board_project() {
         element.move_secs = 0.2f + 0.05f * static_cast<float>(i % 4);
         element.rotation = static_cast<float>(i % 3) * 8.0f - 8.0f;
         element.scale = 0.8f + 0.1f * static_cast<float>(i % 5);
+        if (i % 4 == 1) {
+            element.narration = Narration{.text = paragraph,
+                                          .model = {},
+                                          .voice = {},
+                                          .audio = "clip.wav",
+                                          .secs = 2.5f,
+                                          .offset = 0};
+        }
         project.elements.push_back(std::move(element));
     }
     return project;
 }
 
-// Every item at the moment `seconds` of the board `state`, in drawing order; the item the pen
-// draws holds the hand. A frame of its own for the fonts, as the export's.
-gfx::Painter paint_moment(const Project& project, const BoardState& state, float seconds,
-                          FontContext& fonts, TextureSource& textures) {
-    fonts.fonts.begin_frame();
+// The whole scene at `seconds`, as a frame renderer paints it: the textures' per-frame check,
+// a frame of its own for the fonts, then paint_scene with background, boiling lines and captions.
+gfx::Painter paint_moment(const Project& project, float seconds, BoardTextures& board,
+                          GuiContext& gui) {
+    prepare_item_textures(board, gui, project);
+    gui.fonts.fonts.begin_frame();
     gfx::Painter painter(screen, 1.0f);
-    const PaintContext context{.boil_frame = boil_frame(seconds),
-                               .fonts = fonts,
-                               .left_handed = project.left_handed,
-                               .motion = project.motion,
-                               .find_drawing = library_drawing,
-                               .textures = &textures,
-                               .vector_engine_loaded = [] { return true; }};
-    // A Wide project: the viewport's board width is the Wide frame's.
-    const BoardViewport view{.rect = screen, .centre = state.view.center, .zoom = state.view.zoom};
-    for (std::size_t i = 0; i < project.elements.size(); ++i) {
-        const ItemState& item = state.items[i];
-        const bool hand = project.hand != Pen::None && state.pen_item == i;
-        paint_element(painter, context, view, project.elements[i], item.progress,
-                      item.exit_progress, item.since_drawn, hand);
-    }
+    paint_scene(board, gui, painter, project, screen, seconds, true, false);
     return painter;
+}
+
+// The texture changes since the last frame (the board's and the font atlas's) reach the store.
+void upload(GuiContext& gui, TextureStore& store) {
+    gfx::TexturesDelta delta = gui.fonts.fonts.take_atlas_delta();
+    gfx::TexturesDelta painted = gui.textures.take_delta();
+    for (auto& entry : painted.set)
+        delta.set.push_back(std::move(entry));
+    delta.free = std::move(painted.free);
+    apply_texture_changes(delta, store, [&gui] { return gui.fonts.fonts.atlas(); });
+    remove_freed_textures(delta, store);
 }
 
 }  // namespace
 
 int main() {
-    const Project project = board_project();
-    card_ready(project.elements[card_item]);
-    BenchTextures textures;
+    const std::filesystem::path data = std::filesystem::temp_directory_path() / "tav-bench-data";
+    const std::filesystem::path pictures = data / "pictures";
+    std::filesystem::create_directories(pictures);
+    setenv("XDG_DATA_HOME", data.c_str(), 1);
+    setenv("BRENSO_THORVG", TAV_REAL_THORVG, 1);
+    BenchFiles files{.picture = write_picture(pictures, "picture.png", 640, 480),
+                     .large = {},
+                     .vector = TAV_ENGINE_FIXTURES "/wide.svg"};
+    for (std::size_t i = 0; i < files.large.size(); ++i)
+        files.large[i] = write_picture(pictures, fmt::format("large-{}.png", i), 2048, 1536);
+    const Project project = board_project(files);
+    card_ready(project.elements[card_item], pictures);
     FontContext fonts = build_font_context(text_font_families(project.elements));
+    gfx::Textures textures;
+    GuiContext gui{.fonts = fonts, .textures = textures, .repaint = {}};
+    BoardTextures board;
+    board.render_cards_now = true;
     const CameraPlan plan = plan_camera(project, item_measure(fonts));
 
-    struct Moment {
-        float seconds;
-        BoardState state;
-    };
     // Moment m falls in the reveal of item 3m + 1, which follows a leaving item: early in the
     // reveal (the exit still running) at even moments, past its middle at odd ones.
-    std::vector<Moment> moments(moment_count);
+    std::vector<float> moments(moment_count);
     std::size_t entering = 0;
     std::size_t leaving = 0;
     std::size_t shown = 0;
+    BoardState state;
     for (std::size_t m = 0; m < moment_count; ++m) {
         const StepTimes& step = plan.steps[3 * m + 1];
-        moments[m].seconds =
+        moments[m] =
             m % 2 == 0 ? step.draw_start + 0.2f : std::lerp(step.draw_start, step.draw_end, 0.6f);
-        camera_at(project, plan, moments[m].seconds, moments[m].state);
-        for (const ItemState& item : moments[m].state.items) {
+        camera_at(project, plan, moments[m], state);
+        for (const ItemState& item : state.items) {
             shown += item.progress > 0.0f && item.exit_progress < 1.0f;
             entering += item.progress > 0.0f && item.progress < 1.0f;
             leaving += item.exit_progress > 0.0f && item.exit_progress < 1.0f;
         }
     }
 
+    // The first frame: every picture decoded, the stage images of all of them (three 2048-pixel
+    // ones among them), the vector's first frame and the card's picture, then the painting.
+    Clock::time_point start = Clock::now();
+    prepare_item_textures(board, gui, project);
+    const double prepare_ms = ms_since(start);
+    start = Clock::now();
+    paint_moment(project, moments[0], board, gui);
+    const double first_paint_ms = ms_since(start);
+
     TextureStore store;
-    apply_texture_changes(BenchTextures::upload(), store, [&fonts] { return fonts.fonts.atlas(); });
+    upload(gui, store);
     std::vector<uint8_t> frame(std::size_t{width} * height * 4, 255);
     // One moment after another, as the export paints its frames: the parts' times of the
     // fastest of several sweeps over all moments.
@@ -244,10 +272,9 @@ int main() {
         double raster = 0.0;
         shapes = 0;
         vertices = 0;
-        for (const Moment& moment : moments) {
-            auto start = Clock::now();
-            const gfx::Painter painter =
-                paint_moment(project, moment.state, moment.seconds, fonts, textures);
+        for (const float seconds : moments) {
+            start = Clock::now();
+            const gfx::Painter painter = paint_moment(project, seconds, board, gui);
             paint += ms_since(start);
 
             start = Clock::now();
@@ -255,8 +282,7 @@ int main() {
             gfx::tessellate_into(primitives, painter.shapes(), 1.0f, atlas.width, atlas.height);
             tessellate += ms_since(start);
 
-            apply_texture_changes(fonts.fonts.take_atlas_delta(), store,
-                                  [&fonts] { return fonts.fonts.atlas(); });
+            upload(gui, store);
             start = Clock::now();
             rasterise_in_bands(primitives, store, frame, width, height);
             raster += ms_since(start);
@@ -271,10 +297,15 @@ int main() {
         tessellate_ms = std::min(tessellate_ms, tessellate);
         raster_ms = std::min(raster_ms, raster);
     }
+    if (const char* out = std::getenv("TAV_BENCH_FRAME")) {
+        if (!gfx::write_png(out, width, height, frame)) return 1;
+    }
     fmt::print(
         "{} items at {} moments: {} items shown ({} entering, {} leaving), {} shapes, "
         "{} vertices\n",
         project.elements.size(), moment_count, shown, entering, leaving, shapes, vertices);
+    fmt::print("first frame: preparing textures {:.1f} ms, painting {:.1f} ms\n", prepare_ms,
+               first_paint_ms);
     const uint32_t threads = plan_bands(height, std::thread::hardware_concurrency()).threads;
     const double per = 1.0 / moment_count;
     fmt::print(

@@ -10,6 +10,7 @@
 #include "model/board_width.h"
 #include "model/camera_path.h"
 #include "render/board_viewport.h"
+#include "render/captions.h"
 #include "render/element_size.h"
 #include "render/item_painter.h"
 #include "render/paint_context.h"
@@ -60,6 +61,7 @@ void paint_scene(const BoardTextures& board, GuiContext& gui, gfx::Painter& pain
     }
 
     if (!skip_background && project.vignette) paint_vignette(clipped, rect);
+    if (project.captions) paint_captions(gui.fonts, clipped, project, rect, t);
 }
 
 }  // namespace tav

@@ -17,6 +17,10 @@ struct StageImages {
     gfx::RgbaImage gray;    // the picture's grey value, its own alpha
 };
 
+// The stage images of `picture` (unmultiplied RGBA, each side at least 1). A picture longer than
+// 1024 pixels is first scaled by s = min(1024 / long side, 1) in 32-bit floats, each side
+// truncated and at least 1, with a separable triangle filter. Made a row at a time: besides the
+// three images it holds only a few rows and the filter's taps.
 StageImages make_stage_images(const gfx::RgbaImage& picture);
 
 // The Sobel gradient magnitude at (x, y) of a width × height grid, row after row; neighbours past

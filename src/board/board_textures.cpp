@@ -39,10 +39,7 @@ TextureHandle make_texture(gfx::Textures& store, uint32_t width, uint32_t height
     if (rgba.size() != count * 4) throw std::invalid_argument("texture bytes don't match its size");
     gfx::ColorImage image{.width = width, .height = height, .pixels = {}};
     image.pixels.resize(count);
-    for (std::size_t i = 0; i < count; ++i) {
-        const uint8_t* p = rgba.data() + i * 4;
-        image.pixels[i] = gfx::premultiplied(p[0], p[1], p[2], p[3]);
-    }
+    gfx::premultiply_pixels(rgba, image.pixels);
     const gfx::TextureOptions options{.magnification = gfx::Filter::linear,
                                       .minification = gfx::Filter::linear,
                                       .wrap = wrap,

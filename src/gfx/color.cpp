@@ -1,6 +1,8 @@
 #include "gfx/color.h"
 
+#include <array>
 #include <cmath>
+#include <memory>
 
 #include "base/saturate.h"
 
@@ -31,6 +33,24 @@ Color32 premultiplied(uint8_t r, uint8_t g, uint8_t b, uint8_t a) {
     return {srgb_from_linear(linear_from_srgb(r) * share),
             srgb_from_linear(linear_from_srgb(g) * share),
             srgb_from_linear(linear_from_srgb(b) * share), a};
+}
+
+void premultiply_pixels(std::span<const uint8_t> rgba, std::span<Color32> out) {
+    // Channel by alpha: 64 KiB, and every channel of `premultiplied` is one entry of it.
+    using Table = std::array<std::array<uint8_t, 256>, 256>;
+    static const auto table = [] {
+        auto made = std::make_unique<Table>();
+        for (int a = 0; a < 256; ++a) {
+            for (int c = 0; c < 256; ++c)
+                (*made)[a][c] = premultiplied(uint8_t(c), 0, 0, uint8_t(a)).r;
+        }
+        return made;
+    }();
+    for (std::size_t i = 0; i < out.size(); ++i) {
+        const uint8_t* p = rgba.data() + i * 4;
+        const std::array<uint8_t, 256>& row = (*table)[p[3]];
+        out[i] = {row[p[0]], row[p[1]], row[p[2]], p[3]};
+    }
 }
 
 }  // namespace tav::gfx

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 
 namespace tav::gfx {
 
@@ -24,5 +25,9 @@ uint8_t srgb_from_linear(float linear);
 // An unmultiplied sRGB colour with an alpha byte, premultiplied in linear light: transparent at
 // alpha 0, the colour itself at 255.
 Color32 premultiplied(uint8_t r, uint8_t g, uint8_t b, uint8_t a);
+
+// Unmultiplied RGBA bytes, four per pixel, premultiplied into `out` (one colour per pixel): the
+// same colours as `premultiplied`, from a table made once per process instead of powers per pixel.
+void premultiply_pixels(std::span<const uint8_t> rgba, std::span<Color32> out);
 
 }  // namespace tav::gfx

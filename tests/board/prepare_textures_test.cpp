@@ -138,8 +138,9 @@ std::optional<CardRender> settled_state(const std::string& key) {
 }
 
 TEST_F(PrepareTexturesTest, EditorRequestsOneBackgroundRenderPerKey) {
-    Element& card =
-        add(Web{Card{.template_key = "stat", .fields = {{"value", "7"}}}, 300, 200, 0, 0});
+    Element& card = add(
+        Web{Card{.template_key = "stat", .fields = {{"value", "7"}}, .animate = false, .font = {}},
+            300, 200, 0, 0});
     const std::string key = card_key(card.id, card.kind, card.color)->key;
     prepare();
     prepare();  // the same key again: no second worker
@@ -161,8 +162,9 @@ TEST_F(PrepareTexturesTest, EditorRequestsOneBackgroundRenderPerKey) {
 
 TEST_F(PrepareTexturesTest, ExportRendersAtOnce) {
     board.render_cards_now = true;
-    Element& card =
-        add(Web{Card{.template_key = "stat", .fields = {{"value", "8"}}}, 300, 200, 0, 0});
+    Element& card = add(
+        Web{Card{.template_key = "stat", .fields = {{"value", "8"}}, .animate = false, .font = {}},
+            300, 200, 0, 0});
     const std::string key = card_key(card.id, card.kind, card.color)->key;
     prepare();  // fails at once without a browser: no picture, the failure recorded
     const std::optional<CardRender> state = load_card_frames(key);

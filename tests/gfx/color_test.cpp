@@ -1,5 +1,7 @@
 #include "gfx/color.h"
 
+#include <vector>
+
 #include <gtest/gtest.h>
 
 namespace tav::gfx {
@@ -22,6 +24,24 @@ TEST(Color, PremultipliesInLinearLight) {
     // Half of white in linear light is sRGB 188, not 128.
     EXPECT_EQ(premultiplied(255, 255, 255, 128), (Color32{188, 188, 188, 128}));
     EXPECT_EQ(premultiplied(0, 0, 0, 128), (Color32{0, 0, 0, 128}));
+}
+
+TEST(Premultiply, PixelsMatchTheColourRuleForEveryChannelAndAlpha) {
+    std::vector<uint8_t> rgba;
+    for (int a = 0; a < 256; ++a) {
+        for (int c = 0; c < 256; ++c) {
+            const auto push = [&](int r, int g, int b) {
+                rgba.insert(rgba.end(), {uint8_t(r), uint8_t(g), uint8_t(b), uint8_t(a)});
+            };
+            push(c, 255 - c, c / 2);
+        }
+    }
+    std::vector<Color32> out(rgba.size() / 4);
+    premultiply_pixels(rgba, out);
+    for (std::size_t i = 0; i < out.size(); ++i) {
+        const uint8_t* p = &rgba[i * 4];
+        ASSERT_EQ(out[i], premultiplied(p[0], p[1], p[2], p[3])) << i;
+    }
 }
 
 }  // namespace

@@ -22,7 +22,11 @@ using Load = test::FakeTextures::Load;
 // A card item of its own id (the frame cache is the process's), drawn in 3 seconds.
 Element card(uint64_t id, const std::string& title = "Hello") {
     Element element = test::element_of(
-        Web{{.template_key = "title", .fields = {{"title", title}}}, 320, 180, 0, 0});
+        Web{{.template_key = "title", .fields = {{"title", title}}, .animate = false, .font = {}},
+            320,
+            180,
+            0,
+            0});
     element.id = id;
     element.draw_secs = 3.0f;
     return element;
@@ -111,7 +115,7 @@ TEST_F(CardContent, ShowsTheLastReadyRender) {
     EXPECT_EQ(with_card_frame_cache([](CardFrameCache& cache) { return cache.shown.at(200); }),
               (CardFrameEntry{key_of(before), 0, 0}));
 
-    for (const CardRender state : {CardRender{CardRendering{}}, CardRender{CardFailed{"No."}}}) {
+    for (const CardRender& state : {CardRender{CardRendering{}}, CardRender{CardFailed{"No."}}}) {
         set_card_render(key_of(after), state);
         const auto painted = paint(after, {.progress = 1});
         const auto quads = gfx::shapes_of<gfx::TexturedRectShape>(painted.painter);
@@ -141,7 +145,8 @@ TEST_F(CardContent, PlaceholderMessages) {
     uint64_t id = 300;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.message);
-        const Element element = card(++id, "Message " + std::to_string(id));
+        ++id;
+        const Element element = card(id, "Message " + std::to_string(id));
         if (c.state) {
             std::holds_alternative<CardReady>(*c.state)
                 ? ready(key_of(element), 0, 0)

@@ -115,14 +115,24 @@ struct SheetTextures {
         return element;
     }
     static Element ready_card() {
-        Element element =
-            item(Web{{.template_key = "title", .fields = {{"title", "Ready"}}}, 280, 158, 0, 0});
+        Element element = item(Web{
+            {.template_key = "title", .fields = {{"title", "Ready"}}, .animate = false, .font = {}},
+            280,
+            158,
+            0,
+            0});
         element.id = 901;
         return element;
     }
     static Element failed_card() {
-        Element element =
-            item(Web{{.template_key = "title", .fields = {{"title", "Failed"}}}, 280, 158, 0, 0});
+        Element element = item(Web{{.template_key = "title",
+                                    .fields = {{"title", "Failed"}},
+                                    .animate = false,
+                                    .font = {}},
+                                   280,
+                                   158,
+                                   0,
+                                   0});
         element.id = 902;
         return element;
     }

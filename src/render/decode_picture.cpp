@@ -39,12 +39,11 @@ std::optional<std::string> read_picture_file(const std::filesystem::path& path) 
     return bytes;
 }
 
-// The file's picture at its own size; the file's bytes are let go before the caller goes on.
-std::optional<Decoded> decode_file(const std::filesystem::path& path) {
-    const std::optional<std::string> bytes = read_picture_file(path);
-    if (!bytes) return std::nullopt;
-    const auto* data = reinterpret_cast<const stbi_uc*>(bytes->data());
-    const auto length = static_cast<int>(bytes->size());
+// The picture at its own size.
+std::optional<Decoded> decode_memory(std::span<const uint8_t> bytes) {
+    if (bytes.empty() || bytes.size() > INT_MAX) return std::nullopt;
+    const auto* data = reinterpret_cast<const stbi_uc*>(bytes.data());
+    const auto length = static_cast<int>(bytes.size());
     int width = 0;
     int height = 0;
     int channels = 0;
@@ -62,6 +61,13 @@ std::optional<Decoded> decode_file(const std::filesystem::path& path) {
     decoded.width = static_cast<uint32_t>(width);
     decoded.height = static_cast<uint32_t>(height);
     return decoded;
+}
+
+// The file's picture at its own size; the file's bytes are let go before the caller goes on.
+std::optional<Decoded> decode_file(const std::filesystem::path& path) {
+    const std::optional<std::string> bytes = read_picture_file(path);
+    if (!bytes) return std::nullopt;
+    return decode_memory({reinterpret_cast<const uint8_t*>(bytes->data()), bytes->size()});
 }
 
 // Where target column (or row) `t` of `target` starts among `source` ones: source x falls on
@@ -116,8 +122,10 @@ PictureSize fitted_picture_size(uint32_t width, uint32_t height) {
     return {side(width), side(height)};
 }
 
-std::optional<gfx::RgbaImage> decode_picture(const std::filesystem::path& path) {
-    const std::optional<Decoded> decoded = decode_file(path);
+namespace {
+
+// The decoded picture as RGBA at its fitted size.
+std::optional<gfx::RgbaImage> fitted(const std::optional<Decoded>& decoded) {
     if (!decoded) return std::nullopt;
     const std::span<const stbi_uc> rgba(decoded->pixels.get(),
                                         std::size_t{decoded->width} * decoded->height * 4);
@@ -128,6 +136,16 @@ std::optional<gfx::RgbaImage> decode_picture(const std::filesystem::path& path) 
                               .bytes = std::vector<uint8_t>(rgba.begin(), rgba.end())};
     }
     return shrink(rgba, decoded->width, decoded->height, to);
+}
+
+}  // namespace
+
+std::optional<gfx::RgbaImage> decode_picture(const std::filesystem::path& path) {
+    return fitted(decode_file(path));
+}
+
+std::optional<gfx::RgbaImage> decode_picture_bytes(std::span<const uint8_t> bytes) {
+    return fitted(decode_memory(bytes));
 }
 
 }  // namespace tav

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <optional>
+#include <span>
 
 #include "gfx/png.h"
 
@@ -32,5 +33,8 @@ PictureSize fitted_picture_size(uint32_t width, uint32_t height);
 // short, and when its header claims more than `max_picture_pixels`. While it shrinks it holds the
 // decoded picture and the result, nothing more than a row of sums besides. Safe from any thread.
 std::optional<gfx::RgbaImage> decode_picture(const std::filesystem::path& path);
+
+// The same for a picture held in memory (an embedded one).
+std::optional<gfx::RgbaImage> decode_picture_bytes(std::span<const uint8_t> bytes);
 
 }  // namespace tav

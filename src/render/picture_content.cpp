@@ -9,7 +9,7 @@
 #include "render/content_painters_p.h"
 #include "render/fonts/builtin_fonts.h"
 #include "render/item_colours.h"
-#include "render/rotated_box_p.h"
+#include "render/rotated_box.h"
 #include "render/wipe_reveal.h"
 
 namespace tav {

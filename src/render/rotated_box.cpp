@@ -1,4 +1,4 @@
-#include "render/rotated_box_p.h"
+#include "render/rotated_box.h"
 
 #include "base/vec2_ops.h"
 

@@ -4,7 +4,7 @@
 
 #include "base/vec2_ops.h"
 #include "model/easing.h"
-#include "render/rotated_box_p.h"
+#include "render/rotated_box.h"
 
 namespace tav {
 namespace {

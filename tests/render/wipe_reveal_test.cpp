@@ -7,7 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "gfx/recording.h"
-#include "render/rotated_box_p.h"
+#include "render/rotated_box.h"
 #include "tests/base/vec2_near.h"
 
 namespace tav {

@@ -5,6 +5,7 @@
 
 #include "board/board_background.h"
 #include "board/glide_morph_p.h"
+#include "board/paint_hand.h"
 #include "cards/browser_search.h"
 #include "library/drawing_art.h"
 #include "model/board_width.h"
@@ -60,6 +61,10 @@ void paint_scene(const BoardTextures& board, GuiContext& gui, gfx::Painter& pain
         if (state.pen_item == i) tip = item_tip;
     }
 
+    if (tip) {
+        const float hand_size = std::fmin(rect.width(), rect.height()) / 1080.0f * 1.15f;
+        paint_hand(board, gui, clipped, project, *tip, hand_size, t);
+    }
     if (!skip_background && project.vignette) paint_vignette(clipped, rect);
     if (project.captions) paint_captions(gui.fonts, clipped, project, rect, t);
 }

@@ -1,4 +1,4 @@
-// Every board test runs with the program's own vector engine: the process-wide slot loads it on
+// Every case here runs with the program's own vector engine: the process-wide slot loads it on
 // first use from the path this names.
 #include <cstdlib>
 

@@ -84,7 +84,7 @@ class SoundtrackMixTest : public ::testing::Test {
         return names;
     }
 
-    // One drawn item with the defaults of the documents' example.
+    // One item drawn in 1 s with nothing before or after it: a 3 s video.
     Project drawing_project() const {
         Project project;
         project.zoom_out_at_end = false;

@@ -42,6 +42,8 @@ class PendingFile {
     int fd() const { return fd_.get(); }
     // The file that is replaced: the target with its links resolved.
     const std::filesystem::path& target() const { return target_; }
+    // The temporary file, for a writer that fills it by name (another program).
+    const std::filesystem::path& temp_path() const { return temp_; }
 
     // Syncs the file, renames it over the target and syncs the folder. Every failure but the
     // folder's sync leaves the target as it was; that one comes after the rename, so the new file

@@ -170,4 +170,11 @@ bool is_unicode_alphanumeric(char32_t c) {
     return is_unicode_letter(c) || (U_GET_GC_MASK(static_cast<UChar32>(c)) & U_GC_N_MASK) != 0;
 }
 
+bool is_unicode_printable(char32_t c) {
+    if (c == U' ') return true;
+    constexpr uint32_t hidden = U_GC_CC_MASK | U_GC_CF_MASK | U_GC_CS_MASK | U_GC_CO_MASK |
+                                U_GC_CN_MASK | U_GC_ZL_MASK | U_GC_ZP_MASK | U_GC_ZS_MASK;
+    return (U_GET_GC_MASK(static_cast<UChar32>(c)) & hidden) == 0;
+}
+
 }  // namespace tav

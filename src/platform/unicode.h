@@ -55,4 +55,8 @@ bool is_unicode_digit(char32_t c);
 // A letter (the Alphabetic property) or a number of any kind (general category N).
 bool is_unicode_alphanumeric(char32_t c);
 
+// A character that shows as itself: not a control, format, surrogate, private-use or unassigned
+// character, and no separator but the plain space.
+bool is_unicode_printable(char32_t c);
+
 }  // namespace tav

@@ -101,5 +101,21 @@ TEST(Unicode, DecodesAndClassifiesCharacters) {
     }
 }
 
+TEST(Unicode, PrintableCharacters) {
+    const struct {
+        char32_t code;
+        bool printable;
+    } cases[] = {
+        {U'a', true},           {U' ', true},       {U'\u00e9', true},  {U'\U0001F600', true},
+        {U'\uFFFD', true},      {U'\0', false},     {U'\t', false},     {U'\x7f', false},
+        {U'\u0085', false},     {U'\u00a0', false}, {U'\u3000', false}, {U'\u200b', false},
+        {U'\u2028', false},     {U'\u2029', false}, {U'\uE000', false}, {0xD800, false},
+        {U'\U000E0001', false}, {U'\u0378', false},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(is_unicode_printable(c.code), c.printable) << std::hex << uint32_t(c.code);
+    }
+}
+
 }  // namespace
 }  // namespace tav

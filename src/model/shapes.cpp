@@ -73,6 +73,18 @@ std::optional<Shape> parse_shape_word(std::string_view word) {
     return std::nullopt;
 }
 
+std::string_view shape_word(Shape shape) {
+    switch (shape) {
+        case Shape::Tall:
+            return "tall";
+        case Shape::Square:
+            return "square";
+        case Shape::Wide:
+        default:
+            return "wide";
+    }
+}
+
 Camera frame_bounds_for_shape(bool captions, Shape shape, BoardRect rect, float zoom) {
     const ShapeFrame& f = shape_frame(shape);
     const SafeFractions safe = safe_fractions(shape, captions);

@@ -9,6 +9,7 @@
 #include "model/enums.h"
 #include "model/measure.h"
 #include "model/project.h"
+#include "model/shape_word.h"
 
 namespace tav {
 
@@ -41,9 +42,6 @@ inline constexpr float item_zoom_max = 1.5f;
 inline constexpr float overview_zoom_min = 0.08f;
 inline constexpr float overview_zoom_max = 1.0f;
 inline constexpr float overview_fit = 1.15f;
-
-// A shape named by a user's word ("portrait", "16:9", ...), after trimming and lower-casing.
-std::optional<Shape> parse_shape_word(std::string_view word);
 
 // The view at `zoom` whose safe area shows `rect`, moved as little as possible from the view
 // centred on it.

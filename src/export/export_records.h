@@ -1,0 +1,63 @@
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <utility>
+
+#include "model/enums.h"
+
+namespace tav {
+
+// What an output path asks for (output_kind_for_path).
+enum class OutputKind : uint8_t {
+    Mp4,     // a video made by ffmpeg, whatever the extension but gif
+    Gif,     // one animated GIF
+    Frames,  // a folder of numbered PNG pictures
+};
+
+// Frames per second of each kind: 25 for Mp4 and Frames, 12.5 for a GIF.
+float frames_per_second(OutputKind kind);
+
+enum class ExportEnd : uint8_t { Saved, Cancelled, Failed };
+
+// How one output ended: Saved with the written path, Cancelled, or Failed with the sentence that
+// callers show unchanged.
+struct ExportOutcome {
+    ExportEnd end = ExportEnd::Failed;
+    std::string text;  // the path when Saved, the message when Failed, empty when Cancelled
+
+    bool operator==(const ExportOutcome&) const = default;
+};
+
+inline ExportOutcome export_saved(const std::filesystem::path& path) {
+    return {ExportEnd::Saved, path.string()};
+}
+inline ExportOutcome export_cancelled() {
+    return {ExportEnd::Cancelled, {}};
+}
+inline ExportOutcome export_failed(std::string message) {
+    return {ExportEnd::Failed, std::move(message)};
+}
+
+// The progress of one export batch, shared between the exporting thread and whoever watches it.
+// No field orders other data, so every access may be relaxed.
+struct ExportProgress {
+    std::atomic<uint32_t> frame{0};     // frames handed to the encoder in the current output
+    std::atomic<uint32_t> total{0};     // frame count of the current output
+    std::atomic<uint32_t> output{0};    // index of the output being made (set by the caller)
+    std::atomic<uint32_t> outputs{0};   // outputs in the batch (set by the caller)
+    std::atomic<bool> cancel{false};    // a watcher's request to stop, polled once per frame
+    std::atomic<bool> finished{false};  // the current output's frame loop has ended
+};
+
+// One output of an export batch: its shape and where it goes (a file, or a folder of frames).
+struct ShapeOutput {
+    Shape shape = Shape::Wide;
+    std::filesystem::path path;
+
+    bool operator==(const ShapeOutput&) const = default;
+};
+
+}  // namespace tav

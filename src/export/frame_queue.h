@@ -1,0 +1,74 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <variant>
+#include <vector>
+
+namespace tav {
+
+// One finished frame: premultiplied RGBA rows from the top, width × height × 4 bytes, opaque.
+struct Frame {
+    std::vector<uint8_t> pixels;
+    uint32_t width = 0;
+    uint32_t height = 0;
+};
+
+// No more frames: complete the output.
+struct Finish {};
+// Stop: nothing of an unfinished file stays (PNG frames already written do).
+struct Cancel {};
+
+using FrameMessage = std::variant<Frame, Finish, Cancel>;
+
+// Frames that may wait between the exporting thread and the encoder: a slow encoder holds the
+// exporting thread back rather than filling memory.
+inline constexpr std::size_t frame_queue_capacity = 6;
+
+struct FrameQueueState;
+
+// The exporting thread's end. Dropping it closes the queue; the receiver then takes what waits
+// and learns that nothing more comes.
+class FrameSender {
+  public:
+    explicit FrameSender(std::shared_ptr<FrameQueueState> state) : state_(std::move(state)) {}
+    FrameSender(FrameSender&&) noexcept = default;
+    FrameSender& operator=(FrameSender&&) noexcept;
+    ~FrameSender();
+
+    // Moves the message in, waiting while the queue is full. False, with the message dropped, once
+    // the receiving end is gone (also while waiting).
+    bool send(FrameMessage message);
+
+  private:
+    std::shared_ptr<FrameQueueState> state_;
+};
+
+// The encoder thread's end. Dropping it drops what waits and makes every later send fail.
+class FrameReceiver {
+  public:
+    explicit FrameReceiver(std::shared_ptr<FrameQueueState> state) : state_(std::move(state)) {}
+    FrameReceiver(FrameReceiver&&) noexcept = default;
+    FrameReceiver& operator=(FrameReceiver&&) noexcept;
+    ~FrameReceiver();
+
+    // The next message, waiting while the queue is empty; nullopt once the queue is empty and the
+    // sending end is gone (closed).
+    std::optional<FrameMessage> receive();
+
+  private:
+    std::shared_ptr<FrameQueueState> state_;
+};
+
+struct FrameQueue {
+    FrameSender sender;
+    FrameReceiver receiver;
+};
+
+// A queue of at most `capacity` messages (at least 1), one sender and one receiver. Its slots are
+// made here, so sending and receiving allocate nothing.
+FrameQueue make_frame_queue(std::size_t capacity = frame_queue_capacity);
+
+}  // namespace tav

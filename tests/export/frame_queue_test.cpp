@@ -1,0 +1,85 @@
+#include "export/frame_queue.h"
+
+#include <atomic>
+#include <chrono>
+#include <thread>
+#include <variant>
+
+#include <gtest/gtest.h>
+
+#include "platform/time_limit.h"
+
+namespace tav {
+namespace {
+
+using namespace std::chrono_literals;
+
+FrameMessage numbered_frame(uint32_t n) {
+    return Frame{std::vector<uint8_t>(4, static_cast<uint8_t>(n)), n, 1};
+}
+
+uint32_t number_of(const std::optional<FrameMessage>& message) {
+    return std::get<Frame>(*message).width;
+}
+
+TEST(FrameQueue, SixWaitAndTheSeventhSendWaitsForTheReceiver) {
+    test::within(10s, [] {
+        FrameQueue queue = make_frame_queue();
+        for (uint32_t n = 0; n < frame_queue_capacity; ++n)
+            ASSERT_TRUE(queue.sender.send(numbered_frame(n)));
+        std::atomic<bool> sent{false};
+        std::thread sender([&] {
+            EXPECT_TRUE(queue.sender.send(numbered_frame(6)));
+            sent = true;
+        });
+        std::this_thread::sleep_for(50ms);
+        EXPECT_FALSE(sent);
+        EXPECT_EQ(number_of(queue.receiver.receive()), 0u);
+        sender.join();
+        EXPECT_TRUE(sent);
+        for (uint32_t n = 1; n <= 6; ++n)
+            EXPECT_EQ(number_of(queue.receiver.receive()), n);
+    });
+}
+
+TEST(FrameQueue, TheReceiverTakesWhatWaitsThenLearnsTheQueueClosed) {
+    test::within(10s, [] {
+        FrameQueue queue = make_frame_queue();
+        ASSERT_TRUE(queue.sender.send(numbered_frame(1)));
+        ASSERT_TRUE(queue.sender.send(Finish{}));
+        { FrameSender gone = std::move(queue.sender); }
+        EXPECT_EQ(number_of(queue.receiver.receive()), 1u);
+        EXPECT_TRUE(std::holds_alternative<Finish>(*queue.receiver.receive()));
+        EXPECT_FALSE(queue.receiver.receive().has_value());
+        EXPECT_FALSE(queue.receiver.receive().has_value());
+    });
+}
+
+TEST(FrameQueue, SendsFailOnceTheReceiverIsGoneEvenWhileWaiting) {
+    test::within(10s, [] {
+        FrameQueue queue = make_frame_queue(1);
+        ASSERT_TRUE(queue.sender.send(numbered_frame(1)));
+        std::thread receiver_end([receiver = std::move(queue.receiver)]() mutable {
+            std::this_thread::sleep_for(50ms);
+            FrameReceiver gone = std::move(receiver);
+        });
+        EXPECT_FALSE(queue.sender.send(numbered_frame(2)));
+        receiver_end.join();
+        EXPECT_FALSE(queue.sender.send(Cancel{}));
+    });
+}
+
+TEST(FrameQueue, AWaitingReceiverWakesWhenTheSenderGoes) {
+    test::within(10s, [] {
+        FrameQueue queue = make_frame_queue();
+        std::thread sender_end([sender = std::move(queue.sender)]() mutable {
+            std::this_thread::sleep_for(50ms);
+            FrameSender gone = std::move(sender);
+        });
+        EXPECT_FALSE(queue.receiver.receive().has_value());
+        sender_end.join();
+    });
+}
+
+}  // namespace
+}  // namespace tav

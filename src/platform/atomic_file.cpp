@@ -68,7 +68,8 @@ bool is_lower_hex(char c) {
     return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f');
 }
 
-// The process id of a name of the temporary pattern `.NAME.tmp-PID-RAND`, as written there.
+// The process id of a name of the temporary pattern `.NAME.tmp-PID-RAND` (or with `.EXT` after
+// it), as written there.
 std::optional<std::string_view> temporary_writer(std::string_view name) {
     const std::size_t marker = name.rfind(temporary_marker);
     // A leading dot and a NAME of at least one character.
@@ -78,8 +79,10 @@ std::optional<std::string_view> temporary_writer(std::string_view name) {
     const std::string_view rest = name.substr(marker + temporary_marker.size());
     const std::size_t dash = rest.find('-');
     if (dash == std::string_view::npos) return std::nullopt;
-    const std::string_view random = rest.substr(dash + 1);
-    if (random.size() != random_digits || !std::ranges::all_of(random, is_lower_hex)) {
+    const std::string_view random = rest.substr(dash + 1, random_digits);
+    const std::string_view after = rest.substr(std::min(rest.size(), dash + 1 + random_digits));
+    if (random.size() != random_digits || !std::ranges::all_of(random, is_lower_hex) ||
+        !(after.empty() || after.starts_with('.'))) {
         return std::nullopt;
     }
     return rest.substr(0, dash);
@@ -101,16 +104,18 @@ void sweep_folder_once(const fs::path& folder) {
 }  // namespace
 
 std::expected<PendingFile, int> PendingFile::begin(const fs::path& target, mode_t mode,
-                                                   LinkTarget links) {
+                                                   LinkTarget links, TempName naming) {
     ResolvedTarget resolved = TAV_TRY(resolve_target(target, links));
     const fs::path name = resolved.path.filename();
     if (name.empty()) return std::unexpected(EISDIR);
     const fs::path folder = resolved.path.parent_path();
+    const std::string extension =
+        naming == TempName::same_extension ? name.extension().string() : std::string();
     for (int attempt = 0; attempt < name_attempts; ++attempt) {
         std::uint64_t random_bits;
         arc4random_buf(&random_bits, sizeof random_bits);
-        fs::path temp = folder / fmt::format(".{}{}{}-{:0{}x}", name.string(), temporary_marker,
-                                             getpid(), random_bits, random_digits);
+        fs::path temp = folder / fmt::format(".{}{}{}-{:0{}x}{}", name.string(), temporary_marker,
+                                             getpid(), random_bits, random_digits, extension);
         UniqueFd fd(open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode));
         if (!fd) {
             if (errno == EEXIST) continue;

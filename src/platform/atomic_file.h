@@ -15,12 +15,19 @@ namespace tav {
 // Files are written whole or not at all: the new content goes to a temporary file beside the
 // target, named `.NAME.tmp-PID-RAND` (NAME the target's file name, PID this process's id, RAND 16
 // lower-case hex digits), which is synced and renamed over the target; then the folder is synced.
+// A temporary file that another program writes by its name may end in the target's extension
+// (`.NAME.tmp-PID-RAND.EXT`), for a program that picks its format from the name.
 
 // What a target that is a symbolic link stands for.
 enum class LinkTarget {
     follow,   // the file the link finally names, as the file system resolves it; a dangling link
               // names the file to create. The link stays as it is.
     replace,  // the link itself, replaced by the new file
+};
+
+enum class TempName {
+    plain,           // .NAME.tmp-PID-RAND
+    same_extension,  // .NAME.tmp-PID-RAND.EXT, EXT the target's extension (when it has one)
 };
 
 // A new file on its way to its target. `begin` creates the temporary file, exclusively and
@@ -33,7 +40,8 @@ class PendingFile {
     // target whose links cannot be resolved (a loop, a folder on the way missing) is refused.
     static std::expected<PendingFile, int> begin(const std::filesystem::path& target,
                                                  mode_t mode = 0666,
-                                                 LinkTarget links = LinkTarget::follow);
+                                                 LinkTarget links = LinkTarget::follow,
+                                                 TempName naming = TempName::plain);
 
     PendingFile(PendingFile&& other) noexcept;
     PendingFile& operator=(PendingFile&&) = delete;

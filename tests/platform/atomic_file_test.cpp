@@ -9,6 +9,7 @@
 #include <set>
 #include <string>
 
+#include <fmt/core.h>
 #include <gtest/gtest.h>
 
 #include "platform/test_files.h"
@@ -151,6 +152,8 @@ TEST(WriteFileAtomic, RemovesTemporariesOfDeadWriters) {
         {".talk.tavrodoc.tmp-0-0123456789abcdef", std::chrono::minutes(5), true},
         {".talk.tavrodoc.tmp--1-0123456789abcdef", std::chrono::minutes(5), true},
         {".tmp-" + dead + "-0123456789abcdef", std::chrono::minutes(5), true},
+        {".talk.mp4.tmp-" + dead + "-0123456789abcdef.mp4", std::chrono::minutes(5), false},
+        {".talk.mp4.tmp-" + dead + "-0123456789abcdefmp4", std::chrono::minutes(5), true},
     };
     std::set<std::string> kept = {"talk.tavrodoc"};
     for (const auto& c : cases) {
@@ -160,6 +163,36 @@ TEST(WriteFileAtomic, RemovesTemporariesOfDeadWriters) {
     }
     ASSERT_TRUE(write_file_atomic(tmp.path() / "talk.tavrodoc", "saved").has_value());
     EXPECT_EQ(names_in(tmp.path()), kept);
+}
+
+// A temporary file another program writes by name keeps the target's extension, so that the
+// program can tell the format; committed it becomes the target, dropped it goes.
+TEST(PendingFile, ATemporaryWrittenByNameKeepsTheExtension) {
+    TempDir tmp;
+    const struct {
+        const char* name;
+        std::string extension;
+    } cases[] = {{"talk.mp4", ".mp4"}, {"talk.tar.MOV", ".MOV"}, {"talk", ""}};
+    for (const auto& c : cases) {
+        const fs::path target = tmp.path() / c.name;
+        {
+            auto dropped =
+                PendingFile::begin(target, 0666, LinkTarget::follow, TempName::same_extension);
+            ASSERT_TRUE(dropped.has_value()) << c.name;
+            test::write_file(dropped->temp_path(), "half");
+        }
+        auto file = PendingFile::begin(target, 0666, LinkTarget::follow, TempName::same_extension);
+        ASSERT_TRUE(file.has_value()) << c.name;
+        const std::string prefix = fmt::format(".{}.tmp-{}-", c.name, getpid());
+        const std::string temp = file->temp_path().filename().string();
+        EXPECT_EQ(file->temp_path().parent_path(), tmp.path());
+        EXPECT_TRUE(temp.starts_with(prefix) && temp.ends_with(c.extension)) << temp;
+        EXPECT_EQ(temp.size(), prefix.size() + 16 + c.extension.size()) << temp;
+        test::write_file(file->temp_path(), "whole");
+        ASSERT_TRUE(file->commit().has_value()) << c.name;
+        EXPECT_EQ(test::read_file(target), "whole");
+    }
+    EXPECT_EQ(names_in(tmp.path()), (std::set<std::string>{"talk", "talk.mp4", "talk.tar.MOV"}));
 }
 
 // Runs the writer as a user the folder's permissions bind: root ignores them, so then it runs in a

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "export/export_records.h"
+#include "export/frame_queue.h"
+#include "platform/child_process.h"
+
+namespace tav {
+
+// The encoder thread's body: takes frames from the queue until Finish, Cancel or the queue closes
+// (taken as Cancel), or until something fails, and makes the output the kind asks for:
+// - Mp4: ffmpeg (found on PATH) is started at the first frame with the frame's size, `fps`, the
+//   soundtrack when given (faded out over the last 1.5 s) and cut to `length` seconds; frames are
+//   streamed to its standard input as they come. Its error output is read all along, keeping the
+//   tail for the failure message. The video is written under a temporary name beside `out` and
+//   takes its name once ffmpeg succeeded; cancelling after ffmpeg started removes it and any
+//   file at `out`.
+// - Gif: frames wait in an unnamed temporary file; at Finish a 256-colour palette is learnt from
+//   up to 47 of them and they are read back one at a time, runs of equal frames merged into one
+//   with the delays added. Also written beside `out` and renamed when complete; a cancelled GIF
+//   leaves nothing.
+// - Frames: the folder is made first, then frame_00001.png onwards as the frames come; pictures
+//   already written stay when the output is cancelled or fails.
+// The receiving end is dropped on return, so the exporting thread's next send fails.
+ExportOutcome encode_video(FrameReceiver queue, const std::filesystem::path& out, OutputKind kind,
+                           float fps, float length, std::optional<std::string> soundtrack);
+
+// Ends ffmpeg (SIGTERM, then SIGKILL after a moment) and reaps it, then words its failure:
+// "ffmpeg couldn't make the video. " and the last line of its error output.
+std::string ffmpeg_failure(ChildProcess& ffmpeg);
+
+}  // namespace tav

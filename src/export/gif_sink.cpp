@@ -1,0 +1,86 @@
+#include <utility>
+#include <vector>
+
+#include <fmt/core.h>
+
+#include "base/try.h"
+#include "export/frame_spool_p.h"
+#include "export/gif_frames_p.h"
+#include "export/gif_writer_p.h"
+#include "export/neuquant.h"
+#include "export/video_sink_p.h"
+#include "platform/atomic_file.h"
+#include "platform/errno_text.h"
+
+namespace tav {
+namespace {
+
+class GifSink final : public VideoSink {
+  public:
+    GifSink(std::filesystem::path out, float fps) : out_(std::move(out)), fps_(fps) {}
+
+    std::expected<void, std::string> write_frame(Frame frame) override {
+        if (!spool_) {
+            spool_.emplace(TAV_TRY(FrameSpool::open(out_.parent_path())));
+            width_ = static_cast<uint16_t>(frame.width);
+            height_ = static_cast<uint16_t>(frame.height);
+        }
+        return spool_->append(frame.pixels);
+    }
+
+    ExportOutcome finish() override {
+        if (!spool_ || spool_->count() == 0) return export_failed("No frames were recorded.");
+        std::expected<void, std::string> written = write_gif();
+        if (!written) return export_failed(std::move(written.error()));
+        return export_saved(out_);
+    }
+
+    ExportOutcome cancel() override { return export_cancelled(); }
+
+  private:
+    std::expected<void, std::string> write_gif() {
+        const FrameSpool& spool = *spool_;
+        const std::size_t count = spool.count();
+        std::vector<uint8_t> pixels;
+        std::vector<uint8_t> samples;
+        for (const std::size_t index : palette_sample_frames(count)) {
+            TAV_TRY(spool.read(index, pixels));
+            append_palette_samples(pixels, samples);
+        }
+        const NeuQuant quant = learn_palette(samples, gif_sample_factor);
+        samples = {};
+
+        std::expected<PendingFile, int> file = PendingFile::begin(out_);
+        if (!file) {
+            return std::unexpected(
+                fmt::format("Couldn't create the file: {}", errno_text(file.error())));
+        }
+        GifWriter writer = TAV_TRY(GifWriter::open(file->fd(), width_, height_, quant.palette));
+        GifFrameMerger merger(gif_frame_delay(fps_));
+        for (std::size_t index = 0; index < count; ++index) {
+            TAV_TRY(spool.read(index, pixels));
+            TAV_TRY(merger.add(quant, pixels, writer));
+        }
+        TAV_TRY(merger.flush(writer));
+        TAV_TRY(writer.close());
+        if (const std::expected<void, int> done = file->commit(); !done) {
+            return std::unexpected(
+                fmt::format("Couldn't save {}: {}.", out_.string(), errno_text(done.error())));
+        }
+        return {};
+    }
+
+    std::filesystem::path out_;
+    float fps_;
+    std::optional<FrameSpool> spool_;
+    uint16_t width_ = 0;
+    uint16_t height_ = 0;
+};
+
+}  // namespace
+
+std::unique_ptr<VideoSink> gif_sink(std::filesystem::path out, float fps) {
+    return std::make_unique<GifSink>(std::move(out), fps);
+}
+
+}  // namespace tav

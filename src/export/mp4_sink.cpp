@@ -1,0 +1,146 @@
+#include <algorithm>
+#include <charconv>
+#include <chrono>
+#include <span>
+#include <utility>
+#include <vector>
+
+#include <fmt/core.h>
+
+#include "base/try.h"
+#include "export/encode_video.h"
+#include "export/video_sink_p.h"
+#include "platform/atomic_file.h"
+#include "platform/errno_text.h"
+#include "platform/unicode.h"
+
+namespace tav {
+namespace {
+
+// How long ffmpeg may take to end by itself after SIGTERM once it has failed.
+constexpr std::chrono::milliseconds failed_ffmpeg_grace{1000};
+// The sound fades out over the video's last seconds.
+constexpr float sound_fade_secs = 1.5f;
+
+// The shortest decimal text that reads back as the same 32-bit float, never with an exponent:
+// "25", "12.5".
+std::string plain_float(float value) {
+    char text[64];  // the longest, 2^-149 written out, takes 47
+    const char* end = std::to_chars(text, text + sizeof text, value, std::chars_format::fixed).ptr;
+    return std::string(static_cast<const char*>(text), end);
+}
+
+std::vector<std::string> ffmpeg_arguments(uint32_t width, uint32_t height, float fps, float length,
+                                          const std::optional<std::string>& soundtrack,
+                                          const std::filesystem::path& out) {
+    std::vector<std::string> args = {"ffmpeg",    "-y",
+                                     "-loglevel", "error",
+                                     "-f",        "rawvideo",
+                                     "-pix_fmt",  "rgba",
+                                     "-s",        fmt::format("{}x{}", width, height),
+                                     "-r",        plain_float(fps),
+                                     "-i",        "-"};
+    if (soundtrack) args.insert(args.end(), {"-i", *soundtrack});
+    args.insert(args.end(), {"-pix_fmt", "yuv420p", "-c:v", "libx264", "-preset", "medium", "-crf",
+                             "18", "-tune", "animation"});
+    if (soundtrack) {
+        const float fade_start = std::max(length - sound_fade_secs, 0.0f);
+        args.insert(args.end(), {"-map", "0:v", "-map", "1:a?", "-c:a", "aac", "-b:a", "192k",
+                                 "-af", fmt::format("afade=t=out:st={:.2f}:d=1.5", fade_start)});
+    }
+    args.insert(args.end(),
+                {"-t", fmt::format("{:.2f}", length), "-movflags", "+faststart", out.string()});
+    return args;
+}
+
+// The last line of ffmpeg's error output: after the last line break, a final "\n" or "\r\n"
+// starting no empty line; empty when the text is not UTF-8.
+std::string_view last_line(std::string_view text) {
+    if (to_valid_utf8(text) != text) return {};
+    if (text.ends_with('\n')) {
+        text.remove_suffix(1);
+        if (text.ends_with('\r')) text.remove_suffix(1);
+    }
+    const std::size_t start = text.rfind('\n');
+    return start == std::string_view::npos ? text : text.substr(start + 1);
+}
+
+class Mp4Sink final : public VideoSink {
+  public:
+    Mp4Sink(std::filesystem::path out, float fps, float length,
+            std::optional<std::string> soundtrack)
+        : out_(std::move(out)), fps_(fps), length_(length), soundtrack_(std::move(soundtrack)) {}
+
+    std::expected<void, std::string> write_frame(Frame frame) override {
+        if (!ffmpeg_) TAV_TRY(start(frame.width, frame.height));
+        if (!ffmpeg_->write_input(std::as_bytes(std::span(frame.pixels)))) {
+            return std::unexpected(ffmpeg_failure(*ffmpeg_));
+        }
+        return {};
+    }
+
+    ExportOutcome finish() override {
+        if (!ffmpeg_) return export_failed("No frames were recorded.");
+        ffmpeg_->close_input();
+        const std::expected<ChildExit, std::string> exit = ffmpeg_->wait();
+        if (!exit) return export_failed(exit.error());
+        if (exit->exit_code != 0) return export_failed(ffmpeg_failure(*ffmpeg_));
+        if (const std::expected<void, int> done = file_->commit(); !done) {
+            return export_failed(
+                fmt::format("Couldn't save {}: {}.", out_.string(), errno_text(done.error())));
+        }
+        return export_saved(out_);
+    }
+
+    ExportOutcome cancel() override {
+        if (!ffmpeg_) return export_cancelled();
+        ffmpeg_->kill();
+        file_.reset();
+        std::error_code ignored;
+        std::filesystem::remove(out_, ignored);
+        return export_cancelled();
+    }
+
+  private:
+    std::expected<void, std::string> start(uint32_t width, uint32_t height) {
+        std::expected<PendingFile, int> file =
+            PendingFile::begin(out_, 0666, LinkTarget::follow, TempName::same_extension);
+        if (!file) {
+            return std::unexpected(
+                fmt::format("Couldn't create the file: {}", errno_text(file.error())));
+        }
+        file_.emplace(std::move(*file));
+        ffmpeg_.emplace(
+            TAV_TRY(ChildProcess::start({.args = ffmpeg_arguments(width, height, fps_, length_,
+                                                                  soundtrack_, file_->temp_path()),
+                                         .input = ChildInput::pipe,
+                                         .output = ChildStdout::discarded,
+                                         .errors = ChildErrors::tail,
+                                         .name = "ffmpeg"})));
+        return {};
+    }
+
+    std::filesystem::path out_;
+    float fps_;
+    float length_;
+    std::optional<std::string> soundtrack_;
+    // The file ffmpeg writes under its temporary name; declared before ffmpeg, so that ffmpeg
+    // has ended before the file goes and it cannot make the file again.
+    std::optional<PendingFile> file_;
+    std::optional<ChildProcess> ffmpeg_;
+};
+
+}  // namespace
+
+std::string ffmpeg_failure(ChildProcess& ffmpeg) {
+    ffmpeg.terminate(failed_ffmpeg_grace);
+    const ChildOutput output = ffmpeg.take_output();
+    return fmt::format("ffmpeg couldn't make the video. {}", last_line(output.error_tail));
+}
+
+std::unique_ptr<VideoSink> mp4_sink(std::filesystem::path out, float fps, float length,
+                                    std::optional<std::string> soundtrack) {
+    return std::make_unique<Mp4Sink>(std::move(out), fps, length, std::move(soundtrack));
+}
+
+}  // namespace tav

@@ -1,0 +1,48 @@
+#include <cstddef>
+#include <system_error>
+#include <utility>
+
+#include <fmt/core.h>
+
+#include "export/video_sink_p.h"
+#include "gfx/png.h"
+
+namespace tav {
+namespace {
+
+class PngFramesSink final : public VideoSink {
+  public:
+    explicit PngFramesSink(std::filesystem::path out) : out_(std::move(out)) {}
+
+    std::expected<void, std::string> write_frame(Frame frame) override {
+        ++count_;
+        std::size_t bytes = 0;
+        if (__builtin_mul_overflow(std::size_t{frame.width} * 4, std::size_t{frame.height},
+                                   &bytes) ||
+            bytes > frame.pixels.size()) {
+            return std::unexpected(std::string("Bad frame size"));
+        }
+        return gfx::write_png(out_ / fmt::format("frame_{:05}.png", count_), frame.width,
+                              frame.height, std::span(frame.pixels).first(bytes));
+    }
+
+    ExportOutcome finish() override { return export_saved(out_); }
+    ExportOutcome cancel() override { return export_cancelled(); }
+
+  private:
+    std::filesystem::path out_;
+    uint32_t count_ = 0;
+};
+
+}  // namespace
+
+std::expected<std::unique_ptr<VideoSink>, std::string> png_frames_sink(std::filesystem::path out) {
+    std::error_code error;
+    std::filesystem::create_directories(out, error);
+    if (error) {
+        return std::unexpected(fmt::format("Couldn't create the folder: {}", error.message()));
+    }
+    return std::make_unique<PngFramesSink>(std::move(out));
+}
+
+}  // namespace tav

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <expected>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "export/export_records.h"
+#include "export/frame_queue.h"
+
+namespace tav {
+
+// One output kind's end of the frame queue. It takes the frames in order; then exactly one of
+// `finish` and `cancel` ends it. A failed frame ends the output with that failure; destroying the
+// sink then leaves no unfinished file and no child process behind.
+class VideoSink {
+  public:
+    virtual ~VideoSink() = default;
+    virtual std::expected<void, std::string> write_frame(Frame frame) = 0;
+    virtual ExportOutcome finish() = 0;
+    virtual ExportOutcome cancel() = 0;
+};
+
+// ffmpeg fed through its standard input, started at the first frame.
+std::unique_ptr<VideoSink> mp4_sink(std::filesystem::path out, float fps, float length,
+                                    std::optional<std::string> soundtrack);
+
+// An animated GIF, its palette learnt from the frames once they are all in.
+std::unique_ptr<VideoSink> gif_sink(std::filesystem::path out, float fps);
+
+// Numbered PNG pictures in the folder, which is made first (failing with the sentence to show).
+std::expected<std::unique_ptr<VideoSink>, std::string> png_frames_sink(std::filesystem::path out);
+
+}  // namespace tav

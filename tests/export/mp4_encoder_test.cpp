@@ -1,0 +1,222 @@
+#include <chrono>
+#include <map>
+#include <string>
+#include <vector>
+
+#include <fmt/core.h>
+#include <gtest/gtest.h>
+
+#include "platform/process.h"
+#include "platform/time_limit.h"
+#include "tests/export/encoder_run.h"
+
+namespace tav {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+using test::encode;
+using test::EncoderInput;
+using test::FakeFfmpeg;
+using test::no_children_left;
+using test::solid_frames;
+using test::TempDir;
+
+std::vector<std::string> lines_of(const std::string& text) {
+    std::vector<std::string> lines;
+    std::size_t start = 0;
+    while (start < text.size()) {
+        const std::size_t end = text.find('\n', start);
+        lines.push_back(text.substr(start, end - start));
+        start = end + 1;
+    }
+    return lines;
+}
+
+// A stand-in that writes its arguments to `log`, one a line, and takes its input.
+std::string logging_body(const fs::path& log) {
+    return fmt::format("for a in \"$@\"; do printf '%s\\n' \"$a\"; done > '{}'\ncat > /dev/null",
+                       log.string());
+}
+
+TEST(Mp4Encoder, StartsFfmpegWithTheArgumentsInOrder) {
+    TempDir tmp;
+    const fs::path log = tmp.path() / "args";
+    const FakeFfmpeg ffmpeg(logging_body(log));
+    const fs::path out = tmp.path() / "talk.mp4";
+    const std::vector<std::string> head = {"-y",       "-loglevel", "error", "-f",    "rawvideo",
+                                           "-pix_fmt", "rgba",      "-s",    "32x18", "-r"};
+    const std::vector<std::string> video = {"-pix_fmt", "yuv420p", "-c:v", "libx264", "-preset",
+                                            "medium",   "-crf",    "18",   "-tune",   "animation"};
+    const struct {
+        float fps;
+        float length;
+        std::optional<std::string> soundtrack;
+        std::string rate;
+        std::vector<std::string> sound_in;
+        std::vector<std::string> sound_out;
+        std::string cut;
+    } cases[] = {
+        {25.0f,
+         7.8f,
+         "/mix/mix-00.wav",
+         "25",
+         {"-i", "/mix/mix-00.wav"},
+         {"-map", "0:v", "-map", "1:a?", "-c:a", "aac", "-b:a", "192k", "-af",
+          "afade=t=out:st=6.30:d=1.5"},
+         "7.80"},
+        {25.0f,
+         1.0f,
+         "a.wav",
+         "25",
+         {"-i", "a.wav"},
+         {"-map", "0:v", "-map", "1:a?", "-c:a", "aac", "-b:a", "192k", "-af",
+          "afade=t=out:st=0.00:d=1.5"},
+         "1.00"},
+        {12.5f, 2.0f, std::nullopt, "12.5", {}, {}, "2.00"},
+    };
+    for (const auto& c : cases) {
+        const ExportOutcome outcome = encode(solid_frames(2, 32, 18), out,
+                                             {.kind = OutputKind::Mp4,
+                                              .fps = c.fps,
+                                              .length = c.length,
+                                              .soundtrack = c.soundtrack});
+        EXPECT_EQ(outcome, export_saved(out));
+        std::vector<std::string> expected = head;
+        expected.push_back(c.rate);
+        expected.insert(expected.end(), {"-i", "-"});
+        expected.insert(expected.end(), c.sound_in.begin(), c.sound_in.end());
+        expected.insert(expected.end(), video.begin(), video.end());
+        expected.insert(expected.end(), c.sound_out.begin(), c.sound_out.end());
+        expected.insert(expected.end(), {"-t", c.cut, "-movflags", "+faststart"});
+        std::vector<std::string> args = lines_of(test::read_file(log));
+        ASSERT_FALSE(args.empty());
+        // The video is written beside the target under a temporary name with its extension.
+        const fs::path written = args.back();
+        args.pop_back();
+        EXPECT_EQ(args, expected) << c.cut;
+        EXPECT_EQ(written.parent_path(), tmp.path());
+        EXPECT_TRUE(written.filename().string().starts_with(".talk.mp4.tmp-")) << written;
+        EXPECT_EQ(written.extension(), ".mp4");
+        EXPECT_EQ(test::names_in(tmp.path()), (std::set<std::string>{"args", "talk.mp4"}));
+    }
+}
+
+// The message ends with the last line ffmpeg wrote to its error output.
+TEST(Mp4Encoder, AFailingFfmpegIsNamedByItsLastErrorLine) {
+    TempDir tmp;
+    const fs::path errors = tmp.path() / "errors";
+    const FakeFfmpeg ffmpeg(fmt::format("cat > /dev/null\ncat '{}' >&2\nexit 1", errors.string()));
+    const struct {
+        std::string output;
+        std::string line;
+    } cases[] = {
+        {"a\nb\n", "b"},    {"a\nb", "b"},           {"a\r\nb\r\n", "b"},
+        {"", ""},           {"a\n\n", ""},           {"only one", "only one"},
+        {"ok\n\xff\n", ""}, {"é\nfin é\n", "fin é"},
+    };
+    for (const auto& c : cases) {
+        test::write_file(errors, c.output);
+        const fs::path out = tmp.path() / "talk.mp4";
+        EXPECT_EQ(encode(solid_frames(3, 16, 16), out, {}),
+                  export_failed("ffmpeg couldn't make the video. " + c.line));
+        EXPECT_FALSE(fs::exists(out));
+        EXPECT_TRUE(no_children_left());
+    }
+}
+
+// ffmpeg's error output is read while frames stream: a megabyte of it must not stall ffmpeg
+// while the encoder waits for it, and the message still has the last line.
+TEST(Mp4Encoder, FloodedErrorOutputNeitherStallsNorHidesTheLastLine) {
+    test::within(60s, [] {
+        TempDir tmp;
+        const FakeFfmpeg ffmpeg(
+            "head -c 1048576 /dev/zero | tr '\\0' 'x' >&2\n"
+            "printf '\\nInvalid data found when processing input\\n' >&2\n"
+            "exit 1");
+        const fs::path out = tmp.path() / "talk.mp4";
+        test::write_file(out, "an older video");
+        EXPECT_EQ(encode(solid_frames(40, 256, 256), out, {}),
+                  export_failed(
+                      "ffmpeg couldn't make the video. Invalid data found when processing input"));
+        // A failure leaves the file under the user's name as it was, and nothing else.
+        EXPECT_EQ(test::read_file(out), "an older video");
+        EXPECT_EQ(test::names_in(tmp.path()), (std::set<std::string>{"talk.mp4"}));
+        EXPECT_TRUE(no_children_left());
+    });
+}
+
+TEST(Mp4Encoder, CancelBeforeTheFirstFrameStartsNothingAndTouchesNothing) {
+    TempDir tmp;
+    const fs::path log = tmp.path() / "args";
+    const FakeFfmpeg ffmpeg(logging_body(log));
+    const fs::path out = tmp.path() / "talk.mp4";
+    test::write_file(out, "an older video");
+    EXPECT_EQ(encode({Cancel{}}, out, {}), export_cancelled());
+    EXPECT_EQ(encode({}, out, {}), export_cancelled());  // the queue closed
+    EXPECT_FALSE(fs::exists(log));
+    EXPECT_EQ(test::read_file(out), "an older video");
+}
+
+TEST(Mp4Encoder, FinishBeforeAnyFrameRecordsNothing) {
+    TempDir tmp;
+    const FakeFfmpeg ffmpeg(logging_body(tmp.path() / "args"));
+    EXPECT_EQ(encode({Finish{}}, tmp.path() / "talk.mp4", {}),
+              export_failed("No frames were recorded."));
+    EXPECT_EQ(test::names_in(tmp.path()), std::set<std::string>{});
+}
+
+TEST(Mp4Encoder, AMissingFfmpegCannotStart) {
+    TempDir tmp;
+    const test::ScopedEnv path("PATH", tmp.path().string());
+    EXPECT_EQ(encode(solid_frames(1, 16, 16), tmp.path() / "talk.mp4", {}),
+              export_failed("Couldn't start ffmpeg: it was not found."));
+    EXPECT_EQ(test::names_in(tmp.path()), std::set<std::string>{});
+}
+
+// What ffprobe reads of a file: "key=value" lines.
+std::map<std::string, std::string> probe(const fs::path& file) {
+    const auto run = run_process(
+        {.args = {"ffprobe", "-v", "error", "-count_frames", "-select_streams", "v:0",
+                  "-show_entries",
+                  "stream=codec_name,pix_fmt,r_frame_rate,nb_read_frames:format=duration", "-of",
+                  "default=noprint_wrappers=1", file.string()},
+         .timeout = 60s});
+    std::map<std::string, std::string> values;
+    if (!run || run->exit_code != 0) return values;
+    for (const std::string& line : lines_of(run->output)) {
+        const std::size_t equals = line.find('=');
+        if (equals != std::string::npos) values[line.substr(0, equals)] = line.substr(equals + 1);
+    }
+    return values;
+}
+
+TEST(Mp4Encoder, RealFfmpegMakesH264At25FramesASecond) {
+    TempDir tmp;
+    const fs::path out = tmp.path() / "talk.mp4";
+    ASSERT_EQ(encode(solid_frames(12, 64, 48), out, {.length = 0.48f}), export_saved(out));
+    const auto values = probe(out);
+    EXPECT_EQ(values.at("codec_name"), "h264");
+    EXPECT_EQ(values.at("pix_fmt"), "yuv420p");
+    EXPECT_EQ(values.at("r_frame_rate"), "25/1");
+    EXPECT_EQ(values.at("nb_read_frames"), "12");
+    EXPECT_NEAR(std::stod(values.at("duration")), 0.48, 0.001);
+    EXPECT_EQ(test::names_in(tmp.path()), std::set<std::string>{"talk.mp4"});
+    EXPECT_TRUE(no_children_left());
+}
+
+TEST(Mp4Encoder, CancelAfterFramesEndsFfmpegAndRemovesTheVideo) {
+    TempDir tmp;
+    const fs::path out = tmp.path() / "talk.mp4";
+    test::write_file(out, "an older video");
+    EXPECT_EQ(encode(solid_frames(5, 64, 48, Cancel{}), out, {}), export_cancelled());
+    EXPECT_EQ(test::names_in(tmp.path()), std::set<std::string>{});
+    EXPECT_TRUE(no_children_left());
+    // A queue that closes without an end is a cancel.
+    EXPECT_EQ(encode(solid_frames(5, 64, 48, std::nullopt), out, {}), export_cancelled());
+    EXPECT_EQ(test::names_in(tmp.path()), std::set<std::string>{});
+    EXPECT_TRUE(no_children_left());
+}
+
+}  // namespace
+}  // namespace tav

@@ -1,0 +1,74 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <span>
+#include <vector>
+
+#include "board/board_textures.h"
+#include "export/soft_texture.h"
+#include "gfx/textures_store.h"
+#include "model/enums.h"
+#include "model/project.h"
+#include "render/fonts/font_context.h"
+
+namespace tav {
+
+struct FrameSize {
+    uint32_t width = 0;
+    uint32_t height = 0;
+
+    bool operator==(const FrameSize&) const = default;
+};
+
+// The frame of an output whose short side asks for `quality` pixels: the short side at least 90,
+// even and at most 4320; the long side 1920/1080 of it, rounded, then made even (1001 gives
+// 1778 × 1000 on Wide); Tall turns it upright, Square takes the short side both ways.
+FrameSize offscreen_frame_size(uint32_t quality, Shape shape);
+
+// Draws the frames of one output (one shape at one size) on the processor, with fonts and
+// textures of its own. The board's background and the vignette are made once, at the first frame,
+// and every frame starts from a copy of the background; cards missing from the frame cache are
+// rendered when first needed. Owned and used by one thread; movable.
+struct OffscreenRenderer {
+    uint32_t frame_width = 0;
+    uint32_t frame_height = 0;
+    // Pencil or chalk lines, or a chalk board: the lines' wobble changes eight times a second.
+    bool line_boil = false;
+    // The background, premultiplied RGBA at frame size, once the first frame is drawn.
+    std::optional<std::vector<uint8_t>> background_layer;
+    // One byte per pixel, 255 where the vignette leaves the pixel as it is; only with a vignette.
+    std::optional<std::vector<uint8_t>> vignette_mask;
+    // On the heap, as the board's textures keep pointers to them.
+    std::unique_ptr<FontContext> fonts;
+    std::unique_ptr<gfx::Textures> textures;
+    // The rasteriser's copies of the textures.
+    TextureStore soft_textures;
+    // Declared after the textures it frees into.
+    BoardTextures board;
+};
+
+struct OffscreenOutput {
+    OffscreenRenderer renderer;
+    // The project refitted to the output's shape, text measured in the renderer's fonts; every
+    // frame is drawn from it.
+    Project project;
+};
+
+// A renderer for `project` in `shape` with `quality` pixels on its short side (see
+// offscreen_frame_size), loading the fonts the project's texts name. Reports no errors: what
+// cannot be loaded paints as the board painters paint what is missing.
+OffscreenOutput make_offscreen_renderer(const Project& project, uint32_t quality, Shape shape);
+
+// The board of the refitted `project` at `t` seconds into `frame` (frame width × height × 4
+// bytes, premultiplied RGBA, every alpha 255); pixels nothing covers are black. Any time in any
+// order. Throws std::invalid_argument for a frame of another size.
+void draw_offscreen_frame_into(OffscreenRenderer& renderer, const Project& project, float t,
+                               std::span<uint8_t> frame);
+
+// The same into a new buffer.
+std::vector<uint8_t> draw_offscreen_frame(OffscreenRenderer& renderer, const Project& project,
+                                          float t);
+
+}  // namespace tav

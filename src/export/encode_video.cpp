@@ -11,7 +11,7 @@ namespace {
 
 std::expected<std::unique_ptr<VideoSink>, std::string> open_sink(
     const std::filesystem::path& out, OutputKind kind, float fps, float length,
-    std::optional<std::string> soundtrack) {
+    std::optional<std::string> soundtrack, FrameReceiver& queue) {
     switch (kind) {
         case OutputKind::Gif:
             return gif_sink(out, fps);
@@ -19,7 +19,7 @@ std::expected<std::unique_ptr<VideoSink>, std::string> open_sink(
             return png_frames_sink(out);
         case OutputKind::Mp4:
         default:
-            return mp4_sink(out, fps, length, std::move(soundtrack));
+            return mp4_sink(out, fps, length, std::move(soundtrack), queue);
     }
 }
 
@@ -28,14 +28,15 @@ std::expected<std::unique_ptr<VideoSink>, std::string> open_sink(
 ExportOutcome encode_video(FrameReceiver queue, const std::filesystem::path& out, OutputKind kind,
                            float fps, float length, std::optional<std::string> soundtrack) {
     std::expected<std::unique_ptr<VideoSink>, std::string> sink =
-        open_sink(out, kind, fps, length, std::move(soundtrack));
+        open_sink(out, kind, fps, length, std::move(soundtrack), queue);
     if (!sink) return export_failed(std::move(sink.error()));
     for (;;) {
         std::optional<FrameMessage> message = queue.receive();
         if (!message) return (*sink)->cancel();
         if (Frame* frame = std::get_if<Frame>(&*message)) {
-            std::expected<void, std::string> written = (*sink)->write_frame(std::move(*frame));
+            std::expected<void, std::string> written = (*sink)->write_frame(*frame);
             if (!written) return export_failed(std::move(written.error()));
+            if (frame->pixels.capacity() != 0) queue.recycle(std::move(frame->pixels));
             continue;
         }
         if (std::holds_alternative<Finish>(*message)) return (*sink)->finish();

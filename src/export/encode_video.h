@@ -1,9 +1,10 @@
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <string>
-#include <string_view>
+#include <vector>
 
 #include "export/export_records.h"
 #include "export/frame_queue.h"
@@ -25,9 +26,19 @@ namespace tav {
 //   leaves nothing.
 // - Frames: the folder is made first, then frame_00001.png onwards as the frames come; pictures
 //   already written stay when the output is cancelled or fails.
-// The receiving end is dropped on return, so the exporting thread's next send fails.
+// Each frame's pixel buffer goes back to the queue for the sender to reuse once the encoder is done
+// with it (an MP4's once ffmpeg has read it, in place). The receiving end is dropped on return, so
+// the exporting thread's next send fails.
 ExportOutcome encode_video(FrameReceiver queue, const std::filesystem::path& out, OutputKind kind,
                            float fps, float length, std::optional<std::string> soundtrack);
+
+// ffmpeg's argument vector for an MP4, its name first: raw RGBA frames of width × height at `fps`
+// from standard input ("-i -"), then the soundtrack when given; H.264 in yuv420p, the sound in AAC
+// faded out over the last 1.5 s; cut to `length` seconds (two decimals) and written to `out`.
+std::vector<std::string> ffmpeg_video_arguments(uint32_t width, uint32_t height, float fps,
+                                                float length,
+                                                const std::optional<std::string>& soundtrack,
+                                                const std::filesystem::path& out);
 
 // Ends ffmpeg (SIGTERM, then SIGKILL after a moment) and reaps it, then words its failure:
 // "ffmpeg couldn't make the video. " and the last line of its error output.

@@ -9,11 +9,12 @@ namespace tav {
 
 // A ring of message slots behind one lock.
 struct FrameQueueState {
-    explicit FrameQueueState(std::size_t capacity) : slots(capacity) {}
+    explicit FrameQueueState(std::size_t capacity) : slots(capacity) { spares.reserve(capacity); }
 
     std::mutex lock;
     std::condition_variable changed;  // a message, a free slot or a closed end
     std::vector<FrameMessage> slots;
+    std::vector<std::vector<uint8_t>> spares;  // used pixel buffers, up to the slots' count
     std::size_t head = 0;
     std::size_t count = 0;
     bool sender_open = true;
@@ -70,6 +71,15 @@ bool FrameSender::send(FrameMessage message) {
     return true;
 }
 
+std::vector<uint8_t> FrameSender::spare_pixels() {
+    FrameQueueState& state = *state_;
+    const std::lock_guard hold(state.lock);
+    if (state.spares.empty()) return {};
+    std::vector<uint8_t> pixels = std::move(state.spares.back());
+    state.spares.pop_back();
+    return pixels;
+}
+
 FrameReceiver& FrameReceiver::operator=(FrameReceiver&& other) noexcept {
     if (this != &other) {
         if (state_) close_receiver(*state_);
@@ -95,6 +105,13 @@ std::optional<FrameMessage> FrameReceiver::receive() {
     }
     state.changed.notify_all();
     return message;
+}
+
+void FrameReceiver::recycle(std::vector<uint8_t> pixels) {
+    FrameQueueState& state = *state_;
+    const std::lock_guard hold(state.lock);
+    // A full store drops the buffer, freed when `pixels` goes, after the lock.
+    if (state.spares.size() < state.spares.capacity()) state.spares.push_back(std::move(pixels));
 }
 
 FrameQueue make_frame_queue(std::size_t capacity) {

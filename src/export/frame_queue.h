@@ -42,6 +42,10 @@ class FrameSender {
     // the receiving end is gone (also while waiting).
     bool send(FrameMessage message);
 
+    // The pixel buffer of a frame the receiver is done with, to draw the next frame into without
+    // allocating; an empty buffer when none is spare.
+    std::vector<uint8_t> spare_pixels();
+
   private:
     std::shared_ptr<FrameQueueState> state_;
 };
@@ -58,6 +62,10 @@ class FrameReceiver {
     // sending end is gone (closed).
     std::optional<FrameMessage> receive();
 
+    // Hands a used frame's pixel buffer back for the sender to reuse (at most as many are kept as
+    // the queue holds; others are freed).
+    void recycle(std::vector<uint8_t> pixels);
+
   private:
     std::shared_ptr<FrameQueueState> state_;
 };
@@ -68,7 +76,7 @@ struct FrameQueue {
 };
 
 // A queue of at most `capacity` messages (at least 1), one sender and one receiver. Its slots are
-// made here, so sending and receiving allocate nothing.
+// made here, so sending, receiving and recycling allocate nothing.
 FrameQueue make_frame_queue(std::size_t capacity = frame_queue_capacity);
 
 }  // namespace tav

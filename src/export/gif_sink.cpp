@@ -19,7 +19,7 @@ class GifSink final : public VideoSink {
   public:
     GifSink(std::filesystem::path out, float fps) : out_(std::move(out)), fps_(fps) {}
 
-    std::expected<void, std::string> write_frame(Frame frame) override {
+    std::expected<void, std::string> write_frame(Frame& frame) override {
         if (!spool_) {
             spool_.emplace(TAV_TRY(FrameSpool::open(out_.parent_path())));
             width_ = static_cast<uint16_t>(frame.width);

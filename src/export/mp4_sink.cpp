@@ -19,6 +19,9 @@ namespace {
 
 // How long ffmpeg may take to end by itself after SIGTERM once it has failed.
 constexpr std::chrono::milliseconds failed_ffmpeg_grace{1000};
+// Frames ffmpeg may read in place at a time; more are copied into its input. Two are enough for
+// frames larger than the input pipe.
+constexpr std::size_t max_lent_frames = 4;
 // The sound fades out over the video's last seconds.
 constexpr float sound_fade_secs = 1.5f;
 
@@ -28,29 +31,6 @@ std::string plain_float(float value) {
     char text[64];  // the longest, 2^-149 written out, takes 47
     const char* end = std::to_chars(text, text + sizeof text, value, std::chars_format::fixed).ptr;
     return std::string(static_cast<const char*>(text), end);
-}
-
-std::vector<std::string> ffmpeg_arguments(uint32_t width, uint32_t height, float fps, float length,
-                                          const std::optional<std::string>& soundtrack,
-                                          const std::filesystem::path& out) {
-    std::vector<std::string> args = {"ffmpeg",    "-y",
-                                     "-loglevel", "error",
-                                     "-f",        "rawvideo",
-                                     "-pix_fmt",  "rgba",
-                                     "-s",        fmt::format("{}x{}", width, height),
-                                     "-r",        plain_float(fps),
-                                     "-i",        "-"};
-    if (soundtrack) args.insert(args.end(), {"-i", *soundtrack});
-    args.insert(args.end(), {"-pix_fmt", "yuv420p", "-c:v", "libx264", "-preset", "medium", "-crf",
-                             "18", "-tune", "animation"});
-    if (soundtrack) {
-        const float fade_start = std::max(length - sound_fade_secs, 0.0f);
-        args.insert(args.end(), {"-map", "0:v", "-map", "1:a?", "-c:a", "aac", "-b:a", "192k",
-                                 "-af", fmt::format("afade=t=out:st={:.2f}:d=1.5", fade_start)});
-    }
-    args.insert(args.end(),
-                {"-t", fmt::format("{:.2f}", length), "-movflags", "+faststart", out.string()});
-    return args;
 }
 
 // The last line of ffmpeg's error output: after the last line break, a final "\n" or "\r\n"
@@ -68,14 +48,27 @@ std::string_view last_line(std::string_view text) {
 class Mp4Sink final : public VideoSink {
   public:
     Mp4Sink(std::filesystem::path out, float fps, float length,
-            std::optional<std::string> soundtrack)
-        : out_(std::move(out)), fps_(fps), length_(length), soundtrack_(std::move(soundtrack)) {}
+            std::optional<std::string> soundtrack, FrameReceiver& queue)
+        : out_(std::move(out)),
+          fps_(fps),
+          length_(length),
+          soundtrack_(std::move(soundtrack)),
+          queue_(queue) {
+        lent_.reserve(max_lent_frames);
+    }
 
-    std::expected<void, std::string> write_frame(Frame frame) override {
+    // Frames go to ffmpeg without a copy where they can: ffmpeg then reads them from our memory,
+    // which saves it waiting for copies into its small input pipe.
+    std::expected<void, std::string> write_frame(Frame& frame) override {
         if (!ffmpeg_) TAV_TRY(start(frame.width, frame.height));
-        if (!ffmpeg_->write_input(std::as_bytes(std::span(frame.pixels)))) {
+        const std::span<const std::byte> bytes = std::as_bytes(std::span(frame.pixels));
+        const bool lend = lent_.size() < max_lent_frames;
+        if (!(lend ? ffmpeg_->lend_input(bytes) : ffmpeg_->write_input(bytes))) {
             return std::unexpected(ffmpeg_failure(*ffmpeg_));
         }
+        sent_ += bytes.size();
+        if (lend) lent_.push_back({std::move(frame.pixels), sent_});
+        return_read_frames();
         return {};
     }
 
@@ -102,6 +95,21 @@ class Mp4Sink final : public VideoSink {
     }
 
   private:
+    // A frame ffmpeg reads in place, and where it ends in ffmpeg's input.
+    struct LentFrame {
+        std::vector<uint8_t> pixels;
+        uint64_t end = 0;
+    };
+
+    void return_read_frames() {
+        const uint64_t read = ffmpeg_->input_read();
+        const auto unread =
+            std::ranges::find_if(lent_, [read](const LentFrame& lent) { return lent.end > read; });
+        for (auto it = lent_.begin(); it != unread; ++it)
+            queue_.recycle(std::move(it->pixels));
+        lent_.erase(lent_.begin(), unread);
+    }
+
     std::expected<void, std::string> start(uint32_t width, uint32_t height) {
         std::expected<PendingFile, int> file =
             PendingFile::begin(out_, 0666, LinkTarget::follow, TempName::same_extension);
@@ -110,13 +118,13 @@ class Mp4Sink final : public VideoSink {
                 fmt::format("Couldn't create the file: {}", errno_text(file.error())));
         }
         file_.emplace(std::move(*file));
-        ffmpeg_.emplace(
-            TAV_TRY(ChildProcess::start({.args = ffmpeg_arguments(width, height, fps_, length_,
-                                                                  soundtrack_, file_->temp_path()),
-                                         .input = ChildInput::pipe,
-                                         .output = ChildStdout::discarded,
-                                         .errors = ChildErrors::tail,
-                                         .name = "ffmpeg"})));
+        ffmpeg_.emplace(TAV_TRY(
+            ChildProcess::start({.args = ffmpeg_video_arguments(width, height, fps_, length_,
+                                                                soundtrack_, file_->temp_path()),
+                                 .input = ChildInput::pipe,
+                                 .output = ChildStdout::discarded,
+                                 .errors = ChildErrors::tail,
+                                 .name = "ffmpeg"})));
         return {};
     }
 
@@ -124,13 +132,40 @@ class Mp4Sink final : public VideoSink {
     float fps_;
     float length_;
     std::optional<std::string> soundtrack_;
-    // The file ffmpeg writes under its temporary name; declared before ffmpeg, so that ffmpeg
-    // has ended before the file goes and it cannot make the file again.
+    FrameReceiver& queue_;
+    uint64_t sent_ = 0;
+    // Declared before ffmpeg, so that ffmpeg has ended before they go: the file it writes under
+    // its temporary name, which it could otherwise make again, and the frames it reads in place.
     std::optional<PendingFile> file_;
+    std::vector<LentFrame> lent_;
     std::optional<ChildProcess> ffmpeg_;
 };
 
 }  // namespace
+
+std::vector<std::string> ffmpeg_video_arguments(uint32_t width, uint32_t height, float fps,
+                                                float length,
+                                                const std::optional<std::string>& soundtrack,
+                                                const std::filesystem::path& out) {
+    std::vector<std::string> args = {"ffmpeg",    "-y",
+                                     "-loglevel", "error",
+                                     "-f",        "rawvideo",
+                                     "-pix_fmt",  "rgba",
+                                     "-s",        fmt::format("{}x{}", width, height),
+                                     "-r",        plain_float(fps),
+                                     "-i",        "-"};
+    if (soundtrack) args.insert(args.end(), {"-i", *soundtrack});
+    args.insert(args.end(), {"-pix_fmt", "yuv420p", "-c:v", "libx264", "-preset", "medium", "-crf",
+                             "18", "-tune", "animation"});
+    if (soundtrack) {
+        const float fade_start = std::max(length - sound_fade_secs, 0.0f);
+        args.insert(args.end(), {"-map", "0:v", "-map", "1:a?", "-c:a", "aac", "-b:a", "192k",
+                                 "-af", fmt::format("afade=t=out:st={:.2f}:d=1.5", fade_start)});
+    }
+    args.insert(args.end(),
+                {"-t", fmt::format("{:.2f}", length), "-movflags", "+faststart", out.string()});
+    return args;
+}
 
 std::string ffmpeg_failure(ChildProcess& ffmpeg) {
     ffmpeg.terminate(failed_ffmpeg_grace);
@@ -139,8 +174,8 @@ std::string ffmpeg_failure(ChildProcess& ffmpeg) {
 }
 
 std::unique_ptr<VideoSink> mp4_sink(std::filesystem::path out, float fps, float length,
-                                    std::optional<std::string> soundtrack) {
-    return std::make_unique<Mp4Sink>(std::move(out), fps, length, std::move(soundtrack));
+                                    std::optional<std::string> soundtrack, FrameReceiver& queue) {
+    return std::make_unique<Mp4Sink>(std::move(out), fps, length, std::move(soundtrack), queue);
 }
 
 }  // namespace tav

@@ -14,7 +14,7 @@ class PngFramesSink final : public VideoSink {
   public:
     explicit PngFramesSink(std::filesystem::path out) : out_(std::move(out)) {}
 
-    std::expected<void, std::string> write_frame(Frame frame) override {
+    std::expected<void, std::string> write_frame(Frame& frame) override {
         ++count_;
         std::size_t bytes = 0;
         if (__builtin_mul_overflow(std::size_t{frame.width} * 4, std::size_t{frame.height},

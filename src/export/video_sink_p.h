@@ -12,19 +12,22 @@
 namespace tav {
 
 // One output kind's end of the frame queue. It takes the frames in order; then exactly one of
-// `finish` and `cancel` ends it. A failed frame ends the output with that failure; destroying the
-// sink then leaves no unfinished file and no child process behind.
+// `finish` and `cancel` ends it. A sink done with a frame's pixels when `write_frame` returns
+// leaves them in the frame; one that still needs them takes them and hands them back to the queue
+// later. A failed frame ends the output with that failure; destroying the sink then leaves no
+// unfinished file and no child process behind.
 class VideoSink {
   public:
     virtual ~VideoSink() = default;
-    virtual std::expected<void, std::string> write_frame(Frame frame) = 0;
+    virtual std::expected<void, std::string> write_frame(Frame& frame) = 0;
     virtual ExportOutcome finish() = 0;
     virtual ExportOutcome cancel() = 0;
 };
 
-// ffmpeg fed through its standard input, started at the first frame.
+// ffmpeg fed through its standard input, started at the first frame; the frames' pixels go back
+// to `queue` once ffmpeg has read them.
 std::unique_ptr<VideoSink> mp4_sink(std::filesystem::path out, float fps, float length,
-                                    std::optional<std::string> soundtrack);
+                                    std::optional<std::string> soundtrack, FrameReceiver& queue);
 
 // An animated GIF, its palette learnt from the frames once they are all in.
 std::unique_ptr<VideoSink> gif_sink(std::filesystem::path out, float fps);

@@ -1,9 +1,11 @@
 #include "platform/child_process.h"
 
+#include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
 #include <sys/ioctl.h>
 #include <sys/syscall.h>
+#include <sys/uio.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -29,11 +31,12 @@ namespace fs = std::filesystem;
 struct ChildProcess::State {
     std::string name;
     pid_t pid = -1;
-    UniqueFd pidfd;          // readable once the child has exited
-    UniqueFd input;          // ours, non-blocking
-    UniqueFd output_pipe;    // none when stdout is discarded
-    UniqueFd error_pipe;     // only when the tail of stderr is kept
-    UniqueFd handed_errors;  // the caller's, under ChildErrors::handed, until taken
+    UniqueFd pidfd;                // readable once the child has exited
+    UniqueFd input;                // ours, non-blocking
+    std::uint64_t input_sent = 0;  // bytes written and lent
+    UniqueFd output_pipe;          // none when stdout is discarded
+    UniqueFd error_pipe;           // only when the tail of stderr is kept
+    UniqueFd handed_errors;        // the caller's, under ChildErrors::handed, until taken
     std::size_t output_limit = 0;
     OverLimit over_limit = OverLimit::counted;
     ChildOutput taken;  // the reading thread's until it is joined
@@ -294,6 +297,17 @@ pid_t ChildProcess::pid() const {
 
 std::expected<void, std::string> ChildProcess::write_input(
     std::span<const std::byte> bytes, std::optional<Clock::time_point> deadline) {
+    return feed_input(bytes, deadline, false);
+}
+
+std::expected<void, std::string> ChildProcess::lend_input(
+    std::span<const std::byte> bytes, std::optional<Clock::time_point> deadline) {
+    return feed_input(bytes, deadline, true);
+}
+
+std::expected<void, std::string> ChildProcess::feed_input(std::span<const std::byte> bytes,
+                                                          std::optional<Clock::time_point> deadline,
+                                                          bool lend) {
     State& state = *state_;
     auto fail = [&state](std::string_view reason) {
         return std::unexpected(fmt::format("Couldn't write to {}: {}.", state.name, reason));
@@ -301,9 +315,16 @@ std::expected<void, std::string> ChildProcess::write_input(
     if (!state.input) return fail("its input is closed");
     const SigpipeBlocked blocked;
     while (!bytes.empty()) {
-        const ssize_t n = ::write(state.input.get(), bytes.data(), bytes.size());
+        ssize_t n;
+        if (lend) {
+            iovec piece{const_cast<std::byte*>(bytes.data()), bytes.size()};
+            n = ::vmsplice(state.input.get(), &piece, 1, SPLICE_F_NONBLOCK);
+        } else {
+            n = ::write(state.input.get(), bytes.data(), bytes.size());
+        }
         if (n >= 0) {
             bytes = bytes.subspan(static_cast<std::size_t>(n));
+            state.input_sent += static_cast<std::uint64_t>(n);
             continue;
         }
         if (errno == EINTR) continue;
@@ -317,6 +338,13 @@ std::expected<void, std::string> ChildProcess::write_input(
         if (fds[0].revents == 0) return fail("it ended before it read all its input");
     }
     return {};
+}
+
+std::uint64_t ChildProcess::input_read() const {
+    const State& state = *state_;
+    int waiting = 0;
+    if (!state.input || ioctl(state.input.get(), FIONREAD, &waiting) != 0) return 0;
+    return state.input_sent - static_cast<std::uint64_t>(waiting);
 }
 
 void ChildProcess::close_input() {

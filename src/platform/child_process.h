@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <cstddef>
+#include <cstdint>
 #include <expected>
 #include <filesystem>
 #include <memory>
@@ -93,6 +94,14 @@ class ChildProcess {
     // a descendant still holds its input, when the input is closed, or when the deadline passes.
     std::expected<void, std::string> write_input(std::span<const std::byte> bytes,
                                                  std::optional<Clock::time_point> deadline = {});
+    // The same without copying the bytes (vmsplice): the pipe refers to this memory until the
+    // child reads it, so it must stay allocated and unchanged until `input_read` has passed its
+    // end, or else until the child is gone (a wait, terminate or kill has given its exit).
+    std::expected<void, std::string> lend_input(std::span<const std::byte> bytes,
+                                                std::optional<Clock::time_point> deadline = {});
+    // How many of the bytes written and lent so far the child has taken from its input; 0 once
+    // the input is closed, as then nothing more can be known.
+    std::uint64_t input_read() const;
     // The child then reads the end of its input.
     void close_input();
 
@@ -119,6 +128,9 @@ class ChildProcess {
   private:
     struct State;
     explicit ChildProcess(std::unique_ptr<State> state);
+    std::expected<void, std::string> feed_input(std::span<const std::byte> bytes,
+                                                std::optional<Clock::time_point> deadline,
+                                                bool lend);
     std::expected<ChildExit, std::string> reap();
 
     std::unique_ptr<State> state_;

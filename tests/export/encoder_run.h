@@ -13,6 +13,7 @@
 #include <string>
 #include <thread>
 #include <utility>
+#include <variant>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -44,7 +45,8 @@ struct EncoderInput {
 };
 
 // Sends the messages (until a send fails: the encoder has stopped), drops the sending end and
-// gives what the encoder returned.
+// gives what the encoder returned. Each frame is copied into a buffer the encoder handed back
+// when there is one, as an export draws into them, so that a buffer handed back too early shows.
 inline ExportOutcome encode(std::vector<FrameMessage> messages, const std::filesystem::path& out,
                             const EncoderInput& input) {
     FrameQueue queue = make_frame_queue();
@@ -54,6 +56,13 @@ inline ExportOutcome encode(std::vector<FrameMessage> messages, const std::files
                                input.soundtrack);
     });
     for (FrameMessage& message : messages) {
+        if (Frame* frame = std::get_if<Frame>(&message)) {
+            std::vector<uint8_t> pixels = queue.sender.spare_pixels();
+            if (!pixels.empty()) {
+                pixels.assign(frame->pixels.begin(), frame->pixels.end());
+                frame->pixels = std::move(pixels);
+            }
+        }
         if (!queue.sender.send(std::move(message))) break;
     }
     { FrameSender gone = std::move(queue.sender); }

@@ -81,5 +81,23 @@ TEST(FrameQueue, AWaitingReceiverWakesWhenTheSenderGoes) {
     });
 }
 
+// Used pixel buffers go back to the sender as they are, as many as the queue holds.
+TEST(FrameQueue, UsedBuffersComeBackForTheNextFrames) {
+    FrameQueue queue = make_frame_queue(2);
+    EXPECT_TRUE(queue.sender.spare_pixels().empty());
+    std::vector<const uint8_t*> handed;
+    for (int n = 0; n < 3; ++n) {
+        std::vector<uint8_t> pixels(64, uint8_t(n));
+        handed.push_back(pixels.data());
+        queue.receiver.recycle(std::move(pixels));
+    }
+    std::vector<const uint8_t*> back;
+    for (std::vector<uint8_t> spare; !(spare = queue.sender.spare_pixels()).empty();) {
+        EXPECT_EQ(spare.size(), 64u);
+        back.push_back(spare.data());
+    }
+    EXPECT_EQ(back, (std::vector<const uint8_t*>{handed[1], handed[0]}));
+}
+
 }  // namespace
 }  // namespace tav

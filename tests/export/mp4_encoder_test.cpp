@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <chrono>
 #include <map>
 #include <string>
@@ -203,6 +204,39 @@ TEST(Mp4Encoder, RealFfmpegMakesH264At25FramesASecond) {
     EXPECT_NEAR(std::stod(values.at("duration")), 0.48, 0.001);
     EXPECT_EQ(test::names_in(tmp.path()), std::set<std::string>{"talk.mp4"});
     EXPECT_TRUE(no_children_left());
+}
+
+// Frames ffmpeg reads in place, from buffers that are handed back and drawn into again, make the
+// same video as ffmpeg reading the same frames from a file.
+TEST(Mp4Encoder, FramesReadInPlaceMakeTheVideoOfFfmpegReadingAFile) {
+    TempDir tmp;
+    const struct { uint32_t width, height; } sizes[] = {{1280, 720}, {320, 180}};
+    for (const auto& size : sizes) {
+        std::vector<FrameMessage> messages;
+        std::string raw;
+        for (uint32_t n = 0; n < 10; ++n) {
+            Frame frame = test::solid_frame(size.width, size.height, 250, 250, 240);
+            for (std::size_t i = 0; i < frame.pixels.size(); i += 4) {
+                const std::size_t x = (i / 4) % size.width;
+                if ((x + n * 37) % 200 < 40) frame.pixels[i] = uint8_t(n * 25);
+            }
+            raw.append(frame.pixels.begin(), frame.pixels.end());
+            messages.emplace_back(std::move(frame));
+        }
+        messages.emplace_back(Finish{});
+        const fs::path out = tmp.path() / "talk.mp4";
+        ASSERT_EQ(encode(std::move(messages), out, {.length = 0.4f}), export_saved(out));
+
+        const fs::path frames = tmp.path() / "frames.rgba";
+        test::write_file(frames, raw);
+        std::vector<std::string> args = ffmpeg_video_arguments(
+            size.width, size.height, 25.0f, 0.4f, std::nullopt, tmp.path() / "alone.mp4");
+        *std::ranges::find(args, "-") = frames.string();
+        const auto alone = run_process({.args = args, .timeout = 60s});
+        ASSERT_TRUE(alone.has_value() && alone->exit_code == 0);
+        EXPECT_TRUE(test::read_file(out) == test::read_file(tmp.path() / "alone.mp4"))
+            << size.width;
+    }
 }
 
 TEST(Mp4Encoder, CancelAfterFramesEndsFfmpegAndRemovesTheVideo) {

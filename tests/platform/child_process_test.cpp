@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <chrono>
 #include <cstdint>
+#include <deque>
 #include <filesystem>
 #include <span>
 #include <sstream>
@@ -109,6 +110,43 @@ TEST(ChildProcess, FeedsHundredsOfMegabytesWhileStderrFloods) {
         ASSERT_LT(tail.size(), child_error_tail_limit) << "the cut should split a character";
         EXPECT_EQ(output.error_tail.size(), tail.size());
         EXPECT_TRUE(output.error_tail == tail);
+    });
+}
+
+// Lent input is read from this process's memory: a buffer is scribbled over as soon as
+// `input_read` says the child has taken it, and the child still sums the bytes as they were.
+TEST(ChildProcess, LentInputStaysOursUntilTheChildHasReadIt) {
+    within(60s, [] {
+        ChildProcess process =
+            start_ok({.args = {child, "sum-input", "0", ""}, .input = ChildInput::pipe});
+        constexpr std::size_t chunk = 300 << 10;
+        constexpr std::size_t chunks = 60;
+        std::deque<std::pair<std::vector<std::byte>, std::uint64_t>> lent;
+        std::uint64_t sent = 0;
+        std::uint64_t hash = 14695981039346656037u;
+        std::size_t scribbled = 0;
+        for (std::size_t i = 0; i < chunks; ++i) {
+            std::vector<std::byte> piece(chunk);
+            for (std::size_t j = 0; j < chunk; ++j)
+                piece[j] = static_cast<std::byte>((i * 13 + j * 7 + j / 509) & 0xff);
+            hash = fnv1a(hash, piece);
+            const auto written = process.lend_input(piece);
+            ASSERT_TRUE(written.has_value()) << written.error();
+            sent += chunk;
+            lent.emplace_back(std::move(piece), sent);
+            while (!lent.empty() && lent.front().second <= process.input_read()) {
+                std::ranges::fill(lent.front().first, std::byte{0xee});
+                lent.pop_front();
+                ++scribbled;
+            }
+            EXPECT_LE(process.input_read(), sent);
+        }
+        EXPECT_GT(scribbled, 0u);
+        process.close_input();
+        EXPECT_EQ(process.input_read(), 0u);
+        const auto exit = process.wait();
+        ASSERT_TRUE(exit.has_value()) << exit.error();
+        EXPECT_EQ(process.take_output().output, fmt::format("{} {}\n", chunk * chunks, hash));
     });
 }
 

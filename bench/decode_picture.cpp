@@ -5,12 +5,7 @@
 // `decode_picture` over that of the bare decode: checking and shrinking must cost next to no
 // memory beyond what the decoder itself needs.
 #include <stdlib.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
-#include <algorithm>
-#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
@@ -24,12 +19,12 @@
 #include <stb/stb_image.h>
 #include <stb/stb_image_write.h>
 
+#include "child_measure.h"
 #include "render/decode_picture.h"
 
 namespace {
 
 using namespace tav;
-using Clock = std::chrono::steady_clock;
 namespace fs = std::filesystem;
 
 constexpr int width = 6000;
@@ -59,49 +54,6 @@ std::string make_jpeg() {
     return jpeg;
 }
 
-long peak_kib() {
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return usage.ru_maxrss;
-}
-
-struct Measure {
-    double ms = 0.0;        // the best of the rounds
-    double peak_mib = 0.0;  // above what the process held before the first round
-};
-
-// Runs `decode` `rounds` times in a child process and reads back its best time and peak memory.
-template <class Decode>
-std::optional<Measure> in_child(Decode&& decode) {
-    int ends[2];
-    if (pipe(ends) != 0) return std::nullopt;
-    const pid_t child = fork();
-    if (child < 0) return std::nullopt;
-    if (child == 0) {
-        close(ends[0]);
-        const long before = peak_kib();
-        Measure measure{.ms = 1e30, .peak_mib = 0.0};
-        for (int round = 0; round < rounds; ++round) {
-            const auto start = Clock::now();
-            if (!decode()) _exit(1);
-            measure.ms =
-                std::min(measure.ms,
-                         std::chrono::duration<double, std::milli>(Clock::now() - start).count());
-        }
-        measure.peak_mib = static_cast<double>(peak_kib() - before) / 1024.0;
-        const bool written = write(ends[1], &measure, sizeof measure) == sizeof measure;
-        _exit(written ? 0 : 1);
-    }
-    close(ends[1]);
-    Measure measure;
-    const bool read_whole = read(ends[0], &measure, sizeof measure) == sizeof measure;
-    close(ends[0]);
-    int status = 0;
-    waitpid(child, &status, 0);
-    if (!read_whole || !WIFEXITED(status) || WEXITSTATUS(status) != 0) return std::nullopt;
-    return measure;
-}
-
 }  // namespace
 
 int main() {
@@ -118,11 +70,11 @@ int main() {
     const auto size = static_cast<double>(fs::file_size(path)) / (1024.0 * 1024.0);
     const PictureSize fitted = fitted_picture_size(width, height);
 
-    const auto decoded = in_child([&path, fitted] {
+    const auto decoded = bench::in_child(rounds, [&path, fitted] {
         const std::optional<gfx::RgbaImage> picture = decode_picture(path);
         return picture && picture->width == fitted.width && picture->height == fitted.height;
     });
-    const auto bare = in_child([&path] {
+    const auto bare = bench::in_child(rounds, [&path] {
         std::ifstream in(path, std::ios::binary);
         const std::string bytes{std::istreambuf_iterator<char>(in),
                                 std::istreambuf_iterator<char>()};

@@ -3,7 +3,9 @@
 // the same arguments: the encoder must add next to nothing to what ffmpeg takes anyway. Before
 // that it makes GIFs of 10 s and of 60 s at 360 pixels, each in a child process of its own, and
 // prints their peak memory, which must not grow with the length. The last line is the time of
-// feeding the encoder over ffmpeg's own, each the best of three runs taken in turns.
+// feeding the encoder over ffmpeg's own: runs are taken in pairs, one right after the other, and
+// the median of five pairs' ratios is given, which stands up best to a machine busy with other
+// work.
 #include <stdlib.h>
 
 #include <algorithm>
@@ -38,7 +40,7 @@ constexpr std::size_t video_frames = 250;
 constexpr std::size_t distinct_frames = 25;
 constexpr uint32_t gif_width = 640;
 constexpr uint32_t gif_height = 360;
-constexpr int runs = 3;
+constexpr int runs = 5;
 
 double seconds_since(Clock::time_point start) {
     return std::chrono::duration<double>(Clock::now() - start).count();
@@ -133,6 +135,7 @@ int main() {
 
     double fed_secs = 1e30;
     double alone_secs = 1e30;
+    std::vector<double> ratios;
     for (int run = 0; run < runs; ++run) {
         Clock::time_point start = Clock::now();
         const auto result = run_process({.args = alone, .timeout = std::chrono::minutes(10)});
@@ -141,7 +144,8 @@ int main() {
                        result ? result->output : result.error());
             return 1;
         }
-        alone_secs = std::min(alone_secs, seconds_since(start));
+        const double alone_run = seconds_since(start);
+        alone_secs = std::min(alone_secs, alone_run);
 
         start = Clock::now();
         const ExportOutcome fed =
@@ -154,7 +158,9 @@ int main() {
             fmt::print(stderr, "The encoder failed: {}\n", fed.text);
             return 1;
         }
-        fed_secs = std::min(fed_secs, seconds_since(start));
+        const double fed_run = seconds_since(start);
+        fed_secs = std::min(fed_secs, fed_run);
+        ratios.push_back(fed_run / alone_run);
     }
     std::error_code ignored;
     fs::remove_all(dir, ignored);
@@ -165,7 +171,10 @@ int main() {
             "GIF of {} s at {}x{}: {:.1f} s, peak memory {:.1f} MiB (every frame: {:.0f} MiB)\n",
             secs, gif_width, gif_height, measure.ms / 1000.0, measure.peak_mib, all_frames);
     }
-    fmt::print("{} frames of {}x{}: fed to the encoder {:.2f} s, ffmpeg reading a file {:.2f} s\n",
-               video_frames, video_width, video_height, fed_secs, alone_secs);
-    fmt::print("encode: {:.3f} (goal: at most 1.05)\n", fed_secs / alone_secs);
+    fmt::print(
+        "{} frames of {}x{}, at best: fed to the encoder {:.2f} s, ffmpeg reading a file {:.2f} "
+        "s\n",
+        video_frames, video_width, video_height, fed_secs, alone_secs);
+    std::ranges::sort(ratios);
+    fmt::print("encode: {:.3f} (goal: at most 1.05)\n", ratios[ratios.size() / 2]);
 }

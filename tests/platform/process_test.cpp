@@ -278,6 +278,8 @@ TEST(RunProcess, TimeOutTellsHowTheChildEnded) {
         bool timed_out = false;
         int exit_code = 0;
         int signal = 0;
+        // Far below the grandchild's 30 s, far above a loaded machine's start-up of a child.
+        std::chrono::milliseconds timeout = 10s;
     };
     // A short run ends when the child exits, not when its grandchild lets go of the pipes.
     const Case cases[] = {
@@ -290,10 +292,11 @@ TEST(RunProcess, TimeOutTellsHowTheChildEnded) {
          .input = std::string(4 << 20, 'i'),
          .timed_out = true,
          .exit_code = -1,
-         .signal = SIGKILL},
+         .signal = SIGKILL,
+         .timeout = 1s},
     };
-    const auto timeout = 1s;
     for (const Case& c : cases) {
+        const auto timeout = c.timeout;
         SCOPED_TRACE(c.name);
         within(60s, [&] {
             const auto start = std::chrono::steady_clock::now();

@@ -3,12 +3,17 @@
 #include <array>
 #include <cctype>
 #include <climits>
+#include <cstdint>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 #include <fmt/core.h>
 #include <stb/stb_image_write.h>
 
+#include "export/gif_frames_p.h"
+#include "export/gif_writer_p.h"
+#include "export/neuquant.h"
 #include "platform/atomic_file.h"
 #include "platform/errno_text.h"
 
@@ -56,6 +61,30 @@ bool encode_with_stb(PictureFormat format, int width, int height, const uint8_t*
     return false;
 }
 
+// One GIF frame in 256 colours learnt from the picture, as the GIF video's palette is learnt.
+std::expected<void, std::string> write_gif_picture(const fs::path& path, uint16_t width,
+                                                   uint16_t height, std::span<const uint8_t> rgba) {
+    std::vector<uint8_t> samples;
+    append_palette_samples(rgba, samples);
+    const NeuQuant quant = learn_palette(samples, gif_sample_factor);
+    std::vector<uint8_t> indices(std::size_t{width} * height);
+    map_to_palette(quant, rgba, indices);
+
+    std::expected<PendingFile, int> file = PendingFile::begin(path);
+    if (!file) return cannot_save(errno_text(file.error()) + ".");
+    std::expected<GifWriter, std::string> writer =
+        GifWriter::open(file->fd(), width, height, quant.palette);
+    if (!writer) return cannot_save(writer.error());
+    if (auto written = writer->write_frame(indices, 0); !written) {
+        return cannot_save(written.error());
+    }
+    if (auto closed = writer->close(); !closed) return cannot_save(closed.error());
+    if (const std::expected<void, int> done = file->commit(); !done) {
+        return cannot_save(errno_text(done.error()) + ".");
+    }
+    return {};
+}
+
 }  // namespace
 
 std::optional<PictureFormat> picture_format_for_path(const fs::path& path) {
@@ -86,8 +115,16 @@ std::expected<void, std::string> save_picture(const fs::path& path, uint32_t wid
         return cannot_save(
             fmt::format("{} bytes don't hold a {} by {} picture.", rgba.size(), width, height));
     }
+    const std::span<const uint8_t> pixels = rgba.first(std::size_t{width} * height * 4);
+    if (*format == PictureFormat::Gif) {
+        if (width > UINT16_MAX || height > UINT16_MAX) {
+            return cannot_save("a GIF is at most 65535 pixels on a side.");
+        }
+        return write_gif_picture(path, static_cast<uint16_t>(width), static_cast<uint16_t>(height),
+                                 pixels);
+    }
     std::string encoded;
-    if (!encode_with_stb(*format, static_cast<int>(width), static_cast<int>(height), rgba.data(),
+    if (!encode_with_stb(*format, static_cast<int>(width), static_cast<int>(height), pixels.data(),
                          encoded)) {
         return cannot_save("the encoder failed.");
     }

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include "export/gif_read.h"
 #include "gfx/png.h"
 #include "platform/test_files.h"
 
@@ -79,6 +80,19 @@ TEST(SavePicture, WritesEachStbFormatThatReadsBack) {
         for (std::size_t i = 0; i < picture.size(); ++i)
             EXPECT_LE(std::abs(back->bytes[i] - picture[i]), tolerance) << "byte " << i;
     }
+}
+
+TEST(SavePicture, AGifIsOneFrameOfTheWholePicture) {
+    const test::TempDir temp;
+    const fs::path path = temp.path() / "shot.Gif";
+    ASSERT_TRUE(save_picture(path, 5, 3, test_picture()));
+    EXPECT_TRUE(test::read_file(path).starts_with("GIF89a"));
+    const test::GifRead read = test::read_gif(path);
+    EXPECT_EQ(read.width, 5);
+    EXPECT_EQ(read.height, 3);
+    EXPECT_EQ(read.colours, 256);
+    ASSERT_EQ(read.frames.size(), 1u);
+    EXPECT_EQ(read.frames[0].indices.size(), 15u);
 }
 
 TEST(SavePicture, EachFailureSaysWhy) {

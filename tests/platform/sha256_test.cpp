@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/platform/test_files.h"
+
 namespace tav {
 namespace {
 
@@ -23,6 +25,18 @@ TEST(Sha256, GivesTheStandardDigestsInLowerCaseHex) {
         SCOPED_TRACE(bytes);
         EXPECT_EQ(sha256_hex(bytes), digest);
     }
+}
+
+TEST(Sha256, AFileIsDigestedAcrossReadBlocksAndAMissingOneMatchesNothing) {
+    test::TempDir temp;
+    std::string bytes((std::size_t{2} << 20) + 3, '\0');
+    for (std::size_t i = 0; i < bytes.size(); ++i)
+        bytes[i] = static_cast<char>(i * 7 + i / 4096);
+    test::write_file(temp.path() / "download", bytes);
+    EXPECT_EQ(sha256_file_hex(temp.path() / "download"), sha256_hex(bytes));
+    test::write_file(temp.path() / "empty", "");
+    EXPECT_EQ(sha256_file_hex(temp.path() / "empty"), sha256_hex(""));
+    EXPECT_EQ(sha256_file_hex(temp.path() / "missing"), "");
 }
 
 }  // namespace

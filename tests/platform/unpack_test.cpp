@@ -2,10 +2,13 @@
 
 #include <filesystem>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include <gtest/gtest.h>
 
 #include "platform/process.h"
+#include "tests/platform/scoped_env.h"
 #include "tests/platform/test_files.h"
 
 namespace tav {
@@ -46,6 +49,61 @@ TEST(Unpack, ABrokenOrMissingArchiveIsAFailure) {
     test::write_file(temp.path() / "broken.zip", "PK not really");
     EXPECT_FALSE(unpack_archive(temp.path() / "broken.zip", temp.path() / "a", true));
     EXPECT_FALSE(unpack_archive(temp.path() / "missing.tar.xz", temp.path() / "b", false));
+}
+
+TEST(Unpack, AZipFallsBackFromTarToUnzipToPythonAndATarXzHasTarAlone) {
+    test::TempDir temp;
+    const fs::path source = temp.path() / "source";
+    fs::create_directories(source);
+    test::write_file(source / "ffmpeg", "program");
+    run({"python3", "-m", "zipfile", "-c", (temp.path() / "a.zip").string(),
+         (source / "ffmpeg").string()});
+    run({"tar", "-cJf", (temp.path() / "a.tar.xz").string(), "-C", source.string(), "."});
+    test::write_file(temp.path() / "broken.tar.xz", "not xz");
+
+    const struct {
+        const char* name;
+        std::vector<std::string> unpackers;  // the ones on the search path
+        const char* archive;
+        bool unpacked;
+        const char* tried;
+    } cases[] = {
+        {"tar can't read a zip, unzip can",
+         {"tar", "unzip", "python3"},
+         "a.zip",
+         true,
+         "tar\nunzip\n"},
+        {"without unzip, python3's zipfile", {"tar", "python3"}, "a.zip", true, "tar\npython3\n"},
+        {"no unpacker left", {"tar"}, "a.zip", false, "tar\n"},
+        {"a tar.xz", {"tar", "unzip", "python3"}, "a.tar.xz", true, "tar\n"},
+        {"a broken tar.xz is not tried further",
+         {"tar", "unzip", "python3"},
+         "broken.tar.xz",
+         false,
+         "tar\n"},
+    };
+    int run_number = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        // Each unpacker notes its name, then runs Debian's (a search path may hold shims that
+        // need more of it); xz is there for tar.
+        const std::string run_name = std::to_string(++run_number);
+        const fs::path tools = temp.path() / "tools" / run_name, log = tools / "tried.log";
+        fs::create_directories(tools);
+        fs::create_symlink("/usr/bin/xz", tools / "xz");
+        for (const std::string& unpacker : c.unpackers) {
+            test::write_file(tools / unpacker, "#!/bin/sh\necho " + unpacker + " >> '" +
+                                                   log.string() + "'\nexec /usr/bin/" + unpacker +
+                                                   " \"$@\"\n");
+            fs::permissions(tools / unpacker, fs::perms(0755));
+        }
+        const test::ScopedEnv path("PATH", tools.string());
+        const fs::path into = temp.path() / "out" / run_name;
+        const bool zip = std::string_view(c.archive).ends_with(".zip");
+        EXPECT_EQ(unpack_archive(temp.path() / c.archive, into, zip), c.unpacked);
+        EXPECT_EQ(test::read_file(log), c.tried);
+        EXPECT_EQ(fs::exists(into / "ffmpeg"), c.unpacked);
+    }
 }
 
 TEST(FindFileIn, SearchesSixLevelsDownMatchesCaseAndSkipsLinkedFolders) {

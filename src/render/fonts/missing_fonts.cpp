@@ -1,9 +1,10 @@
-#include "render/fonts/missing_fonts_p.h"
+#include "render/fonts/missing_fonts.h"
 
 #include <algorithm>
 #include <vector>
 
 #include "render/fonts/font_download_p.h"
+#include "render/fonts/missing_fonts_p.h"
 #include "render/fonts/system_fonts_p.h"
 
 namespace tav {

@@ -6,6 +6,7 @@
 
 #include "render/fonts/builtin_fonts.h"
 #include "render/fonts/font_files_p.h"
+#include "render/fonts/missing_fonts.h"
 
 namespace tav {
 
@@ -18,10 +19,5 @@ inline auto next_missing_font(std::span<const std::string> families) {
                       !font_file_present(downloaded_font_path(family));
            });
 }
-
-// Before an export: downloads, one after another on this thread, the missing families that are
-// not installed on the computer either. Download errors are dropped: such a family is painted in
-// the proportional font.
-void fetch_missing_fonts(std::span<const std::string> families);
 
 }  // namespace tav

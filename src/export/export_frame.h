@@ -1,0 +1,34 @@
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <vector>
+
+#include "export/offscreen_renderer.h"
+#include "model/camera_path.h"
+
+namespace tav {
+
+// Draws the frames of an export from one renderer: each one sharp, or, where the picture moves 6
+// pixels or more around its time, as the rounded average of blur samples (motion_blur.h). The
+// camera plan is made once, at construction, from the renderer's project and fonts; the two
+// boards, the sample and the counters are kept from frame to frame, so a frame of the size seen
+// before allocates nothing. One thread; `output` must outlive the drawer.
+class ExportFrameDrawer {
+  public:
+    ExportFrameDrawer(OffscreenOutput& output, float fps);
+
+    // The frame at `t` seconds into `pixels` (the renderer's frame size).
+    void draw(float t, std::span<uint8_t> pixels);
+
+  private:
+    OffscreenOutput& output_;
+    float frame_secs_;
+    CameraPlan plan_;
+    BoardState before_;
+    BoardState after_;
+    std::vector<uint8_t> sample_;
+    std::vector<uint32_t> sums_;
+};
+
+}  // namespace tav

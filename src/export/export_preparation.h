@@ -1,0 +1,26 @@
+#pragma once
+
+#include <expected>
+#include <string>
+
+#include "model/project.h"
+
+namespace tav {
+
+// What an export and a still prepare before their frames are drawn, in this order. Both block the
+// calling thread while downloads and card renders run.
+
+// Whether the project's frames need the vector engine: a vector item, a gallery hand (HandLook
+// Asset), or an own hand picture that is vector art.
+bool needs_vector_engine(const Project& project);
+
+// Fetches what is missing for the frames: the vector engine when they need it and none is
+// loaded, then the web fonts its texts name. Failures are passed over: such items are then
+// painted without the engine, in the proportional font.
+void fetch_engine_and_fonts(const Project& project);
+
+// The project the frames are drawn from: its cards rendered (prerender_export_cards, whose
+// sentence is the error) and the beat sync applied to that copy.
+std::expected<Project, std::string> prepare_export_project(const Project& project);
+
+}  // namespace tav

@@ -1,0 +1,118 @@
+#include "export/motion_blur.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstddef>
+
+#include "base/saturate.h"
+#include "base/vec2_ops.h"
+
+namespace tav {
+namespace {
+
+constexpr float px_per_sample = 2.5f;
+constexpr uint32_t fewest_samples = 2;
+constexpr uint32_t most_samples = 20;
+// A moving entrance or exit covers up to 1.15 frame widths over its progress; the 2 makes up for
+// the quarter frame either side measuring half of the frame interval.
+constexpr float item_travel_widths = 1.15f;
+
+bool reveal_moves(Reveal reveal) {
+    switch (reveal) {
+        case Reveal::MoveIn:
+        case Reveal::SlideDown:
+        case Reveal::FromLeft:
+        case Reveal::FromRight:
+        case Reveal::Spin:
+        case Reveal::FromAnchor:
+        case Reveal::Glide:
+        case Reveal::Carry:
+            return true;
+        default:
+            return false;
+    }
+}
+
+bool exit_moves(Exit exit) {
+    switch (exit) {
+        case Exit::SlideOut:
+        case Exit::SlideOutRight:
+        case Exit::SlideOutUp:
+        case Exit::SlideOutDown:
+        case Exit::SlideOutUpLeft:
+        case Exit::SlideOutUpRight:
+        case Exit::SlideOutDownLeft:
+        case Exit::SlideOutDownRight:
+        case Exit::SlideOutAngle:
+        case Exit::TowardAnchor:
+            return true;
+        default:
+            return false;
+    }
+}
+
+// The pixels an item travels as its progress runs from `a` to `b`, when it runs in between.
+float item_travel(float a, float b, float width) {
+    if (!(a < 1.0f && b > 0.0f)) return 0.0f;
+    return std::fabs(b - a) * (width * item_travel_widths) * 2.0f;
+}
+
+}  // namespace
+
+float frame_motion(const Project& project, const BoardState& before, const BoardState& after,
+                   uint32_t frame_width) {
+    const float width = static_cast<float>(frame_width);
+    const float board_width = project.shape == Shape::Wide ? 1920.0f : 1080.0f;
+    const float pan =
+        ((width / board_width) * length(after.view.center - before.view.center)) * before.view.zoom;
+    const float zoom =
+        std::fabs(std::log(after.view.zoom / std::fmax(before.view.zoom, 0.001f))) * width * 0.5f;
+    // fmax passes over a NaN, so a term that is not a number never counts.
+    float speed = std::fmax(pan, zoom);
+    const std::size_t count =
+        std::min({project.elements.size(), before.items.size(), after.items.size()});
+    for (std::size_t i = 0; i < count; ++i) {
+        const Element& element = project.elements[i];
+        const ItemState& a = before.items[i];
+        const ItemState& b = after.items[i];
+        if (reveal_moves(element.reveal)) {
+            speed = std::fmax(speed, item_travel(a.progress, b.progress, width));
+        }
+        if (exit_moves(element.exit)) {
+            speed = std::fmax(speed, item_travel(a.exit_progress, b.exit_progress, width));
+        }
+    }
+    return speed;
+}
+
+std::optional<BlurPlan> blur_plan(float speed, float frame_secs) {
+    if (!(speed >= blur_threshold_px)) return std::nullopt;
+    const uint32_t samples = std::clamp(saturate_cast<uint32_t>(std::ceil(speed / px_per_sample)),
+                                        fewest_samples, most_samples);
+    const float half = frame_secs * 0.5f;
+    const float share = std::fmin(static_cast<float>(samples) * px_per_sample / speed, 1.0f);
+    return BlurPlan{samples, share * half};
+}
+
+float blur_sample_time(const BlurPlan& plan, float t, uint32_t k) {
+    const float start = t - plan.span / 2.0f;
+    return std::fmax(
+        start + (static_cast<float>(k) + 0.5f) * plan.span / static_cast<float>(plan.samples),
+        0.0f);
+}
+
+void add_blur_sample(std::span<const uint8_t> sample, std::span<uint32_t> sums) {
+    const std::size_t count = std::min(sample.size(), sums.size());
+    for (std::size_t i = 0; i < count; ++i)
+        sums[i] += sample[i];
+}
+
+void average_blur_samples(std::span<const uint32_t> sums, uint32_t samples,
+                          std::span<uint8_t> frame) {
+    const std::size_t count = std::min(sums.size(), frame.size());
+    const uint32_t half = samples / 2;
+    for (std::size_t i = 0; i < count; ++i)
+        frame[i] = static_cast<uint8_t>((sums[i] + half) / samples);
+}
+
+}  // namespace tav

@@ -1,0 +1,48 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <span>
+
+#include "model/camera_path.h"
+#include "model/project.h"
+
+namespace tav {
+
+// Motion blur of an export: how far the picture moves around a frame's time, and how a blurred
+// frame is sampled. All figures are 32-bit floats, as the frame loop computes them.
+
+// Below this many pixels of movement a frame is drawn once, sharp.
+inline constexpr float blur_threshold_px = 6.0f;
+
+// The pixels the picture moves between the boards `before` (at max(t − dt/4, 0)) and `after` (at
+// t + dt/4) of the refitted `project`, on frames `frame_width` pixels wide: the larger of the
+// camera's pan, its zoom (|ln| of the zoom ratio × half the width) and, for each item whose reveal
+// or exit moves it (MoveIn, SlideDown, FromLeft, FromRight, Spin, FromAnchor, Glide, Carry; the
+// SlideOut exits and TowardAnchor) while it runs between the two, its change of progress × 2.3
+// widths. A term that is not a number never counts. The states hold one entry per item.
+float frame_motion(const Project& project, const BoardState& before, const BoardState& after,
+                   uint32_t frame_width);
+
+// The samples of a blurred frame: about one per 2.5 pixels of movement, 2 to 20 of them, spread
+// evenly over `span` seconds centred on the frame's time.
+struct BlurPlan {
+    uint32_t samples = 0;
+    float span = 0.0f;  // at most half a frame interval
+};
+
+// The blur for `speed` pixels on frames `frame_secs` apart; none below blur_threshold_px (or for
+// a speed that is not a number): the frame is drawn once.
+std::optional<BlurPlan> blur_plan(float speed, float frame_secs);
+
+// The time of sample `k` (0 .. samples − 1) of the frame at `t`; never before 0.
+float blur_sample_time(const BlurPlan& plan, float t, uint32_t k);
+
+// Adds a sample's bytes to the counters (as many as the sample has bytes).
+void add_blur_sample(std::span<const uint8_t> sample, std::span<uint32_t> sums);
+
+// The rounded average of `samples` added samples, alpha included: (sum + samples / 2) / samples.
+void average_blur_samples(std::span<const uint32_t> sums, uint32_t samples,
+                          std::span<uint8_t> frame);
+
+}  // namespace tav

@@ -1,0 +1,33 @@
+#include "export/render_still.h"
+
+#include <cmath>
+#include <system_error>
+#include <vector>
+
+#include "base/try.h"
+#include "export/export_preparation.h"
+#include "export/offscreen_renderer.h"
+#include "export/picture_file.h"
+
+namespace tav {
+
+std::expected<void, std::string> render_still(const Project& project, float time,
+                                              const std::filesystem::path& out, uint32_t quality,
+                                              Shape shape) {
+    fetch_engine_and_fonts(project);
+    const Project prepared = TAV_TRY(prepare_export_project(project));
+    OffscreenOutput output = make_offscreen_renderer(prepared, quality, shape);
+    const float t = std::isnan(time) ? 0.0f : std::fmax(time, 0.0f);
+    const std::vector<uint8_t> frame = draw_offscreen_frame(output.renderer, output.project, t);
+
+    std::error_code ignored;  // writing the picture reports a folder that is not there
+    std::filesystem::create_directories(out.parent_path(), ignored);
+    const uint32_t width = output.renderer.frame_width;
+    const uint32_t height = output.renderer.frame_height;
+    if (frame.size() < std::size_t{width} * height * 4) {
+        return std::unexpected(std::string("Couldn't make the picture."));
+    }
+    return save_picture(out, width, height, frame);
+}
+
+}  // namespace tav

@@ -1,0 +1,126 @@
+#include "export/render_video.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cmath>
+#include <exception>
+#include <optional>
+#include <string>
+#include <thread>
+#include <utility>
+#include <variant>
+#include <vector>
+
+#include "base/saturate.h"
+#include "export/encode_video.h"
+#include "export/export_frame.h"
+#include "export/export_preparation.h"
+#include "export/ffmpeg_download.h"
+#include "export/frame_queue.h"
+#include "export/offscreen_renderer.h"
+#include "export/output_names.h"
+#include "export/probe_tool.h"
+#include "export/soundtrack_mix.h"
+#include "model/timing.h"
+
+namespace tav {
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr uint32_t gif_short_side = 360;
+constexpr uint32_t least_short_side = 360;
+constexpr uint32_t most_short_side = 2160;
+
+// What the encoder thread leaves behind.
+struct EncoderResult {
+    ExportOutcome outcome;
+    bool faulted = false;
+};
+
+}  // namespace
+
+uint32_t export_short_side(OutputKind kind, uint32_t quality) {
+    if (kind == OutputKind::Gif) return gif_short_side;
+    return std::clamp(quality, least_short_side, most_short_side);
+}
+
+uint32_t export_frame_count(float length, float fps) {
+    return saturate_cast<uint32_t>(std::ceil(fps * length));
+}
+
+ExportOutcome render_video(const Project& project, const fs::path& out, uint32_t quality,
+                           Shape shape, ExportProgress& progress) {
+    const OutputKind kind = output_kind_for_path(out);
+    const float fps = frames_per_second(kind);
+    const float length = compute_total_secs(project);
+    if (!(length > 0.0f)) {
+        return export_failed("There's nothing to export yet. Add something to the board first.");
+    }
+    const uint32_t total = export_frame_count(length, fps);
+    progress.total.store(total, std::memory_order_relaxed);
+    progress.frame.store(0, std::memory_order_relaxed);
+
+    if (kind == OutputKind::Mp4 && !probe_tool("ffmpeg")) {
+        if (std::expected<void, std::string> fetched = download_ffmpeg(); !fetched) {
+            return export_failed(std::move(fetched.error()));
+        }
+    }
+    fetch_engine_and_fonts(project);
+    std::expected<Project, std::string> prepared = prepare_export_project(project);
+    if (!prepared) return export_failed(std::move(prepared.error()));
+    std::optional<std::string> soundtrack;
+    if (kind == OutputKind::Mp4) {
+        if (const std::optional<fs::path> mix = mix_soundtrack(*prepared))
+            soundtrack = mix->string();
+    }
+
+    FrameQueue queue = make_frame_queue();
+    EncoderResult encoded;
+    // Declared before the sender: should drawing throw, the sender goes first, which closes the
+    // queue, and the encoder ends (as cancelled) before its thread is joined.
+    std::jthread encoder([&encoded, receiver = std::move(queue.receiver), &out, kind, fps, length,
+                          soundtrack = std::move(soundtrack)]() mutable noexcept {
+        try {
+            encoded.outcome =
+                encode_video(std::move(receiver), out, kind, fps, length, std::move(soundtrack));
+        } catch (...) {
+            encoded.faulted = true;
+        }
+    });
+    std::optional<FrameSender> sender(std::move(queue.sender));
+
+    OffscreenOutput output =
+        make_offscreen_renderer(*prepared, export_short_side(kind, quality), shape);
+    const uint32_t width = output.renderer.frame_width;
+    const uint32_t height = output.renderer.frame_height;
+    const std::size_t frame_bytes = std::size_t{width} * height * 4;
+    ExportFrameDrawer drawer(output, fps);
+    const float frame_secs = 1.0f / fps;
+
+    FrameMessage end = Finish{};
+    bool cancelled = false;
+    for (uint32_t u = 0; u < total; ++u) {
+        if (progress.cancel.load(std::memory_order_relaxed)) {
+            end = Cancel{};
+            cancelled = true;
+            break;
+        }
+        std::vector<uint8_t> pixels = sender->spare_pixels();
+        pixels.resize(frame_bytes);
+        drawer.draw(static_cast<float>(u) * frame_secs, pixels);
+        if (!sender->send(Frame{std::move(pixels), width, height})) break;
+        progress.frame.store(u + 1, std::memory_order_relaxed);
+    }
+
+    progress.finished.store(true, std::memory_order_relaxed);
+    (void)sender->send(std::move(end));
+    sender.reset();
+    encoder.join();
+
+    if (encoded.faulted) return export_failed("The video encoder stopped unexpectedly.");
+    if (cancelled) return export_cancelled();
+    return std::move(encoded.outcome);
+}
+
+}  // namespace tav

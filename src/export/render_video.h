@@ -1,0 +1,40 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+
+#include "export/export_records.h"
+#include "model/enums.h"
+#include "model/project.h"
+
+namespace tav {
+
+// The short side an output is drawn with: 360 for a GIF, else the quality held to 360..2160.
+uint32_t export_short_side(OutputKind kind, uint32_t quality);
+
+// The frames of a video `length` seconds long at `fps`: ceil(fps × length), saturated (a
+// negative length or one that is not a number gives 0).
+uint32_t export_frame_count(float length, float fps);
+
+// Turns the project into one output in `shape`: an MP4 (through ffmpeg, with the soundtrack), a
+// GIF or a folder of PNG frames, as output_kind_for_path reads `out`; `quality` asks for the
+// frame's short side in pixels. Runs on the calling thread until the output is written, the run
+// is cancelled or it fails, and starts one encoder thread fed through the frame queue.
+//
+// In order: the length (compute_total_secs; 0 or less fails with "There's nothing to export yet.
+// Add something to the board first." and leaves the progress alone), `total` set to the frame
+// count and `frame` to 0; for an MP4 ffmpeg, fetched when probe_tool finds none (the fetch's
+// sentence fails the run); the vector engine and fonts; the cards and the beat sync (the card
+// sentence fails the run); for an MP4 the soundtrack mix; then the encoder thread and the
+// renderer. Frame U is drawn at U × (1 / fps), blurred over up to 20 samples where the picture
+// moves 6 pixels or more (motion_blur.h), and handed to the encoder; `cancel` is read before each
+// frame and `frame` counts frames handed over. A stopped encoder ends the loop at its next send.
+// Afterwards `finished` is set, Finish or Cancel sent and the encoder joined.
+//
+// The outcome: Cancelled when cancel was seen; "The video encoder stopped unexpectedly." when the
+// encoder thread faulted; else the encoder's own (Saved with the path, or Failed with ffmpeg's
+// sentence). The project is read only; the run draws from its own copies.
+ExportOutcome render_video(const Project& project, const std::filesystem::path& out,
+                           uint32_t quality, Shape shape, ExportProgress& progress);
+
+}  // namespace tav

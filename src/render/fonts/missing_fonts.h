@@ -1,0 +1,13 @@
+#pragma once
+
+#include <span>
+#include <string>
+
+namespace tav {
+
+// Before an export: downloads, one after another on this thread, the families of the list that
+// are not built in, have no downloaded file and are not installed on the computer either.
+// Download errors are dropped: such a family is painted in the proportional font.
+void fetch_missing_fonts(std::span<const std::string> families);
+
+}  // namespace tav

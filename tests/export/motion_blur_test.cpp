@@ -1,0 +1,136 @@
+#include "export/motion_blur.h"
+
+#include <cmath>
+#include <cstdint>
+#include <limits>
+#include <optional>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+namespace tav {
+namespace {
+
+constexpr float nan = std::numeric_limits<float>::quiet_NaN();
+
+BoardState board(Vec2 center, float zoom, std::vector<ItemState> items = {}) {
+    BoardState state;
+    state.view = {center, zoom};
+    state.items = std::move(items);
+    return state;
+}
+
+Project one_item(Reveal reveal, Exit exit, Shape shape = Shape::Wide) {
+    Project project = new_project();
+    project.shape = shape;
+    project.elements.push_back(new_element(project, Drawing{"House"}, {960.0f, 540.0f}));
+    project.elements[0].reveal = reveal;
+    project.elements[0].exit = exit;
+    return project;
+}
+
+TEST(FrameMotion, CameraAndMovingItemsCountInPixels) {
+    const struct {
+        const char* name;
+        Project project;
+        BoardState before;
+        BoardState after;
+        uint32_t width;
+        float speed;
+    } cases[] = {
+        {"a still board", one_item(Reveal::Draw, Exit::Stay), board({960, 540}, 1),
+         board({960, 540}, 1), 1280, 0.0f},
+        // 1280 / 1920 × 37.5 board units × zoom 1 = 25 pixels.
+        {"a pan on a wide board", one_item(Reveal::Draw, Exit::Stay), board({960, 540}, 1),
+         board({990, 562.5f}, 1), 1280, 25.0f},
+        {"a pan on a tall board counts 1080 units across",
+         one_item(Reveal::Draw, Exit::Stay, Shape::Tall), board({0, 0}, 2), board({0, 27}, 2), 720,
+         36.0f},
+        {"a zoom", one_item(Reveal::Draw, Exit::Stay), board({960, 540}, 1),
+         board({960, 540}, std::exp(0.02f)), 1000, 10.0f},
+        {"a zoom that is not a number is ignored", one_item(Reveal::Draw, Exit::Stay),
+         board({960, 540}, 1), board({990, 562.5f}, nan), 1280, 25.0f},
+        {"a moving reveal while it runs", one_item(Reveal::MoveIn, Exit::Stay),
+         board({960, 540}, 1, {{.progress = 0.25f}}), board({960, 540}, 1, {{.progress = 0.5f}}),
+         1000, 575.0f},
+        {"a moving reveal not yet begun", one_item(Reveal::FromLeft, Exit::Stay),
+         board({960, 540}, 1, {{.progress = 0.0f}}), board({960, 540}, 1, {{.progress = 0.0f}}),
+         1000, 0.0f},
+        {"a moving reveal that has ended", one_item(Reveal::Glide, Exit::Stay),
+         board({960, 540}, 1, {{.progress = 1.0f}}), board({960, 540}, 1, {{.progress = 1.0f}}),
+         1000, 0.0f},
+        {"a reveal that does not move", one_item(Reveal::Fade, Exit::Stay),
+         board({960, 540}, 1, {{.progress = 0.25f}}), board({960, 540}, 1, {{.progress = 0.5f}}),
+         1000, 0.0f},
+        {"a moving exit", one_item(Reveal::Draw, Exit::SlideOutAngle),
+         board({960, 540}, 1, {{.progress = 1.0f, .exit_progress = 0.5f}}),
+         board({960, 540}, 1, {{.progress = 1.0f, .exit_progress = 0.6f}}), 1000, 230.0f},
+        {"an exit that does not move", one_item(Reveal::Draw, Exit::FadeOut),
+         board({960, 540}, 1, {{.progress = 1.0f, .exit_progress = 0.5f}}),
+         board({960, 540}, 1, {{.progress = 1.0f, .exit_progress = 0.6f}}), 1000, 0.0f},
+        {"an item's progress that is not a number", one_item(Reveal::Spin, Exit::Stay),
+         board({960, 540}, 1, {{.progress = 0.25f}}), board({990, 562.5f}, 1, {{.progress = nan}}),
+         1280, 25.0f},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_NEAR(frame_motion(c.project, c.before, c.after, c.width), c.speed,
+                    c.speed * 1e-5f + 1e-4f);
+    }
+}
+
+TEST(BlurPlan, OneSamplePerTwoAndAHalfPixelsOverAtMostHalfAFrame) {
+    constexpr float dt = 0.04f;
+    const struct {
+        float speed;
+        std::optional<uint32_t> samples;
+        float span;
+    } cases[] = {
+        {0.0f, std::nullopt, 0}, {5.99f, std::nullopt, 0},
+        {nan, std::nullopt, 0},  {6.0f, 3, 0.02f},  // 3 × 2.5 / 6 over 1: half a frame
+        {25.0f, 10, 0.02f},                         // a 25-pixel pan: 10 samples over half a frame
+        {4.0e9f, 20, 0.0f},                         // 20 × 2.5 / 4e9 of half a frame
+        {100.0f, 20, 0.01f},  // capped at 20, which then span 50 / 100 of half a frame
+    };
+    for (const auto& [speed, samples, span] : cases) {
+        SCOPED_TRACE(speed);
+        const std::optional<BlurPlan> plan = blur_plan(speed, dt);
+        ASSERT_EQ(plan.has_value(), samples.has_value());
+        if (!plan) continue;
+        EXPECT_EQ(plan->samples, *samples);
+        EXPECT_NEAR(plan->span, span, 1e-7f);
+    }
+}
+
+TEST(BlurPlan, SamplesSpreadEvenlyAroundTheFrameNeverBeforeZero) {
+    const BlurPlan plan{4, 0.02f};
+    std::vector<float> at_one, at_zero;
+    for (uint32_t k = 0; k < plan.samples; ++k) {
+        at_one.push_back(blur_sample_time(plan, 1.0f, k));
+        at_zero.push_back(blur_sample_time(plan, 0.0f, k));
+    }
+    const std::vector<float> around_one = {0.9925f, 0.9975f, 1.0025f, 1.0075f};
+    for (std::size_t k = 0; k < around_one.size(); ++k)
+        EXPECT_NEAR(at_one[k], around_one[k], 1e-6f) << k;
+    EXPECT_EQ(at_zero, (std::vector<float>{0.0f, 0.0f, at_zero[2], at_zero[3]}));
+    EXPECT_NEAR(at_zero[2], 0.0025f, 1e-7f);
+}
+
+TEST(BlurSamples, TheAverageIsRoundedPerByteAlphaIncluded) {
+    const std::vector<std::vector<uint8_t>> samples = {
+        {0, 255, 10, 255},
+        {1, 255, 11, 0},
+        {1, 254, 11, 255},
+    };
+    std::vector<uint32_t> sums(4, 0);
+    for (const auto& sample : samples)
+        add_blur_sample(sample, sums);
+    EXPECT_EQ(sums, (std::vector<uint32_t>{2, 764, 32, 510}));
+    std::vector<uint8_t> frame(4);
+    average_blur_samples(sums, 3, frame);
+    // (2 + 1) / 3, (764 + 1) / 3, (32 + 1) / 3, (510 + 1) / 3
+    EXPECT_EQ(frame, (std::vector<uint8_t>{1, 255, 11, 170}));
+}
+
+}  // namespace
+}  // namespace tav

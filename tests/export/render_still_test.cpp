@@ -1,0 +1,99 @@
+#include "export/render_still.h"
+
+#include <cstdint>
+#include <filesystem>
+#include <limits>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "gfx/png.h"
+#include "platform/scoped_env.h"
+#include "platform/test_files.h"
+
+namespace tav {
+namespace {
+
+namespace fs = std::filesystem;
+
+// A dark blue board with a sun drawn from 0.5 s to 2.5 s: nothing of it shows at 0 s.
+Project sun_project() {
+    Project project = new_project();
+    project.hand_look = HandLook::Classic;
+    project.hand = Pen::None;
+    project.texture = Texture::Clean;
+    project.vignette = false;
+    project.background = {20, 40, 80};
+    project.elements.push_back(new_element(project, Drawing{"Sun"}, {960.0f, 540.0f}));
+    project.elements[0].move_secs = 0.5f;
+    project.elements[0].draw_secs = 2.0f;
+    return project;
+}
+
+std::vector<uint8_t> picture_bytes(const fs::path& path) {
+    const auto picture = gfx::read_png(path);
+    EXPECT_TRUE(picture) << picture.error();
+    return picture ? picture->bytes : std::vector<uint8_t>{};
+}
+
+bool all_background(const std::vector<uint8_t>& bytes) {
+    for (std::size_t i = 0; i < bytes.size(); i += 4) {
+        if (bytes[i] != 20 || bytes[i + 1] != 40 || bytes[i + 2] != 80) return false;
+    }
+    return !bytes.empty();
+}
+
+TEST(RenderStill, DrawsOneMomentIntoAPictureOfItsExtension) {
+    const test::TempDir temp;
+    const test::ScopedEnv data("XDG_DATA_HOME", (temp.path() / "data").string());
+    const Project project = sun_project();
+
+    const fs::path upper = temp.path() / "new" / "folder" / "shot.PNG";
+    const auto saved = render_still(project, 3.0f, upper, 360, Shape::Square);
+    ASSERT_TRUE(saved) << saved.error();
+    const auto drawn = gfx::read_png(upper);
+    ASSERT_TRUE(drawn) << drawn.error();
+    EXPECT_EQ(drawn->width, 360u);
+    EXPECT_EQ(drawn->height, 360u);
+    EXPECT_FALSE(all_background(drawn->bytes)) << "the sun is drawn at 3 s";
+
+    const float before_start[] = {0.0f, -5.0f, std::numeric_limits<float>::quiet_NaN()};
+    for (const float time : before_start) {
+        SCOPED_TRACE(time);
+        const fs::path at = temp.path() / "early.jpg";
+        const auto early = render_still(project, time, at, 361, Shape::Wide);
+        ASSERT_TRUE(early) << early.error();
+        const auto picture = gfx::read_png(at);
+        ASSERT_TRUE(picture) << picture.error();
+        EXPECT_EQ(picture->width, 640u) << "the short side is made even";
+        EXPECT_EQ(picture->height, 360u);
+    }
+    const fs::path at_zero = temp.path() / "zero.png";
+    const fs::path negative = temp.path() / "negative.png";
+    ASSERT_TRUE(render_still(project, 0.0f, at_zero, 200, Shape::Wide));
+    ASSERT_TRUE(render_still(project, -2.0f, negative, 200, Shape::Wide));
+    EXPECT_TRUE(all_background(picture_bytes(at_zero)));
+    EXPECT_EQ(picture_bytes(negative), picture_bytes(at_zero));
+}
+
+TEST(RenderStill, AnExtensionWithoutAnEncoderIsRefused) {
+    const test::TempDir temp;
+    const test::ScopedEnv data("XDG_DATA_HOME", (temp.path() / "data").string());
+    const struct {
+        const char* name;
+        const char* why;
+    } cases[] = {
+        {"shot.webp", "there is no encoder for the \"webp\" format."},
+        {"shot", "the file name has no extension to choose a format by."},
+    };
+    for (const auto& [name, why] : cases) {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(render_still(sun_project(), 1.0f, temp.path() / name, 200, Shape::Wide),
+                  std::unexpected("Couldn't save the picture: " + std::string(why)));
+        EXPECT_FALSE(fs::exists(temp.path() / name));
+    }
+}
+
+}  // namespace
+}  // namespace tav

@@ -1,0 +1,252 @@
+// Export runs on projects that need no vector engine, no card and no download: drawn hands, a
+// marker and the built-in fonts, with the data folder in a temporary folder.
+#include "export/render_video.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "export/export_frame.h"
+#include "export/gif_read.h"
+#include "export/offscreen_renderer.h"
+#include "gfx/png.h"
+#include "platform/scoped_env.h"
+#include "platform/test_files.h"
+
+namespace tav {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr const char* nothing_to_export =
+    "There's nothing to export yet. Add something to the board first.";
+
+class RunWorld {
+  public:
+    const fs::path& root() const { return dir_.path(); }
+
+  private:
+    test::TempDir dir_;
+    test::ScopedEnv data_{"XDG_DATA_HOME", (dir_.path() / "data").string()};
+    test::ScopedEnv cache_{"XDG_CACHE_HOME", (dir_.path() / "cache").string()};
+};
+
+Project plain_project() {
+    Project project = new_project();
+    project.hand_look = HandLook::Classic;
+    project.hand = Pen::None;
+    project.camera_drift = false;
+    project.punch_in = false;
+    return project;
+}
+
+Element& add_drawing(Project& project, const char* name, Vec2 pos, float draw_secs) {
+    project.elements.push_back(new_element(project, Drawing{name}, pos));
+    Element& element = project.elements.back();
+    element.move_secs = 0.5f;
+    element.draw_secs = draw_secs;
+    element.pause_secs = 0.5f;
+    return element;
+}
+
+// Items of 3.0 s in all, the closing zoom, a 2.0 s hold and a voice clip that ends at 7.0 s.
+Project seven_point_eight_seconds() {
+    Project project = plain_project();
+    add_drawing(project, "Sun", {600.0f, 540.0f}, 0.5f);
+    Element& talk = add_drawing(project, "Key", {1300.0f, 540.0f}, 0.5f);
+    talk.narration = Narration{.text = "Keys open doors.",
+                               .model = "",
+                               .voice = "",
+                               .audio = "voice.wav",
+                               .secs = 5.0f,  // from 2.0 s, its draw start: ends at 7.0 s
+                               .offset = 0.0f};
+    return project;
+}
+
+TEST(ExportShortSide, AGifIsDrawnAt360AndOthersAtTheQualityHeldTo360To2160) {
+    const struct {
+        OutputKind kind;
+        uint32_t quality;
+        uint32_t side;
+    } cases[] = {
+        {OutputKind::Gif, 2160, 360},  {OutputKind::Gif, 100, 360},
+        {OutputKind::Mp4, 100, 360},   {OutputKind::Mp4, 4000, 2160},
+        {OutputKind::Mp4, 1080, 1080}, {OutputKind::Frames, 721, 721},
+    };
+    for (const auto& [kind, quality, side] : cases) {
+        SCOPED_TRACE(quality);
+        EXPECT_EQ(export_short_side(kind, quality), side);
+    }
+}
+
+TEST(ExportFrameCount, TheCeilingOfRateTimesLengthSaturated) {
+    const struct {
+        float length;
+        float fps;
+        uint32_t frames;
+    } cases[] = {
+        {7.8f, 25.0f, 195},          {7.8f, 12.5f, 98}, {2.0f, 25.0f, 50},
+        {0.01f, 25.0f, 1},           {-1.0f, 25.0f, 0}, {std::nanf(""), 25.0f, 0},
+        {1e30f, 25.0f, 4294967295u},
+    };
+    for (const auto& [length, fps, frames] : cases) {
+        SCOPED_TRACE(length);
+        EXPECT_EQ(export_frame_count(length, fps), frames);
+    }
+}
+
+// Cancelled before the first frame, a run has still set its total: 195 for an MP4 and 98 for a
+// GIF of the 7.8 s project, 50 for an empty board held 2 s (the closing zoom is not added).
+TEST(RenderVideo, CancelBeforeTheFirstFrameDrawsNothingAfterSettingTheTotal) {
+    RunWorld world;
+    Project empty = plain_project();
+    empty.end_hold_secs = 2.0f;
+    const struct {
+        const char* name;
+        Project project;
+        const char* out;
+        uint32_t total;
+    } cases[] = {
+        {"an MP4 of 7.8 s", seven_point_eight_seconds(), "talk.mp4", 195},
+        {"a GIF of 7.8 s", seven_point_eight_seconds(), "talk.gif", 98},
+        {"an empty board held 2 s", empty, "empty.mp4", 50},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ExportProgress progress;
+        progress.cancel = true;
+        const fs::path out = world.root() / c.out;
+        EXPECT_EQ(render_video(c.project, out, 360, Shape::Wide, progress), export_cancelled());
+        EXPECT_EQ(progress.total, c.total);
+        EXPECT_EQ(progress.frame, 0u);
+        EXPECT_TRUE(progress.finished);
+        EXPECT_FALSE(fs::exists(out));
+    }
+}
+
+TEST(RenderVideo, NothingToExportLeavesTheProgressAlone) {
+    RunWorld world;
+    Project empty = plain_project();
+    empty.end_hold_secs = 0.0f;
+    ExportProgress progress;
+    progress.total = 7;
+    progress.frame = 3;
+    EXPECT_EQ(render_video(empty, world.root() / "none.mp4", 720, Shape::Wide, progress),
+              export_failed(nothing_to_export));
+    EXPECT_EQ(progress.total, 7u);
+    EXPECT_EQ(progress.frame, 3u);
+    EXPECT_FALSE(progress.finished);
+}
+
+// An empty board held 2 s, as 50 numbered pictures, and as a GIF asked for at 2160 pixels.
+TEST(RenderVideo, AnEmptyBoardHeldTwoSecondsAsFramesAndAsAGif) {
+    RunWorld world;
+    Project empty = plain_project();
+    empty.end_hold_secs = 2.0f;
+    empty.background = {30, 60, 90};
+    empty.texture = Texture::Clean;
+    empty.vignette = false;
+
+    ExportProgress frames_progress;
+    const fs::path folder = world.root() / "frames";
+    EXPECT_EQ(render_video(empty, folder, 360, Shape::Square, frames_progress),
+              export_saved(folder));
+    EXPECT_EQ(frames_progress.frame, 50u);
+    EXPECT_TRUE(frames_progress.finished);
+    std::vector<std::string> names;
+    for (const fs::directory_entry& entry : fs::directory_iterator(folder))
+        names.push_back(entry.path().filename().string());
+    std::ranges::sort(names);
+    ASSERT_EQ(names.size(), 50u);
+    EXPECT_EQ(names.back(), "frame_00050.png");
+    const auto picture = gfx::read_png(folder / "frame_00050.png");
+    ASSERT_TRUE(picture) << picture.error();
+    EXPECT_EQ(picture->width, 360u);
+    EXPECT_EQ(picture->height, 360u);
+    EXPECT_EQ(std::vector<uint8_t>(picture->bytes.begin(), picture->bytes.begin() + 4),
+              (std::vector<uint8_t>{30, 60, 90, 255}));
+
+    ExportProgress gif_progress;
+    const fs::path gif = world.root() / "board.gif";
+    EXPECT_EQ(render_video(empty, gif, 2160, Shape::Wide, gif_progress), export_saved(gif));
+    EXPECT_EQ(gif_progress.frame, 25u);
+    const test::GifRead read = test::read_gif(gif);
+    EXPECT_EQ(read.width, 640);
+    EXPECT_EQ(read.height, 360);
+}
+
+// An ffmpeg that answers the probe but gives up after the first frames: the next send fails, the
+// loop stops, and ffmpeg's sentence is the outcome, not a cancel.
+TEST(RenderVideo, AnFfmpegThatStopsEndsTheRunWithItsSentence) {
+    RunWorld world;
+    const fs::path tools = world.root() / "tools";
+    fs::create_directories(tools);
+    test::write_file(tools / "ffmpeg",
+                     "#!/bin/sh\n"
+                     "[ \"$1\" = -version ] && exit 0\n"
+                     "head -c 100 > /dev/null\n"
+                     "echo 'Conversion failed!' >&2\n"
+                     "exit 1\n");
+    fs::permissions(tools / "ffmpeg", fs::perms(0755));
+    const test::ScopedEnv path("PATH", tools.string() + ":" + getenv("PATH"));
+
+    Project project = plain_project();
+    add_drawing(project, "Sun", {960.0f, 540.0f}, 1.0f);
+    ExportProgress progress;
+    EXPECT_EQ(render_video(project, world.root() / "talk.mp4", 360, Shape::Wide, progress),
+              export_failed("ffmpeg couldn't make the video. Conversion failed!"));
+    EXPECT_LT(progress.frame, progress.total);
+    EXPECT_TRUE(progress.finished);
+    EXPECT_FALSE(fs::exists(world.root() / "talk.mp4"));
+}
+
+// A drawing that stays on the left, and on the right one that slides down from above the view
+// while the frame is drawn: the blurred frame is the sharp one wherever nothing moves.
+TEST(ExportFrameDrawer, ABlurredFrameDiffersOnlyWhereSomethingMoves) {
+    RunWorld world;
+    Project project = plain_project();
+    project.zoom_out_at_end = false;
+    project.texture = Texture::Clean;
+    const Camera view{{960.0f, 540.0f}, 1.0f};
+    Element& still = add_drawing(project, "Sun", {480.0f, 540.0f}, 0.5f);
+    still.camera = view;
+    Element& sliding = add_drawing(project, "Key", {1440.0f, 540.0f}, 1.0f);
+    sliding.camera = view;
+    sliding.reveal = Reveal::SlideDown;
+
+    OffscreenOutput output = make_offscreen_renderer(project, 360, Shape::Wide);
+    const uint32_t width = output.renderer.frame_width;
+    const uint32_t height = output.renderer.frame_height;
+    ASSERT_EQ(width, 640u);
+    ExportFrameDrawer drawer(output, 25.0f);
+    std::vector<uint8_t> blurred(std::size_t{width} * height * 4);
+
+    // The second item slides from 2.0 s to 3.0 s: half-way.
+    const float moving = 2.5f;
+    drawer.draw(moving, blurred);
+    const std::vector<uint8_t> sharp =
+        draw_offscreen_frame(output.renderer, output.project, moving);
+    std::size_t differ_left = 0, differ_right = 0;
+    for (uint32_t y = 0; y < height; ++y) {
+        for (uint32_t x = 0; x < width; ++x) {
+            const std::size_t at = (std::size_t{y} * width + x) * 4;
+            const bool same = std::equal(&sharp[at], &sharp[at + 4], &blurred[at]);
+            if (!same) ++(x < width / 2 ? differ_left : differ_right);
+        }
+    }
+    EXPECT_EQ(differ_left, 0u) << "the drawing on the left stays";
+    EXPECT_GT(differ_right, 100u) << "the sliding one is blurred";
+
+    // Once everything has settled the frame is a single sharp draw.
+    drawer.draw(3.3f, blurred);
+    EXPECT_EQ(blurred, draw_offscreen_frame(output.renderer, output.project, 3.3f));
+}
+
+}  // namespace
+}  // namespace tav

@@ -28,7 +28,7 @@ class ExportFrameDrawer {
     BoardState before_;
     BoardState after_;
     std::vector<uint8_t> sample_;
-    std::vector<uint32_t> sums_;
+    std::vector<uint16_t> sums_;
 };
 
 }  // namespace tav

@@ -101,18 +101,25 @@ float blur_sample_time(const BlurPlan& plan, float t, uint32_t k) {
         0.0f);
 }
 
-void add_blur_sample(std::span<const uint8_t> sample, std::span<uint32_t> sums) {
+void add_blur_sample(std::span<const uint8_t> sample, std::span<uint16_t> sums) {
     const std::size_t count = std::min(sample.size(), sums.size());
     for (std::size_t i = 0; i < count; ++i)
-        sums[i] += sample[i];
+        sums[i] = static_cast<uint16_t>(sums[i] + sample[i]);
 }
 
-void average_blur_samples(std::span<const uint32_t> sums, uint32_t samples,
+void average_blur_samples(std::span<const uint16_t> sums, uint32_t samples,
                           std::span<uint8_t> frame) {
+    // Integer division by a multiplication that vectorises: (sum + half) / n is at most 2555 and
+    // its fraction, when not 0, at least 1/20, so the float product (off by under 4e-4) plus
+    // 1/256 truncates to the exact quotient.
     const std::size_t count = std::min(sums.size(), frame.size());
-    const uint32_t half = samples / 2;
-    for (std::size_t i = 0; i < count; ++i)
-        frame[i] = static_cast<uint8_t>((sums[i] + half) / samples);
+    const float half = static_cast<float>(samples / 2);
+    const float reciprocal = 1.0f / static_cast<float>(samples);
+    constexpr float nudge = 1.0f / 256.0f;
+    for (std::size_t i = 0; i < count; ++i) {
+        const float quotient = (static_cast<float>(sums[i]) + half) * reciprocal + nudge;
+        frame[i] = static_cast<uint8_t>(static_cast<int32_t>(quotient));
+    }
 }
 
 }  // namespace tav

@@ -38,11 +38,13 @@ std::optional<BlurPlan> blur_plan(float speed, float frame_secs);
 // The time of sample `k` (0 .. samples − 1) of the frame at `t`; never before 0.
 float blur_sample_time(const BlurPlan& plan, float t, uint32_t k);
 
-// Adds a sample's bytes to the counters (as many as the sample has bytes).
-void add_blur_sample(std::span<const uint8_t> sample, std::span<uint32_t> sums);
+// Adds a sample's bytes to the counters (as many as the sample has bytes). 16 bits hold the sum
+// of the most samples a frame takes (20 × 255).
+void add_blur_sample(std::span<const uint8_t> sample, std::span<uint16_t> sums);
 
-// The rounded average of `samples` added samples, alpha included: (sum + samples / 2) / samples.
-void average_blur_samples(std::span<const uint32_t> sums, uint32_t samples,
+// The rounded average of `samples` (1 to 20) added samples, alpha included: (sum + samples / 2) /
+// samples in integers.
+void average_blur_samples(std::span<const uint16_t> sums, uint32_t samples,
                           std::span<uint8_t> frame);
 
 }  // namespace tav

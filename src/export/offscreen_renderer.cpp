@@ -84,19 +84,24 @@ OffscreenOutput make_offscreen_renderer(const Project& project, uint32_t quality
 
 void finish_offscreen_frame(std::span<uint8_t> frame,
                             const std::optional<std::vector<uint8_t>>& mask) {
+    // One pass, through pointers that cannot alias: every blur sample pays for this.
     const std::size_t pixels = frame.size() / 4;
+    uint8_t* __restrict texel = frame.data();
+    std::size_t i = 0;
     if (mask) {
-        const std::size_t masked = std::min(pixels, mask->size());
-        for (std::size_t i = 0; i < masked; ++i) {
-            const uint32_t m = (*mask)[i];
+        const uint8_t* __restrict shade = mask->data();
+        for (const std::size_t masked = std::min(pixels, mask->size()); i < masked; ++i) {
+            const uint32_t m = shade[i];
+            uint8_t* pixel = texel + i * 4;
             for (std::size_t c = 0; c < 3; ++c) {
-                const uint32_t v = frame[i * 4 + c] * m + 128;
-                frame[i * 4 + c] = static_cast<uint8_t>((v + (v >> 8)) >> 8);
+                const uint32_t v = pixel[c] * m + 128;
+                pixel[c] = static_cast<uint8_t>((v + (v >> 8)) >> 8);
             }
+            pixel[3] = 255;
         }
     }
-    for (std::size_t i = 0; i < pixels; ++i)
-        frame[i * 4 + 3] = 255;
+    for (; i < pixels; ++i)
+        texel[i * 4 + 3] = 255;
 }
 
 void draw_offscreen_frame_into(OffscreenRenderer& renderer, const Project& project, float t,

@@ -12,14 +12,13 @@ namespace tav {
 void rasterise_painter(const gfx::Painter& painter, gfx::Fonts& fonts, gfx::Textures& textures,
                        TextureStore& store, std::span<uint8_t> frame, uint32_t width,
                        uint32_t height) {
-    gfx::TexturesDelta delta = fonts.take_atlas_delta();
-    gfx::TexturesDelta painted = textures.take_delta();
-    for (auto& entry : painted.set)
-        delta.set.push_back(std::move(entry));
-    delta.free = std::move(painted.free);
+    // The font texture takes only the atlas rows with new glyphs: a frame whose text changes size
+    // (a zoom, a blur sample) must not pay for copies of the whole atlas.
+    const gfx::CoverageImage& atlas = fonts.atlas();
+    update_font_texture(atlas, fonts.take_atlas_change(), store);
+    const gfx::TexturesDelta delta = textures.take_delta();
     apply_texture_changes(delta, store, [&fonts] { return fonts.atlas(); });
 
-    const gfx::CoverageImage& atlas = fonts.atlas();
     // Kept from frame to frame on this thread, so the meshes of a frame reuse the last one's
     // memory.
     thread_local std::vector<gfx::ClippedPrimitive> primitives;

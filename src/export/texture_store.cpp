@@ -1,6 +1,8 @@
 #include "export/texture_store.h"
 
+#include <algorithm>
 #include <cmath>
+#include <span>
 #include <utility>
 #include <variant>
 #include <vector>
@@ -18,19 +20,23 @@ gfx::Color32 font_texel(float coverage) {
     return {byte, byte, byte, byte};
 }
 
-SoftTexture font_soft_texture(const gfx::CoverageImage& atlas) {
-    std::vector<gfx::Color32> texels;
-    texels.reserve(atlas.coverage.size());
+// Converts coverage into texels (as many as there is coverage).
+void convert_coverage(std::span<const float> coverage, gfx::Color32* texels) {
     // The atlas is mostly runs of one value (empty space): reuse the last conversion.
     float last_coverage = 0.0f;
     gfx::Color32 last_texel = font_texel(0.0f);
-    for (const float c : atlas.coverage) {
+    for (const float c : coverage) {
         if (c != last_coverage) {
             last_coverage = c;
             last_texel = font_texel(c);
         }
-        texels.push_back(last_texel);
+        *texels++ = last_texel;
     }
+}
+
+SoftTexture font_soft_texture(const gfx::CoverageImage& atlas) {
+    std::vector<gfx::Color32> texels(atlas.coverage.size());
+    convert_coverage(atlas.coverage, texels.data());
     return SoftTexture::from_image(atlas.width, atlas.height, std::move(texels), WrapMode::clamp,
                                    false);
 }
@@ -57,6 +63,28 @@ void apply_texture_changes(const gfx::TexturesDelta& delta, TextureStore& store,
         }
     }
     if (refresh_font) store.insert_or_assign(font_texture, font_soft_texture(font_atlas()));
+}
+
+void update_font_texture(const gfx::CoverageImage& atlas, const gfx::AtlasChange& change,
+                         TextureStore& store) {
+    const auto found = store.find(font_texture);
+    TextureLevel* level = found == store.end() ? nullptr : &found->second.levels.front();
+    const bool same_size = level != nullptr && level->width == atlas.width &&
+                           level->height == atlas.height &&
+                           level->texels.size() == atlas.coverage.size();
+    if (!same_size) {
+        store.insert_or_assign(font_texture, font_soft_texture(atlas));
+        return;
+    }
+    if (change.whole) {
+        convert_coverage(atlas.coverage, level->texels.data());
+        return;
+    }
+    const uint32_t end_row = std::min(change.end_row, atlas.height);
+    if (change.first_row >= end_row) return;
+    const std::size_t first = std::size_t{change.first_row} * atlas.width;
+    const std::size_t count = std::size_t{end_row - change.first_row} * atlas.width;
+    convert_coverage(std::span(atlas.coverage).subspan(first, count), level->texels.data() + first);
 }
 
 void remove_freed_textures(const gfx::TexturesDelta& delta, TextureStore& store) {

@@ -28,6 +28,7 @@ void GlyphAtlas::clear() {
         std::fill_n(image_.coverage.begin() + (corner.y + y) * width + corner.x, white_block, 1.0f);
     }
     changed_ = true;
+    changed_whole_ = true;
 }
 
 std::optional<GlyphAtlas::Place> GlyphAtlas::allocate(uint32_t w, uint32_t h) {
@@ -47,6 +48,7 @@ std::optional<GlyphAtlas::Place> GlyphAtlas::allocate(uint32_t w, uint32_t h) {
         image_.height = height;
         image_.coverage.resize(std::size_t{width} * height, 0.0f);
         changed_ = true;
+        changed_whole_ = true;
     }
     const Place place{shelf_x_, y};
     shelf_x_ += w + padding;
@@ -61,6 +63,13 @@ void GlyphAtlas::write(Place place, uint32_t w, uint32_t h, const unsigned char*
         for (uint32_t x = 0; x < w; ++x)
             out[x] = row[x] / 255.0f;
     }
+    if (first_changed_row_ >= end_changed_row_) {
+        first_changed_row_ = place.y;
+        end_changed_row_ = place.y + h;
+    } else {
+        first_changed_row_ = std::min(first_changed_row_, place.y);
+        end_changed_row_ = std::max(end_changed_row_, place.y + h);
+    }
     changed_ = true;
 }
 
@@ -70,8 +79,9 @@ float GlyphAtlas::fill() const {
 
 TexturesDelta GlyphAtlas::take_delta() {
     TexturesDelta delta;
-    if (!changed_) return delta;
-    changed_ = false;
+    const bool changed = changed_;
+    take_change();  // this consumer has it all
+    if (!changed) return delta;
     const TextureOptions options{.magnification = Filter::linear,
                                  .minification = Filter::linear,
                                  .wrap = Wrap::clamp,
@@ -79,6 +89,21 @@ TexturesDelta GlyphAtlas::take_delta() {
     delta.set.emplace_back(TextureId::managed(font_atlas_number),
                            ImageDelta{.image = image_, .options = options, .pos = std::nullopt});
     return delta;
+}
+
+AtlasChange GlyphAtlas::take_change() {
+    AtlasChange change;
+    if (changed_whole_) {
+        change.whole = true;
+    } else if (changed_) {
+        change.first_row = first_changed_row_;
+        change.end_row = end_changed_row_;
+    }
+    changed_ = false;
+    changed_whole_ = false;
+    first_changed_row_ = 0;
+    end_changed_row_ = 0;
+    return change;
 }
 
 }  // namespace tav::gfx

@@ -37,8 +37,13 @@ class GlyphAtlas {
 
     const CoverageImage& image() const { return image_; }
 
-    // The whole atlas as managed texture 0 when it changed since the last call; empty otherwise.
+    // The whole atlas as managed texture 0 when it changed since the last call (of this or of
+    // take_change); empty otherwise.
     TexturesDelta take_delta();
+
+    // What changed since the last call (of this or of take_delta), for a consumer that reads the
+    // atlas itself and updates only the rows with new glyphs.
+    AtlasChange take_change();
 
   private:
     CoverageImage image_;
@@ -46,6 +51,10 @@ class GlyphAtlas {
     uint32_t shelf_y_ = 0;
     uint32_t shelf_height_ = 0;
     bool changed_ = true;
+    bool changed_whole_ = true;  // cleared or grown since it was last handed out
+    // Rows written since it was last handed out (first_row >= end_row: none).
+    uint32_t first_changed_row_ = 0;
+    uint32_t end_changed_row_ = 0;
 };
 
 }  // namespace tav::gfx

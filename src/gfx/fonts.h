@@ -43,6 +43,9 @@ class Fonts {
 
     const CoverageImage& atlas() const { return atlas_.image(); }
     TexturesDelta take_atlas_delta() { return atlas_.take_delta(); }
+    // Instead of the delta, for a consumer that reads `atlas()` itself: which of its rows changed
+    // since either was last taken, so that new glyphs cost their rows, not a copy of the atlas.
+    AtlasChange take_atlas_change() { return atlas_.take_change(); }
 
   private:
     struct SectionFont {

@@ -40,6 +40,16 @@ struct CoverageImage {
     std::vector<float> coverage;
 };
 
+// What changed in the font atlas since it was last handed out: all of it (new, cleared or grown,
+// perhaps to a new size), or the rows `first_row` up to `end_row` (new glyphs), or nothing.
+struct AtlasChange {
+    bool whole = false;
+    uint32_t first_row = 0;
+    uint32_t end_row = 0;
+    bool empty() const { return !whole && first_row >= end_row; }
+    friend bool operator==(const AtlasChange&, const AtlasChange&) = default;
+};
+
 using ImageData = std::variant<ColorImage, CoverageImage>;
 
 // One texture to set: the whole image, or with `pos` a rectangle of it at that texel position.

@@ -122,14 +122,28 @@ TEST(BlurSamples, TheAverageIsRoundedPerByteAlphaIncluded) {
         {1, 255, 11, 0},
         {1, 254, 11, 255},
     };
-    std::vector<uint32_t> sums(4, 0);
+    std::vector<uint16_t> sums(4, 0);
     for (const auto& sample : samples)
         add_blur_sample(sample, sums);
-    EXPECT_EQ(sums, (std::vector<uint32_t>{2, 764, 32, 510}));
+    EXPECT_EQ(sums, (std::vector<uint16_t>{2, 764, 32, 510}));
     std::vector<uint8_t> frame(4);
     average_blur_samples(sums, 3, frame);
     // (2 + 1) / 3, (764 + 1) / 3, (32 + 1) / 3, (510 + 1) / 3
     EXPECT_EQ(frame, (std::vector<uint8_t>{1, 255, 11, 170}));
+}
+
+// Against integer division, for every count of samples and every sum they can make.
+TEST(BlurSamples, TheAverageIsTheIntegerQuotientForEverySum) {
+    for (uint32_t samples = 1; samples <= 20; ++samples) {
+        std::vector<uint16_t> sums(samples * 255 + 1);
+        for (std::size_t sum = 0; sum < sums.size(); ++sum)
+            sums[sum] = static_cast<uint16_t>(sum);
+        std::vector<uint8_t> frame(sums.size());
+        average_blur_samples(sums, samples, frame);
+        for (std::size_t sum = 0; sum < sums.size(); ++sum) {
+            ASSERT_EQ(frame[sum], (sum + samples / 2) / samples) << sum << " / " << samples;
+        }
+    }
 }
 
 }  // namespace

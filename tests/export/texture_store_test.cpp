@@ -1,5 +1,7 @@
 #include "export/texture_store.h"
 
+#include <algorithm>
+#include <functional>
 #include <limits>
 #include <stdexcept>
 #include <vector>
@@ -87,6 +89,51 @@ TEST(TextureStore, TheFontIsRefreshedWhenCoverageArrivesOrItIsMissing) {
         EXPECT_EQ(store.at(font_id).levels[0].texels,
                   std::vector<Color32>(2, (Color32{expected, expected, expected, expected})))
             << c.font_stored << c.coverage_in_delta;
+    }
+}
+
+// The font texture kept up to date row by row holds what a snapshot of the whole atlas gives.
+TEST(TextureStore, FontRowsUpdatedInPlaceMatchAWholeSnapshot) {
+    gfx::CoverageImage atlas{4, 3, std::vector<float>(12, 0.0f)};
+    const auto snapshot = [&atlas] {
+        TextureStore reference;
+        apply_texture_changes({}, reference, [&atlas] { return atlas; });
+        return reference.at(font_id).levels[0].texels;
+    };
+    const auto set_row = [&atlas](uint32_t row, float value) {
+        std::fill_n(atlas.coverage.begin() + row * atlas.width, atlas.width, value);
+    };
+    TextureStore store;
+    const struct {
+        const char* name;
+        std::function<void()> edit;
+        gfx::AtlasChange change;
+    } steps[] = {
+        {"missing: made whole", [] {}, {}},
+        {"new glyphs in row 1", [&] { set_row(1, 0.5f); }, {.first_row = 1, .end_row = 2}},
+        {"rows 0 and 2, reported as 0 to 3",
+         [&] { set_row(0, 0.25f), set_row(2, 1.0f); },
+         {.first_row = 0, .end_row = 3}},
+        {"cleared at the same size", [&] { atlas.coverage.assign(12, 0.9f); }, {.whole = true}},
+        {"grown", [&] { atlas.height = 6, atlas.coverage.resize(24, 0.1f); }, {.whole = true}},
+        {"rows past the end are passed over",
+         [&] { set_row(5, 0.7f); },
+         {.first_row = 5, .end_row = 9}},
+    };
+    for (const auto& [name, edit, change] : steps) {
+        SCOPED_TRACE(name);
+        edit();
+        const std::vector<Color32>* before =
+            store.contains(font_id) ? &store.at(font_id).levels[0].texels : nullptr;
+        const Color32* buffer = before != nullptr ? before->data() : nullptr;
+        update_font_texture(atlas, change, store);
+        const SoftTexture& font = store.at(font_id);
+        EXPECT_EQ(font.levels[0].width, atlas.width);
+        EXPECT_EQ(font.levels[0].height, atlas.height);
+        EXPECT_EQ(font.levels[0].texels, snapshot());
+        if (buffer != nullptr && font.levels[0].texels.size() == before->size()) {
+            EXPECT_EQ(font.levels[0].texels.data(), buffer) << "converted in place";
+        }
     }
 }
 

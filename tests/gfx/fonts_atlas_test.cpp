@@ -66,6 +66,35 @@ TEST(FontAtlas, ReportsItselfWholeAsManagedTextureZeroAfterEachChange) {
     EXPECT_TRUE(fonts.take_atlas_delta().empty());
 }
 
+// The change names the rows of every new glyph, and everything after a clear or a growth; a
+// delta taken in between leaves nothing to report.
+TEST(FontAtlas, ChangesNameTheRowsOfNewGlyphsOrTheWholeAtlas) {
+    Fonts fonts(test_fonts());
+    EXPECT_EQ(fonts.take_atlas_change(), AtlasChange{.whole = true}) << "new";
+    EXPECT_TRUE(fonts.take_atlas_change().empty());
+
+    const auto galley = fonts.layout(text_job("Ink"), 1.0f);
+    const AtlasChange inked = fonts.take_atlas_change();
+    EXPECT_FALSE(inked.whole);
+    for (const Glyph& glyph : galley->rows[0].glyphs) {
+        EXPECT_LE(inked.first_row, static_cast<uint32_t>(glyph.atlas.min.y));
+        EXPECT_GE(inked.end_row, static_cast<uint32_t>(glyph.atlas.max.y));
+    }
+    EXPECT_LT(inked.first_row, inked.end_row);
+    EXPECT_LE(inked.end_row, fonts.atlas().height);
+    fonts.layout(text_job("nI k"), 1.0f);
+    EXPECT_TRUE(fonts.take_atlas_change().empty()) << "the same glyphs";
+
+    fonts.layout(text_job("Other", "Clean", 40.0f), 1.0f);
+    EXPECT_FALSE(fonts.take_atlas_delta().empty());
+    EXPECT_TRUE(fonts.take_atlas_change().empty()) << "the delta handed it all out";
+
+    const uint32_t height = fonts.atlas().height;
+    for (float size = 150.0f; fonts.atlas().height == height; size += 1.0f)
+        fonts.layout(text_job("ABCDEFGHIJKLMNOP", "Clean", size), 1.0f);
+    EXPECT_EQ(fonts.take_atlas_change(), AtlasChange{.whole = true}) << "grown";
+}
+
 TEST(FontAtlas, GlyphsAreRasterisedAtTheirExactPixelSize) {
     Fonts fonts(test_fonts());
     auto block_of = [&](float size, float pixels_per_point) {

@@ -2,6 +2,7 @@
 // vector art on the program's own engine, its voice and effects mixed and encoded by ffmpeg.
 #include <chrono>
 #include <cmath>
+#include <expected>
 #include <filesystem>
 #include <string>
 
@@ -36,7 +37,9 @@ json probe(const fs::path& file) {
 TEST(SampleExport, TheSampleBecomesAnMp4WithSoundThatFfprobeReads) {
     const test::RealCardEngine engine;
     const test::ScopedEnv vector_engine("BRENSO_THORVG", TAV_REAL_THORVG);
-    const Project sample = test::sample_project(TAV_SOURCE_DIR);
+    const std::expected<Project, std::string> read = test::sample_project(TAV_SOURCE_DIR);
+    ASSERT_TRUE(read) << read.error();
+    const Project& sample = *read;
     const float length = compute_total_secs(sample);
     const fs::path out = engine.places().root() / "leaf.mp4";
 

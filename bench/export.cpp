@@ -1,0 +1,140 @@
+// Exports the sample project at 1080p to MP4 as render_video does, and in the same run has ffmpeg
+// alone encode the same frames, drawn once beforehand into a raw file, with the same arguments
+// and the same soundtrack. It prints how fast the frames are drawn with the encoder out of the
+// way, how fast ffmpeg encodes them, and how long the whole export takes. The last line is the
+// export's time over ffmpeg's alone: drawing must hide behind the encoder. The card and the mix
+// are made once before timing, so both sides find them ready; runs are taken in pairs, and the
+// median of three pairs' ratios is given.
+#include <stdlib.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdint>
+#include <expected>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <string>
+#include <system_error>
+#include <vector>
+
+#include <fmt/core.h>
+
+#include "cards/browser_session.h"
+#include "export/encode_video.h"
+#include "export/export_frame.h"
+#include "export/export_preparation.h"
+#include "export/offscreen_renderer.h"
+#include "export/render_video.h"
+#include "export/soundtrack_mix.h"
+#include "model/timing.h"
+#include "platform/process.h"
+#include "tests/export/sample_project.h"
+
+namespace {
+
+using namespace tav;
+using Clock = std::chrono::steady_clock;
+namespace fs = std::filesystem;
+
+constexpr uint32_t quality = 1080;
+constexpr float fps = 25.0f;
+constexpr int runs = 3;
+
+double seconds_since(Clock::time_point start) {
+    return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+}  // namespace
+
+int main() {
+    std::string folder = (fs::temp_directory_path() / "tav-bench-XXXXXX").string();
+    if (mkdtemp(folder.data()) == nullptr) {
+        fmt::print(stderr, "Couldn't make a temporary folder.\n");
+        return 1;
+    }
+    const fs::path dir = folder;
+    // Every download and cache goes into the temporary folder; the card is drawn by Debian's
+    // browser and the vector art by the program's own engine.
+    setenv("XDG_DATA_HOME", (dir / "data").c_str(), 1);
+    setenv("XDG_CACHE_HOME", (dir / "cache").c_str(), 1);
+    setenv("TAVROLIN_BROWSER", "/usr/bin/chromium", 1);
+    setenv("BRENSO_THORVG", TAV_REAL_THORVG, 1);
+
+    const std::expected<Project, std::string> read = test::sample_project(TAV_SOURCE_DIR);
+    if (!read) {
+        fmt::print(stderr, "The sample couldn't be read: {}\n", read.error());
+        return 1;
+    }
+    const Project& sample = *read;
+    const float length = compute_total_secs(sample);
+    fetch_engine_and_fonts(sample);
+    const std::expected<Project, std::string> prepared = prepare_export_project(sample);
+    if (!prepared) {
+        fmt::print(stderr, "The sample couldn't be prepared: {}\n", prepared.error());
+        return 1;
+    }
+    const std::optional<fs::path> soundtrack = mix_soundtrack(*prepared);
+
+    // The frames, drawn once with the encoder out of the way.
+    OffscreenOutput output = make_offscreen_renderer(*prepared, quality, sample.shape);
+    const uint32_t width = output.renderer.frame_width;
+    const uint32_t height = output.renderer.frame_height;
+    const uint32_t frames = export_frame_count(length, fps);
+    const fs::path raw = dir / "frames.rgba";
+    double drawing_secs = 0.0;
+    {
+        ExportFrameDrawer drawer(output, fps);
+        std::vector<uint8_t> pixels(std::size_t{width} * height * 4);
+        std::ofstream out(raw, std::ios::binary);
+        for (uint32_t u = 0; u < frames; ++u) {
+            const Clock::time_point start = Clock::now();
+            drawer.draw(static_cast<float>(u) * (1.0f / fps), pixels);
+            drawing_secs += seconds_since(start);
+            out.write(reinterpret_cast<const char*>(pixels.data()),
+                      static_cast<std::streamsize>(pixels.size()));
+        }
+    }
+    std::vector<std::string> alone = ffmpeg_video_arguments(
+        width, height, fps, length, soundtrack ? std::optional(soundtrack->string()) : std::nullopt,
+        dir / "alone.mp4");
+    *std::ranges::find(alone, "-") = raw.string();
+
+    double alone_secs = 1e30;
+    double export_secs = 1e30;
+    std::vector<double> ratios;
+    for (int run = 0; run < runs; ++run) {
+        Clock::time_point start = Clock::now();
+        const auto result = run_process({.args = alone, .timeout = std::chrono::minutes(10)});
+        if (!result || result->exit_code != 0) {
+            fmt::print(stderr, "ffmpeg alone failed: {}\n",
+                       result ? result->output : result.error());
+            return 1;
+        }
+        const double alone_run = seconds_since(start);
+        alone_secs = std::min(alone_secs, alone_run);
+
+        start = Clock::now();
+        ExportProgress progress;
+        const ExportOutcome exported =
+            render_video(sample, dir / "leaf.mp4", quality, sample.shape, progress);
+        if (exported.end != ExportEnd::Saved) {
+            fmt::print(stderr, "The export failed: {}\n", exported.text);
+            return 1;
+        }
+        const double export_run = seconds_since(start);
+        export_secs = std::min(export_secs, export_run);
+        ratios.push_back(export_run / alone_run);
+    }
+    close_card_engine();
+    std::error_code ignored;
+    fs::remove_all(dir, ignored);
+
+    fmt::print("sample: {} frames of {}x{} ({:.1f} s of video)\n", frames, width, height, length);
+    fmt::print("drawing alone: {:.1f} frames/s\n", frames / drawing_secs);
+    fmt::print("ffmpeg alone: {:.1f} frames/s ({:.2f} s at best)\n", frames / alone_secs,
+               alone_secs);
+    fmt::print("whole export: {:.2f} s at best\n", export_secs);
+    std::ranges::sort(ratios);
+    fmt::print("export: {:.3f} (goal: at most 1.25)\n", ratios[ratios.size() / 2]);
+}

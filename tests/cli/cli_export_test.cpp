@@ -25,7 +25,7 @@ constexpr const char* short_video_warning =
     "Shorts and Reels only show videos up to 3:00 to people who don't follow you, so a shorter cut "
     "will reach more viewers.";
 
-// A project of one drawing, `secs` long in all with its closing zoom and hold.
+// A project of one drawing drawn in `draw_secs`, without the closing zoom and with a short hold.
 Project one_drawing(float draw_secs) {
     Project project = new_project();
     project.hand_look = HandLook::Classic;

@@ -6,6 +6,10 @@
 #include <stdexcept>
 #include <utility>
 
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
 #include "base/saturate.h"
 #include "board/board_background.h"
 #include "board/paint_scene.h"
@@ -84,28 +88,33 @@ OffscreenOutput make_offscreen_renderer(const Project& project, uint32_t quality
 }
 
 void finish_offscreen_frame(std::span<uint8_t> pixels, std::span<const uint8_t> mask) {
-    // Every blur sample pays for this, so four pixels go at once in 16-bit lanes. The alpha lane
-    // is multiplied by 255, which the rounding division gives back unchanged, then set.
-    using Bytes16 = uint8_t __attribute__((vector_size(16)));
-    using Words16 = uint16_t __attribute__((vector_size(32)));
-    constexpr Bytes16 opaque{0, 0, 0, 255, 0, 0, 0, 255, 0, 0, 0, 255, 0, 0, 0, 255};
     const std::size_t count = pixels.size() / 4;
     uint8_t* texel = pixels.data();
     const std::size_t masked = std::min(count, mask.size());
     std::size_t i = 0;
+#ifdef __SSE2__
+    // Every blur sample pays for this, so four pixels go at once in 16-bit lanes. The alpha lane
+    // is multiplied by 255, which the rounding division gives back unchanged, then set.
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i opaque = _mm_set1_epi32(static_cast<int>(0xff000000u));
+    const __m128i half = _mm_set1_epi16(128);
     for (; i + 4 <= masked; i += 4) {
-        Bytes16 shades;
-        std::memset(&shades, 255, sizeof shades);
+        uint32_t shades;
         std::memcpy(&shades, mask.data() + i, 4);
-        const Bytes16 spread =
-            __builtin_shufflevector(shades, shades, 0, 0, 0, 4, 1, 1, 1, 4, 2, 2, 2, 4, 3, 3, 3, 4);
-        Bytes16 four;
-        std::memcpy(&four, texel + i * 4, sizeof four);
-        const Words16 v =
-            __builtin_convertvector(four, Words16) * __builtin_convertvector(spread, Words16) + 128;
-        four = __builtin_convertvector((v + (v >> 8)) >> 8, Bytes16) | opaque;
-        std::memcpy(texel + i * 4, &four, sizeof four);
+        const __m128i bytes = _mm_cvtsi32_si128(static_cast<int>(shades));
+        const __m128i doubled = _mm_unpacklo_epi8(bytes, bytes);
+        const __m128i spread = _mm_or_si128(_mm_unpacklo_epi16(doubled, doubled), opaque);
+        const __m128i four = _mm_loadu_si128(reinterpret_cast<const __m128i*>(texel + i * 4));
+        auto scale = [&](__m128i values, __m128i by) {
+            const __m128i v = _mm_add_epi16(_mm_mullo_epi16(values, by), half);
+            return _mm_srli_epi16(_mm_add_epi16(v, _mm_srli_epi16(v, 8)), 8);
+        };
+        const __m128i low = scale(_mm_unpacklo_epi8(four, zero), _mm_unpacklo_epi8(spread, zero));
+        const __m128i high = scale(_mm_unpackhi_epi8(four, zero), _mm_unpackhi_epi8(spread, zero));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(texel + i * 4),
+                         _mm_or_si128(_mm_packus_epi16(low, high), opaque));
     }
+#endif
     for (; i < masked; ++i) {
         const uint32_t m = mask[i];
         uint8_t* pixel = texel + i * 4;

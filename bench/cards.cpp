@@ -15,6 +15,7 @@
 
 #include <fmt/core.h>
 
+#include "bench_run.h"
 #include "cards/browser_session.h"
 #include "cards/card_document.h"
 #include "cards/card_font_css.h"
@@ -26,15 +27,12 @@
 namespace {
 
 using namespace tav;
-using Clock = std::chrono::steady_clock;
+using bench::Clock;
+using bench::seconds_since;
 namespace fs = std::filesystem;
 
 constexpr int rounds = 5;
 constexpr Rgb ink{34, 34, 40};
-
-double seconds_since(Clock::time_point start) {
-    return std::chrono::duration<double>(Clock::now() - start).count();
-}
 
 std::vector<CardJob> default_still_cards() {
     std::vector<CardJob> jobs;

@@ -4,7 +4,6 @@
 // same bytes to RGBA and nothing more, the yardstick. The last line is the peak memory of
 // `decode_picture` over that of the bare decode: checking and shrinking must cost next to no
 // memory beyond what the decoder itself needs.
-#include <stdlib.h>
 
 #include <cstdint>
 #include <filesystem>
@@ -19,6 +18,7 @@
 #include <stb/stb_image.h>
 #include <stb/stb_image_write.h>
 
+#include "bench_run.h"
 #include "child_measure.h"
 #include "render/decode_picture.h"
 
@@ -57,12 +57,9 @@ std::string make_jpeg() {
 }  // namespace
 
 int main() {
-    std::string folder = (fs::temp_directory_path() / "tav-bench-XXXXXX").string();
-    if (mkdtemp(folder.data()) == nullptr) {
-        fmt::print(stderr, "Couldn't make a temporary folder.\n");
-        return 1;
-    }
-    const fs::path path = fs::path(folder) / "photo.jpg";
+    const std::optional<fs::path> folder = bench::make_bench_folder();
+    if (!folder) return 1;
+    const fs::path path = *folder / "photo.jpg";
     {
         const std::string jpeg = make_jpeg();
         std::ofstream(path, std::ios::binary) << jpeg;
@@ -88,7 +85,7 @@ int main() {
         return pixels != nullptr;
     });
     std::error_code ignored;
-    fs::remove_all(folder, ignored);
+    fs::remove_all(*folder, ignored);
     if (!decoded || !bare) {
         fmt::print(stderr, "A decode failed.\n");
         return 1;

@@ -6,7 +6,6 @@
 // feeding the encoder over ffmpeg's own: runs are taken in pairs, one right after the other, and
 // the median of five pairs' ratios is given, which stands up best to a machine busy with other
 // work.
-#include <stdlib.h>
 
 #include <algorithm>
 #include <chrono>
@@ -21,16 +20,17 @@
 
 #include <fmt/core.h>
 
+#include "bench_run.h"
 #include "child_measure.h"
 #include "export/encode_video.h"
 #include "export/export_records.h"
 #include "export/frame_queue.h"
-#include "platform/process.h"
 
 namespace {
 
 using namespace tav;
-using Clock = std::chrono::steady_clock;
+using bench::Clock;
+using bench::seconds_since;
 namespace fs = std::filesystem;
 
 constexpr uint32_t video_width = 1920;
@@ -41,10 +41,6 @@ constexpr std::size_t distinct_frames = 25;
 constexpr uint32_t gif_width = 640;
 constexpr uint32_t gif_height = 360;
 constexpr int runs = 5;
-
-double seconds_since(Clock::time_point start) {
-    return std::chrono::duration<double>(Clock::now() - start).count();
-}
 
 // A board-like frame: light paper with a soft gradient, dark strokes and a block that moves.
 void draw_frame(std::size_t n, uint32_t width, uint32_t height, std::vector<uint8_t>& rgba) {
@@ -89,12 +85,9 @@ ExportOutcome feed_encoder(const fs::path& out, OutputKind kind, std::size_t cou
 }  // namespace
 
 int main() {
-    std::string folder = (fs::temp_directory_path() / "tav-bench-XXXXXX").string();
-    if (mkdtemp(folder.data()) == nullptr) {
-        fmt::print(stderr, "Couldn't make a temporary folder.\n");
-        return 1;
-    }
-    const fs::path dir = folder;
+    const std::optional<fs::path> folder = bench::make_bench_folder();
+    if (!folder) return 1;
+    const fs::path& dir = *folder;
 
     // GIFs first, while this process runs one thread (each child forks from it).
     const double gif_fps = frames_per_second(OutputKind::Gif);
@@ -137,17 +130,11 @@ int main() {
     double alone_secs = 1e30;
     std::vector<double> ratios;
     for (int run = 0; run < runs; ++run) {
-        Clock::time_point start = Clock::now();
-        const auto result = run_process({.args = alone, .timeout = std::chrono::minutes(10)});
-        if (!result || result->exit_code != 0) {
-            fmt::print(stderr, "ffmpeg alone failed: {}\n",
-                       result ? result->output : result.error());
-            return 1;
-        }
-        const double alone_run = seconds_since(start);
-        alone_secs = std::min(alone_secs, alone_run);
+        const std::optional<double> alone_run = bench::time_ffmpeg_alone(alone);
+        if (!alone_run) return 1;
+        alone_secs = std::min(alone_secs, *alone_run);
 
-        start = Clock::now();
+        const Clock::time_point start = Clock::now();
         const ExportOutcome fed =
             feed_encoder(dir / "talk.mp4", OutputKind::Mp4, video_frames, video_width, video_height,
                          [&frames](std::size_t n, std::vector<uint8_t>& pixels) {
@@ -160,7 +147,7 @@ int main() {
         }
         const double fed_run = seconds_since(start);
         fed_secs = std::min(fed_secs, fed_run);
-        ratios.push_back(fed_run / alone_run);
+        ratios.push_back(fed_run / *alone_run);
     }
     std::error_code ignored;
     fs::remove_all(dir, ignored);

@@ -20,6 +20,7 @@
 
 #include <fmt/core.h>
 
+#include "bench_run.h"
 #include "cards/browser_session.h"
 #include "export/encode_video.h"
 #include "export/export_frame.h"
@@ -28,32 +29,25 @@
 #include "export/render_video.h"
 #include "export/soundtrack_mix.h"
 #include "model/timing.h"
-#include "platform/process.h"
 #include "tests/export/sample_project.h"
 
 namespace {
 
 using namespace tav;
-using Clock = std::chrono::steady_clock;
+using bench::Clock;
+using bench::seconds_since;
 namespace fs = std::filesystem;
 
 constexpr uint32_t quality = 1080;
 constexpr float fps = 25.0f;
 constexpr int runs = 3;
 
-double seconds_since(Clock::time_point start) {
-    return std::chrono::duration<double>(Clock::now() - start).count();
-}
-
 }  // namespace
 
 int main() {
-    std::string folder = (fs::temp_directory_path() / "tav-bench-XXXXXX").string();
-    if (mkdtemp(folder.data()) == nullptr) {
-        fmt::print(stderr, "Couldn't make a temporary folder.\n");
-        return 1;
-    }
-    const fs::path dir = folder;
+    const std::optional<fs::path> folder = bench::make_bench_folder();
+    if (!folder) return 1;
+    const fs::path& dir = *folder;
     // Every download and cache goes into the temporary folder; the card is drawn by Debian's
     // browser and the vector art by the program's own engine.
     setenv("XDG_DATA_HOME", (dir / "data").c_str(), 1);
@@ -104,17 +98,11 @@ int main() {
     double export_secs = 1e30;
     std::vector<double> ratios;
     for (int run = 0; run < runs; ++run) {
-        Clock::time_point start = Clock::now();
-        const auto result = run_process({.args = alone, .timeout = std::chrono::minutes(10)});
-        if (!result || result->exit_code != 0) {
-            fmt::print(stderr, "ffmpeg alone failed: {}\n",
-                       result ? result->output : result.error());
-            return 1;
-        }
-        const double alone_run = seconds_since(start);
-        alone_secs = std::min(alone_secs, alone_run);
+        const std::optional<double> alone_run = bench::time_ffmpeg_alone(alone);
+        if (!alone_run) return 1;
+        alone_secs = std::min(alone_secs, *alone_run);
 
-        start = Clock::now();
+        const Clock::time_point start = Clock::now();
         ExportProgress progress;
         const ExportOutcome exported =
             render_video(sample, dir / "leaf.mp4", quality, sample.shape, progress);
@@ -124,7 +112,7 @@ int main() {
         }
         const double export_run = seconds_since(start);
         export_secs = std::min(export_secs, export_run);
-        ratios.push_back(export_run / alone_run);
+        ratios.push_back(export_run / *alone_run);
     }
     close_card_engine();
     std::error_code ignored;

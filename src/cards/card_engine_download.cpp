@@ -12,7 +12,7 @@
 #include "base/try.h"
 #include "cards/browser_search.h"
 #include "cards/browser_session.h"
-#include "cards/card_engine_source_p.h"
+#include "cards/card_engine_source.h"
 #include "platform/curl.h"
 #include "platform/errno_text.h"
 #include "platform/json_nesting.h"

@@ -1,4 +1,4 @@
-#include "cards/card_engine_source_p.h"
+#include "cards/card_engine_source.h"
 
 #include <utility>
 

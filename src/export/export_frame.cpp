@@ -1,8 +1,10 @@
 #include "export/export_frame.h"
 
+#include <algorithm>
 #include <cmath>
 #include <optional>
 
+#include "export/band_workers.h"
 #include "export/motion_blur.h"
 #include "render/element_size.h"
 
@@ -26,13 +28,24 @@ void ExportFrameDrawer::draw(float t, std::span<uint8_t> pixels) {
         draw_offscreen_frame_into(renderer, project, t, pixels);
         return;
     }
+    // Each sample is summed band by band on the band's own thread while its rows are still in
+    // that processor's cache; the first sample starts the sums.
     sample_.resize(pixels.size());
-    sums_.assign(pixels.size(), 0);
-    for (uint32_t k = 0; k < blur->samples; ++k) {
-        draw_offscreen_frame_into(renderer, project, blur_sample_time(*blur, t, k), sample_);
-        add_blur_sample(sample_, sums_);
-    }
-    average_blur_samples(sums_, blur->samples, pixels);
+    sums_.resize(pixels.size());
+    const std::size_t stride = std::size_t{renderer.frame_width} * 4;
+    uint32_t k = 0;
+    auto add = [&](std::span<uint8_t> rows, uint32_t first_row) {
+        const std::span<uint16_t> sums = std::span(sums_).subspan(first_row * stride, rows.size());
+        if (k == 0) std::ranges::fill(sums, uint16_t{0});
+        add_blur_sample(rows, sums);
+    };
+    for (; k < blur->samples; ++k)
+        draw_offscreen_frame_into(renderer, project, blur_sample_time(*blur, t, k), sample_, add);
+    auto average = [&](std::span<uint8_t> rows, uint32_t first_row) {
+        average_blur_samples(std::span(sums_).subspan(first_row * stride, rows.size()),
+                             blur->samples, rows);
+    };
+    run_in_bands(pixels, renderer.frame_width, renderer.frame_height, average);
 }
 
 }  // namespace tav

@@ -1,9 +1,7 @@
 #pragma once
 
 #include <cstdint>
-#include <optional>
 #include <span>
-#include <vector>
 
 #include "board/gui_context.h"
 #include "export/offscreen_renderer.h"
@@ -14,9 +12,11 @@ namespace tav {
 
 // One pass of the renderer: `paint(gui, painter, screen)` paints at one pixel per point over the
 // whole frame; the frame's texture changes reach the rasteriser's store, then the shapes are
-// drawn over what `target` holds, and textures freed during the pass leave the store after it.
+// drawn over what `target` holds, each band taking `steps` around its drawing, and textures freed
+// during the pass leave the store after it.
 template <class Paint>
-void run_offscreen_pass(OffscreenRenderer& renderer, Paint&& paint, std::span<uint8_t> target) {
+void run_offscreen_pass(OffscreenRenderer& renderer, Paint&& paint, std::span<uint8_t> target,
+                        const BandSteps& steps = {}) {
     const gfx::Rect screen{
         {0.0f, 0.0f},
         {static_cast<float>(renderer.frame_width), static_cast<float>(renderer.frame_height)}};
@@ -25,12 +25,12 @@ void run_offscreen_pass(OffscreenRenderer& renderer, Paint&& paint, std::span<ui
     gfx::Painter painter(screen, 1.0f);
     paint(gui, painter, screen);
     rasterise_painter(painter, renderer.fonts->fonts, *renderer.textures, renderer.soft_textures,
-                      target, renderer.frame_width, renderer.frame_height);
+                      target, renderer.frame_width, renderer.frame_height, steps);
 }
 
-// Darkens the frame by the vignette mask (each of R, G and B times mask / 255, rounded to
-// nearest; alpha as it is) when there is one, then makes every pixel opaque.
-void finish_offscreen_frame(std::span<uint8_t> frame,
-                            const std::optional<std::vector<uint8_t>>& mask);
+// Darkens pixels by the vignette mask, one byte per pixel from the first (each of R, G and B
+// times mask / 255, rounded to nearest); an empty mask leaves them as they are. Then makes every
+// pixel opaque.
+void finish_offscreen_frame(std::span<uint8_t> pixels, std::span<const uint8_t> mask);
 
 }  // namespace tav

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <stdexcept>
 #include <utility>
 
@@ -82,43 +83,70 @@ OffscreenOutput make_offscreen_renderer(const Project& project, uint32_t quality
     return {std::move(renderer), std::move(reframed)};
 }
 
-void finish_offscreen_frame(std::span<uint8_t> frame,
-                            const std::optional<std::vector<uint8_t>>& mask) {
-    // One pass, through pointers that cannot alias: every blur sample pays for this.
-    const std::size_t pixels = frame.size() / 4;
-    uint8_t* __restrict texel = frame.data();
+void finish_offscreen_frame(std::span<uint8_t> pixels, std::span<const uint8_t> mask) {
+    // Every blur sample pays for this, so four pixels go at once in 16-bit lanes. The alpha lane
+    // is multiplied by 255, which the rounding division gives back unchanged, then set.
+    using Bytes16 = uint8_t __attribute__((vector_size(16)));
+    using Words16 = uint16_t __attribute__((vector_size(32)));
+    constexpr Bytes16 opaque{0, 0, 0, 255, 0, 0, 0, 255, 0, 0, 0, 255, 0, 0, 0, 255};
+    const std::size_t count = pixels.size() / 4;
+    uint8_t* texel = pixels.data();
+    const std::size_t masked = std::min(count, mask.size());
     std::size_t i = 0;
-    if (mask) {
-        const uint8_t* __restrict shade = mask->data();
-        for (const std::size_t masked = std::min(pixels, mask->size()); i < masked; ++i) {
-            const uint32_t m = shade[i];
-            uint8_t* pixel = texel + i * 4;
-            for (std::size_t c = 0; c < 3; ++c) {
-                const uint32_t v = pixel[c] * m + 128;
-                pixel[c] = static_cast<uint8_t>((v + (v >> 8)) >> 8);
-            }
-            pixel[3] = 255;
-        }
+    for (; i + 4 <= masked; i += 4) {
+        Bytes16 shades;
+        std::memset(&shades, 255, sizeof shades);
+        std::memcpy(&shades, mask.data() + i, 4);
+        const Bytes16 spread =
+            __builtin_shufflevector(shades, shades, 0, 0, 0, 4, 1, 1, 1, 4, 2, 2, 2, 4, 3, 3, 3, 4);
+        Bytes16 four;
+        std::memcpy(&four, texel + i * 4, sizeof four);
+        const Words16 v =
+            __builtin_convertvector(four, Words16) * __builtin_convertvector(spread, Words16) + 128;
+        four = __builtin_convertvector((v + (v >> 8)) >> 8, Bytes16) | opaque;
+        std::memcpy(texel + i * 4, &four, sizeof four);
     }
-    for (; i < pixels; ++i)
+    for (; i < masked; ++i) {
+        const uint32_t m = mask[i];
+        uint8_t* pixel = texel + i * 4;
+        for (std::size_t c = 0; c < 3; ++c) {
+            const uint32_t v = pixel[c] * m + 128;
+            pixel[c] = static_cast<uint8_t>((v + (v >> 8)) >> 8);
+        }
+        pixel[3] = 255;
+    }
+    for (; i < count; ++i)
         texel[i * 4 + 3] = 255;
 }
 
 void draw_offscreen_frame_into(OffscreenRenderer& renderer, const Project& project, float t,
-                               std::span<uint8_t> frame) {
+                               std::span<uint8_t> frame, BandTask finished) {
     if (frame.size() != std::size_t{renderer.frame_width} * renderer.frame_height * 4) {
         throw std::invalid_argument("the frame is not the renderer's size");
     }
     if (!renderer.background_layer) build_layers(renderer, project);
-    std::ranges::copy(*renderer.background_layer, frame.begin());
-    run_offscreen_pass(
-        renderer,
-        [&](GuiContext& gui, gfx::Painter& painter, gfx::Rect screen) {
-            prepare_item_textures(renderer.board, gui, project);
-            paint_scene(renderer.board, gui, painter, project, screen, t, renderer.line_boil, true);
-        },
-        frame);
-    finish_offscreen_frame(frame, renderer.vignette_mask);
+    // The background copy and the finishing run on each band's thread, around its drawing.
+    const std::span<const uint8_t> background = *renderer.background_layer;
+    const std::span<const uint8_t> mask = renderer.vignette_mask
+                                              ? std::span<const uint8_t>(*renderer.vignette_mask)
+                                              : std::span<const uint8_t>();
+    const std::size_t stride = std::size_t{renderer.frame_width} * 4;
+    auto fill = [&](std::span<uint8_t> rows, uint32_t first_row) {
+        const auto from = background.subspan(first_row * stride, rows.size());
+        std::ranges::copy(from, rows.begin());
+    };
+    auto finish = [&](std::span<uint8_t> rows, uint32_t first_row) {
+        finish_offscreen_frame(
+            rows, mask.empty() ? mask : mask.subspan(first_row * stride / 4, rows.size() / 4));
+        finished(rows, first_row);
+    };
+    run_offscreen_pass(renderer,
+                       [&](GuiContext& gui, gfx::Painter& painter, gfx::Rect screen) {
+                           prepare_item_textures(renderer.board, gui, project);
+                           paint_scene(renderer.board, gui, painter, project, screen, t,
+                                       renderer.line_boil, true);
+                       },
+                       frame, {fill, finish});
 }
 
 std::vector<uint8_t> draw_offscreen_frame(OffscreenRenderer& renderer, const Project& project,

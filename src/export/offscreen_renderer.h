@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "board/board_textures.h"
+#include "export/band_workers.h"
 #include "export/soft_texture.h"
 #include "gfx/textures_store.h"
 #include "model/enums.h"
@@ -63,9 +64,10 @@ OffscreenOutput make_offscreen_renderer(const Project& project, uint32_t quality
 
 // The board of the refitted `project` at `t` seconds into `frame` (frame width × height × 4
 // bytes, premultiplied RGBA, every alpha 255); pixels nothing covers are black. Any time in any
-// order. Throws std::invalid_argument for a frame of another size.
+// order. `finished` takes each band of the frame once it is whole, on that band's thread.
+// Throws std::invalid_argument for a frame of another size.
 void draw_offscreen_frame_into(OffscreenRenderer& renderer, const Project& project, float t,
-                               std::span<uint8_t> frame);
+                               std::span<uint8_t> frame, BandTask finished = {});
 
 // The same into a new buffer.
 std::vector<uint8_t> draw_offscreen_frame(OffscreenRenderer& renderer, const Project& project,

@@ -3,7 +3,6 @@
 #include <utility>
 #include <vector>
 
-#include "export/rasterise.h"
 #include "export/texture_store.h"
 #include "gfx/tessellator.h"
 
@@ -11,7 +10,7 @@ namespace tav {
 
 void rasterise_painter(const gfx::Painter& painter, gfx::Fonts& fonts, gfx::Textures& textures,
                        TextureStore& store, std::span<uint8_t> frame, uint32_t width,
-                       uint32_t height) {
+                       uint32_t height, const BandSteps& steps) {
     // The font texture takes only the atlas rows with new glyphs: a frame whose text changes size
     // (a zoom, a blur sample) must not pay for copies of the whole atlas.
     const gfx::CoverageImage& atlas = fonts.atlas();
@@ -24,7 +23,7 @@ void rasterise_painter(const gfx::Painter& painter, gfx::Fonts& fonts, gfx::Text
     thread_local std::vector<gfx::ClippedPrimitive> primitives;
     gfx::tessellate_into(primitives, painter.shapes(), painter.pixels_per_point(), atlas.width,
                          atlas.height);
-    rasterise_in_bands(primitives, store, frame, width, height);
+    rasterise_in_bands(primitives, store, frame, width, height, steps);
     remove_freed_textures(delta, store);
 }
 

@@ -5,10 +5,7 @@
 #include <bit>
 #include <cmath>
 #include <cstring>
-#include <exception>
 #include <stdexcept>
-#include <thread>
-#include <vector>
 
 #ifdef __SSE2__
 #include <emmintrin.h>
@@ -391,12 +388,6 @@ void draw_mesh(const gfx::Mesh& mesh, const gfx::Rect& clip, const SoftTexture& 
 
 }  // namespace
 
-BandPlan plan_bands(uint32_t height, unsigned processors) {
-    const uint64_t bands = processors == 0 ? 4 : std::min(processors, 16u);
-    const uint64_t rows = std::max<uint64_t>((height + bands - 1) / bands, 16);
-    return {static_cast<uint32_t>(rows), static_cast<uint32_t>((height + rows - 1) / rows)};
-}
-
 void rasterise_band(std::span<const gfx::ClippedPrimitive> primitives, const TextureStore& textures,
                     std::span<uint8_t> band, uint32_t first_row, uint32_t width) {
     if (width == 0) return;
@@ -418,38 +409,13 @@ void rasterise_band(std::span<const gfx::ClippedPrimitive> primitives, const Tex
 
 void rasterise_in_bands(std::span<const gfx::ClippedPrimitive> primitives,
                         const TextureStore& textures, std::span<uint8_t> frame, uint32_t width,
-                        uint32_t height) {
-    if (frame.size() != std::size_t{width} * height * 4) {
-        throw std::invalid_argument("the frame buffer is not width x height x 4 bytes");
-    }
-    const BandPlan plan = plan_bands(height, std::thread::hardware_concurrency());
-    const std::size_t piece = std::size_t{plan.rows_per_band} * width * 4;
-    std::vector<std::exception_ptr> faults(plan.threads);
-    {
-        std::vector<std::jthread> threads;
-        threads.reserve(plan.threads);
-        for (uint32_t i = 0; i < plan.threads; ++i) {
-            const std::size_t begin = i * piece;
-            const std::span<uint8_t> band =
-                frame.subspan(begin, std::min(piece, frame.size() - begin));
-            const uint32_t first_row = i * plan.rows_per_band;
-            try {
-                threads.emplace_back([&, band, first_row, i] {
-                    try {
-                        rasterise_band(primitives, textures, band, first_row, width);
-                    } catch (...) {
-                        faults[i] = std::current_exception();
-                    }
-                });
-            } catch (...) {
-                faults[i] = std::current_exception();
-                break;
-            }
-        }
-    }  // every band has ended here
-    for (const std::exception_ptr& fault : faults) {
-        if (fault) std::rethrow_exception(fault);
-    }
+                        uint32_t height, const BandSteps& steps) {
+    auto band = [&](std::span<uint8_t> rows, uint32_t first_row) {
+        steps.before(rows, first_row);
+        rasterise_band(primitives, textures, rows, first_row, width);
+        steps.after(rows, first_row);
+    };
+    run_in_bands(frame, width, height, band);
 }
 
 }  // namespace tav

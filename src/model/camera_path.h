@@ -15,10 +15,10 @@ namespace tav {
 
 // One item's state on the board at a time point.
 struct ItemState {
-    float progress = 0.0f;                  // reveal, 0..1
-    float exit_progress = 0.0f;             // leaving, 0..1
-    float since_drawn = 0.0f;               // seconds since its draw end, 0 before
-    std::optional<std::size_t> glide_from;  // the earlier item a Glide entrance grows out of
+    float progress = 0.0f;                       // reveal, 0..1
+    float exit_progress = 0.0f;                  // leaving, 0..1
+    float since_drawn = 0.0f;                    // seconds since its draw end, 0 before
+    std::optional<std::size_t> glide_from = {};  // the earlier item a Glide entrance grows out of
     friend bool operator==(const ItemState&, const ItemState&) = default;
 };
 

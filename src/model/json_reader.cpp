@@ -555,6 +555,11 @@ Parsed<uint64_t> read_u64(JsonReader& in) {
     return read_unsigned(in, std::numeric_limits<uint64_t>::max(), "u64");
 }
 
+Parsed<uint32_t> read_u32(JsonReader& in) {
+    return static_cast<uint32_t>(
+        TAV_TRY(read_unsigned(in, std::numeric_limits<uint32_t>::max(), "u32")));
+}
+
 Parsed<uint8_t> read_u8(JsonReader& in) {
     return static_cast<uint8_t>(TAV_TRY(read_unsigned(in, 255, "u8")));
 }

@@ -114,6 +114,7 @@ class JsonReader {
 Parsed<std::string> read_string(JsonReader& in);  // "a string"
 Parsed<bool> read_bool(JsonReader& in);           // "a boolean"
 Parsed<uint64_t> read_u64(JsonReader& in);        // "u64"
+Parsed<uint32_t> read_u32(JsonReader& in);        // "u32"
 Parsed<uint8_t> read_u8(JsonReader& in);          // "u8"
 // "f32": any number, rounded to the nearest 32-bit float; one beyond the float range is refused.
 Parsed<float> read_f32(JsonReader& in);

@@ -328,6 +328,7 @@ namespace form {
 using String = Form<read_string, write_string>;
 using Bool = Form<read_bool, write_bool>;
 using U64 = Form<read_u64, write_u64>;
+using U32 = Form<read_u32, write_u32>;
 using F32 = Form<read_f32, write_f32>;
 // A float or null; one that is not finite is written null.
 using F32OrNull = Form<read_optional<read_f32>, write_optional_f32>;

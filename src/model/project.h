@@ -84,7 +84,7 @@ struct Narration {
 
 struct HandPhoto {
     std::string path;
-    Vec2 tip;  // pen tip within the picture
+    Vec2 tip = {};  // pen tip within the picture
     float scale = 1.0f;
     friend bool operator==(const HandPhoto&, const HandPhoto&) = default;
 };

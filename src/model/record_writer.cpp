@@ -29,6 +29,10 @@ void write_u64(RecordWriter& w, const uint64_t& value) {
     w.json.unsigned_integer(value);
 }
 
+void write_u32(RecordWriter& w, const uint32_t& value) {
+    w.json.unsigned_integer(value);
+}
+
 void write_f32(RecordWriter& w, const float& value) {
     w.json.number(value);
     if (!std::isfinite(value)) refuse_non_finite(w);

@@ -30,6 +30,7 @@ void refuse_non_finite(RecordWriter& w);
 void write_string(RecordWriter& w, const std::string& value);
 void write_bool(RecordWriter& w, const bool& value);
 void write_u64(RecordWriter& w, const uint64_t& value);
+void write_u32(RecordWriter& w, const uint32_t& value);
 void write_f32(RecordWriter& w, const float& value);
 // Null when there is no value or it is not finite; null reads back as no value.
 void write_optional_f32(RecordWriter& w, const std::optional<float>& value);

@@ -42,13 +42,16 @@ struct SpawnReport {
 }  // namespace
 
 std::expected<pid_t, std::string> start_detached(const std::vector<std::string>& args,
-                                                 const std::filesystem::path& log_path) {
-    const std::filesystem::path program = TAV_TRY(program_for(args));
-    const std::string& name = args[0];
+                                                 const std::filesystem::path& log_path,
+                                                 const DetachedOptions& options) {
+    const std::filesystem::path program = TAV_TRY(program_for(args, options.name));
+    const std::string_view name = options.name.empty() ? std::string_view(args[0]) : options.name;
 
-    UniqueFd log(
-        open(log_path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC | O_NOCTTY, 0600));
-    if (!log) {
+    const bool fresh = options.log == DetachedLog::fresh_errors;
+    UniqueFd log(open(log_path.c_str(),
+                      O_WRONLY | O_CREAT | O_CLOEXEC | O_NOCTTY | (fresh ? O_TRUNC : O_APPEND),
+                      0600));
+    if (!log && !fresh) {
         const int error = errno;
         return std::unexpected(
             start_error(name, fmt::format("its log {} couldn't be opened ({})", log_path.string(),
@@ -60,8 +63,10 @@ std::expected<pid_t, std::string> start_detached(const std::vector<std::string>&
     // Everything the forked side needs is ready before fork: from there it may only make
     // async-signal-safe calls, as another thread may have held a lock at that moment. Spawning
     // from a plan built beforehand makes system calls only (see SpawnPlan).
-    const SpawnPlan plan({.out = log.get(), .err = log.get()}, std::nullopt,
-                         ChildGroup::own_session);
+    // An fd of -1 (no log) stands for /dev/null.
+    const ChildStreams streams = fresh ? ChildStreams{.out = -1, .err = log.get()}
+                                       : ChildStreams{.out = log.get(), .err = log.get()};
+    const SpawnPlan plan(streams, std::nullopt, ChildGroup::own_session);
     const std::vector<char*> argv = c_strings(args);
     char** const envp = environ;
 

@@ -34,6 +34,13 @@ bool read_all(int fd, std::string& out) {
     }
 }
 
+std::optional<std::string> read_file_content(const std::filesystem::path& path) {
+    UniqueFd fd(open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
+    std::string bytes;
+    if (!fd || !read_all(fd.get(), bytes)) return std::nullopt;
+    return bytes;
+}
+
 bool sync_folder(const std::filesystem::path& folder) {
     UniqueFd dir(open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     return dir && fsync(dir.get()) == 0;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -12,6 +13,10 @@ bool write_all(int fd, std::string_view bytes);
 // Appends everything left to read from the descriptor, through interruptions; false with errno
 // set on failure.
 bool read_all(int fd, std::string& out);
+
+// The whole content of the file (links followed); none when it can't be opened or read (a folder
+// can't). Opening never waits, so a pipe without a writer reads as empty.
+std::optional<std::string> read_file_content(const std::filesystem::path& path);
 
 // Makes the folder's entries (a rename into it) durable; false with errno set on failure.
 bool sync_folder(const std::filesystem::path& folder);

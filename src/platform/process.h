@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <cstddef>
+#include <cstdint>
 #include <expected>
 #include <filesystem>
 #include <optional>
@@ -47,11 +48,26 @@ struct ProcessResult {
 // killed; timed_out is set only when that kill ended the child.
 std::expected<ProcessResult, std::string> run_process(const ProcessRequest& request);
 
+// Where a detached program's output goes.
+enum class DetachedLog : uint8_t {
+    append_both,   // stdout and stderr appended to the log; a log that can't be opened stops the
+                   // start
+    fresh_errors,  // stdout discarded; stderr to the log, created or emptied; a log that can't be
+                   // made leaves stderr discarded too, and the start goes on
+};
+
+struct DetachedOptions {
+    DetachedLog log = DetachedLog::append_both;
+    std::string_view name = {};  // how a failure names the program; args[0] when empty
+};
+
 // Starts a program in a session of its own that outlives this one and is not this process's child:
-// stdin is /dev/null, stdout and stderr are appended to the log (created 0600). Gives its pid,
-// which is also its process group and session id.
+// stdin is /dev/null, the output goes to the log (created 0600) as `options.log` says. Gives its
+// pid, which is also its process group and session id; a failure is "Couldn't start {name}:
+// {reason}.".
 std::expected<pid_t, std::string> start_detached(const std::vector<std::string>& args,
-                                                 const std::filesystem::path& log_path);
+                                                 const std::filesystem::path& log_path,
+                                                 const DetachedOptions& options = {});
 
 // SIGTERM to the process group, up to `grace` for it to go, then SIGKILL.
 void end_process_group(pid_t pgid, std::chrono::milliseconds grace);

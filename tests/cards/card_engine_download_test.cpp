@@ -15,7 +15,7 @@
 
 #include "card_engine_places.h"
 #include "cards/browser_search.h"
-#include "cards/card_engine_source_p.h"
+#include "cards/card_engine_source.h"
 #include "platform/fixture_server.h"
 #include "platform/process.h"
 #include "platform/scoped_env.h"

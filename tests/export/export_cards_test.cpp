@@ -6,7 +6,7 @@
 
 #include <gtest/gtest.h>
 
-#include "cards/card_engine_source_p.h"
+#include "cards/card_engine_source.h"
 #include "cards/card_test_engine.h"
 #include "platform/fixture_server.h"
 #include "platform/scoped_env.h"

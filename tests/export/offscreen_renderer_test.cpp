@@ -1,6 +1,7 @@
 #include "export/offscreen_renderer.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <vector>
 
@@ -84,8 +85,33 @@ TEST(OffscreenRenderer, FinishingAppliesTheMaskAndMakesEveryPixelOpaque) {
     EXPECT_EQ(frame, (std::vector<uint8_t>{0,   0,   0,   255, 0,   0,   0, 255, 50, 1,
                                            128, 255, 200, 3,   250, 255, 9, 9,   9,  255}));
     std::vector<uint8_t> bare = {0, 0, 0, 0, 7, 8, 9, 10};
-    finish_offscreen_frame(bare, std::nullopt);
+    finish_offscreen_frame(bare, {});
     EXPECT_EQ(bare, (std::vector<uint8_t>{0, 0, 0, 255, 7, 8, 9, 255}));
+}
+
+// Every channel value under every mask value, four pixels at a time and one by one.
+TEST(OffscreenRenderer, FinishingRoundsEveryValueUnderEveryMask) {
+    for (const std::size_t tail : {0u, 3u}) {
+        const std::size_t count = 256 * 256 + tail;
+        std::vector<uint8_t> frame(count * 4), mask(count);
+        for (std::size_t i = 0; i < count; ++i) {
+            const auto value = static_cast<uint8_t>(i % 256);
+            frame[i * 4] = value;
+            frame[i * 4 + 1] = static_cast<uint8_t>(255 - value);
+            frame[i * 4 + 2] = static_cast<uint8_t>(value ^ 0x5a);
+            frame[i * 4 + 3] = static_cast<uint8_t>(i % 7);
+            mask[i] = static_cast<uint8_t>(i / 256 % 256);
+        }
+        const std::vector<uint8_t> before = frame;
+        finish_offscreen_frame(frame, mask);
+        for (std::size_t i = 0; i < count; ++i) {
+            for (std::size_t c = 0; c < 3; ++c) {
+                const long exact = std::lround(before[i * 4 + c] * mask[i] / 255.0);
+                ASSERT_EQ(frame[i * 4 + c], exact) << "pixel " << i << " channel " << c;
+            }
+            ASSERT_EQ(frame[i * 4 + 3], 255) << "pixel " << i;
+        }
+    }
 }
 
 // A texture freed while a pass paints still draws in that pass; the next pass finds it gone.

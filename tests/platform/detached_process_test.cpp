@@ -101,6 +101,28 @@ TEST(StartDetached, IsNoChildOfOursAndIsKilledWhenItIgnoresSigterm) {
     EXPECT_TRUE(ends_within(pid, 20s));
 }
 
+TEST(StartDetached, AFreshErrorLogKeepsOnlyThisRunsStandardError) {
+    TempDir tmp;
+    const fs::path log = tmp.path() / "job.log";
+    test::write_file(log, "earlier run\n");
+    const auto started =
+        start_detached({child, "wait-for-term"}, log, {.log = DetachedLog::fresh_errors});
+    ASSERT_TRUE(started.has_value()) << started.error();
+    EXPECT_TRUE(log_shows(log, "started on stderr\n"));
+    end_process_group(*started, 20s);
+    EXPECT_TRUE(ends_within(*started, 20s));
+    // "started" and "terminated" went to stdout, which is discarded.
+    EXPECT_EQ(test::read_file(log), "started on stderr\n");
+
+    // A log that can't be made discards the errors too, and the program still starts.
+    const auto unlogged = start_detached({child, "wait-for-term"}, tmp.path() / "missing" / "x.log",
+                                         {.log = DetachedLog::fresh_errors});
+    ASSERT_TRUE(unlogged.has_value()) << unlogged.error();
+    EXPECT_TRUE(process_alive(*unlogged));
+    end_process_group(*unlogged, 20s);
+    EXPECT_TRUE(ends_within(*unlogged, 20s));
+}
+
 TEST(StartDetached, ExplainsWhatCouldNotStart) {
     TempDir tmp;
     const fs::path log = tmp.path() / "service.log";
@@ -130,6 +152,10 @@ TEST(StartDetached, ExplainsWhatCouldNotStart) {
         ASSERT_FALSE(result.has_value()) << c.error;
         EXPECT_EQ(result.error(), c.error);
     }
+    const auto named = start_detached({"tav-no-such-program"}, log,
+                                      {.log = DetachedLog::fresh_errors, .name = "the render"});
+    ASSERT_FALSE(named.has_value());
+    EXPECT_EQ(named.error(), "Couldn't start the render: it was not found.");
 }
 
 TEST(ProcessAlive, CountsAZombieAsEnded) {

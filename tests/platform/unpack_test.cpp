@@ -110,7 +110,8 @@ TEST(FindFileIn, SearchesSixLevelsDownMatchesCaseAndSkipsLinkedFolders) {
     test::TempDir temp;
     fs::path six = temp.path(), seven;
     for (int level = 1; level <= 7; ++level) {
-        six /= "d" + std::to_string(level);
+        six /= "d";
+        six += std::to_string(level);
         if (level == 6) seven = six;
     }
     fs::create_directories(six);

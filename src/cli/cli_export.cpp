@@ -1,0 +1,196 @@
+#include "cli/cli_export.h"
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <expected>
+#include <filesystem>
+#include <string_view>
+#include <system_error>
+#include <thread>
+#include <utility>
+
+#include <fmt/core.h>
+#include <fmt/ranges.h>
+
+#include "cards/browser_session.h"
+#include "cli/render_jobs.h"
+#include "export/output_names.h"
+#include "export/render_video.h"
+#include "model/project_file.h"
+#include "model/timing.h"
+#include "platform/file_io.h"
+
+namespace tav {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+constexpr auto report_interval = 400ms;
+constexpr float longest_short_video_secs = 180.0f;
+
+// Ends the job's record, when the run has a job.
+void finish_job(const std::optional<std::string>& job, std::string_view state,
+                std::string_view message) {
+    if (job) finish_render_job(*job, state, message);
+}
+
+// A failure before rendering: the text on stderr and in the job's record, exit code 2.
+int refuse(const std::optional<std::string>& job, const std::string& message) {
+    fmt::print(stderr, "{}\n", message);
+    finish_job(job, "failed", message);
+    return 2;
+}
+
+std::optional<Project> read_project_file(const std::string& path) {
+    const std::optional<std::string> text = read_file_content(path);
+    if (!text) return std::nullopt;
+    std::expected<Project, std::string> project = project_from_json(*text);
+    if (!project) return std::nullopt;
+    return std::move(*project);
+}
+
+// The job's heartbeat: progress, the running state, the time and this process's id, so a record
+// rewritten by the launcher meanwhile gets it back.
+void write_heartbeat(std::string_view id, uint32_t frame, uint32_t total) {
+    std::optional<JobInfo> job = load_render_job(id);
+    if (!job) return;
+    job->frame = frame;
+    job->total = total;
+    job->state = "running";
+    job->updated = unix_now_secs().value_or(0);
+    job->pid = static_cast<uint32_t>(getpid());
+    if (total != 0) job->message = fmt::format("Rendering frame {} of {}", frame, total);
+    [[maybe_unused]] const auto ignored = save_render_job(*job);
+}
+
+bool cancel_marker_present(std::string_view id) {
+    std::optional<fs::path> marker = job_record_path(id);
+    if (!marker) return false;
+    marker->replace_extension(".cancel");
+    std::error_code error;
+    return fs::exists(fs::symlink_status(*marker, error));
+}
+
+// The reporter thread, stopped and joined before the run reports, however the run ends.
+class ReporterThread {
+  public:
+    ReporterThread(const std::optional<std::string>& job, ExportProgress& progress)
+        : thread_([this, job, &progress] {
+              try {
+                  report_render_progress(job, progress, stop_);
+              } catch (...) {
+                  // A faulty reporter costs the progress display only; the export goes on.
+              }
+          }) {}
+    ~ReporterThread() { stop(); }
+    ReporterThread(const ReporterThread&) = delete;
+    ReporterThread& operator=(const ReporterThread&) = delete;
+
+    void stop() {
+        if (!thread_.joinable()) return;
+        stop_.store(true);
+        thread_.join();
+    }
+
+  private:
+    std::atomic<bool> stop_{false};
+    std::thread thread_;
+};
+
+}  // namespace
+
+void report_render_progress(const std::optional<std::string>& job, ExportProgress& progress,
+                            const std::atomic<bool>& stop) {
+    while (!stop.load()) {
+        const uint32_t total = progress.total.load(std::memory_order_relaxed);
+        const uint32_t frame = progress.frame.load(std::memory_order_relaxed);
+        if (job) {
+            write_heartbeat(*job, frame, total);
+            if (cancel_marker_present(*job)) progress.cancel.store(true, std::memory_order_relaxed);
+        } else if (total != 0) {
+            fmt::print(stderr, "\rRendering frame {} of {}", frame, total);
+            std::fflush(stderr);
+        }
+        std::this_thread::sleep_for(report_interval);
+    }
+    if (!job) fmt::print(stderr, "\n");
+}
+
+std::string video_length_text(float secs) {
+    const auto whole = static_cast<uint64_t>(std::floor(std::max(0.0, double{secs}) + 0.5));
+    return fmt::format("{}:{:02}", whole / 60, whole % 60);
+}
+
+std::optional<std::string> long_video_warning(float length_secs, const std::vector<Shape>& shapes) {
+    const bool short_video_shape =
+        std::ranges::any_of(shapes, [](Shape shape) { return shape != Shape::Wide; });
+    if (!short_video_shape || !(length_secs > longest_short_video_secs)) return std::nullopt;
+    return fmt::format(
+        "This video is {}. Shorts and Reels only show videos up to 3:00 to people who don't "
+        "follow you, so a shorter cut will reach more viewers.",
+        video_length_text(length_secs));
+}
+
+int run_cli_export(const std::optional<std::string>& project_arg, const std::string& out,
+                   uint32_t quality, const std::optional<std::string>& shapes,
+                   const std::optional<std::string>& job) {
+    if (!project_arg) {
+        return refuse(job,
+                      "Give the project to export, e.g. tavrolin talk.tavrodoc --export "
+                      "talk.mp4");
+    }
+    const std::optional<Project> project = read_project_file(*project_arg);
+    if (!project) return refuse(job, fmt::format("{} isn't a Tavrolin project.", *project_arg));
+    std::vector<Shape> shape_list{project->shape};
+    if (shapes) {
+        std::expected<std::vector<Shape>, std::string> parsed = parse_shape_list(*shapes);
+        if (!parsed) return refuse(job, parsed.error());
+        shape_list = std::move(*parsed);
+    }
+
+    ExportProgress progress;
+    ReporterThread reporter(job, progress);
+    if (const auto warning = long_video_warning(compute_total_secs(*project), shape_list)) {
+        fmt::print(stderr, "{}\n", *warning);
+    }
+    const auto start = std::chrono::steady_clock::now();
+
+    std::vector<std::string> saved;
+    ExportOutcome last;
+    for (const ShapeOutput& output : shape_output_paths(out, shape_list)) {
+        progress.finished.store(false, std::memory_order_relaxed);
+        last = render_video(*project, output.path, quality, output.shape, progress);
+        if (last.end != ExportEnd::Saved) break;
+        saved.push_back(last.text);
+    }
+    reporter.stop();
+    close_card_engine();
+
+    switch (last.end) {
+        case ExportEnd::Saved: {
+            const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
+            const std::string message =
+                fmt::format("Saved {} in {:.1f} s", fmt::join(saved, ", "), took.count());
+            fmt::print("{}\n", message);
+            std::fflush(stdout);
+            finish_job(job, "done", message);
+            return 0;
+        }
+        case ExportEnd::Cancelled:
+            fmt::print(stderr, "Cancelled.\n");
+            finish_job(job, "cancelled", "Cancelled.");
+            return 1;
+        case ExportEnd::Failed:
+            break;
+    }
+    fmt::print(stderr, "{}\n", last.text);
+    finish_job(job, "failed", last.text);
+    return 1;
+}
+
+}  // namespace tav

@@ -1,0 +1,38 @@
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "export/export_records.h"
+#include "model/enums.h"
+
+namespace tav {
+
+// What `--export` runs: loads the project, renders one output per shape on this thread, one after
+// another, and reports. Without a job, progress is one line redrawn on stderr and the result is
+// written to stdout or stderr; with `job` (a background render) progress, cancel and the result go
+// through the job's record and cancel marker instead. Gives the exit code: 0 every output saved,
+// 1 cancelled or failed while rendering, 2 used wrongly (no project, a file that isn't one, a bad
+// shape list).
+int run_cli_export(const std::optional<std::string>& project, const std::string& out,
+                   uint32_t quality, const std::optional<std::string>& shapes,
+                   const std::optional<std::string>& job);
+
+// The reporter beside an export, until `stop` is set: every 400 ms, without a job the progress
+// line on stderr (once the total is known), with one the record's heartbeat and a look for its
+// cancel marker, which sets `progress.cancel`. Without a job it ends the line with a newline.
+void report_render_progress(const std::optional<std::string>& job, ExportProgress& progress,
+                            const std::atomic<bool>& stop);
+
+// The length as minutes and two-digit seconds, rounded to the nearest second, halves up
+// (200.4 s is "3:20").
+std::string video_length_text(float secs);
+
+// The warning for a tall or square video longer than 180 s, which short-video sites show only to
+// followers; none for a shorter video or when every shape is wide.
+std::optional<std::string> long_video_warning(float length_secs, const std::vector<Shape>& shapes);
+
+}  // namespace tav

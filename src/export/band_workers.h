@@ -1,0 +1,49 @@
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <type_traits>
+
+namespace tav {
+
+// How a frame is cut into bands: pieces of `rows_per_band` rows (the last may be shorter), one
+// thread each.
+struct BandPlan {
+    uint32_t rows_per_band = 16;
+    uint32_t threads = 0;
+};
+
+// `processors` as the system reports it; 0 counts as 4, more than 16 as 16.
+BandPlan plan_bands(uint32_t height, unsigned processors);
+
+// Work on one band of a frame: `rows` are whole rows whose top row is frame row `first_row`. It
+// refers to a callable that must outlive it and is copied by pointer, so making one allocates
+// nothing. An empty task does nothing.
+class BandTask {
+  public:
+    BandTask() = default;
+    template <class F>
+    requires(!std::is_same_v<std::remove_cvref_t<F>, BandTask>) BandTask(F& work)
+        : context_(&work), call_([](void* context, std::span<uint8_t> rows, uint32_t first_row) {
+              (*static_cast<F*>(context))(rows, first_row);
+          }) {}
+
+    explicit operator bool() const { return call_ != nullptr; }
+    void operator()(std::span<uint8_t> rows, uint32_t first_row) const {
+        if (call_ != nullptr) call_(context_, rows, first_row);
+    }
+
+  private:
+    void* context_ = nullptr;
+    void (*call_)(void*, std::span<uint8_t>, uint32_t) = nullptr;
+};
+
+// Runs `task` once per band of `frame` (width x height x 4 bytes, cut by plan_bands for this
+// machine), all bands at once, and returns when every band has ended. The threads are started by
+// the first call on a thread and kept for that thread's later calls, so a frame costs a wake-up,
+// not a thread start; the calling thread takes the first band itself. When no thread can be
+// started the bands run one after another here. A fault in a band is rethrown here once every
+// band has ended (the first band's fault first).
+void run_in_bands(std::span<uint8_t> frame, uint32_t width, uint32_t height, BandTask task);
+
+}  // namespace tav

@@ -1,0 +1,201 @@
+// The command-line export run in this process on tiny projects: drawn items, no hand, the
+// built-in fonts and the smallest frames, with the data folder in a temporary folder.
+#include "cli/cli_export.h"
+
+#include <unistd.h>
+
+#include <filesystem>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "cli/jobs_world.h"
+#include "export/output_names.h"
+#include "model/project.h"
+#include "model/project_file.h"
+
+namespace tav {
+namespace {
+
+namespace fs = std::filesystem;
+using test::job_record;
+using test::JobsWorld;
+
+constexpr const char* short_video_warning =
+    "Shorts and Reels only show videos up to 3:00 to people who don't follow you, so a shorter cut "
+    "will reach more viewers.";
+
+// A project of one drawing drawn in `draw_secs`, without the closing zoom and with a short hold.
+Project one_drawing(float draw_secs) {
+    Project project = new_project();
+    project.hand_look = HandLook::Classic;
+    project.hand = Pen::None;
+    project.camera_drift = false;
+    project.punch_in = false;
+    project.zoom_out_at_end = false;
+    project.end_hold_secs = 0.2f;
+    project.elements.push_back(new_element(project, Drawing{"Sun"}, {960.0f, 540.0f}));
+    Element& sun = project.elements.back();
+    sun.move_secs = 0.1f;
+    sun.draw_secs = draw_secs;
+    sun.pause_secs = 0.1f;
+    return project;
+}
+
+fs::path write_project(const fs::path& path, const Project& project) {
+    test::write_file(path, *project_to_json_pretty(project));
+    return path;
+}
+
+// What one run wrote to the terminal, and its exit code.
+struct RunResult {
+    int code = -1;
+    std::string out;
+    std::string err;
+};
+
+RunResult run_export(const std::optional<std::string>& project, const std::string& out,
+                     const std::optional<std::string>& shapes,
+                     const std::optional<std::string>& job) {
+    testing::internal::CaptureStdout();
+    testing::internal::CaptureStderr();
+    RunResult result;
+    result.code = run_cli_export(project, out, 90, shapes, job);
+    result.out = testing::internal::GetCapturedStdout();
+    result.err = testing::internal::GetCapturedStderr();
+    return result;
+}
+
+TEST(LongVideoWarning, NamesTheRoundedLengthOfATallOrSquareVideoPastThreeMinutes) {
+    const struct {
+        float secs;
+        std::vector<Shape> shapes;
+        std::optional<std::string> length;  // none: no warning
+    } cases[] = {
+        {179.9f, {Shape::Tall}, std::nullopt},
+        {180.0f, {Shape::Tall}, std::nullopt},
+        {180.4f, {Shape::Tall}, "3:00"},
+        {180.5f, {Shape::Square}, "3:01"},
+        {200.4f, {Shape::Wide, Shape::Tall, Shape::Square}, "3:20"},
+        {239.6f, {Shape::Square}, "4:00"},
+        {3600.0f, {Shape::Tall}, "60:00"},
+        {600.0f, {Shape::Wide}, std::nullopt},
+    };
+    for (const auto& c : cases) {
+        const std::optional<std::string> warning = long_video_warning(c.secs, c.shapes);
+        if (!c.length) {
+            EXPECT_EQ(warning, std::nullopt) << c.secs;
+            continue;
+        }
+        EXPECT_EQ(warning, "This video is " + *c.length + ". " + short_video_warning) << c.secs;
+    }
+}
+
+TEST(CliExport, RefusesWhatIsNoProjectWithCodeTwoAndFailsItsJob) {
+    JobsWorld world;
+    const fs::path truncated = world.root() / "cut.tavrodoc";
+    const std::string whole = *project_to_json_pretty(one_drawing(0.2f));
+    test::write_file(truncated, whole.substr(0, whole.size() / 2));
+    const fs::path good = write_project(world.root() / "good.tavrodoc", one_drawing(0.2f));
+    const std::string missing = (world.root() / "missing.tavrodoc").string();
+    const struct {
+        std::optional<std::string> project;
+        std::optional<std::string> shapes;
+        std::string message;
+    } cases[] = {
+        {std::nullopt, std::nullopt,
+         "Give the project to export, e.g. tavrolin talk.tavrodoc --export talk.mp4"},
+        {missing, std::nullopt, missing + " isn't a Tavrolin project."},
+        {truncated.string(), std::nullopt, truncated.string() + " isn't a Tavrolin project."},
+        {world.root().string(), std::nullopt, world.root().string() + " isn't a Tavrolin project."},
+        {good.string(), "wide blob", parse_shape_list("wide blob").error()},
+    };
+    const fs::path out = world.root() / "out.mp4";
+    for (const auto& c : cases) {
+        ASSERT_TRUE(save_render_job(job_record("42", "running", 1, 1)).has_value());
+        const RunResult run = run_export(c.project, out.string(), c.shapes, "42");
+        EXPECT_EQ(run.code, 2) << c.message;
+        EXPECT_EQ(run.err, c.message + "\n");
+        EXPECT_EQ(run.out, "");
+        const std::optional<JobInfo> job = load_render_job("42");
+        ASSERT_TRUE(job.has_value());
+        EXPECT_EQ(job->state, "failed");
+        EXPECT_EQ(job->message, c.message);
+        EXPECT_TRUE(job->finished.has_value());
+    }
+    EXPECT_FALSE(fs::exists(out));
+}
+
+TEST(CliExport, AJobEndsDoneWithEveryFrameCounted) {
+    JobsWorld world;
+    const fs::path project = write_project(world.root() / "sun.tavrodoc", one_drawing(0.4f));
+    const fs::path out = world.root() / "sun.gif";
+    const uint64_t now = *unix_now_secs();
+    ASSERT_TRUE(save_render_job(job_record("77", "running", now, now)).has_value());
+    const RunResult run = run_export(project.string(), out.string(), std::nullopt, "77");
+    EXPECT_EQ(run.code, 0) << run.err;
+    // No progress line: a job's progress goes to its record.
+    EXPECT_EQ(run.err, "");
+    EXPECT_TRUE(fs::exists(out));
+    const std::optional<JobInfo> job = load_render_job("77");
+    ASSERT_TRUE(job.has_value());
+    EXPECT_EQ(job->state, "done");
+    EXPECT_GT(job->total, 0u);
+    EXPECT_EQ(job->frame, job->total);
+    EXPECT_TRUE(job->message.starts_with("Saved " + out.string() + " in ")) << job->message;
+    EXPECT_TRUE(job->message.ends_with(" s")) << job->message;
+    EXPECT_TRUE(job->finished.has_value());
+    EXPECT_EQ(run.out, job->message + "\n");
+    // The heartbeat wrote the render's own process id.
+    EXPECT_EQ(job->pid, static_cast<uint32_t>(getpid()));
+}
+
+TEST(CliExport, ACancelMarkerEndsTheJobCancelled) {
+    JobsWorld world;
+    // Long enough that the render can't finish before the first look for the marker.
+    const fs::path project = write_project(world.root() / "sun.tavrodoc", one_drawing(60.0f));
+    const fs::path out = world.root() / "frames";
+    const uint64_t now = *unix_now_secs();
+    ASSERT_TRUE(save_render_job(job_record("78", "running", now, now)).has_value());
+    ASSERT_TRUE(cancel_render_job("78").has_value());
+    const RunResult run = run_export(project.string(), out.string(), std::nullopt, "78");
+    EXPECT_EQ(run.code, 1);
+    EXPECT_EQ(run.err, "Cancelled.\n");
+    const std::optional<JobInfo> job = load_render_job("78");
+    ASSERT_TRUE(job.has_value());
+    EXPECT_EQ(job->state, "cancelled");
+    EXPECT_EQ(job->message, "Cancelled.");
+    EXPECT_LT(job->frame, job->total);
+    EXPECT_FALSE(fs::exists(world.jobs() / "78.cancel"));
+}
+
+TEST(CliExport, AJobWithoutARecordRendersAndWritesNone) {
+    JobsWorld world;
+    const fs::path project = write_project(world.root() / "sun.tavrodoc", one_drawing(0.2f));
+    const fs::path out = world.root() / "sun.gif";
+    const RunResult run = run_export(project.string(), out.string(), std::nullopt, "79");
+    EXPECT_EQ(run.code, 0) << run.err;
+    EXPECT_EQ(run.err, "");
+    EXPECT_TRUE(fs::exists(out));
+    EXPECT_FALSE(fs::exists(world.jobs() / "79.json"));
+}
+
+TEST(CliExport, ATerminalRunSavesEveryShapeAndSaysWhere) {
+    JobsWorld world;
+    const fs::path project = write_project(world.root() / "sun.tavrodoc", one_drawing(0.2f));
+    const RunResult run = run_export(project.string(), (world.root() / "sun.mp4").string(),
+                                     "wide, tall", std::nullopt);
+    EXPECT_EQ(run.code, 0) << run.err;
+    const std::string wide = (world.root() / "sun (wide).mp4").string();
+    const std::string tall = (world.root() / "sun (tall).mp4").string();
+    EXPECT_TRUE(run.out.starts_with("Saved " + wide + ", " + tall + " in ")) << run.out;
+    EXPECT_TRUE(run.out.ends_with(" s\n")) << run.out;
+    EXPECT_TRUE(fs::exists(wide));
+    EXPECT_TRUE(fs::exists(tall));
+    // The progress line, when drawn at all, is ended before anything else is written.
+    EXPECT_TRUE(run.err.ends_with("\n")) << run.err;
+    EXPECT_EQ(run.err.find("This video is"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace tav

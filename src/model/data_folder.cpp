@@ -15,6 +15,12 @@ fs::path data_dir() {
     return dir;
 }
 
+fs::path logs_dir() {
+    fs::path dir = data_dir() / "logs";
+    (void)ensure_private_dir(dir);
+    return dir;
+}
+
 fs::path media_folder(const std::optional<fs::path>& project_path) {
     fs::path folder;
     if (!project_path) {

@@ -29,6 +29,15 @@ TEST(DataDir, FallsBackToThePrivateTemporaryFolder) {
     EXPECT_EQ(data_dir(), temp.path() / "run" / "Tavrolin");
 }
 
+TEST(LogsDir, IsAPrivateFolderInTheDataFolder) {
+    test::TempDir temp;
+    test::ScopedEnv data_home("XDG_DATA_HOME", (temp.path() / "share").string());
+    const fs::path dir = logs_dir();
+    EXPECT_EQ(dir, temp.path() / "share" / "Tavrolin" / "logs");
+    EXPECT_TRUE(fs::is_directory(dir));
+    EXPECT_EQ(test::permissions(dir), 0700u);
+}
+
 TEST(MediaFolder, BesideTheProjectOrInTheDataFolder) {
     test::TempDir temp;
     test::ScopedEnv data_home("XDG_DATA_HOME", (temp.path() / "share").string());

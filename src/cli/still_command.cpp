@@ -2,8 +2,7 @@
 
 #include <cstdio>
 #include <expected>
-#include <fstream>
-#include <iterator>
+#include <optional>
 #include <string>
 
 #include <fmt/core.h>
@@ -13,15 +12,15 @@
 #include "export/render_still.h"
 #include "model/project_file.h"
 #include "model/shape_word.h"
+#include "platform/file_io.h"
 
 namespace tav {
 namespace {
 
 std::expected<void, std::string> render_still_of(const CommandLine& line) {
     if (!line.project) return std::unexpected("Give the project first.");
-    std::ifstream in(*line.project, std::ios::binary);
-    const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    const std::expected<Project, std::string> project = project_from_json(text);
+    const std::optional<std::string> text = read_file_content(*line.project);
+    const auto project = text ? project_from_json(*text) : std::unexpected(std::string());
     if (!project) {
         return std::unexpected(fmt::format("{} isn't a Tavrolin project.", line.project->string()));
     }

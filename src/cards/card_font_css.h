@@ -13,8 +13,9 @@ namespace tav {
 
 // What a card page needs of the card's font and ink.
 struct CardTheme {
-    std::string font_stack;       // a CSS font-family list, the value of --font
-    std::string font_face_rules;  // empty, or one @font-face rule carrying the font file inline
+    std::string font_stack;  // a CSS font-family list, the value of --font
+    std::string font_face_rules =
+        {};  // empty, or one @font-face rule carrying the font file inline
     Rgb ink;
     friend bool operator==(const CardTheme&, const CardTheme&) = default;
 };

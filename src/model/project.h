@@ -22,9 +22,9 @@ struct Rgb {
 
 struct Card {
     std::string template_key;  // `template` in the file: the card kind's key
-    std::map<std::string, std::string> fields;
+    std::map<std::string, std::string> fields = {};
     bool animate = false;
-    std::string font;
+    std::string font = {};
     friend bool operator==(const Card&, const Card&) = default;
 };
 

@@ -28,7 +28,9 @@ TEST(CardPage, EveryKindHasItsOwnPage) {
         SCOPED_TRACE(kind.key);
         const CardPage page = card_page(default_card(kind), dark_ink);
         EXPECT_FALSE(page.body.empty());
-        if (kind.key != "html") EXPECT_NE(page, fallback);
+        if (kind.key != "html") {
+            EXPECT_NE(page, fallback);
+        }
     }
 }
 

@@ -1,9 +1,13 @@
-#include <string_view>
+#include <string>
 #include <vector>
 
-#include "cli/entry_p.h"
+#include "cli/crash_report.h"
+#include "cli/program.h"
+#include "cli/search_path.h"
 
 int main(int argc, char** argv) {
-    std::vector<std::string_view> args(argv + 1, argv + argc);
-    return tav::run_program(args);
+    tav::prepare_search_path();
+    tav::install_crash_hook();
+    const std::vector<std::string> words(argv + 1, argv + argc);
+    return tav::run_with_crash_guard([&words] { return tav::run_program(words); });
 }

@@ -1,0 +1,59 @@
+#include "cli/program.h"
+
+#include <cstdio>
+#include <optional>
+#include <utility>
+
+#include <fmt/core.h>
+
+#include "cli/cli_export.h"
+#include "cli/command_line.h"
+#include "cli/icon_files.h"
+#include "cli/launch_editor.h"
+#include "cli/still_command.h"
+#include "cli/subcommands.h"
+#include "cli/usage.h"
+
+namespace tav {
+namespace {
+
+int act_at_once(const ImmediateAction& action) {
+    if (std::holds_alternative<ShowUsage>(action)) {
+        print_usage();
+        return 0;
+    }
+    if (std::holds_alternative<ShowVersion>(action)) {
+        print_version();
+        return 0;
+    }
+    const auto written = write_icon_files(std::get<WriteIcons>(action).folder);
+    if (!written) {
+        fmt::print(stderr, "{}\n", written.error());
+        return 1;
+    }
+    return 0;
+}
+
+}  // namespace
+
+int run_program(std::span<const std::string> words) {
+    if (!words.empty() && is_subcommand(words.front())) return run_subcommand(words);
+    ParsedCommandLine parsed = parse_command_line(words);
+    if (parsed.immediate) return act_at_once(*parsed.immediate);
+
+    CommandLine& line = parsed.options;
+    if (line.mcp) {
+        fmt::print(stderr, "The --mcp mode isn't built yet.\n");
+        return 1;
+    }
+    if (line.still_out) return run_still(line);
+    if (line.export_out) {
+        const std::optional<std::string> project =
+            line.project ? std::optional(line.project->string()) : std::nullopt;
+        return run_cli_export(project, *line.export_out, line.quality.value_or(1080), line.shape,
+                              line.job);
+    }
+    return launch_editor(editor_launch(std::move(line)));
+}
+
+}  // namespace tav

@@ -1,0 +1,13 @@
+#pragma once
+
+#include <cstdint>
+
+namespace tav {
+
+inline constexpr uint16_t default_service_port = 47631;
+
+// The port of the always-on service for agents: TAVROLIN_PORT when it holds a decimal 16-bit
+// number (an optional leading "+"), else 47631.
+uint16_t service_port();
+
+}  // namespace tav

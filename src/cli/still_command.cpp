@@ -1,0 +1,53 @@
+#include "cli/still_command.h"
+
+#include <cstdio>
+#include <expected>
+#include <optional>
+#include <string>
+
+#include <fmt/core.h>
+
+#include "base/try.h"
+#include "cards/browser_session.h"
+#include "export/render_still.h"
+#include "model/project_file.h"
+#include "model/shape_word.h"
+#include "platform/file_io.h"
+
+namespace tav {
+namespace {
+
+std::expected<void, std::string> render_still_of(const CommandLine& line) {
+    if (!line.project) return std::unexpected("Give the project first.");
+    const std::optional<std::string> text = read_file_content(*line.project);
+    const auto project = text ? project_from_json(*text) : std::unexpected(std::string());
+    if (!project) {
+        return std::unexpected(fmt::format("{} isn't a Tavrolin project.", line.project->string()));
+    }
+    Shape shape = project->shape;
+    if (line.shape) {
+        const std::optional<Shape> named = parse_shape_word(*line.shape);
+        if (!named) {
+            return std::unexpected(
+                fmt::format("Unknown shape '{}'. Use wide, tall or square.", *line.shape));
+        }
+        shape = *named;
+    }
+    TAV_TRY(render_still(*project, line.preview_at.value_or(0.0f), line.still_out.value(),
+                         line.quality.value_or(1080), shape));
+    return {};
+}
+
+}  // namespace
+
+int run_still(const CommandLine& line) {
+    const std::expected<void, std::string> made = render_still_of(line);
+    close_card_engine();
+    if (!made) {
+        fmt::print(stderr, "{}\n", made.error());
+        return 1;
+    }
+    return 0;
+}
+
+}  // namespace tav

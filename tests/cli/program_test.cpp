@@ -1,0 +1,242 @@
+// The built program run as a user runs it: its words, its output streams and its exit code.
+#include <filesystem>
+#include <optional>
+#include <regex>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include <fmt/core.h>
+#include <fmt/ranges.h>
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include "base/version.h"
+#include "cli/card_list.h"
+#include "cli/jobs_world.h"
+#include "cli/program_run.h"
+#include "cli/render_jobs.h"
+#include "cli/usage.h"
+#include "gfx/png.h"
+#include "model/project.h"
+#include "model/project_file.h"
+#include "platform/process.h"
+#include "platform/test_files.h"
+
+namespace tav {
+namespace {
+
+namespace fs = std::filesystem;
+using nlohmann::json;
+
+// A project that is cheap to render: one small drawing, then a still board until `length` s.
+Project still_board_project(float length, Shape shape) {
+    Project project = new_project();
+    project.shape = shape;
+    project.hand = Pen::None;
+    project.texture = Texture::Clean;
+    project.vignette = false;
+    project.zoom_out_at_end = false;
+    project.camera_drift = false;
+    project.punch_in = false;
+    project.background = {20, 40, 80};
+    project.elements.push_back(new_element(project, Drawing{"Sun"}, {960.0f, 540.0f}));
+    Element& sun = project.elements.back();
+    sun.move_secs = 0.2f;
+    sun.draw_secs = 0.3f;
+    sun.pause_secs = 0.0f;
+    project.end_hold_secs = length - 0.5f;
+    return project;
+}
+
+fs::path write_project(const fs::path& folder, const Project& project) {
+    const fs::path path = folder / "p.tavrodoc";
+    const auto text = project_to_json(project);
+    EXPECT_TRUE(text) << text.error();
+    test::write_file(path, text.value_or(""));
+    return path;
+}
+
+struct RunCase {
+    std::vector<std::string> words;
+    int exit_code;
+    std::string out;
+    std::string err;
+};
+
+TEST(Program, AnswersEachCommandLineOnItsOwnStreamWithItsExitCode) {
+    const test::TempDir temp;
+    write_project(temp.path(), still_board_project(2.0f, Shape::Wide));
+    const std::string editor_missing = "The editor isn't built yet; use --export or --still.\n";
+    const RunCase cases[] = {
+        {{"--version"}, 0, fmt::format("Tavrolin {}\n", program_version), ""},
+        {{"p.tavrodoc", "--mcp", "-V", "--export", "x.mp4"},
+         0,
+         fmt::format("Tavrolin {}\n", program_version),
+         ""},
+        {{"--help"}, 0, usage_text(), ""},
+        {{"job"},
+         2,
+         "",
+         fmt::format("Give the job id (see tavrolin jobs).\n\n{}\n", terminal_help())},
+        {{"cards", "extra"}, 0, card_list_text(), ""},
+        {{"tools"}, 1, "", "The tools command isn't built yet.\n"},
+        {{"Cards"}, 1, "", editor_missing},
+        {{}, 1, "", editor_missing},
+        {{"p.tavrodoc", "--screenshot", "s.png"}, 1, "", editor_missing},
+        {{"--mcp", "--still", "s.png"}, 1, "", "The --mcp mode isn't built yet.\n"},
+        {{"--still", "s.png"}, 1, "", "Give the project first.\n"},
+        // A sub-command word past the first position is an ordinary word: here the project.
+        {{"--still", "s.png", "cards"}, 1, "", "cards isn't a Tavrolin project.\n"},
+        {{"p.tavrodoc", "--still", "s.png", "--shape", "circle"},
+         1,
+         "",
+         "Unknown shape 'circle'. Use wide, tall or square.\n"},
+    };
+    for (const RunCase& c : cases) {
+        SCOPED_TRACE(fmt::format("tavrolin {}", fmt::join(c.words, " ")));
+        const test::ProgramRun run = test::run_tavrolin(c.words, temp.path());
+        EXPECT_EQ(run.exit_code, c.exit_code);
+        EXPECT_EQ(run.out, c.out);
+        EXPECT_EQ(run.err, c.err);
+    }
+    EXPECT_FALSE(fs::exists(temp.path() / "s.png")) << "no still is drawn by a failed command";
+}
+
+TEST(Program, WritesTheIconFilesIntoTheFolderNamedOrIcons) {
+    const test::TempDir temp;
+    test::write_file(temp.path() / "taken", "a file");
+    const struct {
+        std::vector<std::string> words;
+        fs::path icon;  // empty: the writer fails
+    } cases[] = {
+        {{"--write-icons"}, "icons/icon.ico"},
+        {{"p.tavrodoc", "--export", "x.mp4", "--write-icons", "art/app", "--version"},
+         "art/app/icon.ico"},
+        {{"--write-icons", "taken/icons"}, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(fmt::format("tavrolin {}", fmt::join(c.words, " ")));
+        const test::ProgramRun run = test::run_tavrolin(c.words, temp.path());
+        EXPECT_EQ(run.out, "");
+        if (c.icon.empty()) {
+            EXPECT_EQ(run.exit_code, 1);
+            EXPECT_TRUE(run.err.ends_with(".\n") && run.err.find('\n') + 1 == run.err.size())
+                << "one sentence: " << run.err;
+        } else {
+            EXPECT_EQ(run.exit_code, 0) << run.err;
+            EXPECT_EQ(run.err, "");
+            EXPECT_TRUE(fs::is_regular_file(temp.path() / c.icon));
+        }
+    }
+    EXPECT_FALSE(fs::exists(temp.path() / "x.mp4"));
+}
+
+TEST(Program, ListsShowsAndCancelsJobsByTheirIds) {
+    const test::JobsWorld world;
+    const uint64_t now = unix_now_secs().value();
+    ASSERT_TRUE(save_render_job(test::job_record("live", "running", now, now)));
+    ASSERT_TRUE(save_render_job(test::job_record("over", "done", now - 60, now)));
+    const std::string over = write_job_info(load_render_job("over").value());
+    const std::string live = write_job_info(load_render_job("live").value());
+    const RunCase cases[] = {
+        {{"jobs", "--all"}, 0, render_jobs_listing(list_render_jobs()), ""},
+        {{"job", "over"}, 0, over + "\n", ""},
+        {{"job", "live", "extra"}, 0, live + "\n", ""},
+        {{"job", "nope"}, 1, "", "No job nope.\n"},
+        {{"job", "over", "--cancel"}, 1, "", "Job over isn't running (it's done).\n"},
+        // The id is always the second word, even when it is the flag.
+        {{"job", "--cancel"}, 1, "", "No job --cancel.\n"},
+        {{"job", "live", "now", "--cancel"}, 0, "Cancelling live.\n", ""},
+    };
+    for (const RunCase& c : cases) {
+        SCOPED_TRACE(fmt::format("tavrolin {}", fmt::join(c.words, " ")));
+        const test::ProgramRun run = test::run_tavrolin(c.words, world.root());
+        EXPECT_EQ(run.exit_code, c.exit_code);
+        EXPECT_EQ(run.out, c.out);
+        EXPECT_EQ(run.err, c.err);
+    }
+    EXPECT_TRUE(fs::exists(world.jobs() / "live.cancel"));
+    EXPECT_FALSE(fs::exists(world.jobs() / "over.cancel"));
+}
+
+TEST(Program, AStillTakesTheShapeWordOverTheProjectsShape) {
+    const test::TempDir temp;
+    write_project(temp.path(), still_board_project(2.0f, Shape::Wide));
+    const struct {
+        std::vector<std::string> words;
+        std::string picture;
+        uint32_t width, height;
+    } cases[] = {
+        {{"p.tavrodoc", "--still", "own.png", "--quality", "90"}, "own.png", 160, 90},
+        {{"--shape", "tall", "--quality", "+90", "--still", "tall.png", "p.tavrodoc"},
+         "tall.png",
+         90,
+         160},
+        {{"p.tavrodoc", "--preview-at", "1", "--still", "square.png", "--shape", "Square",
+          "--quality", "90", "--export", "ignored.mp4"},
+         "square.png",
+         90,
+         90},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(fmt::format("tavrolin {}", fmt::join(c.words, " ")));
+        const test::ProgramRun run = test::run_tavrolin(c.words, temp.path());
+        EXPECT_EQ(run.exit_code, 0) << run.err;
+        EXPECT_EQ(run.out, "");
+        EXPECT_EQ(run.err, "");
+        const auto size = gfx::read_png_size(temp.path() / c.picture);
+        ASSERT_TRUE(size);
+        EXPECT_EQ((*size)[0], c.width);
+        EXPECT_EQ((*size)[1], c.height);
+    }
+    EXPECT_FALSE(fs::exists(temp.path() / "ignored.mp4")) << "a still wins over an export";
+}
+
+// ffprobe's width and height of the video stream.
+std::optional<std::pair<int, int>> video_size(const fs::path& file) {
+    const auto run = run_process(
+        {.args = {find_program("ffprobe").value().string(), "-v", "error", "-select_streams", "v:0",
+                  "-show_entries", "stream=width,height", "-of", "json", file.string()}});
+    if (!run || run->exit_code != 0) return std::nullopt;
+    const json report = json::parse(run->output, nullptr, false);
+    if (!report.contains("streams") || report["streams"].empty()) return std::nullopt;
+    const json& stream = report["streams"][0];
+    return std::pair(stream.value("width", 0), stream.value("height", 0));
+}
+
+TEST(Program, ExportsEveryShapeWarningOnceAboutALongTallVideo) {
+    const test::TempDir temp;
+    write_project(temp.path(), still_board_project(200.0f, Shape::Wide));
+
+    const test::ProgramRun run = test::run_tavrolin(
+        {"p.tavrodoc", "--export", "out.mp4", "--shape", "all", "--quality", "90"}, temp.path());
+    ASSERT_EQ(run.exit_code, 0) << run.err;
+    const std::string warning =
+        "This video is 3:20. Shorts and Reels only show videos up to 3:00 to people who don't "
+        "follow you, so a shorter cut will reach more viewers.\n";
+    const std::size_t first = run.err.find(warning);
+    EXPECT_NE(first, std::string::npos) << run.err;
+    EXPECT_EQ(run.err.find(warning, first + 1), std::string::npos) << run.err;
+    EXPECT_TRUE(std::regex_match(run.out,
+                                 std::regex("Saved .*out \\(wide\\)\\.mp4, .*out \\(tall\\)\\.mp4, "
+                                            ".*out \\(square\\)\\.mp4 in [0-9]+\\.[0-9] s\n")))
+        << run.out;
+
+    const struct {
+        std::string name;
+        std::pair<int, int> size;
+    } outputs[] = {
+        // A video is at least 360 pixels on its short side, whatever the quality asked for.
+        {"out (wide).mp4", {640, 360}},
+        {"out (tall).mp4", {360, 640}},
+        {"out (square).mp4", {360, 360}},
+    };
+    for (const auto& output : outputs) {
+        SCOPED_TRACE(output.name);
+        EXPECT_EQ(video_size(temp.path() / output.name), output.size);
+    }
+}
+
+}  // namespace
+}  // namespace tav

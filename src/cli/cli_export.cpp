@@ -17,12 +17,11 @@
 #include <fmt/ranges.h>
 
 #include "cards/browser_session.h"
+#include "cli/project_argument.h"
 #include "cli/render_jobs.h"
 #include "export/output_names.h"
 #include "export/render_video.h"
-#include "model/project_file.h"
 #include "model/timing.h"
-#include "platform/file_io.h"
 
 namespace tav {
 namespace {
@@ -44,14 +43,6 @@ int refuse(const std::optional<std::string>& job, const std::string& message) {
     fmt::print(stderr, "{}\n", message);
     finish_job(job, "failed", message);
     return 2;
-}
-
-std::optional<Project> read_project_file(const std::string& path) {
-    const std::optional<std::string> text = read_file_content(path);
-    if (!text) return std::nullopt;
-    std::expected<Project, std::string> project = project_from_json(*text);
-    if (!project) return std::nullopt;
-    return std::move(*project);
 }
 
 // The job's heartbeat: progress, the running state, the time and this process's id, so a record
@@ -144,8 +135,8 @@ int run_cli_export(const std::optional<std::string>& project_arg, const std::str
                       "Give the project to export, e.g. tavrolin talk.tavrodoc --export "
                       "talk.mp4");
     }
-    const std::optional<Project> project = read_project_file(*project_arg);
-    if (!project) return refuse(job, fmt::format("{} isn't a Tavrolin project.", *project_arg));
+    const std::expected<Project, std::string> project = read_project_argument(*project_arg);
+    if (!project) return refuse(job, project.error());
     std::vector<Shape> shape_list{project->shape};
     if (shapes) {
         std::expected<std::vector<Shape>, std::string> parsed = parse_shape_list(*shapes);

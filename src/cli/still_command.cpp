@@ -9,22 +9,17 @@
 
 #include "base/try.h"
 #include "cards/browser_session.h"
+#include "cli/project_argument.h"
 #include "export/render_still.h"
-#include "model/project_file.h"
 #include "model/shape_word.h"
-#include "platform/file_io.h"
 
 namespace tav {
 namespace {
 
 std::expected<void, std::string> render_still_of(const CommandLine& line) {
     if (!line.project) return std::unexpected("Give the project first.");
-    const std::optional<std::string> text = read_file_content(*line.project);
-    const auto project = text ? project_from_json(*text) : std::unexpected(std::string());
-    if (!project) {
-        return std::unexpected(fmt::format("{} isn't a Tavrolin project.", line.project->string()));
-    }
-    Shape shape = project->shape;
+    const Project project = TAV_TRY(read_project_argument(line.project->string()));
+    Shape shape = project.shape;
     if (line.shape) {
         const std::optional<Shape> named = parse_shape_word(*line.shape);
         if (!named) {
@@ -33,7 +28,7 @@ std::expected<void, std::string> render_still_of(const CommandLine& line) {
         }
         shape = *named;
     }
-    TAV_TRY(render_still(*project, line.preview_at.value_or(0.0f), line.still_out.value(),
+    TAV_TRY(render_still(project, line.preview_at.value_or(0.0f), line.still_out.value(),
                          line.quality.value_or(1080), shape));
     return {};
 }

@@ -1,6 +1,7 @@
 #include "cli/crash_report.h"
 
 #include <signal.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -31,7 +32,8 @@ using testing::HasSubstr;
 using testing::MatchesRegex;
 
 // Faults that end the process run in a child (a death test); the parent reads what the child left
-// in the logs folder of a data folder of its own.
+// in the logs folder of a data folder of its own. The child ends by _exit: it is a fork of a
+// process that may hold threads (an export's bands), which exit handlers would wait for.
 class CrashReports : public testing::Test {
   protected:
     fs::path logs() const { return temp_.path() / "share" / "Tavrolin" / "logs"; }
@@ -92,7 +94,7 @@ TEST_F(CrashReports, AnEscapingFaultOrExceptionEndsTheProgramWith101AndOneReport
         EXPECT_EXIT(
             {
                 install_crash_hook();
-                std::exit(run_with_crash_guard(c.body));
+                _exit(run_with_crash_guard(c.body));
             },
             testing::ExitedWithCode(101), HasSubstr(c.description + "\n"));
         const std::string report = only_report();
@@ -172,7 +174,7 @@ TEST_F(CrashReports, AFaultOnAWorkerThreadLeavesTheProcessRunning) {
                 }
             });
             worker.join();
-            std::exit(caught == "the worker lost its queue" ? 0 : 1);
+            _exit(caught == "the worker lost its queue" ? 0 : 1);
         },
         testing::ExitedWithCode(0), "");
     EXPECT_THAT(only_report(), HasSubstr("\nthe worker lost its queue\n"));
@@ -184,7 +186,7 @@ TEST_F(CrashReports, AnExceptionNothingCatchesIsReportedOnceThenAborts) {
             install_crash_hook();
             std::thread worker([] { throw std::runtime_error("the queue closed twice"); });
             worker.join();
-            std::exit(0);
+            _exit(0);
         },
         testing::KilledBySignal(SIGABRT), HasSubstr("the queue closed twice"));
     EXPECT_THAT(only_report(),
@@ -207,7 +209,7 @@ TEST_F(CrashReports, AFatalSignalIsReportedAndStillEndsTheProcess) {
             {
                 install_crash_hook();
                 raise(c.signal);
-                std::exit(0);
+                _exit(0);
             },
             testing::KilledBySignal(c.signal), "");
         const std::string report = only_report();
@@ -231,7 +233,7 @@ TEST_F(CrashReports, AStackOverflowOnTheMainThreadIsReported) {
     EXPECT_EXIT(
         {
             install_crash_hook();
-            std::exit(recurse(0));
+            _exit(recurse(0));
         },
         testing::KilledBySignal(SIGSEGV), "");
     EXPECT_THAT(only_report(), HasSubstr("fatal signal SIGSEGV"));

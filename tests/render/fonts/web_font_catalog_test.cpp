@@ -1,5 +1,6 @@
 #include "render/fonts/web_font_catalog.h"
 
+#include <algorithm>
 #include <chrono>
 #include <string>
 #include <vector>
@@ -88,21 +89,37 @@ TEST_F(WebFontCatalogTest, BrokenCacheStays) {
 
 // A catalogue of a great many families is read in one linear pass, brackets inside names included
 // (a quadratic reading takes about half a minute here).
+// Reading grows with the catalogue's length, not with its square: thirty times the families may
+// take at most 300 times as long (a quadratic reading would take 900 times), compared with the
+// best of three readings of the smaller one, so a busy machine does not decide it.
 TEST_F(WebFontCatalogTest, HugeCataloguesReadQuickly) {
-    constexpr int families = 300'000;
-    std::string text = R"({"familyMetadataList": [)";
-    text.reserve(families * 48);
-    for (int i = 0; i < families; ++i) {
-        if (i > 0) text += ',';
-        text += R"({"family": "F[{)" + std::to_string(i) + R"(", "category": "Serif"})";
-    }
-    text += "]}";
-    test::write_file(cache(), text);
-    const auto start = std::chrono::steady_clock::now();
-    const std::vector<WebFont> read = web_font_catalog();
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(12));
-    ASSERT_EQ(read.size(), std::size_t{families});
+    auto catalogue_of = [](int families) {
+        std::string text = R"({"familyMetadataList": [)";
+        text.reserve(static_cast<std::size_t>(families) * 48);
+        for (int i = 0; i < families; ++i) {
+            if (i > 0) text += ',';
+            text += R"({"family": "F[{)" + std::to_string(i) + R"(", "category": "Serif"})";
+        }
+        return text + "]}";
+    };
+    using Seconds = std::chrono::duration<double>;
+    auto read_timed = [&](std::vector<WebFont>& read) {
+        const auto start = std::chrono::steady_clock::now();
+        read = web_font_catalog();
+        return Seconds(std::chrono::steady_clock::now() - start).count();
+    };
+    std::vector<WebFont> read;
+    test::write_file(cache(), catalogue_of(10'000));
+    double small = 1e30;
+    for (int round = 0; round < 3; ++round)
+        small = std::min(small, read_timed(read));
+    ASSERT_EQ(read.size(), std::size_t{10'000});
+
+    test::write_file(cache(), catalogue_of(300'000));
+    const double huge = read_timed(read);
+    ASSERT_EQ(read.size(), std::size_t{300'000});
     EXPECT_EQ(read.back(), (WebFont{"F[{299999", "Serif"}));
+    EXPECT_LT(huge, small * 300.0) << huge << " s against " << small << " s";
 }
 
 }  // namespace

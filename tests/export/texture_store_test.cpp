@@ -123,15 +123,17 @@ TEST(TextureStore, FontRowsUpdatedInPlaceMatchAWholeSnapshot) {
     for (const auto& [name, edit, change] : steps) {
         SCOPED_TRACE(name);
         edit();
+        // The old texels' place and size, taken before the update may free them.
         const std::vector<Color32>* before =
             store.contains(font_id) ? &store.at(font_id).levels[0].texels : nullptr;
         const Color32* buffer = before != nullptr ? before->data() : nullptr;
+        const std::size_t before_size = before != nullptr ? before->size() : 0;
         update_font_texture(atlas, change, store);
         const SoftTexture& font = store.at(font_id);
         EXPECT_EQ(font.levels[0].width, atlas.width);
         EXPECT_EQ(font.levels[0].height, atlas.height);
         EXPECT_EQ(font.levels[0].texels, snapshot());
-        if (buffer != nullptr && font.levels[0].texels.size() == before->size()) {
+        if (buffer != nullptr && font.levels[0].texels.size() == before_size) {
             EXPECT_EQ(font.levels[0].texels.data(), buffer) << "converted in place";
         }
     }

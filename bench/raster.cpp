@@ -3,6 +3,7 @@
 // on all of them (at most 8), with the copy of one frame buffer as the physical floor. The last
 // line is the all-threads speed-up divided by the thread count used.
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cmath>
 #include <cstring>
@@ -98,14 +99,18 @@ void rasterise_on(uint32_t threads, const Scene& scene, const TextureStore& stor
         return;
     }
     const BandPlan plan = plan_bands(height, threads);
-    std::vector<std::jthread> bands;
-    for (uint32_t b = 0; b < plan.threads; ++b) {
-        const uint32_t first = b * plan.rows_per_band;
-        const uint32_t rows = std::min(plan.rows_per_band, height - first);
-        std::span<uint8_t> band(frame.data() + std::size_t{first} * width * 4,
-                                std::size_t{rows} * width * 4);
-        bands.emplace_back(
-            [&, band, first] { rasterise_band(scene.primitives, store, band, first, width); });
+    std::atomic<uint32_t> next = 0;
+    std::vector<std::jthread> workers;
+    for (uint32_t w = 0; w < plan.threads; ++w) {
+        workers.emplace_back([&] {
+            for (uint32_t b = next++; b < plan.bands; b = next++) {
+                const uint32_t first = b * plan.rows_per_band;
+                const uint32_t rows = std::min(plan.rows_per_band, height - first);
+                std::span<uint8_t> band(frame.data() + std::size_t{first} * width * 4,
+                                        std::size_t{rows} * width * 4);
+                rasterise_band(scene.primitives, store, band, first, width);
+            }
+        });
     }
 }
 

@@ -1,6 +1,7 @@
 #include "export/band_workers.h"
 
 #include <algorithm>
+#include <atomic>
 #include <condition_variable>
 #include <exception>
 #include <mutex>
@@ -11,8 +12,8 @@
 namespace tav {
 namespace {
 
-// Threads kept by one calling thread. A call hands every worker its band through `round`; the
-// worker with number i (from 1) takes band i, the caller band 0.
+// Threads kept by one calling thread. A call wakes the workers through `round`; they and the
+// caller take the next band left until none is.
 class BandPool {
   public:
     BandPool() = default;
@@ -28,23 +29,21 @@ class BandPool {
     }
 
     void run(std::span<uint8_t> frame, uint32_t width, const BandPlan& plan, BandTask task) {
-        faults_.assign(plan.threads, nullptr);
-        const uint32_t helpers = grow(plan.threads - 1);
+        faults_.assign(plan.bands, nullptr);
+        const uint32_t helpers = plan.threads == 0 ? 0 : grow(plan.threads - 1);
         {
             const std::lock_guard lock(mutex_);
             frame_ = frame;
             width_ = width;
             plan_ = plan;
             task_ = task;
+            next_band_.store(0, std::memory_order_relaxed);
             active_ = helpers;
             pending_ = helpers;
             ++round_;
         }
         if (helpers > 0) wake_.notify_all();
-        run_band(0);
-        // Bands no worker could be started for run here.
-        for (uint32_t band = helpers + 1; band < plan.threads; ++band)
-            run_band(band);
+        run_bands();
         std::unique_lock lock(mutex_);
         done_.wait(lock, [this] { return pending_ == 0; });
         lock.unlock();
@@ -67,6 +66,15 @@ class BandPool {
         return std::min(wanted, static_cast<uint32_t>(workers_.size()));
     }
 
+    // Takes bands until none is left.
+    void run_bands() {
+        for (;;) {
+            const uint32_t band = next_band_.fetch_add(1, std::memory_order_relaxed);
+            if (band >= plan_.bands) return;
+            run_band(band);
+        }
+    }
+
     void run_band(uint32_t band) {
         const std::size_t stride = std::size_t{width_} * 4;
         const std::size_t begin = std::size_t{band} * plan_.rows_per_band * stride;
@@ -86,10 +94,10 @@ class BandPool {
             wake_.wait(lock, [&] { return stopping_ || round_ != seen; });
             if (stopping_) return;
             seen = round_;
-            // Workers past this round's bands sit it out.
+            // Workers past this round's threads sit it out.
             if (number > active_) continue;
             lock.unlock();
-            run_band(number);
+            run_bands();
             lock.lock();
             if (--pending_ == 0) done_.notify_one();
         }
@@ -101,6 +109,7 @@ class BandPool {
     uint64_t round_ = 0;
     uint32_t active_ = 0;   // workers taking a band this round
     uint32_t pending_ = 0;  // of those, the ones still at work
+    std::atomic<uint32_t> next_band_ = 0;
     bool stopping_ = false;
     std::span<uint8_t> frame_;
     uint32_t width_ = 0;
@@ -113,9 +122,13 @@ class BandPool {
 }  // namespace
 
 BandPlan plan_bands(uint32_t height, unsigned processors) {
-    const uint64_t bands = processors == 0 ? 4 : std::min(processors, 16u);
-    const uint64_t rows = std::max<uint64_t>((height + bands - 1) / bands, 16);
-    return {static_cast<uint32_t>(rows), static_cast<uint32_t>((height + rows - 1) / rows)};
+    constexpr uint64_t bands_per_thread = 4;
+    const uint64_t threads = processors == 0 ? 4 : std::min(processors, 16u);
+    const uint64_t wanted = threads * bands_per_thread;
+    const uint64_t rows = std::max<uint64_t>((height + wanted - 1) / wanted, 16);
+    const uint64_t bands = (height + rows - 1) / rows;
+    return {static_cast<uint32_t>(rows), static_cast<uint32_t>(bands),
+            static_cast<uint32_t>(std::min(threads, bands))};
 }
 
 void run_in_bands(std::span<uint8_t> frame, uint32_t width, uint32_t height, BandTask task) {

@@ -5,7 +5,9 @@
 #include <bit>
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <stdexcept>
+#include <vector>
 
 #ifdef __SSE2__
 #include <emmintrin.h>
@@ -34,6 +36,46 @@ struct BandRows {
 
     uint8_t* row(int32_t y) const { return pixels + static_cast<std::size_t>(y - top) * stride; }
 };
+
+// The rows a run of a mesh's triangles reaches, so that a band passes over a run that misses it
+// at one test instead of one per triangle. Every band walks every mesh, and most of a mesh lies
+// outside any one band.
+struct RunRows {
+    float top;
+    float bottom;
+};
+
+constexpr std::size_t triangles_per_run = 32;
+
+// The runs of every mesh among `primitives`, one after another; others take none. A vertex whose
+// height is not a number is left out (its triangles draw nothing), and a run with an index past
+// the mesh's vertices reaches every row, so that every band meets the fault.
+void measure_runs(std::span<const gfx::ClippedPrimitive> primitives, std::vector<RunRows>& runs) {
+    runs.clear();
+    constexpr float infinity = std::numeric_limits<float>::infinity();
+    for (const gfx::ClippedPrimitive& primitive : primitives) {
+        const auto* mesh = std::get_if<gfx::Mesh>(&primitive.primitive);
+        if (mesh == nullptr) continue;
+        const std::size_t vertex_count = mesh->vertices.size();
+        const std::size_t index_count = mesh->indices.size() / 3 * 3;
+        for (std::size_t run = 0; run < index_count; run += 3 * triangles_per_run) {
+            const std::size_t end = std::min(run + 3 * triangles_per_run, index_count);
+            RunRows rows{infinity, -infinity};
+            for (std::size_t i = run; i < end; ++i) {
+                const uint32_t index = mesh->indices[i];
+                if (index >= vertex_count) {
+                    rows = {-infinity, infinity};
+                    break;
+                }
+                // A NaN fails both tests.
+                const float y = mesh->vertices[index].pos.y;
+                if (y < rows.top) rows.top = y;
+                if (y > rows.bottom) rows.bottom = y;
+            }
+            runs.push_back(rows);
+        }
+    }
+}
 
 // A triangle ready to draw, its vertices ordered A, B, C with a positive area. The edges are
 // A->B, B->C and C->A; each edge function is 0 on its edge and `area` at the opposite vertex.
@@ -359,8 +401,10 @@ void draw_triangle(const Triangle& t, const SoftTexture& texture, const BandRows
     }
 }
 
+// Draws the mesh's triangles within the band and clip; `runs`, when not empty, holds the rows of
+// each run of its triangles (measure_runs).
 void draw_mesh(const gfx::Mesh& mesh, const gfx::Rect& clip, const SoftTexture& texture,
-               const BandRows& band) {
+               const BandRows& band, std::span<const RunRows> runs) {
     const int32_t cx0 = saturate_cast<int32_t>(std::floor(std::fmax(clip.min.x, 0.0f)));
     const int32_t cx1 =
         saturate_cast<int32_t>(std::ceil(std::fmin(clip.max.x, static_cast<float>(band.width))));
@@ -373,22 +417,33 @@ void draw_mesh(const gfx::Mesh& mesh, const gfx::Rect& clip, const SoftTexture& 
     if (cx0 >= cx1 || cy0 >= cy1) return;
 
     const std::size_t vertex_count = mesh.vertices.size();
+    const std::size_t index_count = mesh.indices.size() / 3 * 3;
     Triangle t{};
-    for (std::size_t i = 0; i + 3 <= mesh.indices.size(); i += 3) {
-        const uint32_t i0 = mesh.indices[i], i1 = mesh.indices[i + 1], i2 = mesh.indices[i + 2];
-        if (i0 >= vertex_count || i1 >= vertex_count || i2 >= vertex_count) {
-            throw std::out_of_range("a mesh index is past the mesh's vertices");
+    for (std::size_t run = 0; run < index_count; run += 3 * triangles_per_run) {
+        if (!runs.empty()) {
+            const RunRows& rows = runs[run / (3 * triangles_per_run)];
+            // What set_up would skip triangle by triangle.
+            if (rows.bottom <= static_cast<float>(cy0) || rows.top >= static_cast<float>(cy1))
+                continue;
         }
-        if (set_up(t, mesh.vertices[i0], mesh.vertices[i1], mesh.vertices[i2], texture, cx0, cx1,
-                   cy0, cy1)) {
-            draw_triangle(t, texture, band);
+        const std::size_t end = std::min(run + 3 * triangles_per_run, index_count);
+        for (std::size_t i = run; i < end; i += 3) {
+            const uint32_t i0 = mesh.indices[i], i1 = mesh.indices[i + 1],
+                           i2 = mesh.indices[i + 2];
+            if (i0 >= vertex_count || i1 >= vertex_count || i2 >= vertex_count) {
+                throw std::out_of_range("a mesh index is past the mesh's vertices");
+            }
+            if (set_up(t, mesh.vertices[i0], mesh.vertices[i1], mesh.vertices[i2], texture, cx0,
+                       cx1, cy0, cy1)) {
+                draw_triangle(t, texture, band);
+            }
         }
     }
 }
 
-}  // namespace
-
-void rasterise_band(std::span<const gfx::ClippedPrimitive> primitives, const TextureStore& textures,
+// rasterise_band with the runs of the meshes measured (measure_runs), or none measured.
+void rasterise_rows(std::span<const gfx::ClippedPrimitive> primitives,
+                    std::span<const RunRows> runs, const TextureStore& textures,
                     std::span<uint8_t> band, uint32_t first_row, uint32_t width) {
     if (width == 0) return;
     const std::size_t stride = std::size_t{width} * 4;
@@ -398,21 +453,39 @@ void rasterise_band(std::span<const gfx::ClippedPrimitive> primitives, const Tex
     const auto top = static_cast<int32_t>(first_row);
     const BandRows rows{band.data(), stride, top, top + static_cast<int32_t>(band.size() / stride),
                         width};
+    std::size_t first_run = 0;
     for (const gfx::ClippedPrimitive& primitive : primitives) {
         const auto* mesh = std::get_if<gfx::Mesh>(&primitive.primitive);
         if (mesh == nullptr) continue;
+        const std::size_t run_count =
+            (mesh->indices.size() / 3 + triangles_per_run - 1) / triangles_per_run;
+        const std::span<const RunRows> mesh_runs =
+            runs.empty() ? runs : runs.subspan(first_run, run_count);
+        first_run += run_count;
         const auto texture = textures.find(mesh->texture);
         if (texture == textures.end()) continue;
-        draw_mesh(*mesh, primitive.clip, texture->second, rows);
+        draw_mesh(*mesh, primitive.clip, texture->second, rows, mesh_runs);
     }
+}
+
+}  // namespace
+
+void rasterise_band(std::span<const gfx::ClippedPrimitive> primitives, const TextureStore& textures,
+                    std::span<uint8_t> band, uint32_t first_row, uint32_t width) {
+    rasterise_rows(primitives, {}, textures, band, first_row, width);
 }
 
 void rasterise_in_bands(std::span<const gfx::ClippedPrimitive> primitives,
                         const TextureStore& textures, std::span<uint8_t> frame, uint32_t width,
                         uint32_t height, const BandSteps& steps) {
+    // Kept from frame to frame on this thread.
+    thread_local std::vector<RunRows> runs;
+    measure_runs(primitives, runs);
+    // The bands' threads see this thread's runs through the span; their own are empty.
+    const std::span<const RunRows> measured = runs;
     auto band = [&](std::span<uint8_t> rows, uint32_t first_row) {
         steps.before(rows, first_row);
-        rasterise_band(primitives, textures, rows, first_row, width);
+        rasterise_rows(primitives, measured, textures, rows, first_row, width);
         steps.after(rows, first_row);
     };
     run_in_bands(frame, width, height, band);

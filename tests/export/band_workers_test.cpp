@@ -60,7 +60,7 @@ TEST(BandWorkersThreads, AFaultInABandReachesTheCallerAfterTheOthersEnd) {
         } catch (const std::runtime_error& fault) {
             EXPECT_EQ(fault.what(), "row " + std::to_string(faulty_row));
         }
-        const uint32_t bands = plan_bands(1000, std::thread::hardware_concurrency()).threads;
+        const uint32_t bands = plan_bands(1000, std::thread::hardware_concurrency()).bands;
         EXPECT_EQ(ended, static_cast<int>(bands) - 1);
     }
     std::atomic<int> rows_seen = 0;

@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <random>
 #include <stdexcept>
 #include <vector>
@@ -15,24 +16,25 @@ namespace {
 using gfx::Color32;
 using test::Frame;
 
-TEST(RasteriseBands, BandsFollowTheProcessorCountWithAtLeastSixteenRows) {
+TEST(RasteriseBands, BandsFollowTheProcessorCountFourPerThreadWithAtLeastSixteenRows) {
     struct Case {
         uint32_t height;
         unsigned processors;
-        uint32_t rows_per_band, threads;
+        uint32_t rows_per_band, bands, threads;
     };
     const Case cases[] = {
-        {100, 16, 16, 7},  // six of 16 rows and one of 4
-        {1080, 0, 270, 4},  {1080, 8, 135, 8}, {1080, 64, 68, 16},
-        {1081, 16, 68, 16}, {10, 8, 16, 1},    {0, 8, 16, 0},
+        {100, 16, 16, 7, 7},  // six of 16 rows and one of 4
+        {1080, 0, 68, 16, 4},   {1080, 8, 34, 32, 8},   {1080, 64, 17, 64, 16},
+        {1081, 16, 17, 64, 16}, {10, 8, 16, 1, 1},      {0, 8, 16, 0, 0},
     };
     for (const Case& c : cases) {
         const BandPlan plan = plan_bands(c.height, c.processors);
         EXPECT_EQ(plan.rows_per_band, c.rows_per_band) << c.height << " " << c.processors;
+        EXPECT_EQ(plan.bands, c.bands) << c.height << " " << c.processors;
         EXPECT_EQ(plan.threads, c.threads) << c.height << " " << c.processors;
     }
     const BandPlan hundred = plan_bands(100, 16);
-    EXPECT_EQ(100 - (hundred.threads - 1) * hundred.rows_per_band, 4u);
+    EXPECT_EQ(100 - (hundred.bands - 1) * hundred.rows_per_band, 4u);
 }
 
 // Random triangles of every kind: opaque and translucent, uniform and interpolated colours and
@@ -69,6 +71,21 @@ std::vector<gfx::ClippedPrimitive> random_scene(std::mt19937& random, uint32_t w
         if (kind(random) < 3) clip = {{x(random), y(random)}, {x(random), y(random)}};
         scene.push_back({clip, std::move(mesh)});
     }
+    // A long stroke of small triangles down the frame, as a band passes over most of it, with a
+    // vertex that is not a number among them.
+    gfx::Mesh stroke{test::white_texture, {}, {}};
+    const Color32 ink = color();
+    for (int t = 0; t < 150; ++t) {
+        const float top = static_cast<float>(t) * (height + 16.0f) / 150.0f - 8.0f;
+        const float left = x(random);
+        for (const Vec2 corner : {Vec2{left, top}, Vec2{left + 9.0f, top + 1.0f},
+                                  Vec2{left + 2.0f, top + 4.5f}}) {
+            stroke.indices.push_back(static_cast<uint32_t>(stroke.vertices.size()));
+            stroke.vertices.push_back({corner, {0.25f, 0.5f}, ink});
+        }
+    }
+    stroke.vertices[200].pos.y = std::numeric_limits<float>::quiet_NaN();
+    scene.push_back({test::no_clip(), std::move(stroke)});
     return scene;
 }
 
@@ -171,6 +188,15 @@ TEST(RasteriseBands, AFaultInABandReachesTheCaller) {
     const std::vector<gfx::ClippedPrimitive> bad{test::mesh(
         {test::vertex(0, 190, gfx::white), test::vertex(8, 190, gfx::white)}, {0, 1, 2})};
     EXPECT_THROW(rasterise_in_bands(bad, store, frame.bytes, 8, 200), std::out_of_range);
+    // The same in a long mesh whose other triangles all lie below the frame.
+    std::vector<gfx::Vertex> below;
+    std::vector<uint32_t> indices;
+    for (uint32_t i = 0; i < 300; ++i) {
+        below.push_back(test::vertex(static_cast<float>(i % 8), 500.0f + i, gfx::white));
+        indices.push_back(i == 250 ? 300 : i);
+    }
+    const std::vector<gfx::ClippedPrimitive> long_bad{test::mesh(below, indices)};
+    EXPECT_THROW(rasterise_in_bands(long_bad, store, frame.bytes, 8, 200), std::out_of_range);
 
     const std::vector<gfx::ClippedPrimitive> fine{
         test::triangle({0, 0}, {8, 0}, {0, 8}, gfx::white)};

@@ -13,11 +13,10 @@
 
 #include "base/saturate.h"
 #include "export/encode_video.h"
-#include "export/export_frame.h"
+#include "export/export_drawing.h"
 #include "export/export_preparation.h"
 #include "export/ffmpeg_download.h"
 #include "export/frame_queue.h"
-#include "export/offscreen_renderer.h"
 #include "export/output_names.h"
 #include "export/probe_tool.h"
 #include "export/soundtrack_mix.h"
@@ -90,31 +89,14 @@ ExportOutcome render_video(const Project& project, const fs::path& out, uint32_t
     });
     std::optional<FrameSender> sender(std::move(queue.sender));
 
-    OffscreenOutput output =
-        make_offscreen_renderer(*prepared, export_short_side(kind, quality), shape);
-    const uint32_t width = output.renderer.frame_width;
-    const uint32_t height = output.renderer.frame_height;
-    const std::size_t frame_bytes = std::size_t{width} * height * 4;
-    ExportFrameDrawer drawer(output, fps);
-    const float frame_secs = 1.0f / fps;
-
-    FrameMessage end = Finish{};
-    bool cancelled = false;
-    for (uint32_t u = 0; u < total; ++u) {
-        if (progress.cancel.load(std::memory_order_relaxed)) {
-            end = Cancel{};
-            cancelled = true;
-            break;
-        }
-        std::vector<uint8_t> pixels = sender->spare_pixels();
-        pixels.resize(frame_bytes);
-        drawer.draw(static_cast<float>(u) * frame_secs, pixels);
-        if (!sender->send(Frame{std::move(pixels), width, height})) break;
-        progress.frame.store(u + 1, std::memory_order_relaxed);
-    }
+    const DrawingEnd drawn =
+        draw_export_frames({*prepared, export_short_side(kind, quality), shape, fps, total},
+                           export_drawer_count(), *sender, progress);
+    const bool cancelled = drawn == DrawingEnd::Cancelled;
+    const FrameMessage end = cancelled ? FrameMessage(Cancel{}) : FrameMessage(Finish{});
 
     progress.finished.store(true, std::memory_order_relaxed);
-    (void)sender->send(std::move(end));
+    (void)sender->send(end);
     sender.reset();
     encoder.join();
 

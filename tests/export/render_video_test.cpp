@@ -8,11 +8,14 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
 
+#include "export/export_drawing.h"
 #include "export/export_frame.h"
+#include "export/frame_queue.h"
 #include "export/gif_read.h"
 #include "export/offscreen_renderer.h"
 #include "gfx/png.h"
@@ -246,6 +249,90 @@ TEST(ExportFrameDrawer, ABlurredFrameDiffersOnlyWhereSomethingMoves) {
     // Once everything has settled the frame is a single sharp draw.
     drawer.draw(3.3f, blurred);
     EXPECT_EQ(blurred, draw_offscreen_frame(output.renderer, output.project, 3.3f));
+}
+
+// A project whose second drawing slides in: blurred and sharp frames, 50 in all at 25 fps.
+Project sliding_project() {
+    Project project = plain_project();
+    project.zoom_out_at_end = false;
+    project.end_hold_secs = 0.0f;
+    add_drawing(project, "Sun", {480.0f, 540.0f}, 0.4f);
+    add_drawing(project, "Key", {1440.0f, 540.0f}, 0.6f).reveal = Reveal::SlideDown;
+    return project;
+}
+
+// Takes frames from the queue until it closes or `enough` have come, then lets go of it.
+std::vector<std::vector<uint8_t>> take_frames(FrameReceiver receiver, std::size_t enough,
+                                              ExportProgress* cancel_at_enough = nullptr) {
+    std::vector<std::vector<uint8_t>> frames;
+    while (std::optional<FrameMessage> message = receiver.receive()) {
+        if (auto* frame = std::get_if<Frame>(&*message)) frames.push_back(frame->pixels);
+        if (frames.size() == enough) {
+            if (cancel_at_enough == nullptr) return frames;
+            cancel_at_enough->cancel = true;
+        }
+    }
+    return frames;
+}
+
+// Several drawers at once hand the frames over in order, each as one drawer alone draws it; a
+// cancel or a closed queue stops them all without a hang.
+TEST(DrawExportFrames, ManyDrawersSendTheFramesOneDrawerDrawsInOrder) {
+    RunWorld world;
+    const Project project = sliding_project();
+    OffscreenOutput output = make_offscreen_renderer(project, 360, Shape::Wide);
+    const uint32_t total = export_frame_count(compute_total_secs(output.project), 25.0f);
+    ASSERT_GE(total, 40u);
+    std::vector<std::vector<uint8_t>> expected;
+    {
+        ExportFrameDrawer drawer(output, 25.0f);
+        std::vector<uint8_t> pixels(std::size_t{640} * 360 * 4);
+        for (uint32_t u = 0; u < total; ++u) {
+            drawer.draw(static_cast<float>(u) * (1.0f / 25.0f), pixels);
+            expected.push_back(pixels);
+        }
+    }
+    const ExportFrames frames{project, 360, Shape::Wide, 25.0f, total};
+
+    for (const unsigned drawers : {1u, 3u}) {
+        SCOPED_TRACE(drawers);
+        FrameQueue queue = make_frame_queue();
+        ExportProgress progress;
+        std::vector<std::vector<uint8_t>> got;
+        std::jthread encoder([&] { got = take_frames(std::move(queue.receiver), total + 1); });
+        EXPECT_EQ(draw_export_frames(frames, drawers, queue.sender, progress), DrawingEnd::AllSent);
+        queue.sender = make_frame_queue().sender;  // closes the queue
+        encoder.join();
+        EXPECT_EQ(progress.frame, total);
+        ASSERT_EQ(got.size(), expected.size());
+        for (uint32_t u = 0; u < total; ++u)
+            ASSERT_EQ(got[u], expected[u]) << "frame " << u;
+    }
+
+    // Cancelled once the fifth frame has come: the frames sent stay in order.
+    {
+        FrameQueue queue = make_frame_queue();
+        ExportProgress progress;
+        std::vector<std::vector<uint8_t>> got;
+        std::jthread encoder([&] { got = take_frames(std::move(queue.receiver), 5, &progress); });
+        EXPECT_EQ(draw_export_frames(frames, 3, queue.sender, progress), DrawingEnd::Cancelled);
+        queue.sender = make_frame_queue().sender;
+        encoder.join();
+        EXPECT_LT(progress.frame, total);
+        ASSERT_EQ(got.size(), progress.frame);
+        for (std::size_t u = 0; u < got.size(); ++u)
+            ASSERT_EQ(got[u], expected[u]) << "frame " << u;
+    }
+
+    // The encoder's end closes after three frames.
+    {
+        FrameQueue queue = make_frame_queue(1);
+        ExportProgress progress;
+        std::jthread encoder([&] { (void)take_frames(std::move(queue.receiver), 3); });
+        EXPECT_EQ(draw_export_frames(frames, 3, queue.sender, progress), DrawingEnd::Refused);
+        encoder.join();
+        EXPECT_LT(progress.frame, total);
+    }
 }
 
 }  // namespace

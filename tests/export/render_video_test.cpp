@@ -277,7 +277,7 @@ std::vector<std::vector<uint8_t>> take_frames(FrameReceiver receiver, std::size_
 
 // Several drawers at once hand the frames over in order, each as one drawer alone draws it; a
 // cancel or a closed queue stops them all without a hang.
-TEST(DrawExportFrames, ManyDrawersSendTheFramesOneDrawerDrawsInOrder) {
+TEST(DrawExportFramesThreads, ManyDrawersSendTheFramesOneDrawerDrawsInOrder) {
     RunWorld world;
     const Project project = sliding_project();
     OffscreenOutput output = make_offscreen_renderer(project, 360, Shape::Wide);

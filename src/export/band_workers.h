@@ -19,27 +19,29 @@ struct BandPlan {
 // of at least 16 rows each, and no more threads than bands.
 BandPlan plan_bands(uint32_t height, unsigned processors);
 
-// Work on one band of a frame: `rows` are whole rows whose top row is frame row `first_row`. It
-// refers to a callable that must outlive it and is copied by pointer, so making one allocates
-// nothing. An empty task does nothing.
-class BandTask {
+// A reference to a callable taking `Args`, which must outlive it; copied by pointer, so making
+// one allocates nothing. An empty one does nothing.
+template <class... Args>
+class TaskRef {
   public:
-    BandTask() = default;
+    TaskRef() = default;
     template <class F>
-    requires(!std::is_same_v<std::remove_cvref_t<F>, BandTask>) BandTask(F& work)
-        : context_(&work), call_([](void* context, std::span<uint8_t> rows, uint32_t first_row) {
-              (*static_cast<F*>(context))(rows, first_row);
-          }) {}
+    requires(!std::is_same_v<std::remove_cvref_t<F>, TaskRef>) TaskRef(F& work)
+        : context_(&work),
+          call_([](void* context, Args... args) { (*static_cast<F*>(context))(args...); }) {}
 
     explicit operator bool() const { return call_ != nullptr; }
-    void operator()(std::span<uint8_t> rows, uint32_t first_row) const {
-        if (call_ != nullptr) call_(context_, rows, first_row);
+    void operator()(Args... args) const {
+        if (call_ != nullptr) call_(context_, args...);
     }
 
   private:
     void* context_ = nullptr;
-    void (*call_)(void*, std::span<uint8_t>, uint32_t) = nullptr;
+    void (*call_)(void*, Args...) = nullptr;
 };
+
+// Work on one band of a frame: `rows` are whole rows whose top row is frame row `first_row`.
+using BandTask = TaskRef<std::span<uint8_t>, uint32_t>;
 
 // Runs `task` once per band of `frame` (width x height x 4 bytes, cut by plan_bands for this
 // machine), on the plan's threads at once, and returns when every band has ended. The threads are

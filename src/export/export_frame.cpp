@@ -28,19 +28,20 @@ void ExportFrameDrawer::draw(float t, std::span<uint8_t> pixels) {
         draw_offscreen_frame_into(renderer, project, t, pixels);
         return;
     }
-    // Each sample is summed band by band on the band's own thread while its rows are still in
+    // Each band draws every sample in turn and sums it while its rows and their sums are still in
     // that processor's cache; the first sample starts the sums.
+    times_.clear();
+    for (uint32_t k = 0; k < blur->samples; ++k)
+        times_.push_back(blur_sample_time(*blur, t, k));
     sample_.resize(pixels.size());
     sums_.resize(pixels.size());
     const std::size_t stride = std::size_t{renderer.frame_width} * 4;
-    uint32_t k = 0;
-    auto add = [&](std::span<uint8_t> rows, uint32_t first_row) {
+    auto add = [&](std::span<uint8_t> rows, uint32_t first_row, uint32_t k) {
         const std::span<uint16_t> sums = std::span(sums_).subspan(first_row * stride, rows.size());
         if (k == 0) std::ranges::fill(sums, uint16_t{0});
         add_blur_sample(rows, sums);
     };
-    for (; k < blur->samples; ++k)
-        draw_offscreen_frame_into(renderer, project, blur_sample_time(*blur, t, k), sample_, add);
+    draw_offscreen_samples(renderer, project, times_, sample_, add);
     auto average = [&](std::span<uint8_t> rows, uint32_t first_row) {
         average_blur_samples(std::span(sums_).subspan(first_row * stride, rows.size()),
                              blur->samples, rows);

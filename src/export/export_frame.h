@@ -12,8 +12,8 @@ namespace tav {
 // Draws the frames of an export from one renderer: each one sharp, or, where the picture moves 6
 // pixels or more around its time, as the rounded average of blur samples (motion_blur.h). The
 // camera plan is made once, at construction, from the renderer's project and fonts; the two
-// boards, the sample and the counters are kept from frame to frame, so a frame of the size seen
-// before allocates nothing. One thread; `output` must outlive the drawer.
+// boards, the sample times, the sample and the counters are kept from frame to frame, so a frame of
+// the size seen before allocates nothing. One thread; `output` must outlive the drawer.
 class ExportFrameDrawer {
   public:
     ExportFrameDrawer(OffscreenOutput& output, float fps);
@@ -27,6 +27,7 @@ class ExportFrameDrawer {
     CameraPlan plan_;
     BoardState before_;
     BoardState after_;
+    std::vector<float> times_;
     std::vector<uint8_t> sample_;
     std::vector<uint16_t> sums_;
 };

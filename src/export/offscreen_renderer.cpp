@@ -130,7 +130,16 @@ void finish_offscreen_frame(std::span<uint8_t> pixels, std::span<const uint8_t> 
 
 void draw_offscreen_frame_into(OffscreenRenderer& renderer, const Project& project, float t,
                                std::span<uint8_t> frame, BandTask finished) {
-    if (frame.size() != std::size_t{renderer.frame_width} * renderer.frame_height * 4) {
+    auto whole = [&finished](std::span<uint8_t> rows, uint32_t first_row, uint32_t) {
+        finished(rows, first_row);
+    };
+    draw_offscreen_samples(renderer, project, std::span(&t, 1), frame, whole);
+}
+
+void draw_offscreen_samples(OffscreenRenderer& renderer, const Project& project,
+                            std::span<const float> times, std::span<uint8_t> scratch,
+                            DrawingTask finished) {
+    if (scratch.size() != std::size_t{renderer.frame_width} * renderer.frame_height * 4) {
         throw std::invalid_argument("the frame is not the renderer's size");
     }
     if (!renderer.background_layer) build_layers(renderer, project);
@@ -144,18 +153,19 @@ void draw_offscreen_frame_into(OffscreenRenderer& renderer, const Project& proje
         const auto from = background.subspan(first_row * stride, rows.size());
         std::ranges::copy(from, rows.begin());
     };
-    auto finish = [&](std::span<uint8_t> rows, uint32_t first_row) {
+    auto finish = [&](std::span<uint8_t> rows, uint32_t first_row, uint32_t k) {
         finish_offscreen_frame(
             rows, mask.empty() ? mask : mask.subspan(first_row * stride / 4, rows.size() / 4));
-        finished(rows, first_row);
+        finished(rows, first_row, k);
     };
-    run_offscreen_pass(renderer,
-                       [&](GuiContext& gui, gfx::Painter& painter, gfx::Rect screen) {
-                           prepare_item_textures(renderer.board, gui, project);
-                           paint_scene(renderer.board, gui, painter, project, screen, t,
-                                       renderer.line_boil, true);
-                       },
-                       frame, {fill, finish});
+    run_offscreen_passes(
+        renderer, static_cast<uint32_t>(times.size()),
+        [&](GuiContext& gui, gfx::Painter& painter, gfx::Rect screen, uint32_t k) {
+            prepare_item_textures(renderer.board, gui, project);
+            paint_scene(renderer.board, gui, painter, project, screen, times[k], renderer.line_boil,
+                        true);
+        },
+        scratch, fill, finish);
 }
 
 std::vector<uint8_t> draw_offscreen_frame(OffscreenRenderer& renderer, const Project& project,

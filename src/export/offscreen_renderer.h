@@ -8,6 +8,7 @@
 
 #include "board/board_textures.h"
 #include "export/band_workers.h"
+#include "export/rasterise.h"
 #include "export/soft_texture.h"
 #include "gfx/textures_store.h"
 #include "model/enums.h"
@@ -68,6 +69,16 @@ OffscreenOutput make_offscreen_renderer(const Project& project, uint32_t quality
 // Throws std::invalid_argument for a frame of another size.
 void draw_offscreen_frame_into(OffscreenRenderer& renderer, const Project& project, float t,
                                std::span<uint8_t> frame, BandTask finished = {});
+
+// The board of the refitted `project` at each of `times` in turn, drawn band by band into
+// `scratch` (frame width × height × 4 bytes): once drawing k is whole in a band's rows, as
+// draw_offscreen_frame_into would leave them, they go to `finished(rows, first_row, k)` on that
+// band's thread, before the next drawing takes the rows. Every drawing of a band is made while
+// its rows stay in that processor's cache. Throws std::invalid_argument for a frame of another
+// size.
+void draw_offscreen_samples(OffscreenRenderer& renderer, const Project& project,
+                            std::span<const float> times, std::span<uint8_t> scratch,
+                            DrawingTask finished);
 
 // The same into a new buffer.
 std::vector<uint8_t> draw_offscreen_frame(OffscreenRenderer& renderer, const Project& project,

@@ -428,8 +428,7 @@ void draw_mesh(const gfx::Mesh& mesh, const gfx::Rect& clip, const SoftTexture& 
         }
         const std::size_t end = std::min(run + 3 * triangles_per_run, index_count);
         for (std::size_t i = run; i < end; i += 3) {
-            const uint32_t i0 = mesh.indices[i], i1 = mesh.indices[i + 1],
-                           i2 = mesh.indices[i + 2];
+            const uint32_t i0 = mesh.indices[i], i1 = mesh.indices[i + 1], i2 = mesh.indices[i + 2];
             if (i0 >= vertex_count || i1 >= vertex_count || i2 >= vertex_count) {
                 throw std::out_of_range("a mesh index is past the mesh's vertices");
             }
@@ -478,15 +477,32 @@ void rasterise_band(std::span<const gfx::ClippedPrimitive> primitives, const Tex
 void rasterise_in_bands(std::span<const gfx::ClippedPrimitive> primitives,
                         const TextureStore& textures, std::span<uint8_t> frame, uint32_t width,
                         uint32_t height, const BandSteps& steps) {
-    // Kept from frame to frame on this thread.
-    thread_local std::vector<RunRows> runs;
-    measure_runs(primitives, runs);
-    // The bands' threads see this thread's runs through the span; their own are empty.
-    const std::span<const RunRows> measured = runs;
-    auto band = [&](std::span<uint8_t> rows, uint32_t first_row) {
-        steps.before(rows, first_row);
-        rasterise_rows(primitives, measured, textures, rows, first_row, width);
+    auto after = [&steps](std::span<uint8_t> rows, uint32_t first_row, uint32_t) {
         steps.after(rows, first_row);
+    };
+    const std::span<const gfx::ClippedPrimitive> lists[] = {primitives};
+    rasterise_lists_in_bands(lists, textures, frame, width, height, steps.before, after);
+}
+
+void rasterise_lists_in_bands(std::span<const std::span<const gfx::ClippedPrimitive>> lists,
+                              const TextureStore& textures, std::span<uint8_t> frame,
+                              uint32_t width, uint32_t height, BandTask before, DrawingTask after) {
+    // Kept from frame to frame on this thread; the bands' threads see them through the spans.
+    thread_local std::vector<std::vector<RunRows>> runs;
+    thread_local std::vector<std::span<const RunRows>> measured;
+    if (runs.size() < lists.size()) runs.resize(lists.size());
+    measured.clear();
+    for (std::size_t k = 0; k < lists.size(); ++k) {
+        measure_runs(lists[k], runs[k]);
+        measured.emplace_back(runs[k]);
+    }
+    const std::span<const std::span<const RunRows>> list_runs = measured;
+    auto band = [&](std::span<uint8_t> rows, uint32_t first_row) {
+        for (std::size_t k = 0; k < lists.size(); ++k) {
+            before(rows, first_row);
+            rasterise_rows(lists[k], list_runs[k], textures, rows, first_row, width);
+            after(rows, first_row, static_cast<uint32_t>(k));
+        }
     };
     run_in_bands(frame, width, height, band);
 }

@@ -24,6 +24,17 @@ void rasterise_in_bands(std::span<const gfx::ClippedPrimitive> primitives,
                         const TextureStore& textures, std::span<uint8_t> frame, uint32_t width,
                         uint32_t height, const BandSteps& steps = {});
 
+// Work on a band once one of several drawings is in it: as BandTask, with the drawing's number.
+using DrawingTask = TaskRef<std::span<uint8_t>, uint32_t, uint32_t>;
+
+// Draws several lists of primitives into the frame, band by band at once (run_in_bands): each
+// band takes `before`, draws the first list, takes `after` with 0, then `before` again, the second
+// list, `after` with 1, and so on, so that its rows stay in the processor's cache from one list
+// to the next. Faults as rasterise_in_bands.
+void rasterise_lists_in_bands(std::span<const std::span<const gfx::ClippedPrimitive>> lists,
+                              const TextureStore& textures, std::span<uint8_t> frame,
+                              uint32_t width, uint32_t height, BandTask before, DrawingTask after);
+
 // Draws the primitives into `band`, whole rows of a frame `width` pixels wide whose top row is
 // frame row `first_row`. Throws std::out_of_range for an index past a mesh's vertices and
 // std::invalid_argument when the band does not hold whole rows.

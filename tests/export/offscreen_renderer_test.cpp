@@ -175,6 +175,29 @@ TEST_F(OffscreenFrames, MatchTheBoardPaintedWholeWithoutAVignette) {
     EXPECT_FALSE(output.renderer.vignette_mask.has_value());
 }
 
+// Several moments drawn band by band together come out as each drawn alone.
+TEST_F(OffscreenFrames, SamplesDrawnTogetherMatchEachDrawnAlone) {
+    project.elements.push_back(new_element(project, Text{"Grow it", 30.0f, "Clean"}, {700, 200}));
+    OffscreenOutput output = make_offscreen_renderer(project, 180, Shape::Wide);
+    const std::vector<float> times = moments();
+    const std::size_t frame_bytes = 320 * 180 * 4;
+    std::vector<std::vector<uint8_t>> drawn(times.size(), std::vector<uint8_t>(frame_bytes));
+    std::vector<uint8_t> scratch(frame_bytes);
+    auto keep = [&](std::span<uint8_t> rows, uint32_t first_row, uint32_t k) {
+        std::ranges::copy(rows, drawn[k].begin() + std::size_t{first_row} * 320 * 4);
+    };
+    draw_offscreen_samples(output.renderer, output.project, times, scratch, keep);
+
+    OffscreenOutput alone = make_offscreen_renderer(project, 180, Shape::Wide);
+    for (std::size_t k = 0; k < times.size(); ++k) {
+        EXPECT_TRUE(drawn[k] == draw_offscreen_frame(alone.renderer, alone.project, times[k]))
+            << times[k];
+    }
+    EXPECT_THROW(draw_offscreen_samples(output.renderer, output.project, times,
+                                        std::span(scratch).first(frame_bytes - 4), keep),
+                 std::invalid_argument);
+}
+
 // The vignette as a mask darkens the edges as the vignette painted over the board does.
 TEST_F(OffscreenFrames, AVignetteMaskDarkensAsThePaintedVignette) {
     OffscreenOutput output = make_offscreen_renderer(project, 180, Shape::Tall);

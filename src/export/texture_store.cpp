@@ -69,14 +69,18 @@ void update_font_texture(const gfx::CoverageImage& atlas, const gfx::AtlasChange
                          TextureStore& store) {
     const auto found = store.find(font_texture);
     TextureLevel* level = found == store.end() ? nullptr : &found->second.levels.front();
-    const bool same_size = level != nullptr && level->width == atlas.width &&
-                           level->height == atlas.height &&
-                           level->texels.size() == atlas.coverage.size();
-    if (!same_size) {
+    const bool whole_atlas = atlas.width > 0 && atlas.height > 0 &&
+                             atlas.coverage.size() == std::size_t{atlas.width} * atlas.height;
+    if (level == nullptr || !whole_atlas) {
         store.insert_or_assign(font_texture, font_soft_texture(atlas));
         return;
     }
-    if (change.whole) {
+    if (change.whole || level->width != atlas.width || level->height != atlas.height) {
+        // Into the memory the texels had: the atlas is cleared and grows again all through an
+        // export, and new memory would cost a page fault per 4 KiB at each size.
+        level->width = atlas.width;
+        level->height = atlas.height;
+        level->texels.resize(atlas.coverage.size());
         convert_coverage(atlas.coverage, level->texels.data());
         return;
     }

@@ -16,9 +16,10 @@ void apply_texture_changes(const gfx::TexturesDelta& delta, TextureStore& store,
                            const std::function<gfx::CoverageImage()>& font_atlas);
 
 // Brings the font texture (managed texture 0) up to date with the atlas after `change`: made from
-// the whole atlas when the store lacks it, holds another size or the change is whole (into the
-// texels it had when the size is the same), else only the changed rows are converted, in place.
-// The same texels as a snapshot through apply_texture_changes, without copying the atlas.
+// the whole atlas when the store lacks it or holds another size or the change is whole (into the
+// memory its texels had, kept from the largest size), else only the changed rows are converted,
+// in place. The same texels as a snapshot through apply_texture_changes, without copying the
+// atlas.
 void update_font_texture(const gfx::CoverageImage& atlas, const gfx::AtlasChange& change,
                          TextureStore& store);
 

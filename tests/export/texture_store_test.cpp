@@ -119,7 +119,15 @@ TEST(TextureStore, FontRowsUpdatedInPlaceMatchAWholeSnapshot) {
         {"rows past the end are passed over",
          [&] { set_row(5, 0.7f); },
          {.first_row = 5, .end_row = 9}},
+        {"cleared back to a smaller size",
+         [&] { atlas.height = 3, atlas.coverage.assign(12, 0.3f); },
+         {.whole = true}},
+        {"grown again",
+         [&] { atlas.height = 6, atlas.coverage.assign(24, 0.6f); },
+         {.whole = true}},
     };
+    // The most texels the font texture has held: within that, its memory is kept.
+    std::size_t largest = 0;
     for (const auto& [name, edit, change] : steps) {
         SCOPED_TRACE(name);
         edit();
@@ -136,6 +144,10 @@ TEST(TextureStore, FontRowsUpdatedInPlaceMatchAWholeSnapshot) {
         if (buffer != nullptr && font.levels[0].texels.size() == before_size) {
             EXPECT_EQ(font.levels[0].texels.data(), buffer) << "converted in place";
         }
+        if (buffer != nullptr && font.levels[0].texels.size() <= largest) {
+            EXPECT_EQ(font.levels[0].texels.data(), buffer) << "into the memory it had";
+        }
+        largest = std::max(largest, font.levels[0].texels.size());
     }
 }
 

@@ -1,6 +1,7 @@
 #include "export/texture_store.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <span>
 #include <utility>
@@ -20,17 +21,29 @@ gfx::Color32 font_texel(float coverage) {
     return {byte, byte, byte, byte};
 }
 
+// The texels of coverage b / 255 for every byte b: glyph bitmaps put only those in the atlas.
+const std::array<gfx::Color32, 256>& byte_texels() {
+    static const std::array<gfx::Color32, 256> table = [] {
+        std::array<gfx::Color32, 256> texels;
+        for (uint32_t b = 0; b < 256; ++b)
+            texels[b] = font_texel(static_cast<float>(b) / 255.0f);
+        return texels;
+    }();
+    return table;
+}
+
 // Converts coverage into texels (as many as there is coverage).
 void convert_coverage(std::span<const float> coverage, gfx::Color32* texels) {
-    // The atlas is mostly runs of one value (empty space): reuse the last conversion.
-    float last_coverage = 0.0f;
-    gfx::Color32 last_texel = font_texel(0.0f);
+    const std::array<gfx::Color32, 256>& table = byte_texels();
     for (const float c : coverage) {
-        if (c != last_coverage) {
-            last_coverage = c;
-            last_texel = font_texel(c);
+        if (c >= 0.0f && c <= 1.0f) {
+            const auto b = static_cast<uint32_t>(c * 255.0f + 0.5f);
+            if (static_cast<float>(b) / 255.0f == c) {
+                *texels++ = table[b];
+                continue;
+            }
         }
-        *texels++ = last_texel;
+        *texels++ = font_texel(c);
     }
 }
 

@@ -1,6 +1,7 @@
 #include "export/texture_store.h"
 
 #include <algorithm>
+#include <cmath>
 #include <functional>
 #include <limits>
 #include <stdexcept>
@@ -54,6 +55,20 @@ TEST(TextureStore, FontCoverageBecomesWhiteTexelsRaisedToThePower055) {
     for (std::size_t i = 0; i < bytes.size(); ++i) {
         const uint8_t b = bytes[i];
         EXPECT_EQ(font.levels[0].texels[i], (Color32{b, b, b, b})) << coverage[i];
+    }
+}
+
+// Glyph bitmaps put coverage byte / 255 in the atlas: each such value against the formula.
+TEST(TextureStore, EveryGlyphByteBecomesItsRaisedTexel) {
+    gfx::CoverageImage atlas{256, 1, std::vector<float>(256)};
+    for (uint32_t b = 0; b < 256; ++b)
+        atlas.coverage[b] = static_cast<float>(b) / 255.0f;
+    TextureStore store;
+    apply_texture_changes({}, store, [&] { return atlas; });
+    const std::vector<Color32>& texels = store.at(font_id).levels[0].texels;
+    for (uint32_t b = 0; b < 256; ++b) {
+        const auto byte = static_cast<uint8_t>(std::pow(atlas.coverage[b], 0.55f) * 255.0f + 0.5f);
+        EXPECT_EQ(texels[b], (Color32{byte, byte, byte, byte})) << b;
     }
 }
 

@@ -207,6 +207,17 @@ bool set_up(Triangle& t, const gfx::Vertex& v0, const gfx::Vertex& v1, const gfx
 // false when the row draws nothing.
 [[gnu::always_inline]] inline bool row_span(const Triangle& t, const float (&kyyc)[3],
                                             int32_t& first_inside, int32_t& last_inside) {
+    // Most triangles are a few pixels wide (anti-aliased edges): their whole box is tested at
+    // once. A row's inside pixels are consecutive, each edge function being monotonic along it.
+    if (const int32_t width = t.x1 - t.x0; width <= 8) {
+        unsigned inside = simd4::lane_bits(inside4(t, kyyc, t.x0));
+        if (width > 4) inside |= simd4::lane_bits(inside4(t, kyyc, t.x0 + 4)) << 4;
+        inside &= (1u << width) - 1;
+        if (inside == 0) return false;
+        first_inside = t.x0 + std::countr_zero(inside);
+        last_inside = t.x0 + std::bit_width(inside) - 1;
+        return true;
+    }
     float xl = static_cast<float>(t.x0);
     float xr = static_cast<float>(t.x1);
     for (int k = 0; k < 3; ++k) {

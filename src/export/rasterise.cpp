@@ -342,6 +342,28 @@ void draw_constant(const Triangle& t, const BandRows& band) {
     }
 }
 
+// Four texels (pixel by pixel, as soft_texture_detail::pixel_channels) times a colour, each
+// channel c × t / 255 + 0.5 truncated and held within 0..255 (NaN to 0), as words.
+[[gnu::always_inline]] inline Uints4 tinted(Floats4 color, const std::array<Floats4, 4>& texels) {
+    Ints4 channels[4];
+    for (int i = 0; i < 4; ++i) {
+        Floats4 q = (color * texels[i]) * inverse_255 + 0.5f;
+        q = simd4::min_or_second(simd4::max_or_second(q, Floats4{}), Floats4{} + 255.0f);
+        channels[i] = simd4::to_ints(q);
+    }
+#ifdef __SSE2__
+    return (Uints4)_mm_packus_epi16(_mm_packs_epi32((__m128i)channels[0], (__m128i)channels[1]),
+                                    _mm_packs_epi32((__m128i)channels[2], (__m128i)channels[3]));
+#else
+    Uints4 words;
+    for (int i = 0; i < 4; ++i) {
+        const Uints4 c = __builtin_convertvector(channels[i], Uints4);
+        words[i] = c[0] | c[1] << 8 | c[2] << 16 | c[3] << 24;
+    }
+    return words;
+#endif
+}
+
 // The triangle's pixels four at a time, with weights, colours and texels per pixel. Out of line,
 // so that the registers of its loops are allotted apart from the mesh loop around it.
 template <bool UniformColor, bool UniformCoords>
@@ -350,6 +372,7 @@ template <bool UniformColor, bool UniformCoords>
     const TextureLevel& level = *t.level;
     const soft_texture_detail::LevelSize level_size = soft_texture_detail::level_size(level);
     const bool white = t.white;
+    const Floats4 tint{t.color[0][0][0], t.color[0][1][0], t.color[0][2][0], t.color[0][3][0]};
     bool zero_source[4];
     std::array<Floats4, 4> texel;
     for (int ch = 0; ch < 4; ++ch) {
@@ -368,14 +391,23 @@ template <bool UniformColor, bool UniformCoords>
             if constexpr (!UniformCoords) {
                 const Floats4 u = ((wa * t.u[0]) + (wb * t.u[1])) + (wc * t.u[2]);
                 const Floats4 v = ((wa * t.v[0]) + (wb * t.v[1])) + (wc * t.v[2]);
-                if (UniformColor && white) {
+                if constexpr (UniformColor) {
                     const soft_texture_detail::Taps4 taps =
                         soft_texture_detail::taps4(level_size, u, v);
-                    if (soft_texture_detail::on_texels(level_size, taps)) {
-                        // Whole-number texels times white come out as themselves.
-                        put_pixels(p, soft_texture_detail::texel_words(level, taps), count);
+                    if (!soft_texture_detail::on_texels(level_size, taps)) {
+                        put_pixels(
+                            p,
+                            tinted(tint, soft_texture_detail::bilinear_pixels(
+                                             soft_texture_detail::corners4(level, wrap, taps))),
+                            count);
                         return;
                     }
+                    const Uints4 words = soft_texture_detail::texel_words(level, taps);
+                    // Whole-number texels times white come out as themselves.
+                    put_pixels(
+                        p, white ? words : tinted(tint, soft_texture_detail::pixel_channels(words)),
+                        count);
+                    return;
                 }
                 texel = soft_texture_detail::sample4(level, wrap, u, v);
             }

@@ -9,6 +9,10 @@
 #include <unordered_map>
 #include <vector>
 
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
 #include "export/simd4_p.h"
 #include "gfx/color.h"
 #include "gfx/texture_id.h"
@@ -166,32 +170,30 @@ inline Floats4 channel(Uints4 words, int c) {
     return simd4::to_floats(__builtin_convertvector((words >> (8 * c)) & 255u, Ints4));
 }
 
-// R, G, B, A (each on 0..255 for four coordinates) of the bilinear samples of one level; only the
-// first `lanes` taps are read, unless every tap lies on a texel.
-inline std::array<Floats4, 4> sample_taps(const TextureLevel& l, WrapMode wrap, const Taps4& taps,
-                                          int lanes = 4) {
-    std::array<Floats4, 4> channels;
-    if (on_texels(level_size(l), taps)) {
-        const Uints4 words = texel_words(l, taps);
-        for (int c = 0; c < 4; ++c)
-            channels[c] = channel(words, c);
-        return channels;
-    }
+// The 2 x 2 texels around four taps as words (t10 right of t00, t01 below it) and each tap's
+// weights toward the right column and the lower row, in 256ths.
+struct Corners4 {
+    Uints4 t00, t10, t01, t11;
+    Ints4 fx, fy;
+};
+
+// The corners of taps that are not all on texels; only the first `lanes` taps are read.
+inline Corners4 corners4(const TextureLevel& l, WrapMode wrap, const Taps4& taps, int lanes = 4) {
     const auto w = static_cast<int32_t>(l.width);
     const auto h = static_cast<int32_t>(l.height);
     const Ints4 x0 = taps.ix - 65536;
     const Ints4 y0 = taps.iy - 65536;
     const Ints4 inner = (__builtin_convertvector(x0, Uints4) < l.width - 1) &
                         (__builtin_convertvector(y0, Uints4) < l.height - 1);
-    Uints4 t00{}, t10{}, t01{}, t11{};
+    Corners4 q{};
     if ((inner[0] & inner[1] & inner[2] & inner[3]) != 0) {
         // All four 2 x 2 blocks lie inside the level: no wrapping.
         for (int lane = 0; lane < lanes; ++lane) {
             const gfx::Color32* p = l.texels.data() + std::size_t(y0[lane]) * l.width + x0[lane];
-            t00[lane] = std::bit_cast<uint32_t>(p[0]);
-            t10[lane] = std::bit_cast<uint32_t>(p[1]);
-            t01[lane] = std::bit_cast<uint32_t>(p[l.width]);
-            t11[lane] = std::bit_cast<uint32_t>(p[l.width + 1]);
+            q.t00[lane] = std::bit_cast<uint32_t>(p[0]);
+            q.t10[lane] = std::bit_cast<uint32_t>(p[1]);
+            q.t01[lane] = std::bit_cast<uint32_t>(p[l.width]);
+            q.t11[lane] = std::bit_cast<uint32_t>(p[l.width + 1]);
         }
     } else {
         const Ints4 row0 = wrap_taps(y0, h, wrap);
@@ -201,29 +203,104 @@ inline std::array<Floats4, 4> sample_taps(const TextureLevel& l, WrapMode wrap, 
         for (int lane = 0; lane < lanes; ++lane) {
             const gfx::Color32* r0 = l.texels.data() + std::size_t(row0[lane]) * l.width;
             const gfx::Color32* r1 = l.texels.data() + std::size_t(row1[lane]) * l.width;
-            t00[lane] = std::bit_cast<uint32_t>(r0[col0[lane]]);
-            t10[lane] = std::bit_cast<uint32_t>(r0[col1[lane]]);
-            t01[lane] = std::bit_cast<uint32_t>(r1[col0[lane]]);
-            t11[lane] = std::bit_cast<uint32_t>(r1[col1[lane]]);
+            q.t00[lane] = std::bit_cast<uint32_t>(r0[col0[lane]]);
+            q.t10[lane] = std::bit_cast<uint32_t>(r0[col1[lane]]);
+            q.t01[lane] = std::bit_cast<uint32_t>(r1[col0[lane]]);
+            q.t11[lane] = std::bit_cast<uint32_t>(r1[col1[lane]]);
         }
     }
+    q.fx = simd4::to_ints((taps.px - simd4::to_floats(taps.ix)) * 256.0f);
+    q.fy = simd4::to_ints((taps.py - simd4::to_floats(taps.iy)) * 256.0f);
+    return q;
+}
 
-    // Integer weights summing to 65536. Products and sums stay whole numbers below 2^24, which
-    // floats hold exactly, as they do the final division by 65536.
-    const Floats4 fx =
-        simd4::to_floats(simd4::to_ints((taps.px - simd4::to_floats(taps.ix)) * 256.0f));
-    const Floats4 fy =
-        simd4::to_floats(simd4::to_ints((taps.py - simd4::to_floats(taps.iy)) * 256.0f));
-    const Floats4 w00 = (256.0f - fx) * (256.0f - fy);
-    const Floats4 w10 = fx * (256.0f - fy);
-    const Floats4 w01 = (256.0f - fx) * fy;
-    const Floats4 w11 = fx * fy;
-    for (int c = 0; c < 4; ++c) {
-        channels[c] = (((w00 * channel(t00, c) + w10 * channel(t10, c)) + w01 * channel(t01, c)) +
-                       w11 * channel(t11, c)) *
-                      (1.0f / 65536.0f);
+// Tap by tap, R, G, B, A of texel words on 0..255: lane c of element i is channel c of tap i.
+inline std::array<Floats4, 4> pixel_channels(Uints4 words) {
+    std::array<Floats4, 4> pixels;
+    for (int i = 0; i < 4; ++i) {
+        const Uints4 spread{words[i], words[i] >> 8, words[i] >> 16, words[i] >> 24};
+        pixels[i] = simd4::to_floats(__builtin_convertvector(spread & 255u, Ints4));
     }
-    return channels;
+    return pixels;
+}
+
+// Tap by tap (as pixel_channels), the bilinear samples of the corners: the weighted sum of the
+// four texels with integer weights (256 - fx or fx) × (256 - fy or fy), which total 65536,
+// divided by 65536. The sum is whole and below 2^24, so it is exact in any order and as a float.
+inline std::array<Floats4, 4> bilinear_pixels(const Corners4& q) {
+    std::array<Floats4, 4> pixels;
+#ifdef __SSE2__
+    // Down the columns first in 16 bits (at most 255 × 256), then across in 32.
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i fx16 = _mm_packs_epi32((__m128i)q.fx, (__m128i)q.fx);
+    const __m128i fy16 = _mm_packs_epi32((__m128i)q.fy, (__m128i)q.fy);
+    const __m128i whole = _mm_set1_epi16(256);
+    for (int half = 0; half < 2; ++half) {
+        // Pixels 2 × half and 2 × half + 1, each weight in its four channels' lanes.
+        const auto spread = [half](__m128i w16) {
+            const __m128i pairs = _mm_unpacklo_epi16(w16, w16);
+            return half == 0 ? _mm_unpacklo_epi32(pairs, pairs) : _mm_unpackhi_epi32(pairs, pairs);
+        };
+        const auto widen = [half, zero](Uints4 words) {
+            return half == 0 ? _mm_unpacklo_epi8((__m128i)words, zero)
+                             : _mm_unpackhi_epi8((__m128i)words, zero);
+        };
+        const __m128i down = spread(fy16);
+        const __m128i up = _mm_sub_epi16(whole, down);
+        const __m128i right = spread(fx16);
+        const __m128i left = _mm_sub_epi16(whole, right);
+        const __m128i column0 =
+            _mm_add_epi16(_mm_mullo_epi16(widen(q.t00), up), _mm_mullo_epi16(widen(q.t01), down));
+        const __m128i column1 =
+            _mm_add_epi16(_mm_mullo_epi16(widen(q.t10), up), _mm_mullo_epi16(widen(q.t11), down));
+        const __m128i low0 = _mm_mullo_epi16(column0, left);
+        const __m128i high0 = _mm_mulhi_epu16(column0, left);
+        const __m128i low1 = _mm_mullo_epi16(column1, right);
+        const __m128i high1 = _mm_mulhi_epu16(column1, right);
+        const __m128i first =
+            _mm_add_epi32(_mm_unpacklo_epi16(low0, high0), _mm_unpacklo_epi16(low1, high1));
+        const __m128i second =
+            _mm_add_epi32(_mm_unpackhi_epi16(low0, high0), _mm_unpackhi_epi16(low1, high1));
+        pixels[2 * half] = _mm_cvtepi32_ps(first) * (1.0f / 65536.0f);
+        pixels[2 * half + 1] = _mm_cvtepi32_ps(second) * (1.0f / 65536.0f);
+    }
+#else
+    const std::array<std::array<Floats4, 4>, 4> corners = {
+        pixel_channels(q.t00), pixel_channels(q.t10), pixel_channels(q.t01), pixel_channels(q.t11)};
+    for (int i = 0; i < 4; ++i) {
+        const float fx = static_cast<float>(q.fx[i]), fy = static_cast<float>(q.fy[i]);
+        pixels[i] = (((corners[0][i] * ((256.0f - fx) * (256.0f - fy)) +
+                       corners[1][i] * (fx * (256.0f - fy))) +
+                      corners[2][i] * ((256.0f - fx) * fy)) +
+                     corners[3][i] * (fx * fy)) *
+                    (1.0f / 65536.0f);
+    }
+#endif
+    return pixels;
+}
+
+// Lane i of element c is lane c of element i.
+inline std::array<Floats4, 4> transposed(const std::array<Floats4, 4>& m) {
+    const Floats4 a = __builtin_shufflevector(m[0], m[1], 0, 4, 1, 5);
+    const Floats4 b = __builtin_shufflevector(m[2], m[3], 0, 4, 1, 5);
+    const Floats4 c = __builtin_shufflevector(m[0], m[1], 2, 6, 3, 7);
+    const Floats4 d = __builtin_shufflevector(m[2], m[3], 2, 6, 3, 7);
+    return {__builtin_shufflevector(a, b, 0, 1, 4, 5), __builtin_shufflevector(a, b, 2, 3, 6, 7),
+            __builtin_shufflevector(c, d, 0, 1, 4, 5), __builtin_shufflevector(c, d, 2, 3, 6, 7)};
+}
+
+// R, G, B, A (each on 0..255 for four coordinates) of the bilinear samples of one level; only the
+// first `lanes` taps are read, unless every tap lies on a texel.
+inline std::array<Floats4, 4> sample_taps(const TextureLevel& l, WrapMode wrap, const Taps4& taps,
+                                          int lanes = 4) {
+    if (on_texels(level_size(l), taps)) {
+        const Uints4 words = texel_words(l, taps);
+        std::array<Floats4, 4> channels;
+        for (int c = 0; c < 4; ++c)
+            channels[c] = channel(words, c);
+        return channels;
+    }
+    return transposed(bilinear_pixels(corners4(l, wrap, taps, lanes)));
 }
 
 // R, G, B, A (each on 0..255 for four coordinates) of the bilinear samples of one level; only the

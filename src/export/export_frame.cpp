@@ -29,7 +29,8 @@ void ExportFrameDrawer::draw(float t, std::span<uint8_t> pixels) {
         return;
     }
     // Each band draws every sample in turn and sums it while its rows and their sums are still in
-    // that processor's cache; the first sample starts the sums.
+    // that processor's cache; the first sample starts the sums. Samples are left unfinished: the
+    // average is finished once.
     times_.clear();
     for (uint32_t k = 0; k < blur->samples; ++k)
         times_.push_back(blur_sample_time(*blur, t, k));
@@ -38,13 +39,21 @@ void ExportFrameDrawer::draw(float t, std::span<uint8_t> pixels) {
     const std::size_t stride = std::size_t{renderer.frame_width} * 4;
     auto add = [&](std::span<uint8_t> rows, uint32_t first_row, uint32_t k) {
         const std::span<uint16_t> sums = std::span(sums_).subspan(first_row * stride, rows.size());
-        if (k == 0) std::ranges::fill(sums, uint16_t{0});
-        add_blur_sample(rows, sums);
+        if (k == 0) {
+            std::ranges::copy(rows, sums.begin());
+        } else {
+            add_blur_sample(rows, sums);
+        }
     };
     draw_offscreen_samples(renderer, project, times_, sample_, add);
+    // Row by row, so that the finishing reads what the average wrote from the nearest cache.
     auto average = [&](std::span<uint8_t> rows, uint32_t first_row) {
-        average_blur_samples(std::span(sums_).subspan(first_row * stride, rows.size()),
-                             blur->samples, rows);
+        for (std::size_t at = 0; at < rows.size(); at += stride) {
+            const std::span<uint8_t> row = rows.subspan(at, stride);
+            average_blur_samples(std::span(sums_).subspan(first_row * stride + at, stride),
+                                 blur->samples, row);
+            finish_offscreen_rows(renderer, row, first_row + static_cast<uint32_t>(at / stride));
+        }
     };
     run_in_bands(pixels, renderer.frame_width, renderer.frame_height, average);
 }

@@ -10,10 +10,11 @@
 namespace tav {
 
 // Draws the frames of an export from one renderer: each one sharp, or, where the picture moves 6
-// pixels or more around its time, as the rounded average of blur samples (motion_blur.h). The
-// camera plan is made once, at construction, from the renderer's project and fonts; the two
-// boards, the sample times, the sample and the counters are kept from frame to frame, so a frame of
-// the size seen before allocates nothing. One thread; `output` must outlive the drawer.
+// pixels or more around its time, as the rounded average of unfinished blur samples
+// (motion_blur.h), finished once (draw_offscreen_samples). The camera plan is made once, at
+// construction, from the renderer's project and fonts; the two boards, the sample times, the
+// sample and the counters are kept from frame to frame, so a frame of the size seen before
+// allocates nothing. One thread; `output` must outlive the drawer.
 class ExportFrameDrawer {
   public:
     ExportFrameDrawer(OffscreenOutput& output, float fps);

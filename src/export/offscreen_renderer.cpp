@@ -128,35 +128,26 @@ void finish_offscreen_frame(std::span<uint8_t> pixels, std::span<const uint8_t> 
         texel[i * 4 + 3] = 255;
 }
 
-void draw_offscreen_frame_into(OffscreenRenderer& renderer, const Project& project, float t,
-                               std::span<uint8_t> frame, BandTask finished) {
-    auto whole = [&finished](std::span<uint8_t> rows, uint32_t first_row, uint32_t) {
-        finished(rows, first_row);
-    };
-    draw_offscreen_samples(renderer, project, std::span(&t, 1), frame, whole);
-}
+namespace {
 
-void draw_offscreen_samples(OffscreenRenderer& renderer, const Project& project,
-                            std::span<const float> times, std::span<uint8_t> scratch,
-                            DrawingTask finished) {
+// The board at each of `times` into `scratch`, band by band, finished or not; `drawn` takes each
+// band once drawing k is in it.
+void draw_boards(OffscreenRenderer& renderer, const Project& project, std::span<const float> times,
+                 std::span<uint8_t> scratch, bool finish, DrawingTask drawn) {
     if (scratch.size() != std::size_t{renderer.frame_width} * renderer.frame_height * 4) {
         throw std::invalid_argument("the frame is not the renderer's size");
     }
     if (!renderer.background_layer) build_layers(renderer, project);
     // The background copy and the finishing run on each band's thread, around its drawing.
     const std::span<const uint8_t> background = *renderer.background_layer;
-    const std::span<const uint8_t> mask = renderer.vignette_mask
-                                              ? std::span<const uint8_t>(*renderer.vignette_mask)
-                                              : std::span<const uint8_t>();
     const std::size_t stride = std::size_t{renderer.frame_width} * 4;
     auto fill = [&](std::span<uint8_t> rows, uint32_t first_row) {
         const auto from = background.subspan(first_row * stride, rows.size());
         std::ranges::copy(from, rows.begin());
     };
-    auto finish = [&](std::span<uint8_t> rows, uint32_t first_row, uint32_t k) {
-        finish_offscreen_frame(
-            rows, mask.empty() ? mask : mask.subspan(first_row * stride / 4, rows.size() / 4));
-        finished(rows, first_row, k);
+    auto after = [&](std::span<uint8_t> rows, uint32_t first_row, uint32_t k) {
+        if (finish) finish_offscreen_rows(renderer, rows, first_row);
+        drawn(rows, first_row, k);
     };
     run_offscreen_passes(
         renderer, static_cast<uint32_t>(times.size()),
@@ -165,7 +156,32 @@ void draw_offscreen_samples(OffscreenRenderer& renderer, const Project& project,
             paint_scene(renderer.board, gui, painter, project, screen, times[k], renderer.line_boil,
                         true);
         },
-        scratch, fill, finish);
+        scratch, fill, after);
+}
+
+}  // namespace
+
+void finish_offscreen_rows(const OffscreenRenderer& renderer, std::span<uint8_t> rows,
+                           uint32_t first_row) {
+    const std::size_t first_pixel = std::size_t{first_row} * renderer.frame_width;
+    finish_offscreen_frame(rows, renderer.vignette_mask
+                                     ? std::span<const uint8_t>(*renderer.vignette_mask)
+                                           .subspan(first_pixel, rows.size() / 4)
+                                     : std::span<const uint8_t>());
+}
+
+void draw_offscreen_frame_into(OffscreenRenderer& renderer, const Project& project, float t,
+                               std::span<uint8_t> frame, BandTask finished) {
+    auto whole = [&finished](std::span<uint8_t> rows, uint32_t first_row, uint32_t) {
+        finished(rows, first_row);
+    };
+    draw_boards(renderer, project, std::span(&t, 1), frame, true, whole);
+}
+
+void draw_offscreen_samples(OffscreenRenderer& renderer, const Project& project,
+                            std::span<const float> times, std::span<uint8_t> scratch,
+                            DrawingTask drawn) {
+    draw_boards(renderer, project, times, scratch, false, drawn);
 }
 
 std::vector<uint8_t> draw_offscreen_frame(OffscreenRenderer& renderer, const Project& project,

@@ -71,14 +71,22 @@ void draw_offscreen_frame_into(OffscreenRenderer& renderer, const Project& proje
                                std::span<uint8_t> frame, BandTask finished = {});
 
 // The board of the refitted `project` at each of `times` in turn, drawn band by band into
-// `scratch` (frame width × height × 4 bytes): once drawing k is whole in a band's rows, as
-// draw_offscreen_frame_into would leave them, they go to `finished(rows, first_row, k)` on that
-// band's thread, before the next drawing takes the rows. Every drawing of a band is made while
-// its rows stay in that processor's cache. Throws std::invalid_argument for a frame of another
-// size.
+// `scratch` (frame width × height × 4 bytes) as draw_offscreen_frame_into draws it but
+// unfinished: no vignette, and alpha as the drawing left it. Once drawing k is whole in a band's
+// rows they go to `drawn(rows, first_row, k)` on that band's thread, before the next drawing takes
+// the rows, so every drawing of a band is made while its rows stay in that processor's cache. For
+// blur samples, whose average is finished once (finish_offscreen_rows): the vignette scales each
+// pixel alike, so finishing the average gives the finished samples' average within 1, and a
+// pixel every sample shares exactly its sharp value. Throws std::invalid_argument for a frame of
+// another size.
 void draw_offscreen_samples(OffscreenRenderer& renderer, const Project& project,
                             std::span<const float> times, std::span<uint8_t> scratch,
-                            DrawingTask finished);
+                            DrawingTask drawn);
+
+// Finishes whole rows of a frame of the renderer's size whose top row is frame row `first_row`:
+// the vignette (once the first frame has built it) and every alpha 255.
+void finish_offscreen_rows(const OffscreenRenderer& renderer, std::span<uint8_t> rows,
+                           uint32_t first_row);
 
 // The same into a new buffer.
 std::vector<uint8_t> draw_offscreen_frame(OffscreenRenderer& renderer, const Project& project,

@@ -175,7 +175,7 @@ TEST_F(OffscreenFrames, MatchTheBoardPaintedWholeWithoutAVignette) {
     EXPECT_FALSE(output.renderer.vignette_mask.has_value());
 }
 
-// Several moments drawn band by band together come out as each drawn alone.
+// Several moments drawn band by band together come out, once finished, as each drawn alone.
 TEST_F(OffscreenFrames, SamplesDrawnTogetherMatchEachDrawnAlone) {
     project.elements.push_back(new_element(project, Text{"Grow it", 30.0f, "Clean"}, {700, 200}));
     OffscreenOutput output = make_offscreen_renderer(project, 180, Shape::Wide);
@@ -184,6 +184,7 @@ TEST_F(OffscreenFrames, SamplesDrawnTogetherMatchEachDrawnAlone) {
     std::vector<std::vector<uint8_t>> drawn(times.size(), std::vector<uint8_t>(frame_bytes));
     std::vector<uint8_t> scratch(frame_bytes);
     auto keep = [&](std::span<uint8_t> rows, uint32_t first_row, uint32_t k) {
+        finish_offscreen_rows(output.renderer, rows, first_row);
         std::ranges::copy(rows, drawn[k].begin() + std::size_t{first_row} * 320 * 4);
     };
     draw_offscreen_samples(output.renderer, output.project, times, scratch, keep);

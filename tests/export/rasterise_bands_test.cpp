@@ -24,8 +24,8 @@ TEST(RasteriseBands, BandsFollowTheProcessorCountFourPerThreadWithAtLeastSixteen
     };
     const Case cases[] = {
         {100, 16, 16, 7, 7},  // six of 16 rows and one of 4
-        {1080, 0, 68, 16, 4},   {1080, 8, 34, 32, 8},   {1080, 64, 17, 64, 16},
-        {1081, 16, 17, 64, 16}, {10, 8, 16, 1, 1},      {0, 8, 16, 0, 0},
+        {1080, 0, 68, 16, 4},   {1080, 8, 34, 32, 8}, {1080, 64, 17, 64, 16},
+        {1081, 16, 17, 64, 16}, {10, 8, 16, 1, 1},    {0, 8, 16, 0, 0},
     };
     for (const Case& c : cases) {
         const BandPlan plan = plan_bands(c.height, c.processors);
@@ -78,8 +78,8 @@ std::vector<gfx::ClippedPrimitive> random_scene(std::mt19937& random, uint32_t w
     for (int t = 0; t < 150; ++t) {
         const float top = static_cast<float>(t) * (height + 16.0f) / 150.0f - 8.0f;
         const float left = x(random);
-        for (const Vec2 corner : {Vec2{left, top}, Vec2{left + 9.0f, top + 1.0f},
-                                  Vec2{left + 2.0f, top + 4.5f}}) {
+        for (const Vec2 corner :
+             {Vec2{left, top}, Vec2{left + 9.0f, top + 1.0f}, Vec2{left + 2.0f, top + 4.5f}}) {
             stroke.indices.push_back(static_cast<uint32_t>(stroke.vertices.size()));
             stroke.vertices.push_back({corner, {0.25f, 0.5f}, ink});
         }

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -17,10 +18,12 @@
 #include "export/export_frame.h"
 #include "export/frame_queue.h"
 #include "export/gif_read.h"
+#include "export/motion_blur.h"
 #include "export/offscreen_renderer.h"
 #include "gfx/png.h"
 #include "platform/scoped_env.h"
 #include "platform/test_files.h"
+#include "render/element_size.h"
 
 namespace tav {
 namespace {
@@ -245,6 +248,32 @@ TEST(ExportFrameDrawer, ABlurredFrameDiffersOnlyWhereSomethingMoves) {
     }
     EXPECT_EQ(differ_left, 0u) << "the drawing on the left stays";
     EXPECT_GT(differ_right, 100u) << "the sliding one is blurred";
+
+    // Elsewhere it is the rounded average of the finished samples, within 1 as the vignette is
+    // given to the average, and opaque.
+    const ItemMeasure measure = item_measure(*output.renderer.fonts);
+    const float quarter = 0.01f;
+    const std::optional<BlurPlan> blur =
+        blur_plan(frame_motion(output.project, camera_at(output.project, moving - quarter, measure),
+                               camera_at(output.project, moving + quarter, measure), width),
+                  0.04f);
+    ASSERT_TRUE(blur.has_value());
+    std::vector<uint32_t> sums(blurred.size(), 0);
+    for (uint32_t k = 0; k < blur->samples; ++k) {
+        const std::vector<uint8_t> sample = draw_offscreen_frame(
+            output.renderer, output.project, blur_sample_time(*blur, moving, k));
+        for (std::size_t i = 0; i < sample.size(); ++i)
+            sums[i] += sample[i];
+    }
+    int most = 0;
+    for (std::size_t i = 0; i < blurred.size(); ++i) {
+        const int average = static_cast<int>((sums[i] + blur->samples / 2) / blur->samples);
+        most = std::max(most, std::abs(average - int(blurred[i])));
+        if (i % 4 == 3) {
+            ASSERT_EQ(blurred[i], 255) << i;
+        }
+    }
+    EXPECT_LE(most, 1);
 
     // Once everything has settled the frame is a single sharp draw.
     drawer.draw(3.3f, blurred);

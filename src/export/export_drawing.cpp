@@ -4,6 +4,7 @@
 #include <condition_variable>
 #include <exception>
 #include <mutex>
+#include <optional>
 #include <system_error>
 #include <thread>
 #include <utility>
@@ -15,103 +16,131 @@
 namespace tav {
 namespace {
 
-// The drawers' shared state: whose frame goes next, and whether they all stop.
-struct Turns {
+// Bytes of drawn frames that may wait for their turn to be sent.
+constexpr std::size_t bytes_ahead = std::size_t{256} << 20;
+constexpr uint32_t most_ahead = 64;
+
+// The frames between the drawers and the sending thread: which frame is drawn next, which is
+// sent next, the drawn frames waiting (frame u in slot u % slots.size()), and whether all stop.
+struct Window {
     std::mutex lock;
     std::condition_variable changed;
-    uint32_t next = 0;  // the frame to send next
+    uint32_t next_drawn = 0;
+    uint32_t next_sent = 0;
+    std::vector<std::optional<Frame>> slots;
     bool stopping = false;
     DrawingEnd end = DrawingEnd::AllSent;
     std::exception_ptr fault;
 };
 
-void stop(Turns& turns, DrawingEnd end, std::exception_ptr fault = nullptr) {
+void stop(Window& window, DrawingEnd end, std::exception_ptr fault = nullptr) {
     {
-        const std::lock_guard hold(turns.lock);
-        if (!turns.stopping) {
-            turns.stopping = true;
-            turns.end = end;
+        const std::lock_guard hold(window.lock);
+        if (!window.stopping) {
+            window.stopping = true;
+            window.end = end;
         }
-        if (fault && !turns.fault) turns.fault = std::move(fault);
+        if (fault && !window.fault) window.fault = std::move(fault);
     }
-    turns.changed.notify_all();
+    window.changed.notify_all();
 }
 
-void draw_every_nth(const ExportFrames& frames, unsigned first, unsigned step, Turns& turns,
-                    FrameSender& sender, ExportProgress& progress) {
+// Takes the next frame to draw, waiting while the window is full; nullopt once none is left or
+// all stop.
+std::optional<uint32_t> take_frame(Window& window, uint32_t total) {
+    std::unique_lock hold(window.lock);
+    const auto ahead = static_cast<uint32_t>(window.slots.size());
+    window.changed.wait(hold, [&] {
+        return window.stopping || window.next_drawn >= total ||
+               window.next_drawn < window.next_sent + ahead;
+    });
+    if (window.stopping || window.next_drawn >= total) return std::nullopt;
+    return window.next_drawn++;
+}
+
+void draw_frames(const ExportFrames& frames, Window& window, FrameSender& sender,
+                 ExportProgress& progress) {
     OffscreenOutput output =
         make_offscreen_renderer(frames.project, frames.short_side, frames.shape);
-    const std::size_t frame_bytes =
-        std::size_t{output.renderer.frame_width} * output.renderer.frame_height * 4;
+    const uint32_t width = output.renderer.frame_width;
+    const uint32_t height = output.renderer.frame_height;
+    const std::size_t frame_bytes = std::size_t{width} * height * 4;
     ExportFrameDrawer drawer(output, frames.fps);
     const float frame_secs = 1.0f / frames.fps;
-    for (uint32_t u = first; u < frames.total; u += step) {
+    while (const std::optional<uint32_t> u = take_frame(window, frames.total)) {
         if (progress.cancel.load(std::memory_order_relaxed)) {
-            stop(turns, DrawingEnd::Cancelled);
+            stop(window, DrawingEnd::Cancelled);
             return;
-        }
-        {
-            const std::lock_guard hold(turns.lock);
-            if (turns.stopping) return;
         }
         std::vector<uint8_t> pixels = sender.spare_pixels();
         pixels.resize(frame_bytes);
-        drawer.draw(static_cast<float>(u) * frame_secs, pixels);
+        drawer.draw(static_cast<float>(*u) * frame_secs, pixels);
         {
-            std::unique_lock hold(turns.lock);
-            turns.changed.wait(hold, [&] { return turns.stopping || turns.next == u; });
-            if (turns.stopping) return;
+            const std::lock_guard hold(window.lock);
+            window.slots[*u % window.slots.size()] = Frame{std::move(pixels), width, height};
         }
-        // Only the drawer whose turn it is sends, so the lock need not be held while the queue is
-        // full.
-        if (!sender.send(Frame{std::move(pixels), output.renderer.frame_width,
-                               output.renderer.frame_height})) {
-            stop(turns, DrawingEnd::Refused);
+        window.changed.notify_all();
+    }
+}
+
+// Sends the frames in order as they are drawn, until all are sent or the drawers stop.
+void send_frames(uint32_t total, Window& window, FrameSender& sender, ExportProgress& progress) {
+    for (uint32_t u = 0; u < total; ++u) {
+        Frame frame;
+        {
+            std::unique_lock hold(window.lock);
+            std::optional<Frame>& slot = window.slots[u % window.slots.size()];
+            window.changed.wait(hold, [&] { return window.stopping || slot.has_value(); });
+            if (window.stopping) return;
+            frame = std::move(*slot);
+            slot.reset();
+            window.next_sent = u + 1;
+        }
+        window.changed.notify_all();
+        if (!sender.send(std::move(frame))) {
+            stop(window, DrawingEnd::Refused);
             return;
         }
         progress.frame.store(u + 1, std::memory_order_relaxed);
-        {
-            const std::lock_guard hold(turns.lock);
-            turns.next = u + 1;
-        }
-        turns.changed.notify_all();
     }
 }
 
 }  // namespace
 
-DrawingEnd draw_export_frames(const ExportFrames& frames, unsigned drawers, FrameSender& sender,
-                              ExportProgress& progress) {
-    unsigned count = std::max(1u, std::min(drawers, std::max(frames.total, 1u)));
-    Turns turns;
-    auto run = [&](unsigned first) {
+DrawingEnd draw_export_frames(const ExportFrames& frames, unsigned drawers, uint32_t ahead,
+                              FrameSender& sender, ExportProgress& progress) {
+    Window window;
+    window.slots.resize(std::max(ahead, 1u));
+    auto draw = [&] {
         try {
-            draw_every_nth(frames, first, count, turns, sender, progress);
+            draw_frames(frames, window, sender, progress);
         } catch (...) {
-            stop(turns, DrawingEnd::Refused, std::current_exception());
+            stop(window, DrawingEnd::Refused, std::current_exception());
         }
     };
-    std::vector<std::jthread> others;
+    std::vector<std::jthread> threads;
     try {
-        for (unsigned k = 1; k < count; ++k)
-            others.emplace_back(run, k);
+        for (unsigned k = 0; k < std::max(drawers, 1u); ++k)
+            threads.emplace_back(draw);
     } catch (const std::system_error&) {
-        // Short of threads: every frame is drawn here. None has been sent, frame 0 being ours.
-        stop(turns, DrawingEnd::Refused);
-        others.clear();
-        turns.stopping = false;
-        turns.end = DrawingEnd::AllSent;
-        turns.fault = nullptr;
-        count = 1;
+        // Short of threads: those started draw every frame.
+        if (threads.empty()) throw;
     }
-    run(0);
-    others.clear();
-    if (turns.fault) std::rethrow_exception(turns.fault);
-    return turns.end;
+    // Returns once every frame is sent or the drawers have stopped (a cancel, a fault, or the
+    // encoder's end gone): then they end at their next frame.
+    send_frames(frames.total, window, sender, progress);
+    threads.clear();
+    if (window.fault) std::rethrow_exception(window.fault);
+    return window.end;
 }
 
 unsigned export_drawer_count() {
     return std::thread::hardware_concurrency() >= 4 ? 2 : 1;
+}
+
+uint32_t export_frames_ahead(std::size_t frame_bytes, unsigned drawers) {
+    const std::size_t fit = frame_bytes == 0 ? most_ahead : bytes_ahead / frame_bytes;
+    return static_cast<uint32_t>(std::clamp<std::size_t>(fit, std::max(drawers, 1u), most_ahead));
 }
 
 }  // namespace tav

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "export/export_records.h"
@@ -26,15 +27,20 @@ struct ExportFrames {
     uint32_t total;
 };
 
-// Draws frames 0 .. total - 1 and sends them in order, on `drawers` renderers at once (at least
-// one): drawer k makes its own renderer and draws frames k, k + drawers, ... on its own thread
-// (the first on the calling thread), so one frame's painting and its bands' stragglers overlap
-// the others' work. `cancel` is read before each frame is drawn, and `frame` counts frames sent.
-// A fault in a drawer stops the others and is rethrown here once all have ended.
-DrawingEnd draw_export_frames(const ExportFrames& frames, unsigned drawers, FrameSender& sender,
-                              ExportProgress& progress);
+// Draws frames 0 .. total - 1 on `drawers` threads at once (at least one), each with its own
+// renderer taking the next frame not yet taken, and sends them in order from the calling thread.
+// Drawers run up to `ahead` frames past the last one sent, so that while the encoder is busy with
+// cheap frames they draw the costly blurred ones to come. `cancel` is read before each frame is
+// drawn, and `frame` counts frames sent. A fault in a drawer stops the others and is rethrown
+// here once all have ended.
+DrawingEnd draw_export_frames(const ExportFrames& frames, unsigned drawers, uint32_t ahead,
+                              FrameSender& sender, ExportProgress& progress);
 
 // Two drawers where the machine has four processors or more, else one.
 unsigned export_drawer_count();
+
+// How many frames of `frame_bytes` the drawers may run ahead: as many as 256 MiB holds, at least
+// one per drawer and at most 64.
+uint32_t export_frames_ahead(std::size_t frame_bytes, unsigned drawers);
 
 }  // namespace tav

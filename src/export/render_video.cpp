@@ -17,6 +17,7 @@
 #include "export/export_preparation.h"
 #include "export/ffmpeg_download.h"
 #include "export/frame_queue.h"
+#include "export/offscreen_renderer.h"
 #include "export/output_names.h"
 #include "export/probe_tool.h"
 #include "export/soundtrack_mix.h"
@@ -89,9 +90,12 @@ ExportOutcome render_video(const Project& project, const fs::path& out, uint32_t
     });
     std::optional<FrameSender> sender(std::move(queue.sender));
 
-    const DrawingEnd drawn =
-        draw_export_frames({*prepared, export_short_side(kind, quality), shape, fps, total},
-                           export_drawer_count(), *sender, progress);
+    const uint32_t short_side = export_short_side(kind, quality);
+    const FrameSize size = offscreen_frame_size(short_side, shape);
+    const unsigned drawers = export_drawer_count();
+    const DrawingEnd drawn = draw_export_frames(
+        {*prepared, short_side, shape, fps, total}, drawers,
+        export_frames_ahead(std::size_t{size.width} * size.height * 4, drawers), *sender, progress);
     const bool cancelled = drawn == DrawingEnd::Cancelled;
     const FrameMessage end = cancelled ? FrameMessage(Cancel{}) : FrameMessage(Finish{});
 

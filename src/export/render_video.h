@@ -19,8 +19,8 @@ uint32_t export_frame_count(float length, float fps);
 // Turns the project into one output in `shape`: an MP4 (through ffmpeg, with the soundtrack), a
 // GIF or a folder of PNG frames, as output_kind_for_path reads `out`; `quality` asks for the
 // frame's short side in pixels. Runs on the calling thread until the output is written, the run
-// is cancelled or it fails, and starts one encoder thread fed through the frame queue and, on a
-// machine of four processors or more, a second drawing thread (draw_export_frames).
+// is cancelled or it fails, and starts one encoder thread fed through the frame queue and the
+// drawing threads whose frames the calling thread sends in order (draw_export_frames).
 //
 // In order: the length (compute_total_secs; 0 or less fails with "There's nothing to export yet.
 // Add something to the board first." and leaves the progress alone), `total` set to the frame

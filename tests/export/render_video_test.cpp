@@ -91,6 +91,23 @@ TEST(ExportShortSide, AGifIsDrawnAt360AndOthersAtTheQualityHeldTo360To2160) {
     }
 }
 
+TEST(ExportFramesAhead, AsManyAs256MiBHoldsFromOnePerDrawerTo64) {
+    const struct {
+        std::size_t frame_bytes;
+        unsigned drawers;
+        uint32_t ahead;
+    } cases[] = {
+        {1920 * 1080 * 4, 2, 32},
+        {3840 * 2160 * 4, 2, 8},
+        {360 * 640 * 4, 2, 64},
+        {std::size_t{1} << 30, 3, 3},
+        {0, 2, 64},
+        {std::size_t{1} << 30, 0, 1},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(export_frames_ahead(c.frame_bytes, c.drawers), c.ahead) << c.frame_bytes;
+}
+
 TEST(ExportFrameCount, TheCeilingOfRateTimesLengthSaturated) {
     const struct {
         float length;
@@ -323,13 +340,18 @@ TEST(DrawExportFramesThreads, ManyDrawersSendTheFramesOneDrawerDrawsInOrder) {
     }
     const ExportFrames frames{project, 360, Shape::Wide, 25.0f, total};
 
-    for (const unsigned drawers : {1u, 3u}) {
-        SCOPED_TRACE(drawers);
+    const struct {
+        unsigned drawers;
+        uint32_t ahead;
+    } runs[] = {{1, 1}, {3, 3}, {2, 16}};
+    for (const auto [drawers, ahead] : runs) {
+        SCOPED_TRACE(testing::Message() << drawers << " drawers, " << ahead << " ahead");
         FrameQueue queue = make_frame_queue();
         ExportProgress progress;
         std::vector<std::vector<uint8_t>> got;
         std::jthread encoder([&] { got = take_frames(std::move(queue.receiver), total + 1); });
-        EXPECT_EQ(draw_export_frames(frames, drawers, queue.sender, progress), DrawingEnd::AllSent);
+        EXPECT_EQ(draw_export_frames(frames, drawers, ahead, queue.sender, progress),
+                  DrawingEnd::AllSent);
         queue.sender = make_frame_queue().sender;  // closes the queue
         encoder.join();
         EXPECT_EQ(progress.frame, total);
@@ -344,7 +366,7 @@ TEST(DrawExportFramesThreads, ManyDrawersSendTheFramesOneDrawerDrawsInOrder) {
         ExportProgress progress;
         std::vector<std::vector<uint8_t>> got;
         std::jthread encoder([&] { got = take_frames(std::move(queue.receiver), 5, &progress); });
-        EXPECT_EQ(draw_export_frames(frames, 3, queue.sender, progress), DrawingEnd::Cancelled);
+        EXPECT_EQ(draw_export_frames(frames, 3, 8, queue.sender, progress), DrawingEnd::Cancelled);
         queue.sender = make_frame_queue().sender;
         encoder.join();
         EXPECT_LT(progress.frame, total);
@@ -358,7 +380,7 @@ TEST(DrawExportFramesThreads, ManyDrawersSendTheFramesOneDrawerDrawsInOrder) {
         FrameQueue queue = make_frame_queue(1);
         ExportProgress progress;
         std::jthread encoder([&] { (void)take_frames(std::move(queue.receiver), 3); });
-        EXPECT_EQ(draw_export_frames(frames, 3, queue.sender, progress), DrawingEnd::Refused);
+        EXPECT_EQ(draw_export_frames(frames, 3, 8, queue.sender, progress), DrawingEnd::Refused);
         encoder.join();
         EXPECT_LT(progress.frame, total);
     }

@@ -4,7 +4,6 @@
 #include <cmath>
 #include <optional>
 
-#include "export/band_workers.h"
 #include "export/motion_blur.h"
 #include "render/element_size.h"
 
@@ -29,14 +28,16 @@ void ExportFrameDrawer::draw(float t, std::span<uint8_t> pixels) {
         return;
     }
     // Each band draws every sample in turn and sums it while its rows and their sums are still in
-    // that processor's cache; the first sample starts the sums. Samples are left unfinished: the
-    // average is finished once.
+    // that processor's cache; the first sample starts the sums, and after the last the band's
+    // rows of the frame take the average. Samples are left unfinished: the average is finished
+    // once, row by row, so that the finishing reads what the average wrote from the nearest cache.
     times_.clear();
     for (uint32_t k = 0; k < blur->samples; ++k)
         times_.push_back(blur_sample_time(*blur, t, k));
     sample_.resize(pixels.size());
     sums_.resize(pixels.size());
     const std::size_t stride = std::size_t{renderer.frame_width} * 4;
+    const uint32_t last = blur->samples - 1;
     auto add = [&](std::span<uint8_t> rows, uint32_t first_row, uint32_t k) {
         const std::span<uint16_t> sums = std::span(sums_).subspan(first_row * stride, rows.size());
         if (k == 0) {
@@ -44,18 +45,15 @@ void ExportFrameDrawer::draw(float t, std::span<uint8_t> pixels) {
         } else {
             add_blur_sample(rows, sums);
         }
-    };
-    draw_offscreen_samples(renderer, project, times_, sample_, add);
-    // Row by row, so that the finishing reads what the average wrote from the nearest cache.
-    auto average = [&](std::span<uint8_t> rows, uint32_t first_row) {
+        if (k != last) return;
+        const std::span<uint8_t> frame_rows = pixels.subspan(first_row * stride, rows.size());
         for (std::size_t at = 0; at < rows.size(); at += stride) {
-            const std::span<uint8_t> row = rows.subspan(at, stride);
-            average_blur_samples(std::span(sums_).subspan(first_row * stride + at, stride),
-                                 blur->samples, row);
+            const std::span<uint8_t> row = frame_rows.subspan(at, stride);
+            average_blur_samples(sums.subspan(at, stride), blur->samples, row);
             finish_offscreen_rows(renderer, row, first_row + static_cast<uint32_t>(at / stride));
         }
     };
-    run_in_bands(pixels, renderer.frame_width, renderer.frame_height, average);
+    draw_offscreen_samples(renderer, project, times_, sample_, add);
 }
 
 }  // namespace tav

@@ -97,10 +97,9 @@ ExportOutcome render_video(const Project& project, const fs::path& out, uint32_t
         {*prepared, short_side, shape, fps, total}, drawers,
         export_frames_ahead(std::size_t{size.width} * size.height * 4, drawers), *sender, progress);
     const bool cancelled = drawn == DrawingEnd::Cancelled;
-    const FrameMessage end = cancelled ? FrameMessage(Cancel{}) : FrameMessage(Finish{});
 
     progress.finished.store(true, std::memory_order_relaxed);
-    (void)sender->send(end);
+    (void)sender->send(cancelled ? FrameMessage(Cancel{}) : FrameMessage(Finish{}));
     sender.reset();
     encoder.join();
 

@@ -13,11 +13,9 @@ namespace tav {
 
 // One pass of the renderer: `paint(gui, painter, screen)` paints at one pixel per point over the
 // whole frame; the frame's texture changes reach the rasteriser's store, then the shapes are
-// drawn over what `target` holds, each band taking `steps` around its drawing, and textures freed
-// during the pass leave the store after it.
+// drawn over what `target` holds, and textures freed during the pass leave the store after it.
 template <class Paint>
-void run_offscreen_pass(OffscreenRenderer& renderer, Paint&& paint, std::span<uint8_t> target,
-                        const BandSteps& steps = {}) {
+void run_offscreen_pass(OffscreenRenderer& renderer, Paint&& paint, std::span<uint8_t> target) {
     const gfx::Rect screen{
         {0.0f, 0.0f},
         {static_cast<float>(renderer.frame_width), static_cast<float>(renderer.frame_height)}};
@@ -26,7 +24,7 @@ void run_offscreen_pass(OffscreenRenderer& renderer, Paint&& paint, std::span<ui
     gfx::Painter painter(screen, 1.0f);
     paint(gui, painter, screen);
     rasterise_painter(painter, renderer.fonts->fonts, *renderer.textures, renderer.soft_textures,
-                      target, renderer.frame_width, renderer.frame_height, steps);
+                      target, renderer.frame_width, renderer.frame_height);
 }
 
 // Several passes of the renderer drawn band by band together: `paint(gui, painter, screen, k)`

@@ -10,12 +10,9 @@ namespace tav {
 
 void rasterise_painter(const gfx::Painter& painter, gfx::Fonts& fonts, gfx::Textures& textures,
                        TextureStore& store, std::span<uint8_t> frame, uint32_t width,
-                       uint32_t height, const BandSteps& steps) {
-    auto after = [&steps](std::span<uint8_t> rows, uint32_t first_row, uint32_t) {
-        steps.after(rows, first_row);
-    };
-    rasterise_painters(std::span(&painter, 1), fonts, textures, store, frame, width, height,
-                       steps.before, after);
+                       uint32_t height) {
+    rasterise_painters(std::span(&painter, 1), fonts, textures, store, frame, width, height, {},
+                       {});
 }
 
 void rasterise_painters(std::span<const gfx::Painter> painters, gfx::Fonts& fonts,

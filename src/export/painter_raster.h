@@ -14,11 +14,10 @@ namespace tav {
 // Draws what a painter collected into a premultiplied RGBA frame: the frame's texture changes
 // (the painters' textures and the font atlas) reach the store first, then the shapes are
 // tessellated at the painter's scale and rasterised over what the frame holds, and the textures
-// freed in this frame leave the store once it is drawn. Each band of the frame takes `steps`
-// around its drawing (rasterise_in_bands).
+// freed in this frame leave the store once it is drawn.
 void rasterise_painter(const gfx::Painter& painter, gfx::Fonts& fonts, gfx::Textures& textures,
                        TextureStore& store, std::span<uint8_t> frame, uint32_t width,
-                       uint32_t height, const BandSteps& steps = {});
+                       uint32_t height);
 
 // The same for several painters that painted one after another within one font frame: every
 // texture change reaches the store first, then the painters' shapes are drawn band by band, one

@@ -519,12 +519,9 @@ void rasterise_band(std::span<const gfx::ClippedPrimitive> primitives, const Tex
 
 void rasterise_in_bands(std::span<const gfx::ClippedPrimitive> primitives,
                         const TextureStore& textures, std::span<uint8_t> frame, uint32_t width,
-                        uint32_t height, const BandSteps& steps) {
-    auto after = [&steps](std::span<uint8_t> rows, uint32_t first_row, uint32_t) {
-        steps.after(rows, first_row);
-    };
+                        uint32_t height) {
     const std::span<const gfx::ClippedPrimitive> lists[] = {primitives};
-    rasterise_lists_in_bands(lists, textures, frame, width, height, steps.before, after);
+    rasterise_lists_in_bands(lists, textures, frame, width, height, {}, {});
 }
 
 void rasterise_lists_in_bands(std::span<const std::span<const gfx::ClippedPrimitive>> lists,

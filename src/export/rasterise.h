@@ -9,20 +9,13 @@
 
 namespace tav {
 
-// Work done on each band's own thread around its drawing, while its rows are in that processor's
-// cache: `before` (filling the rows the shapes are drawn over) and `after` (finishing them).
-struct BandSteps {
-    BandTask before;
-    BandTask after;
-};
-
 // Draws the primitives in order into a premultiplied RGBA frame of width x height pixels, band by
-// band at once (run_in_bands), each band's `steps` around its drawing. Throws
+// band at once (run_in_bands). Throws
 // std::invalid_argument when the frame is not width x height x 4 bytes; a fault in a band (an
 // index past a mesh's vertices) is rethrown here once every band has ended.
 void rasterise_in_bands(std::span<const gfx::ClippedPrimitive> primitives,
                         const TextureStore& textures, std::span<uint8_t> frame, uint32_t width,
-                        uint32_t height, const BandSteps& steps = {});
+                        uint32_t height);
 
 // Work on a band once one of several drawings is in it: as BandTask, with the drawing's number.
 using DrawingTask = TaskRef<std::span<uint8_t>, uint32_t, uint32_t>;

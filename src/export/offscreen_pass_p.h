@@ -11,25 +11,11 @@
 
 namespace tav {
 
-// One pass of the renderer: `paint(gui, painter, screen)` paints at one pixel per point over the
-// whole frame; the frame's texture changes reach the rasteriser's store, then the shapes are
-// drawn over what `target` holds, and textures freed during the pass leave the store after it.
-template <class Paint>
-void run_offscreen_pass(OffscreenRenderer& renderer, Paint&& paint, std::span<uint8_t> target) {
-    const gfx::Rect screen{
-        {0.0f, 0.0f},
-        {static_cast<float>(renderer.frame_width), static_cast<float>(renderer.frame_height)}};
-    GuiContext gui{.fonts = *renderer.fonts, .textures = *renderer.textures, .repaint = {}};
-    renderer.fonts->fonts.begin_frame();
-    gfx::Painter painter(screen, 1.0f);
-    paint(gui, painter, screen);
-    rasterise_painter(painter, renderer.fonts->fonts, *renderer.textures, renderer.soft_textures,
-                      target, renderer.frame_width, renderer.frame_height);
-}
-
 // Several passes of the renderer drawn band by band together: `paint(gui, painter, screen, k)`
-// paints pass k, every pass within one font frame, then each band draws pass after pass over its
-// rows, taking `before` and `after` (with the pass's number) around each (rasterise_painters).
+// paints pass k at one pixel per point over the whole frame, every pass within one font frame;
+// the passes' texture changes reach the rasteriser's store, then each band draws pass after pass
+// over what `target` holds, taking `before` and `after` (with the pass's number) around each
+// (rasterise_painters), and textures freed during the passes leave the store after them.
 template <class Paint>
 void run_offscreen_passes(OffscreenRenderer& renderer, uint32_t count, Paint&& paint,
                           std::span<uint8_t> target, BandTask before, DrawingTask after) {
@@ -46,6 +32,15 @@ void run_offscreen_passes(OffscreenRenderer& renderer, uint32_t count, Paint&& p
     }
     rasterise_painters(painters, renderer.fonts->fonts, *renderer.textures, renderer.soft_textures,
                        target, renderer.frame_width, renderer.frame_height, before, after);
+}
+
+// One pass: `paint(gui, painter, screen)` over what `target` holds.
+template <class Paint>
+void run_offscreen_pass(OffscreenRenderer& renderer, Paint&& paint, std::span<uint8_t> target) {
+    run_offscreen_passes(renderer, 1,
+                         [&paint](GuiContext& gui, gfx::Painter& painter, gfx::Rect screen,
+                                  uint32_t) { paint(gui, painter, screen); },
+                         target, {}, {});
 }
 
 // Darkens pixels by the vignette mask, one byte per pixel from the first (each of R, G and B

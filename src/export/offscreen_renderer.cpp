@@ -152,7 +152,8 @@ void draw_boards(OffscreenRenderer& renderer, const Project& project, std::span<
     run_offscreen_passes(
         renderer, static_cast<uint32_t>(times.size()),
         [&](GuiContext& gui, gfx::Painter& painter, gfx::Rect screen, uint32_t k) {
-            prepare_item_textures(renderer.board, gui, project);
+            // The items' textures do not depend on the time: the first pass loads them for all.
+            if (k == 0) prepare_item_textures(renderer.board, gui, project);
             paint_scene(renderer.board, gui, painter, project, screen, times[k], renderer.line_boil,
                         true);
         },

@@ -10,9 +10,9 @@
 namespace tav {
 
 // Draws the primitives in order into a premultiplied RGBA frame of width x height pixels, band by
-// band at once (run_in_bands). Throws
-// std::invalid_argument when the frame is not width x height x 4 bytes; a fault in a band (an
-// index past a mesh's vertices) is rethrown here once every band has ended.
+// band at once (run_in_bands). Throws std::invalid_argument when the frame is not width x height
+// x 4 bytes; a fault in a band (an index past a mesh's vertices) is rethrown here once every band
+// has ended.
 void rasterise_in_bands(std::span<const gfx::ClippedPrimitive> primitives,
                         const TextureStore& textures, std::span<uint8_t> frame, uint32_t width,
                         uint32_t height);

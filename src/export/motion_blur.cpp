@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstddef>
 
+#include "base/cpu_clones.h"
 #include "base/saturate.h"
 #include "base/vec2_ops.h"
 
@@ -101,14 +102,14 @@ float blur_sample_time(const BlurPlan& plan, float t, uint32_t k) {
         0.0f);
 }
 
-void add_blur_sample(std::span<const uint8_t> sample, std::span<uint16_t> sums) {
+TAV_AVX2_CLONES void add_blur_sample(std::span<const uint8_t> sample, std::span<uint16_t> sums) {
     const std::size_t count = std::min(sample.size(), sums.size());
     for (std::size_t i = 0; i < count; ++i)
         sums[i] = static_cast<uint16_t>(sums[i] + sample[i]);
 }
 
-void average_blur_samples(std::span<const uint16_t> sums, uint32_t samples,
-                          std::span<uint8_t> frame) {
+TAV_AVX2_CLONES void average_blur_samples(std::span<const uint16_t> sums, uint32_t samples,
+                                          std::span<uint8_t> frame) {
     // Integer division by a multiplication that vectorises: (sum + half) / n is at most 2555 and
     // its fraction, when not 0, at least 1/20, so the float product (off by under 4e-4) plus
     // 1/256 truncates to the exact quotient.

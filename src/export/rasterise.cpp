@@ -13,8 +13,10 @@
 #include <emmintrin.h>
 #endif
 
+#include "base/cpu_clones.h"
 #include "base/saturate.h"
 #include "export/simd4_p.h"
+#include "export/tint_p.h"
 
 namespace tav {
 namespace {
@@ -22,9 +24,6 @@ namespace {
 using simd4::Floats4;
 using simd4::Ints4;
 using simd4::Uints4;
-
-// 1/255 as a 32-bit float, multiplied in per pixel.
-constexpr float inverse_255 = 1.0f / 255.0f;
 
 // The rows of a frame that one band owns.
 struct BandRows {
@@ -342,37 +341,19 @@ void draw_constant(const Triangle& t, const BandRows& band) {
     }
 }
 
-// Four texels (pixel by pixel, as soft_texture_detail::pixel_channels) times a colour, each
-// channel c × t / 255 + 0.5 truncated and held within 0..255 (NaN to 0), as words.
-[[gnu::always_inline]] inline Uints4 tinted(Floats4 color, const std::array<Floats4, 4>& texels) {
-    Ints4 channels[4];
-    for (int i = 0; i < 4; ++i) {
-        Floats4 q = (color * texels[i]) * inverse_255 + 0.5f;
-        q = simd4::min_or_second(simd4::max_or_second(q, Floats4{}), Floats4{} + 255.0f);
-        channels[i] = simd4::to_ints(q);
-    }
-#ifdef __SSE2__
-    return (Uints4)_mm_packus_epi16(_mm_packs_epi32((__m128i)channels[0], (__m128i)channels[1]),
-                                    _mm_packs_epi32((__m128i)channels[2], (__m128i)channels[3]));
-#else
-    Uints4 words;
-    for (int i = 0; i < 4; ++i) {
-        const Uints4 c = __builtin_convertvector(channels[i], Uints4);
-        words[i] = c[0] | c[1] << 8 | c[2] << 16 | c[3] << 24;
-    }
-    return words;
-#endif
-}
-
 // The triangle's pixels four at a time, with weights, colours and texels per pixel. Out of line,
-// so that the registers of its loops are allotted apart from the mesh loop around it.
+// so that the registers of its loops are allotted apart from the mesh loop around it; everything
+// it calls is inlined, so that the AVX2 version holds the whole of the work.
 template <bool UniformColor, bool UniformCoords>
-[[gnu::noinline]] void draw_interpolated(const Triangle& t, WrapMode wrap, const BandRows& band) {
+TAV_AVX2_CLONES [[gnu::noinline, gnu::flatten]] void draw_interpolated(const Triangle& t,
+                                                                       WrapMode wrap,
+                                                                       const BandRows& band) {
     // Copies that the stores to the frame cannot alias, made once per triangle.
     const TextureLevel& level = *t.level;
     const soft_texture_detail::LevelSize level_size = soft_texture_detail::level_size(level);
     const bool white = t.white;
-    const Floats4 tint{t.color[0][0][0], t.color[0][1][0], t.color[0][2][0], t.color[0][3][0]};
+    const Floats4 tint_color{t.color[0][0][0], t.color[0][1][0], t.color[0][2][0],
+                             t.color[0][3][0]};
     bool zero_source[4];
     std::array<Floats4, 4> texel;
     for (int ch = 0; ch < 4; ++ch) {
@@ -395,18 +376,23 @@ template <bool UniformColor, bool UniformCoords>
                     const soft_texture_detail::Taps4 taps =
                         soft_texture_detail::taps4(level_size, u, v);
                     if (!soft_texture_detail::on_texels(level_size, taps)) {
+                        const soft_texture_detail::Corners4 corners =
+                            soft_texture_detail::corners4(level, wrap, taps);
                         put_pixels(
                             p,
-                            tinted(tint, soft_texture_detail::bilinear_pixels(
-                                             soft_texture_detail::corners4(level, wrap, taps))),
+                            white ? tint::white_tinted(soft_texture_detail::bilinear_sums(corners))
+                                  : tint::tinted(tint_color,
+                                                 soft_texture_detail::bilinear_pixels(corners)),
                             count);
                         return;
                     }
                     const Uints4 words = soft_texture_detail::texel_words(level, taps);
                     // Whole-number texels times white come out as themselves.
-                    put_pixels(
-                        p, white ? words : tinted(tint, soft_texture_detail::pixel_channels(words)),
-                        count);
+                    put_pixels(p,
+                               white ? words
+                                     : tint::tinted(tint_color,
+                                                    soft_texture_detail::pixel_channels(words)),
+                               count);
                     return;
                 }
                 texel = soft_texture_detail::sample4(level, wrap, u, v);
@@ -418,7 +404,7 @@ template <bool UniformColor, bool UniformCoords>
                                                : ((wa * t.color[0][ch]) + (wb * t.color[1][ch])) +
                                                      (wc * t.color[2][ch]);
                 // trunc(min(255, max(0, q))), NaN to 0
-                Floats4 q = (c * texel[ch]) * inverse_255 + 0.5f;
+                Floats4 q = (c * texel[ch]) * tint::inverse_255 + 0.5f;
                 q = simd4::min_or_second(simd4::max_or_second(q, Floats4{}), Floats4{} + 255.0f);
                 words |= __builtin_convertvector(simd4::to_ints(q), Uints4) << (8 * ch);
             }
@@ -445,9 +431,14 @@ void draw_triangle(const Triangle& t, const SoftTexture& texture, const BandRows
 }
 
 // Draws the mesh's triangles within the band and clip; `runs`, when not empty, holds the rows of
-// each run of its triangles (measure_runs).
-void draw_mesh(const gfx::Mesh& mesh, const gfx::Rect& clip, const SoftTexture& texture,
-               const BandRows& band, std::span<const RunRows> runs) {
+// each run of its triangles (measure_runs). Flattened as draw_interpolated is. False, having
+// stopped there, at an index past the vertices: the caller throws, as an exception leaving a
+// function with versions per processor ends the program.
+TAV_AVX2_CLONES [[gnu::flatten, nodiscard]] bool draw_mesh(const gfx::Mesh& mesh,
+                                                           const gfx::Rect& clip,
+                                                           const SoftTexture& texture,
+                                                           const BandRows& band,
+                                                           std::span<const RunRows> runs) {
     const int32_t cx0 = saturate_cast<int32_t>(std::floor(std::fmax(clip.min.x, 0.0f)));
     const int32_t cx1 =
         saturate_cast<int32_t>(std::ceil(std::fmin(clip.max.x, static_cast<float>(band.width))));
@@ -457,7 +448,7 @@ void draw_mesh(const gfx::Mesh& mesh, const gfx::Rect& clip, const SoftTexture& 
     const int32_t cy1 = std::min(
         saturate_cast<int32_t>(std::ceil(std::fmin(clip.max.y, static_cast<float>(band.bottom)))),
         band.bottom);
-    if (cx0 >= cx1 || cy0 >= cy1) return;
+    if (cx0 >= cx1 || cy0 >= cy1) return true;
 
     const std::size_t vertex_count = mesh.vertices.size();
     const std::size_t index_count = mesh.indices.size() / 3 * 3;
@@ -472,15 +463,14 @@ void draw_mesh(const gfx::Mesh& mesh, const gfx::Rect& clip, const SoftTexture& 
         const std::size_t end = std::min(run + 3 * triangles_per_run, index_count);
         for (std::size_t i = run; i < end; i += 3) {
             const uint32_t i0 = mesh.indices[i], i1 = mesh.indices[i + 1], i2 = mesh.indices[i + 2];
-            if (i0 >= vertex_count || i1 >= vertex_count || i2 >= vertex_count) {
-                throw std::out_of_range("a mesh index is past the mesh's vertices");
-            }
+            if (i0 >= vertex_count || i1 >= vertex_count || i2 >= vertex_count) return false;
             if (set_up(t, mesh.vertices[i0], mesh.vertices[i1], mesh.vertices[i2], texture, cx0,
                        cx1, cy0, cy1)) {
                 draw_triangle(t, texture, band);
             }
         }
     }
+    return true;
 }
 
 // rasterise_band with the runs of the meshes measured (measure_runs), or none measured.
@@ -506,7 +496,9 @@ void rasterise_rows(std::span<const gfx::ClippedPrimitive> primitives,
         first_run += run_count;
         const auto texture = textures.find(mesh->texture);
         if (texture == textures.end()) continue;
-        draw_mesh(*mesh, primitive.clip, texture->second, rows, mesh_runs);
+        if (!draw_mesh(*mesh, primitive.clip, texture->second, rows, mesh_runs)) {
+            throw std::out_of_range("a mesh index is past the mesh's vertices");
+        }
     }
 }
 

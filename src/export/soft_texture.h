@@ -224,11 +224,11 @@ inline std::array<Floats4, 4> pixel_channels(Uints4 words) {
     return pixels;
 }
 
-// Tap by tap (as pixel_channels), the bilinear samples of the corners: the weighted sum of the
-// four texels with integer weights (256 - fx or fx) × (256 - fy or fy), which total 65536,
-// divided by 65536. The sum is whole and below 2^24, so it is exact in any order and as a float.
-inline std::array<Floats4, 4> bilinear_pixels(const Corners4& q) {
-    std::array<Floats4, 4> pixels;
+// Tap by tap (as pixel_channels), the whole sums S of the bilinear samples of the corners: the
+// four texels weighted with integer weights (256 - fx or fx) × (256 - fy or fy), which total
+// 65536. S is below 2^24.
+inline std::array<Ints4, 4> bilinear_sums(const Corners4& q) {
+    std::array<Ints4, 4> sums;
 #ifdef __SSE2__
     // Down the columns first in 16 bits (at most 255 × 256), then across in 32.
     const __m128i zero = _mm_setzero_si128();
@@ -257,25 +257,33 @@ inline std::array<Floats4, 4> bilinear_pixels(const Corners4& q) {
         const __m128i high0 = _mm_mulhi_epu16(column0, left);
         const __m128i low1 = _mm_mullo_epi16(column1, right);
         const __m128i high1 = _mm_mulhi_epu16(column1, right);
-        const __m128i first =
-            _mm_add_epi32(_mm_unpacklo_epi16(low0, high0), _mm_unpacklo_epi16(low1, high1));
-        const __m128i second =
-            _mm_add_epi32(_mm_unpackhi_epi16(low0, high0), _mm_unpackhi_epi16(low1, high1));
-        pixels[2 * half] = _mm_cvtepi32_ps(first) * (1.0f / 65536.0f);
-        pixels[2 * half + 1] = _mm_cvtepi32_ps(second) * (1.0f / 65536.0f);
+        sums[2 * half] =
+            (Ints4)_mm_add_epi32(_mm_unpacklo_epi16(low0, high0), _mm_unpacklo_epi16(low1, high1));
+        sums[2 * half + 1] =
+            (Ints4)_mm_add_epi32(_mm_unpackhi_epi16(low0, high0), _mm_unpackhi_epi16(low1, high1));
     }
 #else
-    const std::array<std::array<Floats4, 4>, 4> corners = {
-        pixel_channels(q.t00), pixel_channels(q.t10), pixel_channels(q.t01), pixel_channels(q.t11)};
+    const auto channels = [](uint32_t word) {
+        return __builtin_convertvector(Uints4{word, word >> 8, word >> 16, word >> 24} & 255u,
+                                       Ints4);
+    };
     for (int i = 0; i < 4; ++i) {
-        const float fx = static_cast<float>(q.fx[i]), fy = static_cast<float>(q.fy[i]);
-        pixels[i] = (((corners[0][i] * ((256.0f - fx) * (256.0f - fy)) +
-                       corners[1][i] * (fx * (256.0f - fy))) +
-                      corners[2][i] * ((256.0f - fx) * fy)) +
-                     corners[3][i] * (fx * fy)) *
-                    (1.0f / 65536.0f);
+        const int32_t fx = q.fx[i], fy = q.fy[i];
+        sums[i] = channels(q.t00[i]) * ((256 - fx) * (256 - fy)) +
+                  channels(q.t10[i]) * (fx * (256 - fy)) + channels(q.t01[i]) * ((256 - fx) * fy) +
+                  channels(q.t11[i]) * (fx * fy);
     }
 #endif
+    return sums;
+}
+
+// Tap by tap (as pixel_channels), the bilinear samples of the corners: their whole sums divided
+// by 65536, which is exact in floats.
+inline std::array<Floats4, 4> bilinear_pixels(const Corners4& q) {
+    const std::array<Ints4, 4> sums = bilinear_sums(q);
+    std::array<Floats4, 4> pixels;
+    for (int i = 0; i < 4; ++i)
+        pixels[i] = simd4::to_floats(sums[i]) * (1.0f / 65536.0f);
     return pixels;
 }
 

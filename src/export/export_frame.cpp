@@ -28,9 +28,10 @@ void ExportFrameDrawer::draw(float t, std::span<uint8_t> pixels) {
         return;
     }
     // Each band draws every sample in turn and sums it while its rows and their sums are still in
-    // that processor's cache; the first sample starts the sums, and after the last the band's
-    // rows of the frame take the average. Samples are left unfinished: the average is finished
-    // once, row by row, so that the finishing reads what the average wrote from the nearest cache.
+    // that processor's cache; the first sample starts the sums, each later one adds only the
+    // columns it drew, and after the last the band's rows of the frame take the average. Samples
+    // are left unfinished: the average is finished once, row by row, so that the finishing reads
+    // what the average wrote from the nearest cache.
     times_.clear();
     for (uint32_t k = 0; k < blur->samples; ++k)
         times_.push_back(blur_sample_time(*blur, t, k));
@@ -38,15 +39,23 @@ void ExportFrameDrawer::draw(float t, std::span<uint8_t> pixels) {
     sums_.resize(pixels.size());
     const std::size_t stride = std::size_t{renderer.frame_width} * 4;
     const uint32_t last = blur->samples - 1;
-    auto add = [&](std::span<uint8_t> rows, uint32_t first_row, uint32_t k) {
-        const std::span<uint16_t> sums = std::span(sums_).subspan(first_row * stride, rows.size());
+    auto add = [&](std::span<uint8_t> rows, uint32_t first_row, uint32_t k,
+                   std::span<const WrittenColumns> written) {
+        const std::size_t first_byte = first_row * stride;
+        const std::span<uint16_t> sums = std::span(sums_).subspan(first_byte, rows.size());
+        // Built by the first sample's drawing.
+        const std::span<const uint8_t> background =
+            std::span<const uint8_t>(*renderer.background_layer).subspan(first_byte, rows.size());
         if (k == 0) {
-            std::ranges::copy(rows, sums.begin());
+            start_blur_sums(rows, background, blur->samples, sums);
         } else {
-            add_blur_sample(rows, sums);
+            for_each_written_run(written, stride, [&](std::size_t at, std::size_t bytes) {
+                add_blur_difference(rows.subspan(at, bytes), background.subspan(at, bytes),
+                                    sums.subspan(at, bytes));
+            });
         }
         if (k != last) return;
-        const std::span<uint8_t> frame_rows = pixels.subspan(first_row * stride, rows.size());
+        const std::span<uint8_t> frame_rows = pixels.subspan(first_byte, rows.size());
         for (std::size_t at = 0; at < rows.size(); at += stride) {
             const std::span<uint8_t> row = frame_rows.subspan(at, stride);
             average_blur_samples(sums.subspan(at, stride), blur->samples, row);

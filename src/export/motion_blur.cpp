@@ -102,10 +102,21 @@ float blur_sample_time(const BlurPlan& plan, float t, uint32_t k) {
         0.0f);
 }
 
-TAV_AVX2_CLONES void add_blur_sample(std::span<const uint8_t> sample, std::span<uint16_t> sums) {
-    const std::size_t count = std::min(sample.size(), sums.size());
+TAV_AVX2_CLONES void start_blur_sums(std::span<const uint8_t> sample,
+                                     std::span<const uint8_t> background, uint32_t samples,
+                                     std::span<uint16_t> sums) {
+    const std::size_t count = std::min({sample.size(), background.size(), sums.size()});
+    const auto others = static_cast<uint16_t>(samples - 1);
     for (std::size_t i = 0; i < count; ++i)
-        sums[i] = static_cast<uint16_t>(sums[i] + sample[i]);
+        sums[i] = static_cast<uint16_t>(sample[i] + background[i] * others);
+}
+
+TAV_AVX2_CLONES void add_blur_difference(std::span<const uint8_t> sample,
+                                         std::span<const uint8_t> background,
+                                         std::span<uint16_t> sums) {
+    const std::size_t count = std::min({sample.size(), background.size(), sums.size()});
+    for (std::size_t i = 0; i < count; ++i)
+        sums[i] = static_cast<uint16_t>(sums[i] + sample[i] - background[i]);
 }
 
 TAV_AVX2_CLONES void average_blur_samples(std::span<const uint16_t> sums, uint32_t samples,

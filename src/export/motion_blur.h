@@ -38,9 +38,20 @@ std::optional<BlurPlan> blur_plan(float speed, float frame_secs);
 // The time of sample `k` (0 .. samples − 1) of the frame at `t`; never before 0.
 float blur_sample_time(const BlurPlan& plan, float t, uint32_t k);
 
-// Adds a sample's bytes to the counters (as many as the sample has bytes). 16 bits hold the sum
-// of the most samples a frame takes (20 × 255).
-void add_blur_sample(std::span<const uint8_t> sample, std::span<uint16_t> sums);
+// A frame's samples are summed over the background they are drawn on, so that a later sample
+// costs only the pixels it drew: the counters start as the first sample plus the background for
+// each of the others, and each later sample adds how far it lies from the background where it
+// drew. 16 bits hold the sum of the most samples a frame takes (20 × 255); the differences are
+// added modulo 2^16, and the sums come out exact as the true total fits.
+
+// The counters for the first of `samples` samples (as many as the sample has bytes):
+// sample + (samples − 1) × background, byte by byte.
+void start_blur_sums(std::span<const uint8_t> sample, std::span<const uint8_t> background,
+                     uint32_t samples, std::span<uint16_t> sums);
+
+// Adds sample − background to the counters, byte by byte (as many as the sample has bytes).
+void add_blur_difference(std::span<const uint8_t> sample, std::span<const uint8_t> background,
+                         std::span<uint16_t> sums);
 
 // The rounded average of `samples` (1 to 20) added samples, alpha included: (sum + samples / 2) /
 // samples in integers.

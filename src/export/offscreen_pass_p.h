@@ -13,9 +13,9 @@ namespace tav {
 
 // Several passes of the renderer drawn band by band together: `paint(gui, painter, screen, k)`
 // paints pass k at one pixel per point over the whole frame, every pass within one font frame;
-// the passes' texture changes reach the rasteriser's store, then each band draws pass after pass
-// over what `target` holds, taking `before` and `after` (with the pass's number) around each
-// (rasterise_painters), and textures freed during the passes leave the store after them.
+// the passes' texture changes reach the rasteriser's store, then each band takes `before` and
+// draws pass after pass over what `target` holds, taking `after` (with the pass's number) behind
+// each (rasterise_painters), and textures freed during the passes leave the store after them.
 template <class Paint>
 void run_offscreen_passes(OffscreenRenderer& renderer, uint32_t count, Paint&& paint,
                           std::span<uint8_t> target, BandTask before, DrawingTask after) {

@@ -145,9 +145,17 @@ void draw_boards(OffscreenRenderer& renderer, const Project& project, std::span<
         const auto from = background.subspan(first_row * stride, rows.size());
         std::ranges::copy(from, rows.begin());
     };
-    auto after = [&](std::span<uint8_t> rows, uint32_t first_row, uint32_t k) {
+    const auto last = static_cast<uint32_t>(times.size() - 1);
+    auto after = [&](std::span<uint8_t> rows, uint32_t first_row, uint32_t k,
+                     std::span<const WrittenColumns> written) {
         if (finish) finish_offscreen_rows(renderer, rows, first_row);
-        drawn(rows, first_row, k);
+        drawn(rows, first_row, k, written);
+        if (k == last) return;
+        // The next drawing starts from the background: it comes back where this one wrote.
+        const uint8_t* from = background.data() + first_row * stride;
+        for_each_written_run(written, stride, [&](std::size_t at, std::size_t bytes) {
+            std::memcpy(rows.data() + at, from + at, bytes);
+        });
     };
     run_offscreen_passes(
         renderer, static_cast<uint32_t>(times.size()),
@@ -173,9 +181,8 @@ void finish_offscreen_rows(const OffscreenRenderer& renderer, std::span<uint8_t>
 
 void draw_offscreen_frame_into(OffscreenRenderer& renderer, const Project& project, float t,
                                std::span<uint8_t> frame, BandTask finished) {
-    auto whole = [&finished](std::span<uint8_t> rows, uint32_t first_row, uint32_t) {
-        finished(rows, first_row);
-    };
+    auto whole = [&finished](std::span<uint8_t> rows, uint32_t first_row, uint32_t,
+                             std::span<const WrittenColumns>) { finished(rows, first_row); };
     draw_boards(renderer, project, std::span(&t, 1), frame, true, whole);
 }
 

@@ -73,12 +73,13 @@ void draw_offscreen_frame_into(OffscreenRenderer& renderer, const Project& proje
 // The board of the refitted `project` at each of `times` in turn, drawn band by band into
 // `scratch` (frame width × height × 4 bytes) as draw_offscreen_frame_into draws it but
 // unfinished: no vignette, and alpha as the drawing left it. Once drawing k is whole in a band's
-// rows they go to `drawn(rows, first_row, k)` on that band's thread, before the next drawing takes
-// the rows, so every drawing of a band is made while its rows stay in that processor's cache. For
-// blur samples, whose average is finished once (finish_offscreen_rows): the vignette scales each
-// pixel alike, so finishing the average gives the finished samples' average within 1, and a
-// pixel every sample shares exactly its sharp value. Throws std::invalid_argument for a frame of
-// another size.
+// rows they go to `drawn(rows, first_row, k, written)` on that band's thread, before the next
+// drawing takes the rows, so every drawing of a band is made while its rows stay in that
+// processor's cache. Outside the columns that `written` gives for each row, the rows hold the
+// background; `drawn` must leave the rows as it finds them. For blur samples, whose average is
+// finished once (finish_offscreen_rows): the vignette scales each pixel alike, so finishing the
+// average gives the finished samples' average within 1, and a pixel every sample shares exactly
+// its sharp value. Throws std::invalid_argument for a frame of another size.
 void draw_offscreen_samples(OffscreenRenderer& renderer, const Project& project,
                             std::span<const float> times, std::span<uint8_t> scratch,
                             DrawingTask drawn);

@@ -21,8 +21,8 @@ void rasterise_painter(const gfx::Painter& painter, gfx::Fonts& fonts, gfx::Text
 
 // The same for several painters that painted one after another within one font frame: every
 // texture change reaches the store first, then the painters' shapes are drawn band by band, one
-// painter after another, with `before` and `after` (its number) around each
-// (rasterise_lists_in_bands).
+// painter after another, with `before` ahead of the first and `after` (with the painter's number)
+// behind each (rasterise_lists_in_bands).
 void rasterise_painters(std::span<const gfx::Painter> painters, gfx::Fonts& fonts,
                         gfx::Textures& textures, TextureStore& store, std::span<uint8_t> frame,
                         uint32_t width, uint32_t height, BandTask before, DrawingTask after);

@@ -32,6 +32,8 @@ struct BandRows {
     int32_t top;
     int32_t bottom;
     uint32_t width;
+    // One per row when the columns drawn are noted, else null.
+    WrittenColumns* written;
 
     uint8_t* row(int32_t y) const { return pixels + static_cast<std::size_t>(y - top) * stride; }
 };
@@ -302,7 +304,8 @@ using Shorts16 = uint16_t __attribute__((vector_size(32)));
 }
 
 // Calls draw_row(row, kyyc, first, last) for every row of the triangle that draws something: its
-// pixels first..last, with kyyc holding Ky * yc per edge.
+// pixels first..last, with kyyc holding Ky * yc per edge. Notes the columns in the band's
+// written columns, when it has them.
 template <class DrawRow>
 void for_each_row(const Triangle& t, const BandRows& band, DrawRow&& draw_row) {
     for (int32_t y = t.y0; y < t.y1; ++y) {
@@ -310,7 +313,13 @@ void for_each_row(const Triangle& t, const BandRows& band, DrawRow&& draw_row) {
         const float kyyc[3] = {t.ky[0] * yc, t.ky[1] * yc, t.ky[2] * yc};
         int32_t first = 0;
         int32_t last = 0;
-        if (row_span(t, kyyc, first, last)) draw_row(band.row(y), kyyc, first, last);
+        if (!row_span(t, kyyc, first, last)) continue;
+        if (band.written != nullptr) {
+            WrittenColumns& written = band.written[y - band.top];
+            written.first = std::min(written.first, first);
+            written.last = std::max(written.last, last);
+        }
+        draw_row(band.row(y), kyyc, first, last);
     }
 }
 
@@ -473,18 +482,22 @@ TAV_AVX2_CLONES [[gnu::flatten, nodiscard]] bool draw_mesh(const gfx::Mesh& mesh
     return true;
 }
 
-// rasterise_band with the runs of the meshes measured (measure_runs), or none measured.
+// rasterise_band with the runs of the meshes measured (measure_runs), or none measured, noting
+// the columns drawn in `written` (one per row, from none) unless it is empty.
 void rasterise_rows(std::span<const gfx::ClippedPrimitive> primitives,
                     std::span<const RunRows> runs, const TextureStore& textures,
-                    std::span<uint8_t> band, uint32_t first_row, uint32_t width) {
+                    std::span<uint8_t> band, uint32_t first_row, uint32_t width,
+                    std::span<WrittenColumns> written) {
     if (width == 0) return;
     const std::size_t stride = std::size_t{width} * 4;
     if (band.size() % stride != 0) {
         throw std::invalid_argument("a frame band does not hold whole rows");
     }
     const auto top = static_cast<int32_t>(first_row);
-    const BandRows rows{band.data(), stride, top, top + static_cast<int32_t>(band.size() / stride),
-                        width};
+    const int32_t bottom = top + static_cast<int32_t>(band.size() / stride);
+    const BandRows rows{band.data(), stride, top,
+                        bottom,      width,  written.empty() ? nullptr : written.data()};
+    std::ranges::fill(written, WrittenColumns{});
     std::size_t first_run = 0;
     for (const gfx::ClippedPrimitive& primitive : primitives) {
         const auto* mesh = std::get_if<gfx::Mesh>(&primitive.primitive);
@@ -506,7 +519,7 @@ void rasterise_rows(std::span<const gfx::ClippedPrimitive> primitives,
 
 void rasterise_band(std::span<const gfx::ClippedPrimitive> primitives, const TextureStore& textures,
                     std::span<uint8_t> band, uint32_t first_row, uint32_t width) {
-    rasterise_rows(primitives, {}, textures, band, first_row, width);
+    rasterise_rows(primitives, {}, textures, band, first_row, width, {});
 }
 
 void rasterise_in_bands(std::span<const gfx::ClippedPrimitive> primitives,
@@ -530,10 +543,13 @@ void rasterise_lists_in_bands(std::span<const std::span<const gfx::ClippedPrimit
     }
     const std::span<const std::span<const RunRows>> list_runs = measured;
     auto band = [&](std::span<uint8_t> rows, uint32_t first_row) {
+        // Kept from frame to frame on the band's thread.
+        thread_local std::vector<WrittenColumns> written;
+        written.resize(rows.size() / (std::size_t{width} * 4));
+        before(rows, first_row);
         for (std::size_t k = 0; k < lists.size(); ++k) {
-            before(rows, first_row);
-            rasterise_rows(lists[k], list_runs[k], textures, rows, first_row, width);
-            after(rows, first_row, static_cast<uint32_t>(k));
+            rasterise_rows(lists[k], list_runs[k], textures, rows, first_row, width, written);
+            after(rows, first_row, static_cast<uint32_t>(k), written);
         }
     };
     run_in_bands(frame, width, height, band);

@@ -116,16 +116,37 @@ TEST(BlurPlan, SamplesSpreadEvenlyAroundTheFrameNeverBeforeZero) {
     EXPECT_NEAR(at_zero[2], 0.0025f, 1e-7f);
 }
 
-TEST(BlurSamples, TheAverageIsRoundedPerByteAlphaIncluded) {
+// Sums over a background: samples that lie below it (differences that wrap past zero in 16 bits)
+// and above it, with the later samples adding only some of their bytes, as where they did not
+// draw they hold the background.
+TEST(BlurSamples, SumsOverTheBackgroundAreTheSamplesSums) {
+    const std::vector<uint8_t> background = {200, 0, 255, 255};
     const std::vector<std::vector<uint8_t>> samples = {
-        {0, 255, 10, 255},
-        {1, 255, 11, 0},
-        {1, 254, 11, 255},
+        {0, 255, 10, 255}, {1, 255, 11, 0}, {1, 254, 11, 255}, {200, 0, 255, 255},  // drew nothing
     };
-    std::vector<uint16_t> sums(4, 0);
-    for (const auto& sample : samples)
-        add_blur_sample(sample, sums);
-    EXPECT_EQ(sums, (std::vector<uint16_t>{2, 764, 32, 510}));
+    std::vector<uint16_t> sums(4);
+    start_blur_sums(samples[0], background, 4, sums);
+    for (std::size_t k = 1; k < 3; ++k)
+        add_blur_difference(samples[k], background, sums);
+    EXPECT_EQ(sums, (std::vector<uint16_t>{202, 764, 287, 765}));
+    // Where a sample matches the background, adding it changes nothing.
+    const std::vector<uint16_t> before = sums;
+    add_blur_difference(samples[3], background, sums);
+    EXPECT_EQ(sums, before);
+    // The largest sum a frame makes, from a background of 0 and of 255.
+    std::vector<uint16_t> most(1);
+    start_blur_sums(std::vector<uint8_t>{255}, std::vector<uint8_t>{0}, 20, most);
+    for (int k = 1; k < 20; ++k)
+        add_blur_difference(std::vector<uint8_t>{255}, std::vector<uint8_t>{0}, most);
+    EXPECT_EQ(most[0], 20 * 255);
+    start_blur_sums(std::vector<uint8_t>{0}, std::vector<uint8_t>{255}, 20, most);
+    for (int k = 1; k < 20; ++k)
+        add_blur_difference(std::vector<uint8_t>{0}, std::vector<uint8_t>{255}, most);
+    EXPECT_EQ(most[0], 0);
+}
+
+TEST(BlurSamples, TheAverageIsRoundedPerByteAlphaIncluded) {
+    const std::vector<uint16_t> sums = {2, 764, 32, 510};
     std::vector<uint8_t> frame(4);
     average_blur_samples(sums, 3, frame);
     // (2 + 1) / 3, (764 + 1) / 3, (32 + 1) / 3, (510 + 1) / 3

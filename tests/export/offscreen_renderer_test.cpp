@@ -175,19 +175,41 @@ TEST_F(OffscreenFrames, MatchTheBoardPaintedWholeWithoutAVignette) {
     EXPECT_FALSE(output.renderer.vignette_mask.has_value());
 }
 
-// Several moments drawn band by band together come out, once finished, as each drawn alone.
+// Several moments drawn band by band together come out, once finished, as each drawn alone, and
+// every row holds the background outside the columns its drawing wrote.
 TEST_F(OffscreenFrames, SamplesDrawnTogetherMatchEachDrawnAlone) {
     project.elements.push_back(new_element(project, Text{"Grow it", 30.0f, "Clean"}, {700, 200}));
     OffscreenOutput output = make_offscreen_renderer(project, 180, Shape::Wide);
     const std::vector<float> times = moments();
     const std::size_t frame_bytes = 320 * 180 * 4;
+    const std::size_t stride = 320 * 4;
     std::vector<std::vector<uint8_t>> drawn(times.size(), std::vector<uint8_t>(frame_bytes));
     std::vector<uint8_t> scratch(frame_bytes);
-    auto keep = [&](std::span<uint8_t> rows, uint32_t first_row, uint32_t k) {
-        finish_offscreen_rows(output.renderer, rows, first_row);
-        std::ranges::copy(rows, drawn[k].begin() + std::size_t{first_row} * 320 * 4);
+    std::size_t written_pixels = 0;
+    auto keep = [&](std::span<uint8_t> rows, uint32_t first_row, uint32_t k,
+                    std::span<const WrittenColumns> written) {
+        const std::span<const uint8_t> background = *output.renderer.background_layer;
+        ASSERT_EQ(written.size(), rows.size() / stride);
+        for (std::size_t r = 0; r < written.size(); ++r) {
+            for (int32_t x = 0; x < 320; ++x) {
+                if (x >= written[r].first && x <= written[r].last) {
+                    ++written_pixels;
+                    continue;
+                }
+                const std::size_t at = r * stride + std::size_t(x) * 4;
+                ASSERT_TRUE(std::ranges::equal(rows.subspan(at, 4),
+                                               background.subspan(first_row * stride + at, 4)))
+                    << "drawing " << k << ", row " << first_row + r << ", column " << x;
+            }
+        }
+        const auto into = drawn[k].begin() + std::ptrdiff_t(first_row * stride);
+        std::ranges::copy(rows, into);
+        finish_offscreen_rows(output.renderer, std::span(into, rows.size()), first_row);
     };
     draw_offscreen_samples(output.renderer, output.project, times, scratch, keep);
+    // Something was drawn, and not everywhere.
+    EXPECT_GT(written_pixels, 0u);
+    EXPECT_LT(written_pixels, times.size() * 320 * 180 / 2);
 
     OffscreenOutput alone = make_offscreen_renderer(project, 180, Shape::Wide);
     for (std::size_t k = 0; k < times.size(); ++k) {

@@ -4,8 +4,10 @@
 // loader picks the version once, when the program starts. The arithmetic is the same in both,
 // lane by lane, so the results are the same bits: floating-point contraction is off for the
 // whole build, and the AVX2 version is not allowed FMA. No exception may leave a marked
-// function: GCC's callers of the versions lose their handlers, and the program ends.
-#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
+// function: GCC's callers of the versions lose their handlers, and the program ends. Sanitizer
+// builds take one version: the loader's choice runs before their runtime is ready.
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__) && \
+    !defined(__SANITIZE_THREAD__) && !defined(__SANITIZE_ADDRESS__)
 #define TAV_AVX2_CLONES [[gnu::target_clones("avx2", "default")]]
 #else
 #define TAV_AVX2_CLONES

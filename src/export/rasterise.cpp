@@ -387,6 +387,12 @@ TAV_AVX2_CLONES [[gnu::noinline, gnu::flatten]] void draw_interpolated(const Tri
                     if (!soft_texture_detail::on_texels(level_size, taps)) {
                         const soft_texture_detail::Corners4 corners =
                             soft_texture_detail::corners4(level, wrap, taps);
+                        // Clear texels all round sample to clear pixels, which change nothing:
+                        // the empty parts of pictures, vector art and the hand.
+                        if (simd4::all((corners.t00 | corners.t10 | corners.t01 | corners.t11) ==
+                                       0u)) {
+                            return;
+                        }
                         put_pixels(
                             p,
                             white ? tint::white_tinted(soft_texture_detail::bilinear_sums(corners))

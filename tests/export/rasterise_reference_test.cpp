@@ -25,16 +25,19 @@ struct TextureCase {
     WrapMode wrap;
     bool mipmapped;
     bool opaque;
+    bool clear_left_half = false;
 };
 
-// Textures of several sizes (two of the frame's own size), wrap modes and alphas; the last one
-// has texels with zero channels.
+// Textures of several sizes (two of the frame's own size), wrap modes and alphas; one is clear on
+// its left half, as pictures and vector art are around their subject, and the last one has
+// texels with zero channels.
 const TextureCase texture_cases[] = {
     {gfx::TextureId::user(1), 13, 7, WrapMode::mirrored_repeat, true, false},
     {gfx::TextureId::user(2), 16, 12, WrapMode::repeat, true, false},
     {gfx::TextureId::user(3), frame_width, frame_height, WrapMode::clamp, true, true},
     {gfx::TextureId::user(4), frame_width, frame_height, WrapMode::clamp, false, false},
     {gfx::TextureId::user(5), 24, 20, WrapMode::repeat, true, true},
+    {gfx::TextureId::user(7), 22, 15, WrapMode::clamp, true, false, true},
     {gfx::TextureId::user(6), 4, 4, WrapMode::clamp, false, false},
 };
 constexpr gfx::TextureId primaries = gfx::TextureId::user(6);
@@ -52,6 +55,10 @@ TextureStore reference_store(std::mt19937& random) {
         std::vector<Color32> texels(c.width * c.height);
         for (Color32& t : texels)
             t = premultiplied(random, c.opaque ? 255 : static_cast<uint8_t>(byte(random)));
+        if (c.clear_left_half) {
+            for (std::size_t i = 0; i < texels.size(); ++i)
+                if (i % c.width < c.width / 2) texels[i] = {};
+        }
         if (c.id == primaries) {
             texels = {{200, 0, 0, 255}, {0, 0, 0, 0},    {0, 90, 0, 128},    {0, 0, 7, 9},
                       {0, 0, 0, 255},   {40, 40, 0, 40}, {255, 255, 0, 255}, {0, 0, 0, 1},

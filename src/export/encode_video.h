@@ -12,6 +12,11 @@
 
 namespace tav {
 
+// Frames an encoder may hold once it has taken them from the queue: the one it writes, and up to 4
+// more an MP4's ffmpeg reads in place from its input pipe (two are enough for frames larger than
+// the pipe).
+inline constexpr std::size_t encoder_held_frames = 5;
+
 // The encoder thread's body: takes frames from the queue until Finish, Cancel or the queue closes
 // (taken as Cancel), or until something fails, and makes the output the kind asks for:
 // - Mp4: ffmpeg (found on PATH) is started at the first frame with the frame's size, `fps`, the

@@ -9,12 +9,14 @@ namespace tav {
 
 // A ring of message slots behind one lock.
 struct FrameQueueState {
-    explicit FrameQueueState(std::size_t capacity) : slots(capacity) { spares.reserve(capacity); }
+    FrameQueueState(std::size_t capacity, std::size_t kept) : slots(capacity) {
+        spares.reserve(std::max(kept, capacity));
+    }
 
     std::mutex lock;
     std::condition_variable changed;  // a message, a free slot or a closed end
     std::vector<FrameMessage> slots;
-    std::vector<std::vector<uint8_t>> spares;  // used pixel buffers, up to the slots' count
+    std::vector<std::vector<uint8_t>> spares;  // used pixel buffers, up to its capacity
     std::size_t head = 0;
     std::size_t count = 0;
     bool sender_open = true;
@@ -114,8 +116,8 @@ void FrameReceiver::recycle(std::vector<uint8_t> pixels) {
     if (state.spares.size() < state.spares.capacity()) state.spares.push_back(std::move(pixels));
 }
 
-FrameQueue make_frame_queue(std::size_t capacity) {
-    auto state = std::make_shared<FrameQueueState>(std::max<std::size_t>(capacity, 1));
+FrameQueue make_frame_queue(std::size_t capacity, std::size_t spares) {
+    auto state = std::make_shared<FrameQueueState>(std::max<std::size_t>(capacity, 1), spares);
     return {FrameSender(state), FrameReceiver(state)};
 }
 

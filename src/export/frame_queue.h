@@ -63,7 +63,7 @@ class FrameReceiver {
     std::optional<FrameMessage> receive();
 
     // Hands a used frame's pixel buffer back for the sender to reuse (at most as many are kept as
-    // the queue holds; others are freed).
+    // the queue was made to keep; others are freed).
     void recycle(std::vector<uint8_t> pixels);
 
   private:
@@ -75,8 +75,10 @@ struct FrameQueue {
     FrameReceiver receiver;
 };
 
-// A queue of at most `capacity` messages (at least 1), one sender and one receiver. Its slots are
-// made here, so sending, receiving and recycling allocate nothing.
-FrameQueue make_frame_queue(std::size_t capacity = frame_queue_capacity);
+// A queue of at most `capacity` messages (at least 1), one sender and one receiver, keeping up to
+// `spares` used pixel buffers for reuse (at least `capacity`): as many as can be in use at once
+// outside the queue, so that no frame's buffer is freed and another one made. Its slots are made
+// here, so sending, receiving and recycling allocate nothing.
+FrameQueue make_frame_queue(std::size_t capacity = frame_queue_capacity, std::size_t spares = 0);
 
 }  // namespace tav

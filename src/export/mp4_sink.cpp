@@ -19,9 +19,8 @@ namespace {
 
 // How long ffmpeg may take to end by itself after SIGTERM once it has failed.
 constexpr std::chrono::milliseconds failed_ffmpeg_grace{1000};
-// Frames ffmpeg may read in place at a time; more are copied into its input. Two are enough for
-// frames larger than the input pipe.
-constexpr std::size_t max_lent_frames = 4;
+// Frames ffmpeg may read in place at a time; more are copied into its input.
+constexpr std::size_t max_lent_frames = encoder_held_frames - 1;
 // The sound fades out over the video's last seconds.
 constexpr float sound_fade_secs = 1.5f;
 

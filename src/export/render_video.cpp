@@ -75,7 +75,14 @@ ExportOutcome render_video(const Project& project, const fs::path& out, uint32_t
             soundtrack = mix->string();
     }
 
-    FrameQueue queue = make_frame_queue();
+    const uint32_t short_side = export_short_side(kind, quality);
+    const FrameSize size = offscreen_frame_size(short_side, shape);
+    const unsigned drawers = export_drawer_count();
+    const uint32_t ahead = export_frames_ahead(std::size_t{size.width} * size.height * 4, drawers);
+    // Every pixel buffer comes back for reuse: as many as are drawn ahead, being drawn, and held
+    // by the encoder at once. A buffer freed and another made costs a page fault per 4 KiB.
+    FrameQueue queue =
+        make_frame_queue(frame_queue_capacity, ahead + drawers + encoder_held_frames);
     EncoderResult encoded;
     // Declared before the sender: should drawing throw, the sender goes first, which closes the
     // queue, and the encoder ends (as cancelled) before its thread is joined.
@@ -90,12 +97,8 @@ ExportOutcome render_video(const Project& project, const fs::path& out, uint32_t
     });
     std::optional<FrameSender> sender(std::move(queue.sender));
 
-    const uint32_t short_side = export_short_side(kind, quality);
-    const FrameSize size = offscreen_frame_size(short_side, shape);
-    const unsigned drawers = export_drawer_count();
-    const DrawingEnd drawn = draw_export_frames(
-        {*prepared, short_side, shape, fps, total}, drawers,
-        export_frames_ahead(std::size_t{size.width} * size.height * 4, drawers), *sender, progress);
+    const DrawingEnd drawn = draw_export_frames({*prepared, short_side, shape, fps, total}, drawers,
+                                                ahead, *sender, progress);
     const bool cancelled = drawn == DrawingEnd::Cancelled;
 
     progress.finished.store(true, std::memory_order_relaxed);

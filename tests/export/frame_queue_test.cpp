@@ -1,5 +1,6 @@
 #include "export/frame_queue.h"
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <thread>
@@ -81,22 +82,32 @@ TEST(FrameQueue, AWaitingReceiverWakesWhenTheSenderGoes) {
     });
 }
 
-// Used pixel buffers go back to the sender as they are, as many as the queue holds.
+// Used pixel buffers go back to the sender as they are, as many as the queue keeps: by default
+// as many as it holds messages.
 TEST(FrameQueue, UsedBuffersComeBackForTheNextFrames) {
-    FrameQueue queue = make_frame_queue(2);
-    EXPECT_TRUE(queue.sender.spare_pixels().empty());
-    std::vector<const uint8_t*> handed;
-    for (int n = 0; n < 3; ++n) {
-        std::vector<uint8_t> pixels(64, uint8_t(n));
-        handed.push_back(pixels.data());
-        queue.receiver.recycle(std::move(pixels));
+    struct Case {
+        std::size_t spares;
+        std::size_t kept;
+    };
+    for (const Case c : {Case{0, 2}, Case{3, 3}}) {
+        FrameQueue queue = make_frame_queue(2, c.spares);
+        EXPECT_TRUE(queue.sender.spare_pixels().empty());
+        std::vector<const uint8_t*> handed;
+        for (int n = 0; n < 4; ++n) {
+            std::vector<uint8_t> pixels(64, uint8_t(n));
+            handed.push_back(pixels.data());
+            queue.receiver.recycle(std::move(pixels));
+        }
+        std::vector<const uint8_t*> back;
+        for (std::vector<uint8_t> spare; !(spare = queue.sender.spare_pixels()).empty();) {
+            EXPECT_EQ(spare.size(), 64u);
+            back.push_back(spare.data());
+        }
+        // The last kept first; those past the store were freed.
+        std::vector<const uint8_t*> expected(handed.begin(), handed.begin() + long(c.kept));
+        std::ranges::reverse(expected);
+        EXPECT_EQ(back, expected) << c.kept;
     }
-    std::vector<const uint8_t*> back;
-    for (std::vector<uint8_t> spare; !(spare = queue.sender.spare_pixels()).empty();) {
-        EXPECT_EQ(spare.size(), 64u);
-        back.push_back(spare.data());
-    }
-    EXPECT_EQ(back, (std::vector<const uint8_t*>{handed[1], handed[0]}));
 }
 
 }  // namespace

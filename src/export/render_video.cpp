@@ -79,10 +79,11 @@ ExportOutcome render_video(const Project& project, const fs::path& out, uint32_t
     const FrameSize size = offscreen_frame_size(short_side, shape);
     const unsigned drawers = export_drawer_count();
     const uint32_t ahead = export_frames_ahead(std::size_t{size.width} * size.height * 4, drawers);
-    // Every pixel buffer comes back for reuse: as many as are drawn ahead, being drawn, and held
-    // by the encoder at once. A buffer freed and another made costs a page fault per 4 KiB.
-    FrameQueue queue =
-        make_frame_queue(frame_queue_capacity, ahead + drawers + encoder_held_frames);
+    // Every pixel buffer comes back for reuse: as many as can be out at once, those drawn ahead
+    // or being drawn (`ahead` counts both), the one the sending thread holds, those in the queue
+    // and those the encoder holds. A buffer freed and another made costs a page fault per 4 KiB.
+    FrameQueue queue = make_frame_queue(frame_queue_capacity,
+                                        ahead + 1 + frame_queue_capacity + encoder_held_frames);
     EncoderResult encoded;
     // Declared before the sender: should drawing throw, the sender goes first, which closes the
     // queue, and the encoder ends (as cancelled) before its thread is joined.

@@ -13,6 +13,7 @@
 #include <fmt/core.h>
 
 #include "base/try.h"
+#include "cards/browser_fonts.h"
 #include "cards/browser_output_p.h"
 #include "cards/browser_runs_p.h"
 #include "cards/browser_search.h"
@@ -131,12 +132,15 @@ std::expected<BrowserSession, std::string> start_browser() {
             "download its own (about 110 MB, once)."));
     }
     sweep_browser_runs();
+    const fs::path fonts = TAV_TRY(prepare_browser_fonts());
     const fs::path profile = new_profile_dir();
     TAV_TRY(ensure_private_dir(profile));
-    ChildProcess process = TAV_TRY(ChildProcess::start({.args = browser_command(*browser, profile),
-                                                        .output = ChildStdout::discarded,
-                                                        .errors = ChildErrors::handed,
-                                                        .name = "the card engine"}));
+    ChildProcess process =
+        TAV_TRY(ChildProcess::start({.args = browser_command(*browser, profile),
+                                     .output = ChildStdout::discarded,
+                                     .errors = ChildErrors::handed,
+                                     .extra_env = {{"FONTCONFIG_FILE", fonts.string()}},
+                                     .name = "the card engine"}));
 
     // The reader outlives the start: it drains the browser's error output while the browser runs
     // and ends with it.

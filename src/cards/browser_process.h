@@ -21,14 +21,15 @@ struct BrowserSession {
 };
 
 // Starts a browser: find_browser's, after sweeping what ended runs left behind, with a new profile
-// folder (the data folder's web/profile-<pid>-<ns>), learns its DevTools address from its error
-// output (at most 30 s), connects, attaches a page with every request of it paused (so the DevTools
-// client refuses them) and a transparent default background, and writes the run record. A failure
-// after the spawn kills the browser's group and removes the profile. Failures:
+// folder (the data folder's web/profile-<pid>-<ns>) and the card fonts alone (browser_fonts.h),
+// learns its DevTools address from its error output (at most 30 s), connects, attaches a page with
+// every request of it paused (so the DevTools client refuses them) and a transparent default
+// background, and writes the run record. A failure after the spawn kills the browser's group and
+// removes the profile. Failures:
 //  - "Cards need a browser engine. Install Chrome, Edge or Chromium, or let Tavrolin download its
 //    own (about 110 MB, once)." when there is no browser;
-//  - the sentence of a profile folder that cannot be made, or of a spawn that fails ("Couldn't
-//    start the card engine: {}.");
+//  - the sentence of a font file or profile folder that cannot be made, or of a spawn that fails
+//    ("Couldn't start the card engine: {}.");
 //  - "The card engine needs {}, which this computer doesn't have. Installing Chrome or Chromium
 //    from your software centre brings everything it needs." when the loader misses a library;
 //  - "The card engine didn't start." when no address comes: as soon as its error output ends, or

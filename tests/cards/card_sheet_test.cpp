@@ -13,6 +13,8 @@
 #include "cards/card_kinds.h"
 #include "cards/card_renderer.h"
 #include "gfx/png.h"
+#include "platform/scoped_env.h"
+#include "platform/test_files.h"
 #include "platform/time_limit.h"
 #include "render/card_frames.h"
 #include "tests/export/golden.h"
@@ -25,6 +27,8 @@ using namespace std::chrono_literals;
 constexpr uint32_t shrink = 4;  // frame pixels per sheet pixel, each way: scale 2 to half size
 constexpr uint32_t columns = 3;
 constexpr uint32_t gap = 16;
+const std::filesystem::path golden_path =
+    std::filesystem::path(TAV_SOURCE_DIR) / "tests/cards/golden/cards.png";
 
 // The frame over white, each sheet pixel the mean of a shrink × shrink block.
 gfx::RgbaImage shrunk_over_white(const gfx::RgbaImage& frame) {
@@ -51,8 +55,14 @@ gfx::RgbaImage shrunk_over_white(const gfx::RgbaImage& frame) {
     return out;
 }
 
-TEST(CardSheet, EveryKindReadsRight) {
-    test::RealCardEngine engine;
+struct Sheet {
+    uint32_t width = 0;
+    uint32_t height = 0;
+    std::vector<uint8_t> bytes;
+};
+
+// Every kind's card rendered by the running card engine, laid out on one sheet.
+Sheet card_sheet() {
     std::vector<gfx::RgbaImage> cards;
     test::within(240s, [&] {
         for (const CardKind& kind : CARD_KINDS) {
@@ -67,7 +77,7 @@ TEST(CardSheet, EveryKindReadsRight) {
             cards.push_back(shrunk_over_white(*frame));
         }
     });
-    ASSERT_EQ(cards.size(), CARD_KINDS.size());
+    if (cards.size() != CARD_KINDS.size()) return {};
 
     uint32_t cell_width = 0;
     for (const gfx::RgbaImage& card : cards)
@@ -79,21 +89,50 @@ TEST(CardSheet, EveryKindReadsRight) {
             tallest = std::max(tallest, cards[i].height);
         row_tops.push_back(row_tops.back() + tallest + gap);
     }
-    const uint32_t width = columns * (cell_width + gap) + gap;
-    const uint32_t height = row_tops.back();
-    std::vector<uint8_t> sheet(std::size_t{width} * height * 4, 255);
+    Sheet sheet{
+        .width = columns * (cell_width + gap) + gap, .height = row_tops.back(), .bytes = {}};
+    sheet.bytes.assign(std::size_t{sheet.width} * sheet.height * 4, 255);
     for (std::size_t i = 0; i < cards.size(); ++i) {
         const gfx::RgbaImage& card = cards[i];
         const uint32_t left = gap + static_cast<uint32_t>(i % columns) * (cell_width + gap);
         const uint32_t top = row_tops[i / columns];
         for (uint32_t y = 0; y < card.height; ++y) {
             std::copy_n(&card.bytes[std::size_t{y} * card.width * 4], card.width * 4,
-                        &sheet[((std::size_t{top} + y) * width + left) * 4]);
+                        &sheet.bytes[((std::size_t{top} + y) * sheet.width + left) * 4]);
         }
     }
-    test::expect_matches_golden(
-        std::filesystem::path(TAV_SOURCE_DIR) / "tests/cards/golden/cards.png", width, height,
-        sheet);
+    return sheet;
+}
+
+void expect_matches_sheet_golden(const Sheet& sheet) {
+    ASSERT_FALSE(sheet.bytes.empty());
+    test::expect_matches_golden(golden_path, sheet.width, sheet.height, sheet.bytes);
+}
+
+TEST(CardSheet, EveryKindReadsRight) {
+    test::RealCardEngine engine;
+    expect_matches_sheet_golden(card_sheet());
+}
+
+// A computer with more fonts, and a font configuration that prefers a stray family for every
+// face, changes no pixel: the card engine sees the program's fonts alone. The data folder's path
+// also holds characters the engine's font configuration must escape.
+TEST(CardSheet, StrayFontsChangeNothing) {
+    test::RealCardEngine engine;
+    const std::filesystem::path data = engine.places().root() / "a&b <'data'>";
+    const test::ScopedEnv data_home("XDG_DATA_HOME", data.string());
+    const std::filesystem::path stray_config = engine.places().root() / "stray-fonts.conf";
+    test::write_file(stray_config, R"(<?xml version="1.0"?>
+<fontconfig>
+  <include ignore_missing="yes">/etc/fonts/fonts.conf</include>
+  <dir>/usr/share/fonts</dir>
+  <match target="pattern">
+    <edit name="family" mode="prepend_first" binding="strong"><string>Symbola</string></edit>
+  </match>
+</fontconfig>
+)");
+    const test::ScopedEnv stray("FONTCONFIG_FILE", stray_config.string());
+    expect_matches_sheet_golden(card_sheet());
 }
 
 }  // namespace

@@ -1,3 +1,10 @@
+# tav_separate(FILE...): sources of the calling folder that unity builds compile on their own, as
+# their file-local names (or a #define before their includes) would clash with other files'.
+function(tav_separate)
+    list(TRANSFORM ARGN PREPEND ${CMAKE_CURRENT_SOURCE_DIR}/)
+    set_source_files_properties(${ARGN} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+endfunction()
+
 # tav_library(NAME [DEPS lib...]): the static library of one source folder, named tav_NAME,
 # built from every .cpp in the calling folder but main.cpp; includes are rooted at src/.
 function(tav_library name)

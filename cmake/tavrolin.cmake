@@ -33,6 +33,8 @@ function(tav_test name)
     add_executable(${name} ${sources})
     target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR} ${PROJECT_SOURCE_DIR}/tests)
     target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gtest_main GTest::gmock)
+    # The folder of tests' temporary folders (tests/platform/test_files.h).
+    target_compile_definitions(${name} PRIVATE TAV_TEST_TEMP="${PROJECT_BINARY_DIR}/test-temp")
     gtest_discover_tests(${name} TEST_PREFIX "${name}." DISCOVERY_TIMEOUT 30)
     # all_tests builds every test executable and nothing else (tools/check-memory).
     if(NOT TARGET all_tests)

@@ -31,7 +31,8 @@ std::expected<ProcessResult, std::string> run_curl(std::string_view base, std::s
     if (!curl) return std::unexpected(errno_text(ENOENT) + ".");
     const std::string protocols = plain_http_allowed(base, url) ? "=http,https" : "=https";
     ProcessRequest request{
-        .args = {curl->string(), "-sfL", "--max-time",
+        // curl takes "-q" only as its first argument.
+        .args = {curl->string(), "-q", "-sfL", "--max-time",
                  fmt::format("{:g}", static_cast<double>(max_time.count()) / 1000.0),
                  "--max-filesize", std::to_string(max_bytes), "--proto", protocols, "--proto-redir",
                  protocols},

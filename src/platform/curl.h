@@ -15,11 +15,12 @@ namespace tav {
 // such an address itself (a test's server). Everything else must be https.
 bool plain_http_allowed(std::string_view base, std::string_view url);
 
-// Runs curl (from the search path, arguments as a vector) on `url`: "-sfL", the time limit,
-// "--max-filesize" `max_bytes`, https only (see plain_http_allowed), then `options`, then "--url"
-// and the address. The answer comes on stdout; one of more than `max_bytes` (which curl lets
-// through when the server gives no length) kills curl, and `output_dropped` is then not 0. The
-// error is the system's sentence when curl cannot be started.
+// Runs curl (from the search path, arguments as a vector) on `url`: "-q" (the user's .curlrc is
+// not read, so their curl settings change nothing), "-sfL", the time limit, "--max-filesize"
+// `max_bytes`, https only (see plain_http_allowed), then `options`, then "--url" and the address.
+// The answer comes on stdout; one of more than `max_bytes` (which curl lets through when the
+// server gives no length) kills curl, and `output_dropped` is then not 0. The error is the
+// system's sentence when curl cannot be started.
 std::expected<ProcessResult, std::string> run_curl(std::string_view base, std::string_view url,
                                                    std::chrono::milliseconds max_time,
                                                    std::size_t max_bytes,

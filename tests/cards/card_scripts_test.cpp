@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include "card_engine_places.h"
 #include "cards/card_document.h"
 #include "platform/process.h"
 #include "tests/platform/test_files.h"
@@ -22,12 +23,14 @@ nlohmann::json probe(const Card& card, const std::string& probe_script) {
         card_document(card, {.font_stack = "serif", .ink = {34, 34, 40}}, 900.0f);
     document.insert(document.rfind("</body>"), "<script>document.title = JSON.stringify((() => {" +
                                                    probe_script + "})());</script>");
-    test::TempDir temp;
-    test::write_file(temp.path() / "card.html", document);
+    // The browser's profile, cache and home are the test's own.
+    const test::CardEnginePlaces places;
+    test::write_file(places.root() / "card.html", document);
     std::vector<std::string> args{find_program("chromium").value().string(), "--headless=new",
-                                  "--disable-gpu", "--dump-dom"};
+                                  "--disable-gpu", "--dump-dom",
+                                  "--user-data-dir=" + (places.root() / "profile").string()};
     if (geteuid() == 0) args.emplace_back("--no-sandbox");
-    args.push_back("file://" + (temp.path() / "card.html").string());
+    args.push_back("file://" + (places.root() / "card.html").string());
     const auto result = run_process({.args = args, .timeout = std::chrono::seconds(60)});
     if (!result) return result.error();
     const std::size_t start = result->output.find("<title>");

@@ -17,8 +17,8 @@ struct ProgramRun {
     std::string err;
 };
 
-// Runs the built program with the words in `folder`, which also holds its data and cache folders,
-// so nothing of the user's is read or written.
+// Runs the built program with the words in `folder`, which also holds its home, data, cache and
+// config folders, so nothing of the user's is read or written.
 inline ProgramRun run_tavrolin(const std::vector<std::string>& words,
                                const std::filesystem::path& folder) {
     std::vector<std::string> args = {TAV_PROGRAM};
@@ -27,8 +27,10 @@ inline ProgramRun run_tavrolin(const std::vector<std::string>& words,
         ChildProcess::start({.args = std::move(args),
                              .errors = ChildErrors::tail,
                              .working_dir = folder,
-                             .extra_env = {{"XDG_DATA_HOME", (folder / "data").string()},
-                                           {"XDG_CACHE_HOME", (folder / "cache").string()}}});
+                             .extra_env = {{"HOME", (folder / "home").string()},
+                                           {"XDG_DATA_HOME", (folder / "data").string()},
+                                           {"XDG_CACHE_HOME", (folder / "cache").string()},
+                                           {"XDG_CONFIG_HOME", (folder / "config").string()}}});
     EXPECT_TRUE(child) << child.error();
     if (!child) return {};
     const auto exit = child->wait();

@@ -377,6 +377,7 @@ TEST(RelaunchExecutable, PrefersAnAppImageThatIsAFile) {
         test::ScopedEnv appimage("APPIMAGE", c.appimage);
         EXPECT_EQ(relaunch_executable(), c.program) << c.appimage.value_or("(unset)");
     }
+    test::ScopedEnv no_appimage("APPIMAGE", std::nullopt);
     EXPECT_EQ(background_render_program(), self);
 }
 

@@ -52,6 +52,18 @@ TEST_F(CurlTest, FetchesWithTheOptionsGiven) {
     EXPECT_EQ(server.requests()[0].user_agent, "probe/1");
 }
 
+// A .curlrc that would add to every answer changes nothing.
+TEST_F(CurlTest, TheUsersCurlSettingsAreNotRead) {
+    server.route("/answer", {.body = "hello"});
+    const test::TempDir home;
+    test::write_file(home.path() / ".curlrc", "write-out = \"from .curlrc\"\n");
+    const test::ScopedEnv home_env("HOME", home.path().string());
+    const test::ScopedEnv config_env("XDG_CONFIG_HOME", std::nullopt);
+    const auto result = run_curl(server.base(), server.base() + "/answer", seconds(10), 1024, {});
+    ASSERT_TRUE(result) << result.error();
+    EXPECT_EQ(result->output, "hello");
+}
+
 // Plain http to the loopback address is refused unless the base is such an address too.
 TEST_F(CurlTest, RefusesPlainHttpForAnHttpsBase) {
     server.route("/answer", {.body = "hello"});

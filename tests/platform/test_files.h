@@ -18,11 +18,14 @@
 
 namespace tav::test {
 
-// A new folder of its own under the system's temporary folder, removed with its content.
+// A new folder of its own, removed with its content. It lies in the build tree, not in the
+// system's temporary folder: that may forbid running files, and tests run programs they write.
 class TempDir {
   public:
     TempDir() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "tav-test-XXXXXX").string();
+        const std::filesystem::path root = TAV_TEST_TEMP;
+        std::filesystem::create_directories(root);
+        std::string pattern = (root / "tav-test-XXXXXX").string();
         if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
         path_ = pattern;
     }

@@ -39,8 +39,12 @@ bool is_font_extension(std::string_view extension) {
 void walk_font_folder(const fs::path& folder, int depth, std::vector<SystemFont>& found) {
     if (depth > deepest_level) return;
     std::error_code error;
-    fs::directory_iterator entries(folder, error);
+    fs::directory_iterator listing(folder, error);
     if (error) return;
+    // The listing comes in the file system's own order; sorted, every machine takes the same file
+    // for a family.
+    std::vector<fs::directory_entry> entries(fs::begin(listing), fs::end(listing));
+    std::ranges::sort(entries);
     for (const fs::directory_entry& entry : entries) {
         if (entry.is_directory(error)) {
             walk_font_folder(entry.path(), depth + 1, found);

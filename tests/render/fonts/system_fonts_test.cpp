@@ -76,6 +76,17 @@ TEST_F(SystemFontsTest, FirstFolderWinsPerExactName) {
     EXPECT_EQ(found[1].family, "Arial");
 }
 
+// Of files of one family in one folder, the first by name wins, whatever order the file system
+// lists them in (tmpfs lists the newest first, ext4 by a hash of the name).
+TEST_F(SystemFontsTest, WithinAFolderTheFirstNameWins) {
+    const fs::path fonts = dir.path() / "fonts";
+    for (const char* sub : {"a", "b", "c", "d", "e"})
+        touch(fonts / sub / "Twin.ttf");
+    const std::vector<SystemFont> found = scan_font_folders(std::vector{fonts});
+    ASSERT_EQ(found.size(), 1u);
+    EXPECT_EQ(found[0].path, fonts / "a" / "Twin.ttf");
+}
+
 TEST_F(SystemFontsTest, StandardFoldersFollowHome) {
     test::ScopedEnv home("HOME", "/home/someone");
     EXPECT_EQ(font_folders(),

@@ -165,7 +165,9 @@ TEST(CliExport, ACancelMarkerEndsTheJobCancelled) {
     ASSERT_TRUE(job.has_value());
     EXPECT_EQ(job->state, "cancelled");
     EXPECT_EQ(job->message, "Cancelled.");
-    EXPECT_LT(job->frame, job->total);
+    // Ended before its last frame; on a busy machine the marker may be seen before the frames are
+    // even counted.
+    EXPECT_TRUE(job->total == 0 || job->frame < job->total) << job->frame << " of " << job->total;
     EXPECT_FALSE(fs::exists(world.jobs() / "78.cancel"));
 }
 

@@ -27,10 +27,11 @@ inline constexpr std::string_view default_font_stack =
 // How the file of a family is found; the program's own search may download it.
 using FontFileFinder = std::function<std::optional<std::filesystem::path>(std::string_view)>;
 
-// The theme of a card drawn in `font` (trimmed; the built-in looks map to fixed stacks of system
-// fonts). Any other family comes first in the stack and, when its file is found and readable, is
-// embedded as a Base64 data URL, so the browser needs neither the font registry nor the network.
-// A family that cannot be found or read only leaves the rules empty.
+// The theme of a card drawn in `font` (trimmed; the built-in looks map to fixed stacks, served by
+// the card engine's own fonts: browser_fonts.h). Any other family comes first in the stack and,
+// when its file is found and readable, is embedded as a Base64 data URL, so the browser needs
+// neither the font registry nor the network. A family that cannot be found or read only leaves
+// the rules empty.
 CardTheme card_font_css(Rgb ink, std::string_view font,
                         const FontFileFinder& find_file = find_or_fetch_font_file);
 

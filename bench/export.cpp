@@ -27,8 +27,8 @@
 #include "export/export_preparation.h"
 #include "export/offscreen_renderer.h"
 #include "export/render_video.h"
-#include "export/soundtrack_mix.h"
 #include "model/timing.h"
+#include "sound/soundtrack_mix.h"
 #include "tests/export/sample_project.h"
 
 namespace {

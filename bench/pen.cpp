@@ -14,11 +14,11 @@
 
 #include <fmt/core.h>
 
-#include "export/painter_raster.h"
 #include "gfx/fonts.h"
 #include "gfx/painter.h"
 #include "gfx/tessellator.h"
 #include "gfx/textures_store.h"
+#include "raster/painter_raster.h"
 #include "render/drawing_progress.h"
 #include "render/pen_layout.h"
 #include "render/pen_stroke.h"

@@ -14,12 +14,12 @@
 
 #include <fmt/core.h>
 
-#include "export/rasterise.h"
-#include "export/texture_store.h"
 #include "gfx/fonts.h"
 #include "gfx/painter.h"
 #include "gfx/tessellator.h"
 #include "gfx/textures_store.h"
+#include "raster/rasterise.h"
+#include "raster/texture_store.h"
 
 #include "best_time.h"
 #include "text_frame.h"

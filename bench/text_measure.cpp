@@ -9,11 +9,11 @@
 
 #include <fmt/core.h>
 
-#include "export/painter_raster.h"
-#include "export/texture_store.h"
 #include "gfx/painter.h"
 #include "gfx/textures_store.h"
 #include "model/project.h"
+#include "raster/painter_raster.h"
+#include "raster/texture_store.h"
 #include "render/element_size.h"
 #include "render/fonts/font_context.h"
 

@@ -6,8 +6,8 @@
 
 #include "board/gui_context.h"
 #include "export/offscreen_renderer.h"
-#include "export/painter_raster.h"
 #include "gfx/painter.h"
+#include "raster/painter_raster.h"
 
 namespace tav {
 

@@ -7,12 +7,12 @@
 #include <vector>
 
 #include "board/board_textures.h"
-#include "export/band_workers.h"
-#include "export/rasterise.h"
-#include "export/soft_texture.h"
 #include "gfx/textures_store.h"
 #include "model/enums.h"
 #include "model/project.h"
+#include "raster/band_workers.h"
+#include "raster/rasterise.h"
+#include "raster/soft_texture.h"
 #include "render/fonts/font_context.h"
 
 namespace tav {

@@ -20,8 +20,8 @@
 #include "export/offscreen_renderer.h"
 #include "export/output_names.h"
 #include "export/probe_tool.h"
-#include "export/soundtrack_mix.h"
 #include "model/timing.h"
+#include "sound/soundtrack_mix.h"
 
 namespace tav {
 namespace fs = std::filesystem;

@@ -9,8 +9,8 @@
 
 #include "board/paint_scene.h"
 #include "board/prepare_textures.h"
-#include "export/painter_raster.h"
 #include "gfx/png.h"
+#include "raster/painter_raster.h"
 
 namespace tav::test {
 

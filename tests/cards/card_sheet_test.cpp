@@ -17,7 +17,7 @@
 #include "platform/test_files.h"
 #include "platform/time_limit.h"
 #include "render/card_frames.h"
-#include "tests/export/golden.h"
+#include "tests/gfx/golden.h"
 
 namespace tav {
 namespace {

@@ -12,13 +12,13 @@
 
 #include <fmt/core.h>
 
-#include "export/painter_raster.h"
 #include "library/drawing_art.h"
+#include "raster/painter_raster.h"
 #include "render/board_viewport.h"
 #include "render/element_size.h"
 #include "render/item_painter.h"
-#include "tests/export/golden.h"
 #include "tests/gfx/font_test_fonts.h"
+#include "tests/gfx/golden.h"
 
 namespace tav::test {
 

@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "base/vec2_ops.h"
-#include "export/painter_raster.h"
-#include "export/texture_store.h"
+#include "raster/painter_raster.h"
+#include "raster/texture_store.h"
 #include "tests/render/contact_sheet.h"
 
 namespace tav::test {

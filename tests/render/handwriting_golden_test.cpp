@@ -7,13 +7,13 @@
 #include <fmt/core.h>
 #include <gtest/gtest.h>
 
-#include "export/painter_raster.h"
+#include "raster/painter_raster.h"
 #include "render/drawing_progress.h"
 #include "render/pen_layout.h"
 #include "render/point_to_board.h"
 #include "render/stroke_style.h"
-#include "tests/export/golden.h"
 #include "tests/gfx/font_test_fonts.h"
+#include "tests/gfx/golden.h"
 
 namespace tav {
 namespace {

@@ -12,12 +12,12 @@
 #include <gtest/gtest.h>
 
 #include "base/vec2_ops.h"
-#include "export/painter_raster.h"
-#include "export/texture_store.h"
 #include "gfx/color.h"
+#include "raster/painter_raster.h"
+#include "raster/texture_store.h"
 #include "render/gallery_hands.h"
 #include "render/shaded_hand.h"
-#include "tests/export/golden.h"
+#include "tests/gfx/golden.h"
 #include "tests/render/contact_sheet.h"
 
 namespace tav {

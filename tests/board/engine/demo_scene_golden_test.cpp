@@ -9,10 +9,10 @@
 
 #include "board/scene_still.h"
 #include "cards/card_test_engine.h"
-#include "export/golden.h"
 #include "model/camera_path.h"
 #include "model/reframe.h"
 #include "render/element_size.h"
+#include "tests/gfx/golden.h"
 
 namespace tav {
 namespace {

@@ -15,7 +15,7 @@
 #include "render/gallery_hands.h"
 #include "render/thorvg/thorvg_slot.h"
 #include "tests/board/hand_world.h"
-#include "tests/export/golden.h"
+#include "tests/gfx/golden.h"
 #include "tests/render/hand_shapes.h"
 #include "tests/render/hand_sheet.h"
 

@@ -1,0 +1,564 @@
+#include "raster/rasterise.h"
+
+#include <algorithm>
+#include <array>
+#include <bit>
+#include <cmath>
+#include <cstring>
+#include <limits>
+#include <stdexcept>
+#include <vector>
+
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
+#include "base/cpu_clones.h"
+#include "base/saturate.h"
+#include "raster/simd4_p.h"
+#include "raster/tint_p.h"
+
+namespace tav {
+namespace {
+
+using simd4::Floats4;
+using simd4::Ints4;
+using simd4::Uints4;
+
+// The rows of a frame that one band owns.
+struct BandRows {
+    uint8_t* pixels;
+    std::size_t stride;
+    int32_t top;
+    int32_t bottom;
+    uint32_t width;
+    // One per row when the columns drawn are noted, else null.
+    WrittenColumns* written;
+
+    uint8_t* row(int32_t y) const { return pixels + static_cast<std::size_t>(y - top) * stride; }
+};
+
+// The rows a run of a mesh's triangles reaches, so that a band passes over a run that misses it
+// at one test instead of one per triangle. Every band walks every mesh, and most of a mesh lies
+// outside any one band.
+struct RunRows {
+    float top;
+    float bottom;
+};
+
+constexpr std::size_t triangles_per_run = 32;
+
+// The runs of every mesh among `primitives`, one after another; others take none. A vertex whose
+// height is not a number is left out (its triangles draw nothing), and a run with an index past
+// the mesh's vertices reaches every row, so that every band meets the fault.
+void measure_runs(std::span<const gfx::ClippedPrimitive> primitives, std::vector<RunRows>& runs) {
+    runs.clear();
+    constexpr float infinity = std::numeric_limits<float>::infinity();
+    for (const gfx::ClippedPrimitive& primitive : primitives) {
+        const auto* mesh = std::get_if<gfx::Mesh>(&primitive.primitive);
+        if (mesh == nullptr) continue;
+        const std::size_t vertex_count = mesh->vertices.size();
+        const std::size_t index_count = mesh->indices.size() / 3 * 3;
+        for (std::size_t run = 0; run < index_count; run += 3 * triangles_per_run) {
+            const std::size_t end = std::min(run + 3 * triangles_per_run, index_count);
+            RunRows rows{infinity, -infinity};
+            for (std::size_t i = run; i < end; ++i) {
+                const uint32_t index = mesh->indices[i];
+                if (index >= vertex_count) {
+                    rows = {-infinity, infinity};
+                    break;
+                }
+                // A NaN fails both tests.
+                const float y = mesh->vertices[index].pos.y;
+                if (y < rows.top) rows.top = y;
+                if (y > rows.bottom) rows.bottom = y;
+            }
+            runs.push_back(rows);
+        }
+    }
+}
+
+// A triangle ready to draw, its vertices ordered A, B, C with a positive area. The edges are
+// A->B, B->C and C->A; each edge function is 0 on its edge and `area` at the opposite vertex.
+// What is used four pixels at a time is held in all four lanes.
+struct Triangle {
+    Floats4 kx[3];
+    Floats4 k0[3];
+    Ints4 tie[3];  // all ones when a centre on the edge is inside
+    float ky[3];
+    int32_t x0, x1, y0, y1;  // bounding box within the clip, ends excluded
+    Floats4 inverse_area;
+    Floats4 color[3][4];  // A, B, C, set when not every pixel takes `constant`
+    Floats4 u[3];
+    Floats4 v[3];
+    bool uniform_color;
+    bool uniform_coords;
+    bool white;           // uniform colour 255, 255, 255, 255: a texel on 0..255 passes unchanged
+    bool zero_source[4];  // a channel whose source is 0 at every pixel
+    const TextureLevel* level;   // the level sampled per pixel
+    std::array<float, 4> texel;  // the one texel when the coordinates are uniform
+    Vec2 texel_uv;               // where `texel` was sampled, kept for the mesh's next triangle
+    bool has_texel;
+    uint8_t constant[4];  // the one colour when colours and coordinates are uniform
+};
+
+void set_edge(Triangle& t, int k, Vec2 p, Vec2 q) {
+    t.kx[k] = simd4::broadcast(-(q.y - p.y));
+    t.ky[k] = q.x - p.x;
+    t.k0[k] = simd4::broadcast(-(p.y * (q.x - p.x) - p.x * (q.y - p.y)));
+    t.tie[k] = Ints4{} + (q.y > p.y || (q.y == p.y && q.x < p.x) ? -1 : 0);
+}
+
+void set_color(Floats4 (&out)[4], gfx::Color32 c) {
+    out[0] = simd4::broadcast(c.r);
+    out[1] = simd4::broadcast(c.g);
+    out[2] = simd4::broadcast(c.b);
+    out[3] = simd4::broadcast(c.a);
+}
+
+// Sets up the triangle (v0, v1, v2) for drawing within the clip box; false when it draws nothing.
+bool set_up(Triangle& t, const gfx::Vertex& v0, const gfx::Vertex& v1, const gfx::Vertex& v2,
+            const SoftTexture& texture, int32_t cx0, int32_t cx1, int32_t cy0, int32_t cy1) {
+    // The box first: most triangles lie outside a band. The float tests skip only what the
+    // whole-pixel box skips, or, for a NaN position, what the area test skips.
+    const float min_y = std::min({v0.pos.y, v1.pos.y, v2.pos.y});
+    const float max_y = std::max({v0.pos.y, v1.pos.y, v2.pos.y});
+    if (max_y <= static_cast<float>(cy0) || min_y >= static_cast<float>(cy1)) return false;
+    t.y0 = std::max(saturate_cast<int32_t>(std::floor(min_y)), cy0);
+    t.y1 = std::min(saturate_cast<int32_t>(std::ceil(max_y)), cy1);
+    if (t.y0 >= t.y1) return false;
+    t.x0 =
+        std::max(saturate_cast<int32_t>(std::floor(std::min({v0.pos.x, v1.pos.x, v2.pos.x}))), cx0);
+    t.x1 =
+        std::min(saturate_cast<int32_t>(std::ceil(std::max({v0.pos.x, v1.pos.x, v2.pos.x}))), cx1);
+    if (t.x0 >= t.x1) return false;
+
+    const float x0 = v0.pos.x, y0 = v0.pos.y, x1 = v1.pos.x, y1 = v1.pos.y;
+    const float x2 = v2.pos.x, y2 = v2.pos.y;
+    float area = ((x1 - x0) * y2 - (y1 - y0) * x2) - (y0 * (x1 - x0) - x0 * (y1 - y0));
+    if (!(std::fabs(area) >= 0.000001f) || std::isinf(area)) return false;
+
+    const gfx::Vertex& a = v0;
+    const gfx::Vertex& b = area < 0.0f ? v2 : v1;
+    const gfx::Vertex& c = area < 0.0f ? v1 : v2;
+    area = std::fabs(area);
+    set_edge(t, 0, a.pos, b.pos);
+    set_edge(t, 1, b.pos, c.pos);
+    set_edge(t, 2, c.pos, a.pos);
+
+    t.uniform_color = a.color == b.color && a.color == c.color;
+    t.uniform_coords = a.uv == b.uv && a.uv == c.uv;
+    uint32_t level = 0;
+    if (texture.levels.size() >= 2 && !t.uniform_coords) {
+        const float w0 = static_cast<float>(texture.levels.front().width);
+        const float h0 = static_cast<float>(texture.levels.front().height);
+        const float uv_area =
+            (c.uv.y - a.uv.y) * (b.uv.x - a.uv.x) - (c.uv.x - a.uv.x) * (b.uv.y - a.uv.y);
+        const float r = ((std::fabs(uv_area) * w0) * h0) / area;
+        if (r > 1.0f) level = saturate_cast<uint32_t>(0.5f * std::log2(r));
+    }
+    t.level = &texture.levels[std::min<std::size_t>(level, texture.levels.size() - 1)];
+    if (t.uniform_coords && !(t.has_texel && t.texel_uv == a.uv)) {
+        t.texel = texture.sample(0, a.uv.x, a.uv.y);
+        t.texel_uv = a.uv;
+        t.has_texel = true;
+    }
+    if (t.uniform_color && t.uniform_coords) {
+        const uint8_t ca[4] = {a.color.r, a.color.g, a.color.b, a.color.a};
+        for (int ch = 0; ch < 4; ++ch) {
+            t.constant[ch] = saturate_cast<uint8_t>((t.texel[ch] * ca[ch]) / 255.0f + 0.5f);
+        }
+        if ((t.constant[0] | t.constant[1] | t.constant[2] | t.constant[3]) == 0) return false;
+    } else {
+        t.white = t.uniform_color && a.color == gfx::white;
+        const uint32_t any_color = std::bit_cast<uint32_t>(a.color) |
+                                   std::bit_cast<uint32_t>(b.color) |
+                                   std::bit_cast<uint32_t>(c.color);
+        for (int ch = 0; ch < 4; ++ch) {
+            // (c * t) / 255 + 0.5 truncates to 0 when c or t is 0, and a NaN is 0 too.
+            t.zero_source[ch] =
+                (any_color >> (8 * ch) & 255) == 0 || (t.uniform_coords && t.texel[ch] == 0.0f);
+        }
+        set_color(t.color[0], a.color);
+        set_color(t.color[1], b.color);
+        set_color(t.color[2], c.color);
+        const gfx::Vertex* abc[3] = {&a, &b, &c};
+        for (int i = 0; i < 3; ++i) {
+            t.u[i] = simd4::broadcast(abc[i]->uv.x);
+            t.v[i] = simd4::broadcast(abc[i]->uv.y);
+        }
+        t.inverse_area = simd4::broadcast(1.0f / area);
+    }
+    return true;
+}
+
+// Lane i all ones when pixel x + i of the row is inside the triangle; `kyyc` holds Ky * yc per
+// edge.
+[[gnu::always_inline]] inline Ints4 inside4(const Triangle& t, const float (&kyyc)[3], int32_t x) {
+    const Floats4 xc = simd4::to_floats(simd4::lane_numbers + x) + 0.5f;
+    Ints4 inside = ~Ints4{};
+    for (int k = 0; k < 3; ++k) {
+        const Floats4 e = (t.kx[k] * xc + kyyc[k]) + t.k0[k];
+        inside &= (e > 0.0f) | ((e == 0.0f) & t.tie[k]);
+    }
+    return inside;
+}
+
+// The first and last inside pixel of the row whose Ky * yc per edge `kyyc` holds (yc = y + 0.5);
+// false when the row draws nothing.
+[[gnu::always_inline]] inline bool row_span(const Triangle& t, const float (&kyyc)[3],
+                                            int32_t& first_inside, int32_t& last_inside) {
+    // Most triangles are a few pixels wide (anti-aliased edges): their whole box is tested at
+    // once. A row's inside pixels are consecutive, each edge function being monotonic along it.
+    if (const int32_t width = t.x1 - t.x0; width <= 8) {
+        unsigned inside = simd4::lane_bits(inside4(t, kyyc, t.x0));
+        if (width > 4) inside |= simd4::lane_bits(inside4(t, kyyc, t.x0 + 4)) << 4;
+        inside &= (1u << width) - 1;
+        if (inside == 0) return false;
+        first_inside = t.x0 + std::countr_zero(inside);
+        last_inside = t.x0 + std::bit_width(inside) - 1;
+        return true;
+    }
+    float xl = static_cast<float>(t.x0);
+    float xr = static_cast<float>(t.x1);
+    for (int k = 0; k < 3; ++k) {
+        const float kx = t.kx[k][0];
+        const float r = t.k0[k][0] + kyyc[k];
+        if (kx > 0.0f) {
+            const float bound = std::floor(-0.5f - r / kx);
+            if (bound > xl) xl = bound;  // a NaN bound is ignored
+        } else if (kx < 0.0f) {
+            const float bound = std::ceil(-0.5f - r / kx) + 1.0f;
+            if (bound < xr) xr = bound;
+        } else if (!(r > 0.0f || (r == 0.0f && t.tie[k][0] != 0))) {
+            return false;
+        }
+    }
+    if (!(xl < xr)) return false;
+    // Both lie within tx0..tx1 now, so the conversions are exact.
+    const auto first = static_cast<int32_t>(xl);
+    const auto end = static_cast<int32_t>(xr);
+    if (end <= first) return false;
+
+    // Four centres at a time: the bounds leave the inside pixels within a pixel or two.
+    for (int32_t x = first;; x += 4) {
+        if (x >= end) return false;
+        const unsigned inside =
+            simd4::lane_bits(inside4(t, kyyc, x)) & ((1u << std::min(end - x, 4)) - 1);
+        if (inside != 0) {
+            first_inside = x + std::countr_zero(inside);
+            break;
+        }
+    }
+    for (int32_t hi = end;; hi -= 4) {
+        const int32_t lo = std::max(hi - 4, first_inside);
+        const unsigned inside = simd4::lane_bits(inside4(t, kyyc, lo)) & ((1u << (hi - lo)) - 1);
+        if (inside != 0) {
+            last_inside = lo + std::bit_width(inside) - 1;
+            return true;
+        }
+    }
+}
+
+// Four pixels, R, G, B, A each, as bytes and widened to 16 bits.
+using Bytes16 = uint8_t __attribute__((vector_size(16)));
+using Shorts16 = uint16_t __attribute__((vector_size(32)));
+
+// min(255, r) lane by lane, as bytes; r is below 32768. SSE2's signed-to-unsigned pack is this.
+[[gnu::always_inline]] inline Bytes16 saturated_bytes(const Shorts16& r) {
+#ifdef __SSE2__
+    using Shorts8 = uint16_t __attribute__((vector_size(16)));
+    const Shorts8 low = __builtin_shufflevector(r, r, 0, 1, 2, 3, 4, 5, 6, 7);
+    const Shorts8 high = __builtin_shufflevector(r, r, 8, 9, 10, 11, 12, 13, 14, 15);
+    return (Bytes16)_mm_packus_epi16((__m128i)low, (__m128i)high);
+#else
+    return __builtin_convertvector(r > 255 ? Shorts16{} + 255 : r, Bytes16);
+#endif
+}
+
+// Premultiplied "over" with the destination share rounded to nearest, saturating, for four
+// pixels: d = (255 - s_A) * p + 128, p = min(255, s + ((d + (d >> 8)) >> 8)), all within 16 bits.
+// An opaque source comes out as itself and an all-zero one leaves the pixel unchanged.
+[[gnu::always_inline]] inline Bytes16 blend4(Bytes16 destination, Bytes16 source) {
+    const Shorts16 p = __builtin_convertvector(destination, Shorts16);
+    const Shorts16 s = __builtin_convertvector(source, Shorts16);
+    const Shorts16 keep =
+        255 - __builtin_shufflevector(s, s, 3, 3, 3, 3, 7, 7, 7, 7, 11, 11, 11, 11, 15, 15, 15, 15);
+    const Shorts16 d = keep * p + 128;
+    const Shorts16 r = s + ((d + (d >> 8)) >> 8);
+    return saturated_bytes(r);
+}
+
+// Blends `source` over `count` pixels (up to 4) from p.
+[[gnu::always_inline]] inline void blend_pixels(uint8_t* p, Bytes16 source, int32_t count) {
+    Bytes16 destination{};
+    if (count == 4) {
+        std::memcpy(&destination, p, 16);
+        const Bytes16 result = blend4(destination, source);
+        std::memcpy(p, &result, 16);
+        return;
+    }
+    std::memcpy(&destination, p, 4 * count);
+    const Bytes16 result = blend4(destination, source);
+    std::memcpy(p, &result, 4 * count);
+}
+
+// Calls draw_row(row, kyyc, first, last) for every row of the triangle that draws something: its
+// pixels first..last, with kyyc holding Ky * yc per edge. Notes the columns in the band's
+// written columns, when it has them.
+template <class DrawRow>
+void for_each_row(const Triangle& t, const BandRows& band, DrawRow&& draw_row) {
+    for (int32_t y = t.y0; y < t.y1; ++y) {
+        const float yc = static_cast<float>(y) + 0.5f;
+        const float kyyc[3] = {t.ky[0] * yc, t.ky[1] * yc, t.ky[2] * yc};
+        int32_t first = 0;
+        int32_t last = 0;
+        if (!row_span(t, kyyc, first, last)) continue;
+        if (band.written != nullptr) {
+            WrittenColumns& written = band.written[y - band.top];
+            written.first = std::min(written.first, first);
+            written.last = std::max(written.last, last);
+        }
+        draw_row(band.row(y), kyyc, first, last);
+    }
+}
+
+void draw_constant(const Triangle& t, const BandRows& band) {
+    if (t.constant[3] == 255) {
+        for_each_row(t, band, [&t](uint8_t* row, const float(&)[3], int32_t first, int32_t last) {
+            for (int32_t x = first; x <= last; ++x)
+                std::memcpy(row + 4 * x, t.constant, 4);
+        });
+        return;
+    }
+    Bytes16 source;
+    for (int i = 0; i < 16; ++i)
+        source[i] = t.constant[i % 4];
+    for_each_row(t, band, [source](uint8_t* row, const float(&)[3], int32_t first, int32_t last) {
+        for (int32_t x = first; x <= last; x += 4)
+            blend_pixels(row + 4 * x, source, std::min(last - x + 1, 4));
+    });
+}
+
+// Stores four source pixels (as words R | G << 8 | B << 16 | A << 24) over `count` pixels from p,
+// plainly when all four are opaque.
+[[gnu::always_inline]] inline void put_pixels(uint8_t* p, Uints4 words, int32_t count) {
+    if (count == 4 && simd4::all(words >> 24 == 255u)) {
+        std::memcpy(p, &words, 16);
+    } else if (!simd4::all(words == 0u)) {  // an all-zero source leaves the pixels unchanged
+        blend_pixels(p, std::bit_cast<Bytes16>(words), count);
+    }
+}
+
+// The triangle's pixels four at a time, with weights, colours and texels per pixel. Out of line,
+// so that the registers of its loops are allotted apart from the mesh loop around it; everything
+// it calls is inlined, so that the AVX2 version holds the whole of the work.
+template <bool UniformColor, bool UniformCoords>
+TAV_AVX2_CLONES [[gnu::noinline, gnu::flatten]] void draw_interpolated(const Triangle& t,
+                                                                       WrapMode wrap,
+                                                                       const BandRows& band) {
+    // Copies that the stores to the frame cannot alias, made once per triangle.
+    const TextureLevel& level = *t.level;
+    const soft_texture_detail::LevelSize level_size = soft_texture_detail::level_size(level);
+    const bool white = t.white;
+    const Floats4 tint_color{t.color[0][0][0], t.color[0][1][0], t.color[0][2][0],
+                             t.color[0][3][0]};
+    bool zero_source[4];
+    std::array<Floats4, 4> texel;
+    for (int ch = 0; ch < 4; ++ch) {
+        zero_source[ch] = t.zero_source[ch];
+        texel[ch] = simd4::broadcast(t.texel[ch]);
+    }
+    for_each_row(t, band, [&](uint8_t* row, const float(&kyyc)[3], int32_t first, int32_t last) {
+        const Floats4 kyyc1 = simd4::broadcast(kyyc[1]), kyyc2 = simd4::broadcast(kyyc[2]);
+        // Pixels x.. (their numbers in xs), `count` of them: four but at the row's end.
+        const auto pixels = [&](int32_t x, Ints4 xs, int32_t count) __attribute__((always_inline)) {
+            uint8_t* p = row + 4 * x;
+            const Floats4 xc = simd4::to_floats(xs) + 0.5f;
+            const Floats4 wa = ((t.kx[1] * xc + kyyc1) + t.k0[1]) * t.inverse_area;
+            const Floats4 wb = ((t.kx[2] * xc + kyyc2) + t.k0[2]) * t.inverse_area;
+            const Floats4 wc = (1.0f - wa) - wb;
+            if constexpr (!UniformCoords) {
+                const Floats4 u = ((wa * t.u[0]) + (wb * t.u[1])) + (wc * t.u[2]);
+                const Floats4 v = ((wa * t.v[0]) + (wb * t.v[1])) + (wc * t.v[2]);
+                if constexpr (UniformColor) {
+                    const soft_texture_detail::Taps4 taps =
+                        soft_texture_detail::taps4(level_size, u, v);
+                    if (!soft_texture_detail::on_texels(level_size, taps)) {
+                        const soft_texture_detail::Corners4 corners =
+                            soft_texture_detail::corners4(level, wrap, taps);
+                        // Clear texels all round sample to clear pixels, which change nothing:
+                        // the empty parts of pictures, vector art and the hand.
+                        if (simd4::all((corners.t00 | corners.t10 | corners.t01 | corners.t11) ==
+                                       0u)) {
+                            return;
+                        }
+                        put_pixels(
+                            p,
+                            white ? tint::white_tinted(soft_texture_detail::bilinear_sums(corners))
+                                  : tint::tinted(tint_color,
+                                                 soft_texture_detail::bilinear_pixels(corners)),
+                            count);
+                        return;
+                    }
+                    const Uints4 words = soft_texture_detail::texel_words(level, taps);
+                    // Whole-number texels times white come out as themselves.
+                    put_pixels(p,
+                               white ? words
+                                     : tint::tinted(tint_color,
+                                                    soft_texture_detail::pixel_channels(words)),
+                               count);
+                    return;
+                }
+                texel = soft_texture_detail::sample4(level, wrap, u, v);
+            }
+            Uints4 words{};
+            for (int ch = 0; ch < 4; ++ch) {
+                if (zero_source[ch]) continue;
+                const Floats4 c = UniformColor ? t.color[0][ch]
+                                               : ((wa * t.color[0][ch]) + (wb * t.color[1][ch])) +
+                                                     (wc * t.color[2][ch]);
+                // trunc(min(255, max(0, q))), NaN to 0
+                Floats4 q = (c * texel[ch]) * tint::inverse_255 + 0.5f;
+                q = simd4::min_or_second(simd4::max_or_second(q, Floats4{}), Floats4{} + 255.0f);
+                words |= __builtin_convertvector(simd4::to_ints(q), Uints4) << (8 * ch);
+            }
+            put_pixels(p, words, count);
+        };
+        Ints4 xs = simd4::lane_numbers + first;
+        int32_t x = first;
+        for (; x + 3 <= last; x += 4, xs += 4)
+            pixels(x, xs, 4);
+        if (x <= last) pixels(x, xs, last - x + 1);
+    });
+}
+
+void draw_triangle(const Triangle& t, const SoftTexture& texture, const BandRows& band) {
+    if (t.uniform_color && t.uniform_coords) {
+        draw_constant(t, band);
+    } else if (t.uniform_color) {
+        draw_interpolated<true, false>(t, texture.wrap, band);
+    } else if (t.uniform_coords) {
+        draw_interpolated<false, true>(t, texture.wrap, band);
+    } else {
+        draw_interpolated<false, false>(t, texture.wrap, band);
+    }
+}
+
+// Draws the mesh's triangles within the band and clip; `runs`, when not empty, holds the rows of
+// each run of its triangles (measure_runs). Flattened as draw_interpolated is. False, having
+// stopped there, at an index past the vertices: the caller throws, as an exception leaving a
+// function with versions per processor ends the program.
+TAV_AVX2_CLONES [[gnu::flatten, nodiscard]] bool draw_mesh(const gfx::Mesh& mesh,
+                                                           const gfx::Rect& clip,
+                                                           const SoftTexture& texture,
+                                                           const BandRows& band,
+                                                           std::span<const RunRows> runs) {
+    const int32_t cx0 = saturate_cast<int32_t>(std::floor(std::fmax(clip.min.x, 0.0f)));
+    const int32_t cx1 =
+        saturate_cast<int32_t>(std::ceil(std::fmin(clip.max.x, static_cast<float>(band.width))));
+    const int32_t cy0 = std::max(
+        saturate_cast<int32_t>(std::floor(std::fmax(clip.min.y, static_cast<float>(band.top)))),
+        band.top);
+    const int32_t cy1 = std::min(
+        saturate_cast<int32_t>(std::ceil(std::fmin(clip.max.y, static_cast<float>(band.bottom)))),
+        band.bottom);
+    if (cx0 >= cx1 || cy0 >= cy1) return true;
+
+    const std::size_t vertex_count = mesh.vertices.size();
+    const std::size_t index_count = mesh.indices.size() / 3 * 3;
+    Triangle t{};
+    for (std::size_t run = 0; run < index_count; run += 3 * triangles_per_run) {
+        if (!runs.empty()) {
+            const RunRows& rows = runs[run / (3 * triangles_per_run)];
+            // What set_up would skip triangle by triangle.
+            if (rows.bottom <= static_cast<float>(cy0) || rows.top >= static_cast<float>(cy1))
+                continue;
+        }
+        const std::size_t end = std::min(run + 3 * triangles_per_run, index_count);
+        for (std::size_t i = run; i < end; i += 3) {
+            const uint32_t i0 = mesh.indices[i], i1 = mesh.indices[i + 1], i2 = mesh.indices[i + 2];
+            if (i0 >= vertex_count || i1 >= vertex_count || i2 >= vertex_count) return false;
+            if (set_up(t, mesh.vertices[i0], mesh.vertices[i1], mesh.vertices[i2], texture, cx0,
+                       cx1, cy0, cy1)) {
+                draw_triangle(t, texture, band);
+            }
+        }
+    }
+    return true;
+}
+
+// rasterise_band with the runs of the meshes measured (measure_runs), or none measured, noting
+// the columns drawn in `written` (one per row, from none) unless it is empty.
+void rasterise_rows(std::span<const gfx::ClippedPrimitive> primitives,
+                    std::span<const RunRows> runs, const TextureStore& textures,
+                    std::span<uint8_t> band, uint32_t first_row, uint32_t width,
+                    std::span<WrittenColumns> written) {
+    if (width == 0) return;
+    const std::size_t stride = std::size_t{width} * 4;
+    if (band.size() % stride != 0) {
+        throw std::invalid_argument("a frame band does not hold whole rows");
+    }
+    const auto top = static_cast<int32_t>(first_row);
+    const int32_t bottom = top + static_cast<int32_t>(band.size() / stride);
+    const BandRows rows{band.data(), stride, top,
+                        bottom,      width,  written.empty() ? nullptr : written.data()};
+    std::ranges::fill(written, WrittenColumns{});
+    std::size_t first_run = 0;
+    for (const gfx::ClippedPrimitive& primitive : primitives) {
+        const auto* mesh = std::get_if<gfx::Mesh>(&primitive.primitive);
+        if (mesh == nullptr) continue;
+        const std::size_t run_count =
+            (mesh->indices.size() / 3 + triangles_per_run - 1) / triangles_per_run;
+        const std::span<const RunRows> mesh_runs =
+            runs.empty() ? runs : runs.subspan(first_run, run_count);
+        first_run += run_count;
+        const auto texture = textures.find(mesh->texture);
+        if (texture == textures.end()) continue;
+        if (!draw_mesh(*mesh, primitive.clip, texture->second, rows, mesh_runs)) {
+            throw std::out_of_range("a mesh index is past the mesh's vertices");
+        }
+    }
+}
+
+}  // namespace
+
+void rasterise_band(std::span<const gfx::ClippedPrimitive> primitives, const TextureStore& textures,
+                    std::span<uint8_t> band, uint32_t first_row, uint32_t width) {
+    rasterise_rows(primitives, {}, textures, band, first_row, width, {});
+}
+
+void rasterise_in_bands(std::span<const gfx::ClippedPrimitive> primitives,
+                        const TextureStore& textures, std::span<uint8_t> frame, uint32_t width,
+                        uint32_t height) {
+    const std::span<const gfx::ClippedPrimitive> lists[] = {primitives};
+    rasterise_lists_in_bands(lists, textures, frame, width, height, {}, {});
+}
+
+void rasterise_lists_in_bands(std::span<const std::span<const gfx::ClippedPrimitive>> lists,
+                              const TextureStore& textures, std::span<uint8_t> frame,
+                              uint32_t width, uint32_t height, BandTask before, DrawingTask after) {
+    // Kept from frame to frame on this thread; the bands' threads see them through the spans.
+    thread_local std::vector<std::vector<RunRows>> runs;
+    thread_local std::vector<std::span<const RunRows>> measured;
+    if (runs.size() < lists.size()) runs.resize(lists.size());
+    measured.clear();
+    for (std::size_t k = 0; k < lists.size(); ++k) {
+        measure_runs(lists[k], runs[k]);
+        measured.emplace_back(runs[k]);
+    }
+    const std::span<const std::span<const RunRows>> list_runs = measured;
+    auto band = [&](std::span<uint8_t> rows, uint32_t first_row) {
+        // Kept from frame to frame on the band's thread.
+        thread_local std::vector<WrittenColumns> written;
+        written.resize(rows.size() / (std::size_t{width} * 4));
+        before(rows, first_row);
+        for (std::size_t k = 0; k < lists.size(); ++k) {
+            rasterise_rows(lists[k], list_runs[k], textures, rows, first_row, width, written);
+            after(rows, first_row, static_cast<uint32_t>(k), written);
+        }
+    };
+    run_in_bands(frame, width, height, band);
+}
+
+}  // namespace tav

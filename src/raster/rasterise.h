@@ -1,0 +1,58 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <limits>
+#include <span>
+
+#include "gfx/mesh.h"
+#include "raster/band_workers.h"
+#include "raster/soft_texture.h"
+
+namespace tav {
+
+// Draws the primitives in order into a premultiplied RGBA frame of width x height pixels, band by
+// band at once (run_in_bands). Throws std::invalid_argument when the frame is not width x height
+// x 4 bytes; a fault in a band (an index past a mesh's vertices) is rethrown here once every band
+// has ended.
+void rasterise_in_bands(std::span<const gfx::ClippedPrimitive> primitives,
+                        const TextureStore& textures, std::span<uint8_t> frame, uint32_t width,
+                        uint32_t height);
+
+// The columns one drawing wrote in one row: first to last, both included; none when last < first.
+struct WrittenColumns {
+    int32_t first = std::numeric_limits<int32_t>::max();
+    int32_t last = -1;
+};
+
+// Calls run(offset, bytes) for the written columns of each row, rows `stride` bytes apart at 4
+// bytes a pixel: the byte offset of the row's first written pixel and the bytes up to its last.
+template <class Run>
+void for_each_written_run(std::span<const WrittenColumns> written, std::size_t stride, Run&& run) {
+    for (std::size_t r = 0; r < written.size(); ++r) {
+        if (written[r].last < written[r].first) continue;
+        run(r * stride + std::size_t(written[r].first) * 4,
+            std::size_t(written[r].last - written[r].first + 1) * 4);
+    }
+}
+
+// Work on a band once one of several drawings is in it: as BandTask, with the drawing's number and,
+// row by row, the columns it wrote in the band.
+using DrawingTask =
+    TaskRef<std::span<uint8_t>, uint32_t, uint32_t, std::span<const WrittenColumns>>;
+
+// Draws several lists of primitives into the frame, band by band at once (run_in_bands): each
+// band takes `before`, draws the first list and takes `after` with 0, draws the second list over
+// what `after` left and takes `after` with 1, and so on, so that its rows stay in the processor's
+// cache from one list to the next. Faults as rasterise_in_bands.
+void rasterise_lists_in_bands(std::span<const std::span<const gfx::ClippedPrimitive>> lists,
+                              const TextureStore& textures, std::span<uint8_t> frame,
+                              uint32_t width, uint32_t height, BandTask before, DrawingTask after);
+
+// Draws the primitives into `band`, whole rows of a frame `width` pixels wide whose top row is
+// frame row `first_row`. Throws std::out_of_range for an index past a mesh's vertices and
+// std::invalid_argument when the band does not hold whole rows.
+void rasterise_band(std::span<const gfx::ClippedPrimitive> primitives, const TextureStore& textures,
+                    std::span<uint8_t> band, uint32_t first_row, uint32_t width);
+
+}  // namespace tav

@@ -1,0 +1,331 @@
+#pragma once
+
+#include <algorithm>
+#include <array>
+#include <bit>
+#include <cstdint>
+#include <cstring>
+#include <span>
+#include <unordered_map>
+#include <vector>
+
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
+#include "gfx/color.h"
+#include "gfx/texture_id.h"
+#include "gfx/textures.h"
+#include "raster/simd4_p.h"
+
+namespace tav {
+
+using WrapMode = gfx::Wrap;
+
+// One level of a texture: premultiplied RGBA texels, row after row from the top.
+struct TextureLevel {
+    uint32_t width = 1;
+    uint32_t height = 1;
+    std::vector<gfx::Color32> texels;
+};
+
+// A texture held for drawing on the processor: level 0 at full size and, when mipmapped, half-size
+// levels down to 1 x 1. Sampling is bilinear with weights in steps of 1/256.
+struct SoftTexture {
+    std::vector<TextureLevel> levels;
+    WrapMode wrap = WrapMode::clamp;
+    bool mipmapped = false;
+
+    // A zero width or height becomes 1 with transparent texels. Throws std::invalid_argument when
+    // `texels` does not hold width x height texels.
+    static SoftTexture from_image(uint32_t width, uint32_t height, std::vector<gfx::Color32> texels,
+                                  WrapMode wrap, bool mipmapped);
+
+    // Writes a width x height block into level 0 at (x, y), dropping what falls outside, then
+    // rebuilds the levels. Throws std::invalid_argument when `texels` does not hold width x height.
+    void write_rect(uint32_t x, uint32_t y, uint32_t width, uint32_t height,
+                    std::span<const gfx::Color32> texels);
+
+    void rebuild_levels();
+
+    // R, G, B, A on 0..255 at (u, v) of `level`, capped at the last level.
+    std::array<float, 4> sample(uint32_t level, float u, float v) const;
+};
+
+using TextureStore = std::unordered_map<gfx::TextureId, SoftTexture, gfx::TextureIdHash>;
+
+namespace soft_texture_detail {
+
+using simd4::Floats4;
+using simd4::Ints4;
+using simd4::Uints4;
+
+static_assert(std::endian::native == std::endian::little,
+              "texel words are read as R | G << 8 | ...");
+
+// Lane-wise i modulo n, from 0 to n - 1, for |i| up to 2^17. Exact: beyond 2^17 one period is
+// enough; below, in floats the quotient keeps to its floor's side and every product is whole.
+inline Ints4 modulo(Ints4 i, int32_t n) {
+    if (n > (1 << 17)) {
+        const Ints4 up = i < 0 ? i + n : i;
+        return up >= n ? up - n : up;
+    }
+    const Floats4 fi = simd4::to_floats(i);
+    const auto fn = static_cast<float>(n);
+    const Floats4 quotient = fi / fn;
+    Ints4 q = simd4::to_ints(quotient);
+    q += simd4::to_floats(q) > quotient;  // truncated up (negative): one less
+    return simd4::to_ints(fi - simd4::to_floats(q) * fn);
+}
+
+// Texel indices of taps i on an axis of n texels, |i| up to 2^17.
+inline Ints4 wrap_taps(Ints4 i, int32_t n, WrapMode wrap) {
+    switch (wrap) {
+        case WrapMode::repeat:
+            return modulo(i, n);
+        case WrapMode::mirrored_repeat: {
+            const Ints4 m = modulo(i, 2 * n);
+            return m < n ? m : 2 * n - 1 - m;
+        }
+        case WrapMode::clamp:
+        default: {
+            const Ints4 low = i < 0 ? Ints4{} : i;
+            return low > n - 1 ? Ints4{} + (n - 1) : low;
+        }
+    }
+}
+
+// A level's size as sampling positions use it, made once for many samples: the width and height
+// as floats, and where the shifted positions on its texels end (see `on_texels`).
+struct LevelSize {
+    Floats4 width;
+    Floats4 height;
+    Floats4 x_end;
+    Floats4 y_end;
+};
+
+inline LevelSize level_size(const TextureLevel& l) {
+    // The ends are whole numbers up to 131072, exact in floats.
+    return {simd4::broadcast(static_cast<float>(l.width)),
+            simd4::broadcast(static_cast<float>(l.height)),
+            simd4::broadcast(static_cast<float>(std::min(l.width, 65536u) + 65536u)),
+            simd4::broadcast(static_cast<float>(std::min(l.height, 65536u) + 65536u))};
+}
+
+// u * size - 0.5 kept within -65535..65536 (NaN to the low end), shifted up by 65536.
+inline Floats4 shifted_position(Floats4 u, Floats4 size) {
+    const Floats4 low = Floats4{} - 65535.0f;
+    const Floats4 high = Floats4{} + 65536.0f;
+    const Floats4 p = u * size - 0.5f;
+    return simd4::min_or_second(simd4::max_or_second(p, low), high) + 65536.0f;
+}
+
+// Where four coordinates fall on one level: the shifted positions and their whole parts, the
+// texel left of and above each position being (ix - 65536, iy - 65536) before wrapping.
+struct Taps4 {
+    Floats4 px;
+    Floats4 py;
+    Ints4 ix;
+    Ints4 iy;
+};
+
+inline Taps4 taps4(const LevelSize& size, Floats4 u, Floats4 v) {
+    const Floats4 px = shifted_position(u, size.width);
+    const Floats4 py = shifted_position(v, size.height);
+    // Within 1..131072, so truncation needs no saturation.
+    return {px, py, simd4::to_ints(px), simd4::to_ints(py)};
+}
+
+// Whether every tap lies on one texel of the level: weights 65536, 0, 0 and 0, so the sample is
+// that texel exactly, whatever the wrap mode. From 65536 on, positions come in steps of 1/128, so
+// the weight trunc((p - ix) * 256) is 0 exactly when p is whole; ix - 65536 then lies in
+// 0..n - 1 when p lies in 65536..65536 + n.
+inline bool on_texels(const LevelSize& size, const Taps4& taps) {
+    return simd4::all((taps.px == simd4::to_floats(taps.ix)) &
+                      (taps.py == simd4::to_floats(taps.iy)) & (taps.px >= 65536.0f) &
+                      (taps.px < size.x_end) & (taps.py >= 65536.0f) & (taps.py < size.y_end));
+}
+
+// The texels (ix - 65536, iy - 65536) of taps that are on texels, as words
+// R | G << 8 | B << 16 | A << 24.
+inline Uints4 texel_words(const TextureLevel& l, const Taps4& taps) {
+    Uints4 words;
+    if (simd4::all((taps.ix - taps.ix[0] == simd4::lane_numbers) & (taps.iy == taps.iy[0]))) {
+        // Four neighbours in a row, the common case of a texture shown at its own size.
+        const std::size_t first =
+            std::size_t(taps.iy[0] - 65536) * l.width + std::size_t(taps.ix[0] - 65536);
+        std::memcpy(&words, l.texels.data() + first, 16);
+        return words;
+    }
+    for (int lane = 0; lane < 4; ++lane) {
+        words[lane] =
+            std::bit_cast<uint32_t>(l.texels[std::size_t(taps.iy[lane] - 65536) * l.width +
+                                             std::size_t(taps.ix[lane] - 65536)]);
+    }
+    return words;
+}
+
+// Channel c (0 R .. 3 A) of texel words as floats.
+inline Floats4 channel(Uints4 words, int c) {
+    return simd4::to_floats(__builtin_convertvector((words >> (8 * c)) & 255u, Ints4));
+}
+
+// The 2 x 2 texels around four taps as words (t10 right of t00, t01 below it) and each tap's
+// weights toward the right column and the lower row, in 256ths.
+struct Corners4 {
+    Uints4 t00, t10, t01, t11;
+    Ints4 fx, fy;
+};
+
+// The corners of taps that are not all on texels; only the first `lanes` taps are read.
+inline Corners4 corners4(const TextureLevel& l, WrapMode wrap, const Taps4& taps, int lanes = 4) {
+    const auto w = static_cast<int32_t>(l.width);
+    const auto h = static_cast<int32_t>(l.height);
+    const Ints4 x0 = taps.ix - 65536;
+    const Ints4 y0 = taps.iy - 65536;
+    const Ints4 inner = (__builtin_convertvector(x0, Uints4) < l.width - 1) &
+                        (__builtin_convertvector(y0, Uints4) < l.height - 1);
+    Corners4 q{};
+    if ((inner[0] & inner[1] & inner[2] & inner[3]) != 0) {
+        // All four 2 x 2 blocks lie inside the level: no wrapping.
+        for (int lane = 0; lane < lanes; ++lane) {
+            const gfx::Color32* p = l.texels.data() + std::size_t(y0[lane]) * l.width + x0[lane];
+            q.t00[lane] = std::bit_cast<uint32_t>(p[0]);
+            q.t10[lane] = std::bit_cast<uint32_t>(p[1]);
+            q.t01[lane] = std::bit_cast<uint32_t>(p[l.width]);
+            q.t11[lane] = std::bit_cast<uint32_t>(p[l.width + 1]);
+        }
+    } else {
+        const Ints4 row0 = wrap_taps(y0, h, wrap);
+        const Ints4 row1 = wrap_taps(y0 + 1, h, wrap);
+        const Ints4 col0 = wrap_taps(x0, w, wrap);
+        const Ints4 col1 = wrap_taps(x0 + 1, w, wrap);
+        for (int lane = 0; lane < lanes; ++lane) {
+            const gfx::Color32* r0 = l.texels.data() + std::size_t(row0[lane]) * l.width;
+            const gfx::Color32* r1 = l.texels.data() + std::size_t(row1[lane]) * l.width;
+            q.t00[lane] = std::bit_cast<uint32_t>(r0[col0[lane]]);
+            q.t10[lane] = std::bit_cast<uint32_t>(r0[col1[lane]]);
+            q.t01[lane] = std::bit_cast<uint32_t>(r1[col0[lane]]);
+            q.t11[lane] = std::bit_cast<uint32_t>(r1[col1[lane]]);
+        }
+    }
+    q.fx = simd4::to_ints((taps.px - simd4::to_floats(taps.ix)) * 256.0f);
+    q.fy = simd4::to_ints((taps.py - simd4::to_floats(taps.iy)) * 256.0f);
+    return q;
+}
+
+// Tap by tap, R, G, B, A of texel words on 0..255: lane c of element i is channel c of tap i.
+inline std::array<Floats4, 4> pixel_channels(Uints4 words) {
+    std::array<Floats4, 4> pixels;
+    for (int i = 0; i < 4; ++i) {
+        const Uints4 spread{words[i], words[i] >> 8, words[i] >> 16, words[i] >> 24};
+        pixels[i] = simd4::to_floats(__builtin_convertvector(spread & 255u, Ints4));
+    }
+    return pixels;
+}
+
+// Tap by tap (as pixel_channels), the whole sums S of the bilinear samples of the corners: the
+// four texels weighted with integer weights (256 - fx or fx) × (256 - fy or fy), which total
+// 65536. S is below 2^24.
+inline std::array<Ints4, 4> bilinear_sums(const Corners4& q) {
+    std::array<Ints4, 4> sums;
+#ifdef __SSE2__
+    // Down the columns first in 16 bits (at most 255 × 256), then across in 32.
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i fx16 = _mm_packs_epi32((__m128i)q.fx, (__m128i)q.fx);
+    const __m128i fy16 = _mm_packs_epi32((__m128i)q.fy, (__m128i)q.fy);
+    const __m128i whole = _mm_set1_epi16(256);
+    for (int half = 0; half < 2; ++half) {
+        // Pixels 2 × half and 2 × half + 1, each weight in its four channels' lanes.
+        const auto spread = [half](__m128i w16) {
+            const __m128i pairs = _mm_unpacklo_epi16(w16, w16);
+            return half == 0 ? _mm_unpacklo_epi32(pairs, pairs) : _mm_unpackhi_epi32(pairs, pairs);
+        };
+        const auto widen = [half, zero](Uints4 words) {
+            return half == 0 ? _mm_unpacklo_epi8((__m128i)words, zero)
+                             : _mm_unpackhi_epi8((__m128i)words, zero);
+        };
+        const __m128i down = spread(fy16);
+        const __m128i up = _mm_sub_epi16(whole, down);
+        const __m128i right = spread(fx16);
+        const __m128i left = _mm_sub_epi16(whole, right);
+        const __m128i column0 =
+            _mm_add_epi16(_mm_mullo_epi16(widen(q.t00), up), _mm_mullo_epi16(widen(q.t01), down));
+        const __m128i column1 =
+            _mm_add_epi16(_mm_mullo_epi16(widen(q.t10), up), _mm_mullo_epi16(widen(q.t11), down));
+        const __m128i low0 = _mm_mullo_epi16(column0, left);
+        const __m128i high0 = _mm_mulhi_epu16(column0, left);
+        const __m128i low1 = _mm_mullo_epi16(column1, right);
+        const __m128i high1 = _mm_mulhi_epu16(column1, right);
+        sums[2 * half] =
+            (Ints4)_mm_add_epi32(_mm_unpacklo_epi16(low0, high0), _mm_unpacklo_epi16(low1, high1));
+        sums[2 * half + 1] =
+            (Ints4)_mm_add_epi32(_mm_unpackhi_epi16(low0, high0), _mm_unpackhi_epi16(low1, high1));
+    }
+#else
+    const auto channels = [](uint32_t word) {
+        return __builtin_convertvector(Uints4{word, word >> 8, word >> 16, word >> 24} & 255u,
+                                       Ints4);
+    };
+    for (int i = 0; i < 4; ++i) {
+        const int32_t fx = q.fx[i], fy = q.fy[i];
+        sums[i] = channels(q.t00[i]) * ((256 - fx) * (256 - fy)) +
+                  channels(q.t10[i]) * (fx * (256 - fy)) + channels(q.t01[i]) * ((256 - fx) * fy) +
+                  channels(q.t11[i]) * (fx * fy);
+    }
+#endif
+    return sums;
+}
+
+// Tap by tap (as pixel_channels), the bilinear samples of the corners: their whole sums divided
+// by 65536, which is exact in floats.
+inline std::array<Floats4, 4> bilinear_pixels(const Corners4& q) {
+    const std::array<Ints4, 4> sums = bilinear_sums(q);
+    std::array<Floats4, 4> pixels;
+    for (int i = 0; i < 4; ++i)
+        pixels[i] = simd4::to_floats(sums[i]) * (1.0f / 65536.0f);
+    return pixels;
+}
+
+// Lane i of element c is lane c of element i.
+inline std::array<Floats4, 4> transposed(const std::array<Floats4, 4>& m) {
+    const Floats4 a = __builtin_shufflevector(m[0], m[1], 0, 4, 1, 5);
+    const Floats4 b = __builtin_shufflevector(m[2], m[3], 0, 4, 1, 5);
+    const Floats4 c = __builtin_shufflevector(m[0], m[1], 2, 6, 3, 7);
+    const Floats4 d = __builtin_shufflevector(m[2], m[3], 2, 6, 3, 7);
+    return {__builtin_shufflevector(a, b, 0, 1, 4, 5), __builtin_shufflevector(a, b, 2, 3, 6, 7),
+            __builtin_shufflevector(c, d, 0, 1, 4, 5), __builtin_shufflevector(c, d, 2, 3, 6, 7)};
+}
+
+// R, G, B, A (each on 0..255 for four coordinates) of the bilinear samples of one level; only the
+// first `lanes` taps are read, unless every tap lies on a texel.
+inline std::array<Floats4, 4> sample_taps(const TextureLevel& l, WrapMode wrap, const Taps4& taps,
+                                          int lanes = 4) {
+    if (on_texels(level_size(l), taps)) {
+        const Uints4 words = texel_words(l, taps);
+        std::array<Floats4, 4> channels;
+        for (int c = 0; c < 4; ++c)
+            channels[c] = channel(words, c);
+        return channels;
+    }
+    return transposed(bilinear_pixels(corners4(l, wrap, taps, lanes)));
+}
+
+// R, G, B, A (each on 0..255 for four coordinates) of the bilinear samples of one level; only the
+// first `lanes` coordinates are sampled.
+inline std::array<Floats4, 4> sample4(const TextureLevel& l, WrapMode wrap, Floats4 u, Floats4 v,
+                                      int lanes = 4) {
+    const LevelSize size = level_size(l);
+    return sample_taps(l, wrap, taps4(size, u, v), lanes);
+}
+
+}  // namespace soft_texture_detail
+
+inline std::array<float, 4> SoftTexture::sample(uint32_t level, float u, float v) const {
+    const std::array<soft_texture_detail::Floats4, 4> s = soft_texture_detail::sample4(
+        levels[std::min<std::size_t>(level, levels.size() - 1)], wrap,
+        soft_texture_detail::Floats4{} + u, soft_texture_detail::Floats4{} + v, 1);
+    return {s[0][0], s[1][0], s[2][0], s[3][0]};
+}
+
+}  // namespace tav

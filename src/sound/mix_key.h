@@ -1,0 +1,50 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "base/fnv1a.h"
+#include "sound/mix_command.h"
+#include "sound/sound_cues.h"
+
+namespace tav {
+
+// The soundtrack cache's key: a text of everything that goes into a mix, whose hash names the
+// mix file. Its form is fixed (a changed form would orphan every cached mix):
+//
+//     v3|D|MUSIC|MUSIC_VOLUME|CLIPS|CUES|SFX_VOLUME
+//
+// D and the volumes with two decimals; MUSIC "None" or "Some(" + the quoted path + ")"; CLIPS
+// "[" + "(START, PATH)" joined by ", " + "]"; CUES empty without effects, else "[" + "(TIME, CUE)"
+// joined by ", " + "]", a cue reading "Scribble { len: L, kind: K }", "Whoosh { len: L,
+// strength: S }", "Pop" or "Clicks { len: L, count: N }". Numbers in the lists are shortest
+// floats, texts quoted (see below).
+std::string mix_key(const MixSources& sources, std::optional<std::span<const TimedCue>> cues);
+
+// 64-bit FNV-1a of the key from its own starting value.
+inline constexpr uint64_t mix_hash_seed = 0x14650fb0739d0383;
+constexpr uint64_t mix_hash(std::string_view key) {
+    return fnv1a(mix_hash_seed, key);
+}
+
+// The shortest decimal text that reads back as the same 32-bit float, always with a fraction
+// ("1.0", "0.84"), in exponent form below 1e-4 (but not 0) and from 1e16 on ("1e-5", "1.5e16");
+// "NaN", "inf" and "-inf" otherwise.
+std::string shortest_float_text(float value);
+
+// The float rounded to two decimals ("0.60", "30.50"), ties to even on its exact binary value;
+// "NaN", "inf" and "-inf" otherwise.
+std::string two_decimals(float value);
+
+// The text in double quotes, with \\, \", \t, \r and \n escaped, and every other character that
+// does not print as \u{hex}. A byte that is not part of valid UTF-8 is written as \x and its two
+// hex digits, so that no two texts give the same key.
+std::string quoted_text(std::string_view text);
+
+// A cue as the key writes it: "Pop", "Scribble { len: 0.84, kind: 0 }", ...
+std::string sound_cue_text(const SoundCue& cue);
+
+}  // namespace tav

@@ -1,0 +1,101 @@
+#include "sound/soundtrack_mix.h"
+
+#include <unistd.h>
+
+#include <system_error>
+#include <utility>
+
+#include "platform/atomic_file.h"
+#include "platform/file_io.h"
+#include "platform/folders.h"
+#include "platform/process.h"
+#include "sound/mix_cache.h"
+#include "sound/mix_key.h"
+#include "sound/sound_effects.h"
+#include "sound/wav_file.h"
+
+namespace tav {
+namespace fs = std::filesystem;
+
+namespace {
+
+// Something, a file or a folder, is at the path.
+bool is_there(const fs::path& path) {
+    std::error_code ignored;
+    return fs::exists(path, ignored);
+}
+
+// The effects track beside the mix, or none when it cannot be made (the mix goes on without).
+std::optional<fs::path> write_effects_track(const SoundtrackPlan& plan, uint64_t hash) {
+    const float length = plan.sources.length;
+    if (effects_track_frames(length) * pcm_frame_bytes > wav_max_data_bytes) return std::nullopt;
+    fs::path path = effects_file_path(hash);
+    if (!write_pcm_wav(path, render_sound_effects(*plan.cues, length))) return std::nullopt;
+    return path;
+}
+
+// Runs ffmpeg into a temporary file beside `target` and renames it into place when it succeeds.
+bool run_mix(const MixSources& sources, const fs::path& target) {
+    std::expected<PendingFile, int> pending = PendingFile::begin(target, 0600);
+    if (!pending) return false;
+    std::vector<std::string> args = mix_arguments(sources, pending->temp_path());
+    args.insert(args.begin(), "ffmpeg");
+    const std::expected<ProcessResult, std::string> run = run_process({.args = std::move(args)});
+    if (!run) return false;
+    if (!run->output.empty()) write_all(STDERR_FILENO, run->output);
+    if (run->exit_code != 0) return false;
+    // Only the folder's sync can fail after the rename, and then the mix is in place.
+    [[maybe_unused]] const auto committed = pending->commit();
+    return pending->committed();
+}
+
+}  // namespace
+
+std::vector<VoiceClip> voice_clips(std::span<const NarrationTiming> schedule,
+                                   const Project& project) {
+    std::vector<VoiceClip> clips;
+    for (const NarrationTiming& entry : schedule) {
+        if (entry.item >= project.elements.size()) continue;
+        const std::optional<Narration>& narration = project.elements[entry.item].narration;
+        if (!narration || !narration->audio || !is_there(*narration->audio)) continue;
+        clips.push_back({entry.start, *narration->audio});
+    }
+    return clips;
+}
+
+std::optional<SoundtrackPlan> plan_soundtrack(const Project& project) {
+    SoundtrackPlan plan;
+    MixSources& sources = plan.sources;
+    sources.length = compute_total_secs(project);
+    if (project.music && is_there(*project.music)) sources.music = project.music;
+    sources.music_volume = project.music_volume;
+    sources.clips = voice_clips(narration_schedule(project.elements), project);
+    sources.sfx_volume = project.sfx_volume;
+    if (project.sfx && project.sfx_volume > 0.0f && !project.elements.empty()) {
+        plan.cues = sound_cues(project);
+    }
+    if (!sources.music && sources.clips.empty() && !plan.cues) return std::nullopt;
+    plan.key = mix_key(sources, plan.cues);
+    return plan;
+}
+
+std::optional<fs::path> mix_soundtrack(const Project& project) {
+    std::optional<SoundtrackPlan> plan = plan_soundtrack(project);
+    if (!plan) return std::nullopt;
+    // A folder that cannot be made shows as a mix that cannot be written.
+    [[maybe_unused]] const auto folder = ensure_private_dir(mix_cache_dir());
+    const uint64_t hash = mix_hash(plan->key);
+    fs::path mix = mix_file_path(hash);
+    if (is_there(mix)) {
+        touch_mix_file(mix);
+        return mix;
+    }
+    if (plan->cues) plan->sources.effects = write_effects_track(*plan, hash);
+    MixSources& sources = plan->sources;
+    if (!sources.music && sources.clips.empty() && !sources.effects) return std::nullopt;
+    if (!run_mix(sources, mix)) return std::nullopt;
+    evict_mix_cache(mix_cache_dir());
+    return mix;
+}
+
+}  // namespace tav

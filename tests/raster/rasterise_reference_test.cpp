@@ -1,0 +1,301 @@
+#include <array>
+#include <cmath>
+#include <limits>
+#include <random>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "raster/rasterise.h"
+#include "tests/raster/raster_scene.h"
+#include "tests/raster/reference_raster.h"
+
+namespace tav {
+namespace {
+
+using gfx::Color32;
+using test::Frame;
+
+constexpr uint32_t frame_width = 48;
+constexpr uint32_t frame_height = 40;
+
+struct TextureCase {
+    gfx::TextureId id;
+    uint32_t width, height;
+    WrapMode wrap;
+    bool mipmapped;
+    bool opaque;
+    bool clear_left_half = false;
+};
+
+// Textures of several sizes (two of the frame's own size), wrap modes and alphas; one is clear on
+// its left half, as pictures and vector art are around their subject, and the last one has
+// texels with zero channels.
+const TextureCase texture_cases[] = {
+    {gfx::TextureId::user(1), 13, 7, WrapMode::mirrored_repeat, true, false},
+    {gfx::TextureId::user(2), 16, 12, WrapMode::repeat, true, false},
+    {gfx::TextureId::user(3), frame_width, frame_height, WrapMode::clamp, true, true},
+    {gfx::TextureId::user(4), frame_width, frame_height, WrapMode::clamp, false, false},
+    {gfx::TextureId::user(5), 24, 20, WrapMode::repeat, true, true},
+    {gfx::TextureId::user(7), 22, 15, WrapMode::clamp, true, false, true},
+    {gfx::TextureId::user(6), 4, 4, WrapMode::clamp, false, false},
+};
+constexpr gfx::TextureId primaries = gfx::TextureId::user(6);
+
+Color32 premultiplied(std::mt19937& random, uint8_t alpha) {
+    std::uniform_int_distribution<int> byte(0, 255);
+    const auto part = [&] { return static_cast<uint8_t>(byte(random) * alpha / 255); };
+    return {part(), part(), part(), alpha};
+}
+
+TextureStore reference_store(std::mt19937& random) {
+    std::uniform_int_distribution<int> byte(0, 255);
+    TextureStore store = test::white_store();
+    for (const TextureCase& c : texture_cases) {
+        std::vector<Color32> texels(c.width * c.height);
+        for (Color32& t : texels)
+            t = premultiplied(random, c.opaque ? 255 : static_cast<uint8_t>(byte(random)));
+        if (c.clear_left_half) {
+            for (std::size_t i = 0; i < texels.size(); ++i)
+                if (i % c.width < c.width / 2) texels[i] = {};
+        }
+        if (c.id == primaries) {
+            texels = {{200, 0, 0, 255}, {0, 0, 0, 0},    {0, 90, 0, 128},    {0, 0, 7, 9},
+                      {0, 0, 0, 255},   {40, 40, 0, 40}, {255, 255, 0, 255}, {0, 0, 0, 1},
+                      {12, 0, 0, 0},    {0, 0, 0, 0},    {9, 0, 9, 200},     {0, 255, 0, 255},
+                      {1, 1, 1, 1},     {0, 30, 30, 30}, {200, 0, 0, 255},   {0, 0, 0, 0}};
+        }
+        store.emplace(c.id,
+                      SoftTexture::from_image(c.width, c.height, texels, c.wrap, c.mipmapped));
+    }
+    return store;
+}
+
+float pick(std::mt19937& random, std::initializer_list<float> choices) {
+    std::uniform_int_distribution<std::size_t> index(0, choices.size() - 1);
+    return *(choices.begin() + index(random));
+}
+
+// A texture drawn on an axis-aligned rectangle at, near, or off its own size, at whole, half or
+// slightly shifted pixel positions, white or tinted: what a picture or a paper background is.
+gfx::ClippedPrimitive image_quad(std::mt19937& random) {
+    std::uniform_int_distribution<std::size_t> which(0, std::size(texture_cases) - 1);
+    std::uniform_int_distribution<int> kind(0, 9);
+    std::uniform_real_distribution<float> anywhere(-6.0f, 6.0f);
+    const TextureCase& texture = texture_cases[which(random)];
+    const float shift = pick(random, {0.0f, 0.0f, 0.5f, 1.0f / 512, -1.0f / 512, 1.0f / 256,
+                                      -1.0f / 256, 1.0f / 128, 0.001f, 0.3f});
+    const float x0 = std::round(anywhere(random)) + shift;
+    const float y0 = std::round(anywhere(random)) + (kind(random) < 5 ? shift : 0.0f);
+    const float scale = kind(random) < 7 ? 1.0f : pick(random, {2.0f, 0.5f, 1.5f, 0.999f});
+    const float x1 = x0 + texture.width * scale;
+    const float y1 = y0 + texture.height * scale;
+    const float u0 = kind(random) < 7 ? 0.0f : pick(random, {1.0f, -2.0f}) / texture.width;
+    const float v0 = kind(random) < 7 ? 0.0f : pick(random, {1.0f, 3.0f}) / texture.height;
+    const float extent = kind(random) < 8 ? 1.0f : 2.0f;
+    // A shear by whole texels, so that a row of pixels steps down the texel rows too.
+    const float shear = kind(random) < 7 ? 0.0f
+                                         : pick(random, {1.0f, -1.0f, 2.0f}) * texture.width /
+                                               static_cast<float>(texture.height);
+    Color32 tint = gfx::white;
+    if (kind(random) >= 6) {
+        std::uniform_int_distribution<int> byte(0, 255);
+        tint = premultiplied(random, kind(random) < 5 ? 255 : static_cast<uint8_t>(byte(random)));
+    }
+    std::vector<gfx::Vertex> corners{test::vertex(x0, y0, tint, u0, v0),
+                                     test::vertex(x1, y0, tint, u0 + extent, v0 + shear),
+                                     test::vertex(x1, y1, tint, u0 + extent, v0 + extent + shear),
+                                     test::vertex(x0, y1, tint, u0, v0 + extent)};
+    std::vector<uint32_t> indices = kind(random) < 5 ? std::vector<uint32_t>{0, 1, 2, 0, 2, 3}
+                                                     : std::vector<uint32_t>{0, 1, 3, 1, 2, 3};
+    if (kind(random) < 3) std::swap(indices[1], indices[2]);  // the other winding
+    return test::mesh(std::move(corners), std::move(indices), texture.id);
+}
+
+// Triangles between two rectangles whose colours keep some channels at zero, on the white
+// texture or on one texel of a texture with zero channels: what a vignette is.
+gfx::ClippedPrimitive shading_ring(std::mt19937& random) {
+    std::uniform_int_distribution<int> kind(0, 9);
+    std::uniform_int_distribution<int> byte(0, 255);
+    std::uniform_real_distribution<float> inset(2.0f, 20.0f);
+    const uint32_t zero_channels = static_cast<uint32_t>(byte(random)) & 15;
+    const auto color = [&] {
+        Color32 c = premultiplied(random, static_cast<uint8_t>(byte(random)));
+        if (zero_channels & 1) c.r = 0;
+        if (zero_channels & 2) c.g = 0;
+        if (zero_channels & 4) c.b = 0;
+        if (zero_channels & 8) c.a = 0;
+        return c;
+    };
+    const bool textured = kind(random) < 5;
+    std::uniform_real_distribution<float> uv(-0.2f, 1.2f);
+    const Vec2 one_uv = textured ? Vec2{uv(random), uv(random)} : Vec2{};
+    const bool varying_uv = textured && kind(random) < 3;
+    const float w = frame_width, h = frame_height;
+    const float ix = inset(random), iy = inset(random);
+    const Vec2 outer[4] = {{0, 0}, {w, 0}, {w, h}, {0, h}};
+    const Vec2 inner[4] = {{ix, iy}, {w - ix, iy}, {w - ix, h - iy}, {ix, h - iy}};
+    const Color32 dark = color();
+    const Color32 light = kind(random) < 5 ? Color32{} : color();
+    gfx::Mesh mesh{textured ? primaries : test::white_texture, {}, {}};
+    for (int k = 0; k < 4; ++k) {
+        const Vec2 at_outer = varying_uv ? Vec2{uv(random), uv(random)} : one_uv;
+        const Vec2 at_inner = varying_uv ? Vec2{uv(random), uv(random)} : one_uv;
+        mesh.vertices.push_back({outer[k], at_outer, kind(random) < 8 ? dark : color()});
+        mesh.vertices.push_back({inner[k], at_inner, light});
+    }
+    for (uint32_t k = 0; k < 4; ++k) {
+        const uint32_t next = (k + 1) % 4;
+        mesh.indices.insert(mesh.indices.end(),
+                            {2 * k, 2 * next, 2 * k + 1, 2 * next, 2 * next + 1, 2 * k + 1});
+    }
+    return {test::no_clip(), std::move(mesh)};
+}
+
+// Random triangles of any kind on any texture, now and then clipped.
+gfx::ClippedPrimitive loose_triangles(std::mt19937& random) {
+    std::uniform_real_distribution<float> x(-8.0f, frame_width + 8.0f);
+    std::uniform_real_distribution<float> y(-8.0f, frame_height + 8.0f);
+    std::uniform_real_distribution<float> uv(-1.5f, 2.5f);
+    std::uniform_int_distribution<int> kind(0, 9);
+    std::uniform_int_distribution<int> byte(0, 255);
+    std::uniform_int_distribution<std::size_t> which(0, std::size(texture_cases));
+    const std::size_t t = which(random);
+    gfx::Mesh mesh{
+        t == std::size(texture_cases) ? test::white_texture : texture_cases[t].id, {}, {}};
+    const auto color = [&] {
+        return premultiplied(random, kind(random) < 4 ? 255 : static_cast<uint8_t>(byte(random)));
+    };
+    const Color32 one_color = kind(random) < 3 ? gfx::white : color();
+    const bool uniform_color = kind(random) < 5;
+    const bool uniform_coords = kind(random) < 3;
+    for (int i = 0; i < 9; ++i) {
+        mesh.indices.push_back(static_cast<uint32_t>(mesh.vertices.size()));
+        mesh.vertices.push_back({{x(random), y(random)},
+                                 uniform_coords ? Vec2{0.25f, 0.5f} : Vec2{uv(random), uv(random)},
+                                 uniform_color ? one_color : color()});
+    }
+    if (!uniform_coords && kind(random) < 2) {
+        // Coordinates beyond the sampler's range or not numbers at all.
+        mesh.vertices[std::uniform_int_distribution<std::size_t>(0, 8)(random)].uv.x =
+            pick(random, {std::numeric_limits<float>::quiet_NaN(),
+                          std::numeric_limits<float>::infinity(), -1e30f, 3e5f});
+    }
+    gfx::Rect clip = test::no_clip();
+    if (kind(random) < 3) clip = {{x(random), y(random)}, {x(random), y(random)}};
+    return {clip, std::move(mesh)};
+}
+
+TEST(RasteriseReference, RandomScenesMatchTheRulesByteForByte) {
+    std::mt19937 random(4104);
+    const TextureStore store = reference_store(random);
+    std::uniform_int_distribution<int> part(0, 2);
+    std::uniform_int_distribution<int> byte(0, 255);
+    for (int round = 0; round < 3000; ++round) {
+        std::vector<gfx::ClippedPrimitive> scene;
+        for (int i = 0; i < 3; ++i) {
+            switch (part(random)) {
+                case 0:
+                    scene.push_back(image_quad(random));
+                    break;
+                case 1:
+                    scene.push_back(shading_ring(random));
+                    break;
+                default:
+                    scene.push_back(loose_triangles(random));
+            }
+        }
+        Frame start(frame_width, frame_height);
+        for (uint8_t& b : start.bytes)
+            b = static_cast<uint8_t>(byte(random));
+        Frame expected = start;
+        test::reference_rasterise(scene, store, expected.bytes, frame_width, frame_height);
+        Frame one_band = start;
+        one_band.draw(scene, store);
+        ASSERT_EQ(one_band.bytes, expected.bytes) << "round " << round;
+        Frame bands = start;
+        rasterise_in_bands(scene, store, bands.bytes, frame_width, frame_height);
+        ASSERT_EQ(bands.bytes, expected.bytes) << "round " << round;
+    }
+}
+
+TEST(RasteriseReference, EveryTexelValueShownAtItsOwnSizeMatchesTheRules) {
+    // Each channel of the 256 x 4 texture takes every byte value, opaque and not, so a white
+    // picture drawn texel for texel passes each value through the same per-pixel rule.
+    struct Case {
+        float x0, y0;
+        Color32 tint;
+    };
+    const Case cases[] = {
+        {0.0f, 0.0f, gfx::white},           {0.5f, 0.0f, gfx::white},
+        {0.0f, 1.0f / 512, gfx::white},     {-3.0f, 1.0f, gfx::white},
+        {0.0f, 0.0f, {255, 255, 255, 254}}, {0.0f, 0.0f, {128, 255, 64, 255}},
+    };
+    std::vector<Color32> texels;
+    for (int row = 0; row < 4; ++row) {
+        for (int v = 0; v < 256; ++v) {
+            const auto b = static_cast<uint8_t>(v);
+            const auto flipped = static_cast<uint8_t>(255 - v);
+            texels.push_back(row == 0   ? Color32{b, flipped, b, 255}
+                             : row == 1 ? Color32{flipped, b, 0, 255}
+                             : row == 2 ? Color32{b, b, b, b}
+                                        : Color32{0, b, flipped, flipped});
+        }
+    }
+    TextureStore store;
+    store.emplace(test::white_texture,
+                  SoftTexture::from_image(256, 4, texels, WrapMode::clamp, true));
+    for (const Case& c : cases) {
+        const std::vector<gfx::ClippedPrimitive> scene{
+            test::quad(c.x0, c.y0, c.x0 + 256, c.y0 + 4, c.tint, test::white_texture)};
+        Frame expected(256, 4, {10, 20, 30, 40});
+        Frame drawn = expected;
+        test::reference_rasterise(scene, store, expected.bytes, 256, 4);
+        drawn.draw(scene, store);
+        ASSERT_EQ(drawn.bytes, expected.bytes) << c.x0 << "," << c.y0;
+        if (c.x0 == 0.0f && c.y0 == 0.0f && c.tint == gfx::white) {
+            for (uint32_t x = 0; x < 256; ++x)
+                EXPECT_EQ(drawn.at(x, 0), texels[x]) << x;
+        }
+    }
+}
+
+TEST(RasteriseReference, SamplesOnAndNearTexelCentresMatchTheRules) {
+    // Positions at a texel's centre give it weight 65536; a shift under 1/256 of a texel may or
+    // may not survive the rounding near 65536, and larger ones bring in the neighbours.
+    std::mt19937 random(256);
+    const TextureStore store = reference_store(random);
+    std::uniform_int_distribution<int> index(-70, 70);
+    for (const TextureCase& c : texture_cases) {
+        const SoftTexture& texture = store.at(c.id);
+        for (const float shift : {0.0f, 1.0f / 1024, -1.0f / 1024, 1.0f / 512, -1.0f / 512,
+                                  1.0f / 256, -1.0f / 256, 1.0f / 128, 0.5f}) {
+            for (int round = 0; round < 200; ++round) {
+                const uint32_t level = round % 3;
+                const TextureLevel& l =
+                    texture.levels[std::min<std::size_t>(level, texture.levels.size() - 1)];
+                const float u = (index(random) + 0.5f + shift) / static_cast<float>(l.width);
+                const float v = (index(random) + 0.5f) / static_cast<float>(l.height);
+                ASSERT_EQ(texture.sample(level, u, v), test::reference_sample(texture, level, u, v))
+                    << c.width << "x" << c.height << " at " << u << "," << v;
+                ASSERT_EQ(texture.sample(level, v, u), test::reference_sample(texture, level, v, u))
+                    << c.width << "x" << c.height << " at " << v << "," << u;
+            }
+        }
+        constexpr float inf = std::numeric_limits<float>::infinity();
+        constexpr float nan = std::numeric_limits<float>::quiet_NaN();
+        for (const float far : {nan, inf, -inf, 1e30f, -1e30f, 70000.0f}) {
+            for (const float near : {0.0f, 0.37f, 1.0f}) {
+                EXPECT_EQ(texture.sample(0, far, near),
+                          test::reference_sample(texture, 0, far, near))
+                    << far << "," << near;
+                EXPECT_EQ(texture.sample(0, near, far),
+                          test::reference_sample(texture, 0, near, far))
+                    << near << "," << far;
+            }
+        }
+    }
+}
+
+}  // namespace
+}  // namespace tav

@@ -1,5 +1,33 @@
 #pragma once
 
+// The processor back end of the graphics layer: it draws what gfx tessellates (meshes of triangles
+// in pixels, and the textures a frame's texture changes bring) into a premultiplied RGBA frame.
+// painter_raster.h takes a whole painter; texture_store.h keeps the textures; band_workers.h cuts
+// frames into bands and runs them on threads.
+//
+// What it supports:
+// - Meshes: triangles of either winding, vertex colours premultiplied, coordinates into one texture
+//   per mesh. Callback primitives, meshes whose texture is not in the store and left-over indices
+//   draw nothing; an index past a mesh's vertices is a fault. A triangle whose area is below 1e-6
+//   square pixels, infinite or not a number draws nothing.
+// - Clips: a primitive's clip rectangle, widened to whole pixels, limits what it draws.
+// - Textures: level 0 and, when mipmapped, half-size levels, chosen per triangle from how many
+//   texels a pixel covers; bilinear samples weighted in steps of 1/256 (soft_texture.h); clamped,
+//   repeated or mirrored.
+// - Bands and threads: the frame's rows are cut into bands, drawn at once by threads kept for the
+//   calling thread, so that several threads may each draw their own frame at the same time. The
+//   bytes do not depend on the cut. The store is only read while a frame is drawn.
+//
+// The exactness rules (tests/raster/reference_raster.h writes them out one pixel at a time, and the
+// drawing here, its SIMD paths included, must give the same bytes):
+// - A pixel is drawn when its centre (x + 0.5, y + 0.5) is inside all three edges, each edge
+//   evaluated in 32-bit floats; a centre exactly on an edge belongs to the triangle whose edge goes
+//   down the screen, or left along a row (so two triangles sharing that edge do not both draw it).
+// - Colour and texture coordinates are interpolated at the centre by barycentric weights in 32-bit
+//   floats; the source is colour x texel / 255, rounded to the nearest and held in 0..255.
+// - A source of all zeros leaves the pixel; an opaque one replaces it; any other is blended over,
+//   premultiplied: source + (255 - source alpha) x pixel / 255, rounded, at most 255.
+
 #include <cstddef>
 #include <cstdint>
 #include <limits>

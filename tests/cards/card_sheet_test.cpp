@@ -55,14 +55,8 @@ gfx::RgbaImage shrunk_over_white(const gfx::RgbaImage& frame) {
     return out;
 }
 
-struct Sheet {
-    uint32_t width = 0;
-    uint32_t height = 0;
-    std::vector<uint8_t> bytes;
-};
-
 // Every kind's card rendered by the running card engine, laid out on one sheet.
-Sheet card_sheet() {
+gfx::RgbaImage card_sheet() {
     std::vector<gfx::RgbaImage> cards;
     test::within(240s, [&] {
         for (const CardKind& kind : CARD_KINDS) {
@@ -89,7 +83,7 @@ Sheet card_sheet() {
             tallest = std::max(tallest, cards[i].height);
         row_tops.push_back(row_tops.back() + tallest + gap);
     }
-    Sheet sheet{
+    gfx::RgbaImage sheet{
         .width = columns * (cell_width + gap) + gap, .height = row_tops.back(), .bytes = {}};
     sheet.bytes.assign(std::size_t{sheet.width} * sheet.height * 4, 255);
     for (std::size_t i = 0; i < cards.size(); ++i) {
@@ -104,7 +98,7 @@ Sheet card_sheet() {
     return sheet;
 }
 
-void expect_matches_sheet_golden(const Sheet& sheet) {
+void expect_matches_sheet_golden(const gfx::RgbaImage& sheet) {
     ASSERT_FALSE(sheet.bytes.empty());
     test::expect_matches_golden(golden_path, sheet.width, sheet.height, sheet.bytes);
 }

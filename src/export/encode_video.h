@@ -38,8 +38,10 @@ ExportOutcome encode_video(FrameReceiver queue, const std::filesystem::path& out
                            float fps, float length, std::optional<std::string> soundtrack);
 
 // ffmpeg's argument vector for an MP4, its name first: raw RGBA frames of width × height at `fps`
-// from standard input ("-i -"), then the soundtrack when given; H.264 in yuv420p, the sound in AAC
-// faded out over the last 1.5 s; cut to `length` seconds (two decimals) and written to `out`.
+// from standard input ("-i -"), then the soundtrack when given; H.264 in yuv420p, converted with
+// the BT.709 matrix into the video range and tagged BT.709 (matrix, primaries and transfer), the
+// sound in AAC faded out over the last 1.5 s; cut to `length` seconds (two decimals) and written
+// to `out`.
 std::vector<std::string> ffmpeg_video_arguments(uint32_t width, uint32_t height, float fps,
                                                 float length,
                                                 const std::optional<std::string>& soundtrack,

@@ -156,6 +156,11 @@ std::vector<std::string> ffmpeg_video_arguments(uint32_t width, uint32_t height,
     if (soundtrack) args.insert(args.end(), {"-i", *soundtrack});
     args.insert(args.end(), {"-pix_fmt", "yuv420p", "-c:v", "libx264", "-preset", "medium", "-crf",
                              "18", "-tune", "animation"});
+    // Converted with the BT.709 matrix into the video range, and tagged so: HD players take
+    // untagged video for BT.709, and ffmpeg's default, BT.601 and untagged, plays shifted there:
+    // the leaf green (106, 191, 75) as about (100, 174, 70).
+    args.insert(args.end(), {"-vf", "scale=out_color_matrix=bt709:out_range=tv", "-colorspace",
+                             "bt709", "-color_primaries", "bt709", "-color_trc", "bt709"});
     if (soundtrack) {
         const float fade_start = std::max(length - sound_fade_secs, 0.0f);
         args.insert(args.end(), {"-map", "0:v", "-map", "1:a?", "-c:a", "aac", "-b:a", "192k",

@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <map>
 #include <string>
 #include <vector>
@@ -49,6 +50,11 @@ TEST(Mp4Encoder, StartsFfmpegWithTheArgumentsInOrder) {
                                            "-pix_fmt", "rgba",      "-s",    "32x18", "-r"};
     const std::vector<std::string> video = {"-pix_fmt", "yuv420p", "-c:v", "libx264", "-preset",
                                             "medium",   "-crf",    "18",   "-tune",   "animation"};
+    // Converted with the BT.709 matrix into the video range, and tagged so.
+    const std::string to_bt709 = "scale=out_color_matrix=bt709:out_range=tv";
+    const std::vector<std::string> colours = {
+        "-vf",   to_bt709,     "-colorspace", "bt709", "-color_primaries",
+        "bt709", "-color_trc", "bt709"};
     const struct {
         float fps;
         float length;
@@ -88,6 +94,7 @@ TEST(Mp4Encoder, StartsFfmpegWithTheArgumentsInOrder) {
         expected.insert(expected.end(), {"-i", "-"});
         expected.insert(expected.end(), c.sound_in.begin(), c.sound_in.end());
         expected.insert(expected.end(), video.begin(), video.end());
+        expected.insert(expected.end(), colours.begin(), colours.end());
         expected.insert(expected.end(), c.sound_out.begin(), c.sound_out.end());
         expected.insert(expected.end(), {"-t", c.cut, "-movflags", "+faststart"});
         std::vector<std::string> args = lines_of(test::read_file(log));
@@ -180,8 +187,9 @@ std::map<std::string, std::string> probe(const fs::path& file) {
     const auto run = run_process(
         {.args = {"ffprobe", "-v", "error", "-count_frames", "-select_streams", "v:0",
                   "-show_entries",
-                  "stream=codec_name,pix_fmt,r_frame_rate,nb_read_frames:format=duration", "-of",
-                  "default=noprint_wrappers=1", file.string()},
+                  "stream=codec_name,pix_fmt,r_frame_rate,nb_read_frames,color_space,color_"
+                  "primaries,color_transfer,color_range:format=duration",
+                  "-of", "default=noprint_wrappers=1", file.string()},
          .timeout = 60s});
     std::map<std::string, std::string> values;
     if (!run || run->exit_code != 0) return values;
@@ -203,6 +211,74 @@ TEST(Mp4Encoder, RealFfmpegMakesH264At25FramesASecond) {
     EXPECT_EQ(values.at("nb_read_frames"), "12");
     EXPECT_NEAR(std::stod(values.at("duration")), 0.48, 0.001);
     EXPECT_EQ(test::names_in(tmp.path()), std::set<std::string>{"talk.mp4"});
+    EXPECT_TRUE(no_children_left());
+}
+
+// Flat colours come back within 2 levels when the video is decoded as BT.709, as HD players
+// decode it, and the stream is tagged so: matrix, primaries, transfer and the video range.
+TEST(Mp4Encoder, RealFfmpegKeepsFlatColoursDecodedAsBt709) {
+    TempDir tmp;
+    struct Colour {
+        uint8_t r, g, b;
+    };
+    // Four blocks of 32 × 24 pixels, on the grid of the halved chroma: leaf green, card red, the
+    // paper board and a dark board.
+    const Colour blocks[2][2] = {{{106, 191, 75}, {228, 87, 46}}, {{250, 250, 240}, {20, 40, 80}}};
+    const uint32_t width = 64, height = 48;
+    Frame frame = test::solid_frame(width, height, 0, 0, 0);
+    for (uint32_t y = 0; y < height; ++y) {
+        for (uint32_t x = 0; x < width; ++x) {
+            const Colour c = blocks[y / 24][x / 32];
+            uint8_t* pixel = &frame.pixels[(std::size_t{y} * width + x) * 4];
+            pixel[0] = c.r;
+            pixel[1] = c.g;
+            pixel[2] = c.b;
+        }
+    }
+    std::vector<FrameMessage> messages;
+    for (int n = 0; n < 5; ++n)
+        messages.emplace_back(Frame{frame.pixels, width, height});
+    messages.emplace_back(Finish{});
+    const fs::path out = tmp.path() / "flat.mp4";
+    ASSERT_EQ(encode(std::move(messages), out, {.length = 0.2f}), export_saved(out));
+
+    const auto values = probe(out);
+    EXPECT_EQ(values.at("color_space"), "bt709");
+    EXPECT_EQ(values.at("color_primaries"), "bt709");
+    EXPECT_EQ(values.at("color_transfer"), "bt709");
+    EXPECT_EQ(values.at("color_range"), "tv");
+
+    // Decoded with the BT.709 matrix from the video range whatever the tags say, rounded
+    // accurately, so that only the encoding's error remains.
+    const fs::path decoded = tmp.path() / "frame.rgb";
+    const auto run = run_process(
+        {.args = {"ffmpeg", "-v", "error", "-i", out.string(), "-frames:v", "1", "-vf",
+                  "scale=in_color_matrix=bt709:in_range=tv:flags=accurate_rnd+full_chroma_int",
+                  "-pix_fmt", "rgb24", "-f", "rawvideo", decoded.string()},
+         .timeout = 60s});
+    ASSERT_TRUE(run.has_value() && run->exit_code == 0) << (run ? run->output : run.error());
+    const std::string rgb = test::read_file(decoded);
+    ASSERT_EQ(rgb.size(), std::size_t{width} * height * 3);
+    for (uint32_t by = 0; by < 2; ++by) {
+        for (uint32_t bx = 0; bx < 2; ++bx) {
+            const Colour c = blocks[by][bx];
+            // The block's middle, away from the ringing at its edges.
+            for (uint32_t y = by * 24 + 8; y < by * 24 + 16; ++y) {
+                for (uint32_t x = bx * 32 + 8; x < bx * 32 + 24; ++x) {
+                    const std::size_t at = (std::size_t{y} * width + x) * 3;
+                    const int got[3] = {uint8_t(rgb[at]), uint8_t(rgb[at + 1]),
+                                        uint8_t(rgb[at + 2])};
+                    const int want[3] = {c.r, c.g, c.b};
+                    for (int channel = 0; channel < 3; ++channel) {
+                        ASSERT_LE(std::abs(got[channel] - want[channel]), 2)
+                            << "(" << want[0] << ", " << want[1] << ", " << want[2]
+                            << ") came back as (" << got[0] << ", " << got[1] << ", " << got[2]
+                            << ") at " << x << ", " << y;
+                    }
+                }
+            }
+        }
+    }
     EXPECT_TRUE(no_children_left());
 }
 

@@ -28,7 +28,9 @@ using nlohmann::json;
 json probe(const fs::path& file) {
     const auto run = run_process(
         {.args = {find_program("ffprobe").value().string(), "-v", "error", "-count_frames",
-                  "-show_entries", "stream=codec_type,codec_name,width,height,nb_read_frames",
+                  "-show_entries",
+                  "stream=codec_type,codec_name,width,height,nb_read_frames,color_space,color_"
+                  "primaries,color_transfer",
                   "-show_entries", "format=duration", "-of", "json", file.string()}});
     EXPECT_TRUE(run && run->exit_code == 0) << (run ? run->output : run.error());
     return run ? json::parse(run->output, nullptr, false) : json();
@@ -62,6 +64,10 @@ TEST(SampleExport, TheSampleBecomesAnMp4WithSoundThatFfprobeReads) {
             EXPECT_EQ(stream["width"], 640);
             EXPECT_EQ(stream["height"], 360);
             EXPECT_EQ(stream["nb_read_frames"], std::to_string(frames));
+            // Tagged as the BT.709 it is converted with, so that players show its colours.
+            EXPECT_EQ(stream["color_space"], "bt709");
+            EXPECT_EQ(stream["color_primaries"], "bt709");
+            EXPECT_EQ(stream["color_transfer"], "bt709");
         } else if (stream["codec_type"] == "audio") {
             audio = true;
             EXPECT_EQ(stream["codec_name"], "aac");

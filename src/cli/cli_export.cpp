@@ -19,6 +19,7 @@
 #include "cards/browser_session.h"
 #include "cli/project_argument.h"
 #include "cli/render_jobs.h"
+#include "export/output_check.h"
 #include "export/output_names.h"
 #include "export/render_video.h"
 #include "model/timing.h"
@@ -38,11 +39,16 @@ void finish_job(const std::optional<std::string>& job, std::string_view state,
     if (job) finish_render_job(*job, state, message);
 }
 
-// A failure before rendering: the text on stderr and in the job's record, exit code 2.
-int refuse(const std::optional<std::string>& job, const std::string& message) {
+// A failure: the text on stderr and in the job's record, and the exit code to end with.
+int fail(const std::optional<std::string>& job, const std::string& message, int code) {
     fmt::print(stderr, "{}\n", message);
     finish_job(job, "failed", message);
-    return 2;
+    return code;
+}
+
+// A failure before rendering because the command was used wrongly: exit code 2.
+int refuse(const std::optional<std::string>& job, const std::string& message) {
+    return fail(job, message, 2);
 }
 
 // The job's heartbeat: progress, the running state, the time and this process's id, so a record
@@ -143,6 +149,14 @@ int run_cli_export(const std::optional<std::string>& project_arg, const std::str
         if (!parsed) return refuse(job, parsed.error());
         shape_list = std::move(*parsed);
     }
+    // Every output's place is checked before the first is drawn, so that a later shape's cannot
+    // fail after the work on the earlier ones.
+    const std::vector<ShapeOutput> outputs = shape_output_paths(out, shape_list);
+    for (const ShapeOutput& output : outputs) {
+        const std::expected<void, std::string> place =
+            check_export_output(output.path, output_kind_for_path(output.path));
+        if (!place) return fail(job, place.error(), 1);
+    }
 
     ExportProgress progress;
     ReporterThread reporter(job, progress);
@@ -153,7 +167,7 @@ int run_cli_export(const std::optional<std::string>& project_arg, const std::str
 
     std::vector<std::string> saved;
     ExportOutcome last;
-    for (const ShapeOutput& output : shape_output_paths(out, shape_list)) {
+    for (const ShapeOutput& output : outputs) {
         progress.finished.store(false, std::memory_order_relaxed);
         last = render_video(*project, output.path, quality, output.shape, progress);
         if (last.end != ExportEnd::Saved) break;
@@ -179,9 +193,7 @@ int run_cli_export(const std::optional<std::string>& project_arg, const std::str
         case ExportEnd::Failed:
             break;
     }
-    fmt::print(stderr, "{}\n", last.text);
-    finish_job(job, "failed", last.text);
-    return 1;
+    return fail(job, last.text, 1);
 }
 
 }  // namespace tav

@@ -52,8 +52,8 @@ class GifSink final : public VideoSink {
 
         std::expected<PendingFile, int> file = PendingFile::begin(out_);
         if (!file) {
-            return std::unexpected(
-                fmt::format("Couldn't create the file: {}", errno_text(file.error())));
+            return std::unexpected(fmt::format("Couldn't create the file {}: {}.", out_.string(),
+                                               errno_text(file.error())));
         }
         GifWriter writer = TAV_TRY(GifWriter::open(file->fd(), width_, height_, quant.palette));
         GifFrameMerger merger(gif_frame_delay(fps_));

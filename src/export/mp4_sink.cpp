@@ -113,8 +113,8 @@ class Mp4Sink final : public VideoSink {
         std::expected<PendingFile, int> file =
             PendingFile::begin(out_, 0666, LinkTarget::follow, TempName::same_extension);
         if (!file) {
-            return std::unexpected(
-                fmt::format("Couldn't create the file: {}", errno_text(file.error())));
+            return std::unexpected(fmt::format("Couldn't create the file {}: {}.", out_.string(),
+                                               errno_text(file.error())));
         }
         file_.emplace(std::move(*file));
         ffmpeg_.emplace(TAV_TRY(

@@ -99,16 +99,19 @@ std::optional<PictureFormat> picture_format_for_path(const fs::path& path) {
     return std::nullopt;
 }
 
+std::expected<PictureFormat, std::string> picture_format_to_save(const fs::path& path) {
+    if (const std::optional<PictureFormat> format = picture_format_for_path(path)) return *format;
+    const std::string extension = path.extension().string();
+    return cannot_save(
+        extension.size() < 2
+            ? "the file name has no extension to choose a format by."
+            : fmt::format("there is no encoder for the \"{}\" format.", extension.substr(1)));
+}
+
 std::expected<void, std::string> save_picture(const fs::path& path, uint32_t width, uint32_t height,
                                               std::span<const uint8_t> rgba) {
-    const std::optional<PictureFormat> format = picture_format_for_path(path);
-    if (!format) {
-        const std::string extension = path.extension().string();
-        return cannot_save(
-            extension.size() < 2
-                ? "the file name has no extension to choose a format by."
-                : fmt::format("there is no encoder for the \"{}\" format.", extension.substr(1)));
-    }
+    const std::expected<PictureFormat, std::string> format = picture_format_to_save(path);
+    if (!format) return std::unexpected(format.error());
     if (width == 0 || height == 0) return cannot_save("the picture has no pixels.");
     // stb takes sizes and the row length in bytes as ints; GIF's screen holds 16 bits.
     if (width > INT_MAX / 4 || height > INT_MAX || rgba.size() / 4 / width < height) {

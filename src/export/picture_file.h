@@ -16,6 +16,10 @@ enum class PictureFormat : uint8_t { Png, Jpeg, Gif, Bmp };
 // jfif JPEG; gif GIF; bmp BMP. None for any other extension and for a path without one.
 std::optional<PictureFormat> picture_format_for_path(const std::filesystem::path& path);
 
+// The format a picture at `path` is saved in, or the sentence save_picture fails with when the
+// extension names none: "Couldn't save the picture: " and why.
+std::expected<PictureFormat, std::string> picture_format_to_save(const std::filesystem::path& path);
+
 // Saves a width × height RGBA picture (the first width × height × 4 bytes of `rgba`) in the format
 // its path names, written whole (a temporary file renamed into place). PNG and BMP keep the
 // alpha channel; JPEG (quality 90) drops it, and so does GIF, whose 256 colours are learnt from the

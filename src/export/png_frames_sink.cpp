@@ -40,7 +40,8 @@ std::expected<std::unique_ptr<VideoSink>, std::string> png_frames_sink(std::file
     std::error_code error;
     std::filesystem::create_directories(out, error);
     if (error) {
-        return std::unexpected(fmt::format("Couldn't create the folder: {}", error.message()));
+        return std::unexpected(
+            fmt::format("Couldn't create the folder {}: {}.", out.string(), error.message()));
     }
     return std::make_unique<PngFramesSink>(std::move(out));
 }

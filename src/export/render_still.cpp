@@ -7,6 +7,7 @@
 #include "base/try.h"
 #include "export/export_preparation.h"
 #include "export/offscreen_renderer.h"
+#include "export/output_check.h"
 #include "export/picture_file.h"
 
 namespace tav {
@@ -14,6 +15,7 @@ namespace tav {
 std::expected<void, std::string> render_still(const Project& project, float time,
                                               const std::filesystem::path& out, uint32_t quality,
                                               Shape shape) {
+    TAV_TRY(check_still_output(out));
     fetch_engine_and_fonts(project);
     const Project prepared = TAV_TRY(prepare_export_project(project));
     OffscreenOutput output = make_offscreen_renderer(prepared, quality, shape);

@@ -18,6 +18,7 @@
 #include "export/ffmpeg_download.h"
 #include "export/frame_queue.h"
 #include "export/offscreen_renderer.h"
+#include "export/output_check.h"
 #include "export/output_names.h"
 #include "export/probe_tool.h"
 #include "model/timing.h"
@@ -60,6 +61,9 @@ ExportOutcome render_video(const Project& project, const fs::path& out, uint32_t
     const uint32_t total = export_frame_count(length, fps);
     progress.total.store(total, std::memory_order_relaxed);
     progress.frame.store(0, std::memory_order_relaxed);
+    if (std::expected<void, std::string> place = check_export_output(out, kind); !place) {
+        return export_failed(std::move(place.error()));
+    }
 
     if (kind == OutputKind::Mp4 && !probe_tool("ffmpeg")) {
         if (std::expected<void, std::string> fetched = download_ffmpeg(); !fetched) {

@@ -24,9 +24,10 @@ uint32_t export_frame_count(float length, float fps);
 //
 // In order: the length (compute_total_secs; 0 or less fails with "There's nothing to export yet.
 // Add something to the board first." and leaves the progress alone), `total` set to the frame
-// count and `frame` to 0; for an MP4 ffmpeg, fetched when probe_tool finds none (the fetch's
-// sentence fails the run); the vector engine and fonts; the cards and the beat sync (the card
-// sentence fails the run); for an MP4 the soundtrack mix; then the encoder thread and the
+// count and `frame` to 0; the output's place (check_export_output, whose sentence fails the run
+// before anything is fetched or drawn); for an MP4 ffmpeg, fetched when probe_tool finds none
+// (the fetch's sentence fails the run); the vector engine and fonts; the cards and the beat sync
+// (the card sentence fails the run); for an MP4 the soundtrack mix; then the encoder thread and the
 // renderer. Frame U is drawn at U × (1 / fps), blurred over up to 20 samples where the picture
 // moves 6 pixels or more (motion_blur.h), and handed to the encoder; `cancel` is read before each
 // frame and `frame` counts frames handed over. A stopped encoder ends the loop at its next send.

@@ -126,6 +126,54 @@ TEST(CliExport, RefusesWhatIsNoProjectWithCodeTwoAndFailsItsJob) {
     EXPECT_FALSE(fs::exists(out));
 }
 
+// Every shape's output is checked before the first is drawn: a later one that cannot be written
+// fails the run at once with its path named, and no earlier one is made.
+TEST(CliExport, EveryOutputThatCannotBeWrittenFailsBeforeTheFirstIsDrawn) {
+    JobsWorld world;
+    const fs::path project = write_project(world.root() / "sun.tavrodoc", one_drawing(0.4f));
+    test::write_file(world.root() / "frames (square)", "a file");
+    const struct {
+        fs::path out;
+        std::optional<std::string> shapes;
+        std::string message;
+    } cases[] = {
+        {world.root() / "missing" / "sun.mp4", std::nullopt,
+         "Couldn't create the file " + (world.root() / "missing" / "sun.mp4").string() +
+             ": No such file or directory."},
+        {world.root() / "missing" / "sun.gif", "all",
+         "Couldn't create the file " + (world.root() / "missing" / "sun (wide).gif").string() +
+             ": No such file or directory."},
+        {world.root() / "frames", "all",
+         "Couldn't create the folder " + (world.root() / "frames (square)").string() +
+             ": Not a directory."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.out.string());
+        ASSERT_TRUE(save_render_job(job_record("43", "running", 1, 1)).has_value());
+        const RunResult run = run_export(project.string(), c.out.string(), c.shapes, "43");
+        EXPECT_EQ(run.code, 1);
+        EXPECT_EQ(run.err, c.message + "\n");
+        EXPECT_EQ(run.out, "");
+        const std::optional<JobInfo> job = load_render_job("43");
+        ASSERT_TRUE(job.has_value());
+        EXPECT_EQ(job->state, "failed");
+        EXPECT_EQ(job->message, c.message);
+        EXPECT_EQ(job->total, 0u) << "no heartbeat counted frames";
+        EXPECT_EQ(job->frame, 0u);
+    }
+    EXPECT_FALSE(fs::exists(world.root() / "missing"));
+    EXPECT_FALSE(fs::exists(world.root() / "frames (wide)"));
+    EXPECT_FALSE(fs::exists(world.root() / "frames (tall)"));
+
+    // In the terminal, too, the sentence is all that is written.
+    const RunResult run = run_export(project.string(), (world.root() / "frames").string(),
+                                     "wide,square", std::nullopt);
+    EXPECT_EQ(run.code, 1);
+    EXPECT_EQ(run.err, "Couldn't create the folder " + (world.root() / "frames (square)").string() +
+                           ": Not a directory.\n");
+    EXPECT_FALSE(fs::exists(world.root() / "frames (wide)"));
+}
+
 TEST(CliExport, AJobEndsDoneWithEveryFrameCounted) {
     JobsWorld world;
     const fs::path project = write_project(world.root() / "sun.tavrodoc", one_drawing(0.4f));

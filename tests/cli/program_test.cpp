@@ -92,6 +92,19 @@ TEST(Program, AnswersEachCommandLineOnItsOwnStreamWithItsExitCode) {
          1,
          "",
          "Unknown shape 'circle'. Use wide, tall or square.\n"},
+        // An output that cannot be written there is named before anything is drawn.
+        {{"p.tavrodoc", "--export", "gone/x.mp4"},
+         1,
+         "",
+         "Couldn't create the file gone/x.mp4: No such file or directory.\n"},
+        {{"p.tavrodoc", "--export", "gone/x.mp4", "--shape", "all"},
+         1,
+         "",
+         "Couldn't create the file gone/x (wide).mp4: No such file or directory.\n"},
+        {{"p.tavrodoc", "--still", "p.tavrodoc/s.png"},
+         1,
+         "",
+         "Couldn't create the folder p.tavrodoc: Not a directory.\n"},
     };
     for (const RunCase& c : cases) {
         SCOPED_TRACE(fmt::format("tavrolin {}", fmt::join(c.words, " ")));

@@ -210,8 +210,10 @@ TEST(GifEncoder, NothingIsWrittenWithoutFramesOrWhenCancelled) {
 TEST(GifEncoder, FailuresAreNamed) {
     TempDir tmp;
     // The folder is missing.
-    EXPECT_EQ(encode(solid_frames(2, 8, 8), tmp.path() / "gone" / "talk.gif", gif_input),
-              export_failed("Couldn't create the file: No such file or directory"));
+    const fs::path gone = tmp.path() / "gone" / "talk.gif";
+    EXPECT_EQ(encode(solid_frames(2, 8, 8), gone, gif_input),
+              export_failed("Couldn't create the file " + gone.string() +
+                            ": No such file or directory."));
     // A later frame smaller than the first.
     std::vector<FrameMessage> messages = {solid_frame(8, 8, 1, 2, 3), solid_frame(4, 4, 1, 2, 3),
                                           Finish{}};

@@ -182,6 +182,18 @@ TEST(Mp4Encoder, AMissingFfmpegCannotStart) {
     EXPECT_EQ(test::names_in(tmp.path()), std::set<std::string>{});
 }
 
+TEST(Mp4Encoder, AFileThatCannotBeCreatedIsNamedAndStartsNoFfmpeg) {
+    TempDir tmp;
+    const fs::path log = tmp.path() / "args";
+    const FakeFfmpeg ffmpeg(logging_body(log));
+    const fs::path out = tmp.path() / "gone" / "talk.mp4";
+    EXPECT_EQ(
+        encode(solid_frames(2, 16, 16), out, {}),
+        export_failed("Couldn't create the file " + out.string() + ": No such file or directory."));
+    EXPECT_FALSE(fs::exists(log));
+    EXPECT_TRUE(no_children_left());
+}
+
 // What ffprobe reads of a file: "key=value" lines.
 std::map<std::string, std::string> probe(const fs::path& file) {
     const auto run = run_process(

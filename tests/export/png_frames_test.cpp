@@ -65,7 +65,9 @@ TEST(PngFrames, AFileInTheFolderWayIsNamed) {
     const ExportOutcome outcome =
         encode(solid_frames(1, 6, 4), tmp.path() / "frames", frames_input);
     EXPECT_EQ(outcome.end, ExportEnd::Failed);
-    EXPECT_TRUE(outcome.text.starts_with("Couldn't create the folder: ")) << outcome.text;
+    EXPECT_TRUE(outcome.text.starts_with("Couldn't create the folder " +
+                                         (tmp.path() / "frames").string() + ": "))
+        << outcome.text;
 }
 
 }  // namespace

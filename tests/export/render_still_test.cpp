@@ -3,11 +3,13 @@
 #include <cstdint>
 #include <filesystem>
 #include <limits>
+#include <set>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
+#include "cards/card_test_engine.h"
 #include "gfx/png.h"
 #include "platform/scoped_env.h"
 #include "platform/test_files.h"
@@ -92,6 +94,57 @@ TEST(RenderStill, AnExtensionWithoutAnEncoderIsRefused) {
         EXPECT_EQ(render_still(sun_project(), 1.0f, temp.path() / name, 200, Shape::Wide),
                   std::unexpected("Couldn't save the picture: " + std::string(why)));
         EXPECT_FALSE(fs::exists(temp.path() / name));
+    }
+}
+
+// A still that cannot be saved where it is asked for fails before anything is prepared or drawn,
+// naming the path: the card's browser never starts and nothing is written.
+TEST(RenderStill, APictureThatCannotBeSavedThereFailsBeforeAnyWork) {
+    const test::CardEnginePlaces places;
+    const fs::path root = places.root();
+    const fs::path ran = root / "ran";
+    const fs::path browser_program = root / "browser";
+    test::write_file(browser_program,
+                     "#!/bin/sh\necho browser >> '" + ran.string() + "'\nexit 3\n");
+    fs::permissions(browser_program, fs::perms(0755));
+    const test::ScopedEnv browser("TAVROLIN_BROWSER", browser_program.string());
+    test::write_file(root / "notes.txt", "a file");
+    fs::create_directories(root / "taken.png");
+
+    Project project = sun_project();
+    project.elements.push_back(
+        new_element(project, Web{.card = test::html_card("<p>Hello</p>", "", false), .w = 600.0f},
+                    {1300.0f, 540.0f}));
+    const struct {
+        fs::path out;
+        std::string message;
+    } cases[] = {
+        {root / "notes.txt" / "shot.png",
+         "Couldn't create the folder " + (root / "notes.txt").string() + ": Not a directory."},
+        {root / "notes.txt" / "deep" / "shot.png", "Couldn't create the folder " +
+                                                       (root / "notes.txt" / "deep").string() +
+                                                       ": Not a directory."},
+        {root / "taken.png",
+         "Couldn't create the file " + (root / "taken.png").string() + ": Is a directory."},
+        {root / "shot.webp",
+         "Couldn't save the picture: there is no encoder for the \"webp\" format."},
+    };
+    const auto names_in_root = [&root] {
+        std::set<std::string> names;
+        for (const auto& entry : fs::directory_iterator(root))
+            names.insert(entry.path().filename().string());
+        return names;
+    };
+    const std::set<std::string> before = names_in_root();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.out.string());
+        const std::expected<void, std::string> made =
+            render_still(project, 3.0f, c.out, 200, Shape::Wide);
+        ASSERT_FALSE(made);
+        EXPECT_EQ(made.error(), c.message);
+        EXPECT_FALSE(fs::exists(ran)) << "the card's browser started";
+        EXPECT_EQ(names_in_root(), before);
+        EXPECT_TRUE(fs::is_empty(root / "taken.png"));
     }
 }
 

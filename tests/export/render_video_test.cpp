@@ -8,11 +8,15 @@
 #include <cstdlib>
 #include <filesystem>
 #include <optional>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include <fmt/core.h>
 #include <gtest/gtest.h>
+
+#include "cards/card_test_engine.h"
 
 #include "export/export_drawing.h"
 #include "export/export_frame.h"
@@ -20,10 +24,12 @@
 #include "export/gif_read.h"
 #include "export/motion_blur.h"
 #include "export/offscreen_renderer.h"
+#include "export/output_names.h"
 #include "gfx/png.h"
 #include "platform/scoped_env.h"
 #include "platform/test_files.h"
 #include "render/element_size.h"
+#include "tests/export/encoder_run.h"
 
 namespace tav {
 namespace {
@@ -227,6 +233,72 @@ TEST(RenderVideo, AnFfmpegThatStopsEndsTheRunWithItsSentence) {
     EXPECT_LT(progress.frame, progress.total);
     EXPECT_TRUE(progress.finished);
     EXPECT_FALSE(fs::exists(world.root() / "talk.mp4"));
+}
+
+// An output that cannot be written where it is asked for fails before anything is fetched,
+// prepared or drawn, naming its path: ffmpeg is never run, not even to see that it is there, the
+// card's browser never starts, and no frame is handed over.
+TEST(RenderVideo, AnOutputThatCannotBeWrittenThereFailsBeforeAnyWork) {
+    const test::CardEnginePlaces places;
+    const fs::path root = places.root();
+    const fs::path tools = root / "tools";
+    fs::create_directories(tools);
+    const fs::path ran = root / "ran";
+    for (const char* program : {"ffmpeg", "browser"}) {
+        test::write_file(tools / program, fmt::format("#!/bin/sh\necho {} >> '{}'\nexit 3\n",
+                                                      program, ran.string()));
+        fs::permissions(tools / program, fs::perms(0755));
+    }
+    const test::ScopedEnv path("PATH", tools.string() + ":" + getenv("PATH"));
+    const test::ScopedEnv browser("TAVROLIN_BROWSER", (tools / "browser").string());
+    test::write_file(root / "notes.txt", "a file");
+    fs::create_directories(root / "taken.mp4");
+
+    Project project = plain_project();
+    add_drawing(project, "Sun", {600.0f, 540.0f}, 1.0f);
+    project.elements.push_back(
+        new_element(project, Web{.card = test::html_card("<p>Hello</p>", "", false), .w = 600.0f},
+                    {1300.0f, 540.0f}));
+    const uint32_t total = export_frame_count(compute_total_secs(project), 25.0f);
+    ASSERT_GT(total, 0u);
+
+    const struct {
+        fs::path out;
+        std::string message;
+    } cases[] = {
+        {root / "missing" / "talk.mp4", "Couldn't create the file " +
+                                            (root / "missing" / "talk.mp4").string() +
+                                            ": No such file or directory."},
+        {root / "missing" / "talk.gif", "Couldn't create the file " +
+                                            (root / "missing" / "talk.gif").string() +
+                                            ": No such file or directory."},
+        {root / "taken.mp4",
+         "Couldn't create the file " + (root / "taken.mp4").string() + ": Is a directory."},
+        {root / "notes.txt" / "talk.mp4", "Couldn't create the file " +
+                                              (root / "notes.txt" / "talk.mp4").string() +
+                                              ": Not a directory."},
+        {root / "notes.txt" / "frames", "Couldn't create the folder " +
+                                            (root / "notes.txt" / "frames").string() +
+                                            ": Not a directory."},
+        {root / "notes.txt" / "deep" / "frames",
+         "Couldn't create the folder " + (root / "notes.txt" / "deep" / "frames").string() +
+             ": Not a directory."},
+    };
+    const std::set<std::string> before = test::names_in(root);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.out.string());
+        ExportProgress progress;
+        EXPECT_EQ(render_video(project, c.out, 360, Shape::Wide, progress),
+                  export_failed(c.message));
+        EXPECT_EQ(progress.total, output_kind_for_path(c.out) == OutputKind::Gif
+                                      ? export_frame_count(compute_total_secs(project), 12.5f)
+                                      : total);
+        EXPECT_EQ(progress.frame, 0u);
+        EXPECT_FALSE(progress.finished) << "no frame loop ran";
+        EXPECT_FALSE(fs::exists(ran)) << "ffmpeg or the browser ran";
+        EXPECT_EQ(test::names_in(root), before);
+        EXPECT_EQ(test::names_in(root / "taken.mp4"), std::set<std::string>{});
+    }
 }
 
 // A drawing that stays on the left, and on the right one that slides down from above the view

@@ -7,7 +7,10 @@
 namespace tav::gfx {
 namespace {
 
+// In the corner, where white_uv samples it.
 constexpr uint32_t white_block = 2;
+// Clear texels between glyphs and between a glyph and the atlas's edge: a glyph's edge pixels
+// sample one texel beyond it, which at the edge would clamp back onto the glyph itself.
 constexpr uint32_t padding = 1;
 
 }  // namespace
@@ -20,30 +23,31 @@ void GlyphAtlas::clear() {
     image_.width = width;
     image_.height = initial_height;
     image_.coverage.assign(std::size_t{width} * initial_height, 0.0f);
-    shelf_x_ = 0;
-    shelf_y_ = 0;
+    for (uint32_t y = 0; y < white_block; ++y)
+        std::fill_n(image_.coverage.begin() + std::size_t{y} * width, white_block, 1.0f);
+    // The glyphs' shelves start below the white block.
+    shelf_x_ = padding;
+    shelf_y_ = white_block + padding;
     shelf_height_ = 0;
-    const Place corner = *allocate(white_block, white_block);
-    for (uint32_t y = 0; y < white_block; ++y) {
-        std::fill_n(image_.coverage.begin() + (corner.y + y) * width + corner.x, white_block, 1.0f);
-    }
     changed_ = true;
     changed_whole_ = true;
 }
 
 std::optional<GlyphAtlas::Place> GlyphAtlas::allocate(uint32_t w, uint32_t h) {
-    if (w > width) return std::nullopt;
-    const bool new_shelf = shelf_x_ + w > width;
+    if (w > width - 2 * padding) return std::nullopt;
+    const bool new_shelf = shelf_x_ + w + padding > width;
     const uint32_t y = new_shelf ? shelf_y_ + shelf_height_ + padding : shelf_y_;
-    if (h > max_height - std::min(y, max_height)) return std::nullopt;
+    // The block and the clear row under it.
+    if (h > max_height - std::min(y + padding, max_height)) return std::nullopt;
+    const uint32_t end = y + h + padding;
     if (new_shelf) {
-        shelf_x_ = 0;
+        shelf_x_ = padding;
         shelf_y_ = y;
         shelf_height_ = 0;
     }
-    if (y + h > image_.height) {
+    if (end > image_.height) {
         uint32_t height = image_.height;
-        while (height < y + h)
+        while (height < end)
             height *= 2;
         image_.height = height;
         image_.coverage.resize(std::size_t{width} * height, 0.0f);

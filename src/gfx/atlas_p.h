@@ -7,9 +7,10 @@
 
 namespace tav::gfx {
 
-// The font atlas: glyph coverage packed in shelves, one texel of padding between glyphs, with a
-// fully covered block at texel (0, 0) for plain coloured shapes. It grows by doubling its height up
-// to `max_height`; places handed out stay valid until `clear`.
+// The font atlas: glyph coverage packed in shelves, one clear texel between glyphs and between a
+// glyph and the atlas's edges, with a fully covered block at texel (0, 0) for plain coloured
+// shapes. It grows by doubling its height up to `max_height`; places handed out stay valid until
+// `clear`.
 class GlyphAtlas {
   public:
     static constexpr uint32_t width = 2048;

@@ -1,3 +1,4 @@
+#include <memory>
 #include <string>
 #include <variant>
 #include <vector>
@@ -126,6 +127,42 @@ TEST(FontAtlas, GlyphsAreRasterisedAtTheirExactPixelSize) {
     }
     EXPECT_GT(full, texels.size() / 4);
     EXPECT_LT(partial, texels.size() / 10);
+}
+
+// A glyph's edge pixels sample one texel beyond its block: that texel is clear, also at the
+// atlas's edges, where sampling would clamp back onto the glyph.
+TEST(FontAtlas, EveryGlyphHasAClearTexelAllRound) {
+    Fonts fonts(test_fonts());
+    std::vector<std::shared_ptr<const Galley>> galleys;
+    for (float size = 30.0f; size < 130.0f; size += 10.0f)
+        galleys.push_back(fonts.layout(text_job("WAVE jiggly MW", "Clean", size), 1.0f));
+    const CoverageImage& atlas = fonts.atlas();
+    std::size_t at_left = 0;
+    for (const auto& galley : galleys) {
+        for (const Glyph& glyph : galley->rows[0].glyphs) {
+            if (glyph.atlas.width() <= 0.0f) continue;
+            const auto x0 = static_cast<int64_t>(glyph.atlas.min.x) - 1;
+            const auto y0 = static_cast<int64_t>(glyph.atlas.min.y) - 1;
+            const auto x1 = static_cast<int64_t>(glyph.atlas.max.x);
+            const auto y1 = static_cast<int64_t>(glyph.atlas.max.y);
+            ASSERT_GE(x0, 0);
+            ASSERT_GE(y0, 0);
+            ASSERT_LT(x1, atlas.width);
+            ASSERT_LT(y1, atlas.height);
+            at_left += x0 == 0;
+            for (int64_t x = x0; x <= x1; ++x) {
+                EXPECT_EQ(coverage_at(atlas, x, y0), 0.0f) << x << ", " << y0;
+                EXPECT_EQ(coverage_at(atlas, x, y1), 0.0f) << x << ", " << y1;
+            }
+            for (int64_t y = y0; y <= y1; ++y) {
+                EXPECT_EQ(coverage_at(atlas, x0, y), 0.0f) << x0 << ", " << y;
+                EXPECT_EQ(coverage_at(atlas, x1, y), 0.0f) << x1 << ", " << y;
+            }
+        }
+    }
+    EXPECT_GT(at_left, 2u) << "several shelves, each starting at the left edge";
+    EXPECT_EQ(coverage_at(atlas, 0, 0), 1.0f);
+    EXPECT_EQ(coverage_at(atlas, 1, 1), 1.0f);
 }
 
 TEST(FontAtlas, GrowingKeepsEveryGlyphWhereItWas) {

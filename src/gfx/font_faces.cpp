@@ -5,6 +5,7 @@
 #include FT_ADVANCES_H
 #include FT_OUTLINE_H
 
+#include <algorithm>
 #include <cmath>
 #include <optional>
 
@@ -111,19 +112,44 @@ const GlyphImage& FontFaces::image(GlyphRef glyph, float pixel_size, GlyphAtlas&
     if (glyph.face < 0) return none;
     const long char_size = saturate_cast<long>(std::round(static_cast<double>(pixel_size) * 64.0));
     const ImageKey key{static_cast<uint32_t>(glyph.face), glyph.index, char_size};
-    if (const auto found = images_.find(key); found != images_.end()) return found->second;
-    Face& face = faces_[key.face];
-    GlyphImage image;
-    // FreeType's sizes end at 65535 pixels per em.
-    const bool drawable = char_size > 0 && char_size <= 0xFFFF * 64;
-    if (drawable && char_size != face.char_size) {
-        face.char_size = FT_Set_Char_Size(face.face, 0, char_size, 72, 72) == 0 ? char_size : 0;
+    auto found = images_.find(key);
+    if (found == images_.end()) {
+        Face& face = faces_[key.face];
+        Kept kept;
+        // FreeType's sizes end at 65535 pixels per em.
+        const bool drawable = char_size > 0 && char_size <= 0xFFFF * 64;
+        if (drawable && char_size != face.char_size) {
+            face.char_size = FT_Set_Char_Size(face.face, 0, char_size, 72, 72) == 0 ? char_size : 0;
+        }
+        if (drawable && face.char_size == char_size) kept = rasterise(face, glyph.index);
+        found = images_.emplace(key, std::move(kept)).first;
     }
-    if (drawable && face.char_size == char_size) image = rasterise(face, glyph.index, atlas);
-    return images_.emplace(key, image).first->second;
+    Kept& kept = found->second;
+    if (!kept.placed) place(kept, atlas);
+    return kept.image;
 }
 
-GlyphImage FontFaces::rasterise(const Face& face, uint32_t index, GlyphAtlas& atlas) {
+void FontFaces::atlas_cleared() {
+    std::erase_if(images_, [](const auto& entry) { return !entry.second.placed; });
+    for (auto& [key, kept] : images_)
+        kept.placed = false;
+}
+
+void FontFaces::place(Kept& kept, GlyphAtlas& atlas) {
+    kept.placed = true;
+    kept.image.atlas = {};
+    if (kept.coverage.empty()) return;
+    // Without room the glyph stays bare until the next clear.
+    const auto block = atlas.allocate(kept.width, kept.height);
+    if (!block) return;
+    atlas.write(*block, kept.width, kept.height, kept.coverage.data(),
+                static_cast<int>(kept.width));
+    const Vec2 min{static_cast<float>(block->x), static_cast<float>(block->y)};
+    kept.image.atlas = {
+        min, {min.x + static_cast<float>(kept.width), min.y + static_cast<float>(kept.height)}};
+}
+
+FontFaces::Kept FontFaces::rasterise(const Face& face, uint32_t index) {
     if (FT_Load_Glyph(face.face, index, load_flags) != 0) return {};
     FT_GlyphSlot slot = face.face->glyph;
     if (slot->format == FT_GLYPH_FORMAT_OUTLINE) {
@@ -137,13 +163,17 @@ GlyphImage FontFaces::rasterise(const Face& face, uint32_t index, GlyphAtlas& at
     if (FT_Render_Glyph(slot, FT_RENDER_MODE_NORMAL) != 0) return {};
     const FT_Bitmap& bitmap = slot->bitmap;
     if (bitmap.pixel_mode != FT_PIXEL_MODE_GRAY || bitmap.width == 0 || bitmap.rows == 0) return {};
-    const auto place = atlas.allocate(bitmap.width, bitmap.rows);
-    if (!place) return {};
-    atlas.write(*place, bitmap.width, bitmap.rows, bitmap.buffer, bitmap.pitch);
-    const Vec2 min{static_cast<float>(place->x), static_cast<float>(place->y)};
-    return {
-        .offset = {static_cast<float>(slot->bitmap_left), -static_cast<float>(slot->bitmap_top)},
-        .atlas = {min, {min.x + bitmap.width, min.y + bitmap.rows}}};
+    Kept kept;
+    kept.image.offset = {static_cast<float>(slot->bitmap_left),
+                         -static_cast<float>(slot->bitmap_top)};
+    kept.width = bitmap.width;
+    kept.height = bitmap.rows;
+    kept.coverage.resize(std::size_t{kept.width} * kept.height);
+    for (uint32_t y = 0; y < kept.height; ++y) {
+        const unsigned char* row = bitmap.buffer + static_cast<std::ptrdiff_t>(y) * bitmap.pitch;
+        std::copy_n(row, kept.width, kept.coverage.begin() + std::size_t{y} * kept.width);
+    }
+    return kept;
 }
 
 }  // namespace tav::gfx

@@ -42,7 +42,7 @@ struct GlyphImage {
 
 // The FreeType side of a font context: one library, the faces of the definitions' fonts, and the
 // caches of glyph lookups (per family and character) and of rasterised glyphs (per face, glyph
-// and pixel size). Used by one thread at a time.
+// and pixel size), whose coverage outlives a clear of the atlas. Used by one thread at a time.
 class FontFaces {
   public:
     explicit FontFaces(const FontDefinitions& definitions);
@@ -55,9 +55,12 @@ class FontFaces {
     const LineMetrics& metrics(uint32_t family) const { return families_[family].metrics; }
     GlyphRef glyph(uint32_t family, char32_t chr);
 
-    // Rasterises on first use into the atlas; `forget_images` must follow a clear of the atlas.
+    // Rasterises on first use and puts the coverage into the atlas on first use after each clear.
     const GlyphImage& image(GlyphRef glyph, float pixel_size, GlyphAtlas& atlas);
-    void forget_images() { images_.clear(); }
+    // Must follow every clear of the atlas: the glyphs put in since the clear before keep their
+    // coverage to go back in without FreeType (text tends to stay from frame to frame); the
+    // others are let go.
+    void atlas_cleared();
 
   private:
     struct Face {
@@ -81,14 +84,24 @@ class FontFaces {
         std::size_t operator()(const ImageKey& key) const;
     };
 
-    GlyphImage rasterise(const Face& face, uint32_t index, GlyphAtlas& atlas);
+    // A rasterised glyph: its coverage, `width` bytes a row, and its block while `placed`.
+    struct Kept {
+        GlyphImage image;
+        bool placed = false;
+        uint32_t width = 0;
+        uint32_t height = 0;
+        std::vector<unsigned char> coverage;
+    };
+
+    static Kept rasterise(const Face& face, uint32_t index);
+    static void place(Kept& kept, GlyphAtlas& atlas);
 
     FT_LibraryRec_* library_ = nullptr;
     std::vector<Face> faces_;
     std::vector<Family> families_;
     std::map<std::string, uint32_t, std::less<>> family_names_;
     uint32_t default_family_ = 0;
-    std::unordered_map<ImageKey, GlyphImage, ImageKeyHash> images_;
+    std::unordered_map<ImageKey, Kept, ImageKeyHash> images_;
 };
 
 }  // namespace tav::gfx

@@ -13,7 +13,7 @@ void Fonts::begin_frame() {
     layouts_.next_frame();
     if (atlas_.fill() <= atlas_fill_to_clear) return;
     atlas_.clear();
-    faces_.forget_images();
+    faces_.atlas_cleared();
     layouts_.clear();
 }
 

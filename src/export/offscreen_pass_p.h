@@ -23,7 +23,9 @@ void run_offscreen_passes(OffscreenRenderer& renderer, uint32_t count, Paint&& p
         {0.0f, 0.0f},
         {static_cast<float>(renderer.frame_width), static_cast<float>(renderer.frame_height)}};
     GuiContext gui{.fonts = *renderer.fonts, .textures = *renderer.textures, .repaint = {}};
-    renderer.fonts->fonts.begin_frame();
+    // From an empty atlas: two renderers drawing one frame after different histories (the
+    // export's drawers) place its glyphs alike and so draw the same bytes.
+    renderer.fonts->fonts.begin_fresh_frame();
     std::vector<gfx::Painter> painters;
     painters.reserve(count);
     for (uint32_t k = 0; k < count; ++k) {

@@ -16,21 +16,39 @@ constexpr uint32_t padding = 1;
 }  // namespace
 
 GlyphAtlas::GlyphAtlas() {
+    image_.width = width;
+    image_.height = initial_height;
+    image_.coverage.assign(std::size_t{width} * initial_height, 0.0f);
     clear();
 }
 
 void GlyphAtlas::clear() {
-    image_.width = width;
+    // Rows below the last shelf were never written; rows past the initial height go with the
+    // shrink, and come back clear as it grows again.
+    const uint32_t used = shelf_y_ + shelf_height_;
+    std::fill_n(image_.coverage.begin(), std::size_t{std::min(used, initial_height)} * width, 0.0f);
     image_.height = initial_height;
-    image_.coverage.assign(std::size_t{width} * initial_height, 0.0f);
+    image_.coverage.resize(std::size_t{width} * initial_height);
+    mark_changed(0, used);
     for (uint32_t y = 0; y < white_block; ++y)
         std::fill_n(image_.coverage.begin() + std::size_t{y} * width, white_block, 1.0f);
+    mark_changed(0, white_block);
     // The glyphs' shelves start below the white block.
     shelf_x_ = padding;
     shelf_y_ = white_block + padding;
     shelf_height_ = 0;
+}
+
+void GlyphAtlas::mark_changed(uint32_t first_row, uint32_t end_row) {
+    if (first_row >= end_row) return;
+    if (first_changed_row_ >= end_changed_row_) {
+        first_changed_row_ = first_row;
+        end_changed_row_ = end_row;
+    } else {
+        first_changed_row_ = std::min(first_changed_row_, first_row);
+        end_changed_row_ = std::max(end_changed_row_, end_row);
+    }
     changed_ = true;
-    changed_whole_ = true;
 }
 
 std::optional<GlyphAtlas::Place> GlyphAtlas::allocate(uint32_t w, uint32_t h) {
@@ -52,7 +70,6 @@ std::optional<GlyphAtlas::Place> GlyphAtlas::allocate(uint32_t w, uint32_t h) {
         image_.height = height;
         image_.coverage.resize(std::size_t{width} * height, 0.0f);
         changed_ = true;
-        changed_whole_ = true;
     }
     const Place place{shelf_x_, y};
     shelf_x_ += w + padding;
@@ -67,14 +84,7 @@ void GlyphAtlas::write(Place place, uint32_t w, uint32_t h, const unsigned char*
         for (uint32_t x = 0; x < w; ++x)
             out[x] = row[x] / 255.0f;
     }
-    if (first_changed_row_ >= end_changed_row_) {
-        first_changed_row_ = place.y;
-        end_changed_row_ = place.y + h;
-    } else {
-        first_changed_row_ = std::min(first_changed_row_, place.y);
-        end_changed_row_ = std::max(end_changed_row_, place.y + h);
-    }
-    changed_ = true;
+    mark_changed(place.y, place.y + h);
 }
 
 float GlyphAtlas::fill() const {

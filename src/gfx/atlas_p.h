@@ -10,6 +10,7 @@ namespace tav::gfx {
 // The font atlas: glyph coverage packed in shelves, one clear texel between glyphs and between a
 // glyph and the atlas's edges, with a fully covered block at texel (0, 0) for plain coloured
 // shapes. It grows by doubling its height up to `max_height`; places handed out stay valid until
+// `clear`. Where a block goes depends only on the blocks allocated before it since the last
 // `clear`.
 class GlyphAtlas {
   public:
@@ -33,7 +34,8 @@ class GlyphAtlas {
     // Share of the largest height that the shelves use.
     float fill() const;
 
-    // Back to the initial state: every place handed out is gone.
+    // Back to the initial state: every place handed out is gone. Costs the rows in use, not the
+    // atlas's size; the change names them.
     void clear();
 
     const CoverageImage& image() const { return image_; }
@@ -43,7 +45,7 @@ class GlyphAtlas {
     TexturesDelta take_delta();
 
     // What changed since the last call (of this or of take_delta), for a consumer that reads the
-    // atlas itself and updates only the rows with new glyphs.
+    // atlas itself and updates only the rows with new glyphs or cleared ones.
     AtlasChange take_change();
 
   private:
@@ -52,10 +54,12 @@ class GlyphAtlas {
     uint32_t shelf_y_ = 0;
     uint32_t shelf_height_ = 0;
     bool changed_ = true;
-    bool changed_whole_ = true;  // cleared or grown since it was last handed out
-    // Rows written since it was last handed out (first_row >= end_row: none).
+    bool changed_whole_ = true;  // new since it was last handed out
+    // Rows written or cleared since it was last handed out (first_row >= end_row: none).
     uint32_t first_changed_row_ = 0;
     uint32_t end_changed_row_ = 0;
+
+    void mark_changed(uint32_t first_row, uint32_t end_row);
 };
 
 }  // namespace tav::gfx

@@ -41,6 +41,12 @@ class Fonts {
     // atlas grows.
     void begin_frame();
 
+    // Starts a frame as a new context would: the atlas cleared and every galley let go, so where
+    // the frame's glyphs land, and how their texture coordinates round, depends on this frame
+    // alone and not on the frames laid out before it. Costs laying the frame's text out and
+    // copying its glyphs back into the atlas.
+    void begin_fresh_frame();
+
     const CoverageImage& atlas() const { return atlas_.image(); }
     TexturesDelta take_atlas_delta() { return atlas_.take_delta(); }
     // Instead of the delta, for a consumer that reads `atlas()` itself: which of its rows changed

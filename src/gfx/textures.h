@@ -40,8 +40,9 @@ struct CoverageImage {
     std::vector<float> coverage;
 };
 
-// What changed in the font atlas since it was last handed out: all of it (new, cleared or grown,
-// perhaps to a new size), or the rows `first_row` up to `end_row` (new glyphs), or nothing.
+// What changed in the font atlas since it was last handed out: all of it (a new atlas), or the rows
+// `first_row` up to `end_row` (new glyphs, or rows a clear emptied), or nothing. The atlas may
+// also have grown or shrunk since: rows it gained are clear except where the change names them.
 struct AtlasChange {
     bool whole = false;
     uint32_t first_row = 0;

@@ -88,14 +88,19 @@ void update_font_texture(const gfx::CoverageImage& atlas, const gfx::AtlasChange
         store.insert_or_assign(font_texture, font_soft_texture(atlas));
         return;
     }
-    if (change.whole || level->width != atlas.width || level->height != atlas.height) {
-        // Into the memory the texels had: the atlas is cleared and grows again all through an
-        // export, and new memory would cost a page fault per 4 KiB at each size.
+    // Into the memory the texels had: the atlas is cleared and grows again all through an export,
+    // and new memory would cost a page fault per 4 KiB at each size.
+    if (change.whole || level->width != atlas.width) {
         level->width = atlas.width;
         level->height = atlas.height;
         level->texels.resize(atlas.coverage.size());
         convert_coverage(atlas.coverage, level->texels.data());
         return;
+    }
+    if (level->height != atlas.height) {
+        // Rows the atlas gained are clear where the change names none, and a clear texel is zero.
+        level->height = atlas.height;
+        level->texels.resize(atlas.coverage.size());
     }
     const uint32_t end_row = std::min(change.end_row, atlas.height);
     if (change.first_row >= end_row) return;

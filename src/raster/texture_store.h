@@ -16,10 +16,10 @@ void apply_texture_changes(const gfx::TexturesDelta& delta, TextureStore& store,
                            const std::function<gfx::CoverageImage()>& font_atlas);
 
 // Brings the font texture (managed texture 0) up to date with the atlas after `change`: made from
-// the whole atlas when the store lacks it or holds another size or the change is whole (into the
-// memory its texels had, kept from the largest size), else only the changed rows are converted,
-// in place. The same texels as a snapshot through apply_texture_changes, without copying the
-// atlas.
+// the whole atlas when the store lacks it or holds another width or the change is whole, else
+// taken to the atlas's height, rows gained clear, and only the changed rows converted; in the
+// memory its texels had, kept from the largest size. The same texels as a snapshot through
+// apply_texture_changes, without copying the atlas.
 void update_font_texture(const gfx::CoverageImage& atlas, const gfx::AtlasChange& change,
                          TextureStore& store);
 

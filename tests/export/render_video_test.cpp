@@ -25,6 +25,7 @@
 #include "export/motion_blur.h"
 #include "export/offscreen_renderer.h"
 #include "export/output_names.h"
+#include "gfx/pixel_compare.h"
 #include "gfx/png.h"
 #include "platform/scoped_env.h"
 #include "platform/test_files.h"
@@ -65,6 +66,35 @@ Element& add_drawing(Project& project, const char* name, Vec2 pos, float draw_se
     element.draw_secs = draw_secs;
     element.pause_secs = 0.5f;
     return element;
+}
+
+// Words, then more words that the camera zooms in on through the second item's 1.0 s move: text
+// drawn at a new size in every frame of it. 2.4 s in all, without the closing zoom and the hold.
+Project zooming_words() {
+    Project project = plain_project();
+    project.zoom_out_at_end = false;
+    project.end_hold_secs = 0.0f;
+    const struct {
+        Text text;
+        Vec2 pos;
+        Camera view;
+        float move_secs;
+    } items[] = {
+        {{"Leaves make food", 60.0f, "Clean"}, {960.0f, 540.0f}, {{960.0f, 540.0f}, 1.0f}, 0.2f},
+        {{"from sunlight", 40.0f, "Typewriter"},
+         {1000.0f, 640.0f},
+         {{1000.0f, 600.0f}, 2.2f},
+         1.0f},
+    };
+    for (const auto& [text, pos, view, move_secs] : items) {
+        project.elements.push_back(new_element(project, text, pos));
+        Element& element = project.elements.back();
+        element.camera = view;
+        element.move_secs = move_secs;
+        element.draw_secs = 0.4f;
+        element.pause_secs = 0.2f;
+    }
+    return project;
 }
 
 // Items of 3.0 s in all, the closing zoom, a 2.0 s hold and a voice clip that ends at 7.0 s.
@@ -208,6 +238,26 @@ TEST(RenderVideo, AnEmptyBoardHeldTwoSecondsAsFramesAndAsAGif) {
     const test::GifRead read = test::read_gif(gif);
     EXPECT_EQ(read.width, 640);
     EXPECT_EQ(read.height, 360);
+}
+
+// The same project exported twice as pictures: the same files, byte for byte, whichever of the
+// drawers drew which frame.
+TEST(RenderVideo, TwoExportsOfOneProjectWriteTheSameFiles) {
+    RunWorld world;
+    const Project project = zooming_words();
+    std::vector<std::vector<std::string>> runs;
+    for (const char* name : {"first", "second"}) {
+        ExportProgress progress;
+        const fs::path folder = world.root() / name;
+        ASSERT_EQ(render_video(project, folder, 360, Shape::Wide, progress), export_saved(folder));
+        std::vector<std::string>& files = runs.emplace_back();
+        for (uint32_t u = 1; u <= progress.frame; ++u)
+            files.push_back(test::read_file(folder / fmt::format("frame_{:05}.png", u)));
+    }
+    ASSERT_GE(runs[0].size(), 60u);
+    ASSERT_EQ(runs[1].size(), runs[0].size());
+    for (std::size_t u = 0; u < runs[0].size(); ++u)
+        EXPECT_TRUE(runs[0][u] == runs[1][u]) << "frame " << u + 1;
 }
 
 // An ffmpeg that answers the probe but gives up after the first frames: the next send fails, the
@@ -369,11 +419,37 @@ TEST(ExportFrameDrawer, ABlurredFrameDiffersOnlyWhereSomethingMoves) {
     EXPECT_EQ(blurred, draw_offscreen_frame(output.renderer, output.project, 3.3f));
 }
 
-// A project whose second drawing slides in: blurred and sharp frames, 50 in all at 25 fps.
+// Frames drawn by one drawer in order and by another in reverse are the same bytes: what a
+// drawer drew before (glyphs at other sizes in its atlas) leaves no trace in a frame.
+TEST(ExportFrameDrawer, AFrameIsTheSameWhateverItsDrawerDrewBefore) {
+    RunWorld world;
+    const Project project = zooming_words();
+    OffscreenOutput forward_output = make_offscreen_renderer(project, 360, Shape::Wide);
+    OffscreenOutput backward_output = make_offscreen_renderer(project, 360, Shape::Wide);
+    const uint32_t total = export_frame_count(compute_total_secs(forward_output.project), 25.0f);
+    ASSERT_GE(total, 60u);
+    ExportFrameDrawer forward(forward_output, 25.0f);
+    ExportFrameDrawer backward(backward_output, 25.0f);
+    const std::size_t frame_bytes = std::size_t{640} * 360 * 4;
+    std::vector<std::vector<uint8_t>> frames(total, std::vector<uint8_t>(frame_bytes));
+    for (uint32_t u = 0; u < total; ++u)
+        forward.draw(static_cast<float>(u) * (1.0f / 25.0f), frames[u]);
+    std::vector<uint8_t> pixels(frame_bytes);
+    for (uint32_t u = total; u-- > 0;) {
+        backward.draw(static_cast<float>(u) * (1.0f / 25.0f), pixels);
+        const gfx::test::PixelDifference difference =
+            gfx::test::pixel_difference(pixels, frames[u]);
+        EXPECT_EQ(difference.pixels, 0u)
+            << "frame " << u << ", by up to " << difference.max_channel;
+    }
+    // The words are there, larger as the camera closes in.
+    EXPECT_GT(gfx::test::pixel_difference(frames[10], frames[35]).pixels, 1000u);
+}
+
+// Words the camera zooms in on, then a drawing and one that slides in: blurred and sharp frames,
+// and text at a new size in many.
 Project sliding_project() {
-    Project project = plain_project();
-    project.zoom_out_at_end = false;
-    project.end_hold_secs = 0.0f;
+    Project project = zooming_words();
     add_drawing(project, "Sun", {480.0f, 540.0f}, 0.4f);
     add_drawing(project, "Key", {1440.0f, 540.0f}, 0.6f).reveal = Reveal::SlideDown;
     return project;
@@ -393,14 +469,15 @@ std::vector<std::vector<uint8_t>> take_frames(FrameReceiver receiver, std::size_
     return frames;
 }
 
-// Several drawers at once hand the frames over in order, each as one drawer alone draws it; a
-// cancel or a closed queue stops them all without a hang.
+// Several drawers at once hand the frames over in order, each as one drawer alone draws it in
+// order, however the frames fell to them; a cancel or a closed queue stops them all without a
+// hang.
 TEST(DrawExportFramesThreads, ManyDrawersSendTheFramesOneDrawerDrawsInOrder) {
     RunWorld world;
     const Project project = sliding_project();
     OffscreenOutput output = make_offscreen_renderer(project, 360, Shape::Wide);
     const uint32_t total = export_frame_count(compute_total_secs(output.project), 25.0f);
-    ASSERT_GE(total, 40u);
+    ASSERT_GE(total, 110u);
     std::vector<std::vector<uint8_t>> expected;
     {
         ExportFrameDrawer drawer(output, 25.0f);
@@ -429,7 +506,7 @@ TEST(DrawExportFramesThreads, ManyDrawersSendTheFramesOneDrawerDrawsInOrder) {
         EXPECT_EQ(progress.frame, total);
         ASSERT_EQ(got.size(), expected.size());
         for (uint32_t u = 0; u < total; ++u)
-            ASSERT_EQ(got[u], expected[u]) << "frame " << u;
+            ASSERT_TRUE(got[u] == expected[u]) << "frame " << u;
     }
 
     // Cancelled once the fifth frame has come: the frames sent stay in order.
@@ -444,7 +521,7 @@ TEST(DrawExportFramesThreads, ManyDrawersSendTheFramesOneDrawerDrawsInOrder) {
         EXPECT_LT(progress.frame, total);
         ASSERT_EQ(got.size(), progress.frame);
         for (std::size_t u = 0; u < got.size(); ++u)
-            ASSERT_EQ(got[u], expected[u]) << "frame " << u;
+            ASSERT_TRUE(got[u] == expected[u]) << "frame " << u;
     }
 
     // The encoder's end closes after three frames.

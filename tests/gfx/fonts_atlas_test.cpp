@@ -1,3 +1,5 @@
+#include <algorithm>
+#include <functional>
 #include <memory>
 #include <string>
 #include <variant>
@@ -67,9 +69,10 @@ TEST(FontAtlas, ReportsItselfWholeAsManagedTextureZeroAfterEachChange) {
     EXPECT_TRUE(fonts.take_atlas_delta().empty());
 }
 
-// The change names the rows of every new glyph, and everything after a clear or a growth; a
-// delta taken in between leaves nothing to report.
-TEST(FontAtlas, ChangesNameTheRowsOfNewGlyphsOrTheWholeAtlas) {
+// The change names the whole of a new atlas, then the rows of every new glyph (a growth adds clear
+// rows and names only those glyphs) and the rows a clear empties; a delta taken in between leaves
+// nothing to report.
+TEST(FontAtlas, ChangesNameTheRowsOfNewGlyphsAndClearedRows) {
     Fonts fonts(test_fonts());
     EXPECT_EQ(fonts.take_atlas_change(), AtlasChange{.whole = true}) << "new";
     EXPECT_TRUE(fonts.take_atlas_change().empty());
@@ -91,9 +94,60 @@ TEST(FontAtlas, ChangesNameTheRowsOfNewGlyphsOrTheWholeAtlas) {
     EXPECT_TRUE(fonts.take_atlas_change().empty()) << "the delta handed it all out";
 
     const uint32_t height = fonts.atlas().height;
+    std::shared_ptr<const Galley> last;
     for (float size = 150.0f; fonts.atlas().height == height; size += 1.0f)
-        fonts.layout(text_job("ABCDEFGHIJKLMNOP", "Clean", size), 1.0f);
-    EXPECT_EQ(fonts.take_atlas_change(), AtlasChange{.whole = true}) << "grown";
+        last = fonts.layout(text_job("ABCDEFGHIJKLMNOP", "Clean", size), 1.0f);
+    const AtlasChange grown = fonts.take_atlas_change();
+    EXPECT_FALSE(grown.whole);
+    float bottom = 0.0f;
+    for (const Glyph& glyph : last->rows[0].glyphs)
+        bottom = std::max(bottom, glyph.atlas.max.y);
+    EXPECT_EQ(grown.end_row, static_cast<uint32_t>(bottom));
+    EXPECT_GT(grown.end_row, height);
+
+    // A clear names every row that held glyphs, and the atlas is back to its first size.
+    const uint32_t used = grown.end_row;
+    fonts.begin_fresh_frame();
+    EXPECT_EQ(fonts.take_atlas_change(), (AtlasChange{.first_row = 0, .end_row = used}));
+    EXPECT_EQ(fonts.atlas().height, GlyphAtlas::initial_height);
+}
+
+// After a fresh start the atlas is what a new context makes of the same text, whatever was laid
+// out before: the same blocks for the same glyphs, the same coverage in every texel.
+TEST(FontAtlas, AFreshFrameFillsTheAtlasAsANewContextDoes) {
+    const LayoutJob text = text_job("Grow a leaf", "Clean", 37.0f);
+    Fonts fresh(test_fonts());
+    const auto expected = fresh.layout(text, 1.5f);
+
+    const struct {
+        const char* name;
+        std::function<void(Fonts&)> before;
+    } histories[] = {
+        {"nothing", [](Fonts&) {}},
+        {"the same text", [&](Fonts& fonts) { fonts.layout(text, 1.5f); }},
+        {"other glyphs first",
+         [](Fonts& fonts) { fonts.layout(text_job("xyz Grow", "Typewriter", 30.0f), 1.0f); }},
+        {"a grown atlas, cleared once full",
+         [](Fonts& fonts) {
+             for (float size = 100.0f; size < 400.0f; size += 4.0f) {
+                 fonts.begin_frame();
+                 fonts.layout(text_job("ABCDEFGHIJKLMNOPQRSTUVWXYZ", "Clean", size), 1.0f);
+             }
+         }},
+    };
+    for (const auto& [name, before] : histories) {
+        SCOPED_TRACE(name);
+        Fonts fonts(test_fonts());
+        before(fonts);
+        fonts.begin_fresh_frame();
+        const auto galley = fonts.layout(text, 1.5f);
+        ASSERT_EQ(galley->rows[0].glyphs.size(), expected->rows[0].glyphs.size());
+        for (std::size_t i = 0; i < expected->rows[0].glyphs.size(); ++i) {
+            EXPECT_EQ(galley->rows[0].glyphs[i].atlas, expected->rows[0].glyphs[i].atlas) << i;
+        }
+        EXPECT_EQ(fonts.atlas().height, fresh.atlas().height);
+        EXPECT_TRUE(fonts.atlas().coverage == fresh.atlas().coverage);
+    }
 }
 
 TEST(FontAtlas, GlyphsAreRasterisedAtTheirExactPixelSize) {

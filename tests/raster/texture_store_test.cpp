@@ -140,6 +140,17 @@ TEST(TextureStore, FontRowsUpdatedInPlaceMatchAWholeSnapshot) {
         {"grown again",
          [&] { atlas.height = 6, atlas.coverage.assign(24, 0.6f); },
          {.whole = true}},
+        // As the atlas reports a clear and a growth: only rows that held or took glyphs.
+        {"cleared to a smaller size, naming the rows that held glyphs",
+         [&] { atlas.height = 3, atlas.coverage.assign(12, 0.0f), set_row(1, 0.4f); },
+         {.first_row = 0, .end_row = 6}},
+        {"grown, naming only the new glyph's row",
+         [&] { atlas.height = 6, atlas.coverage.resize(24, 0.0f), set_row(4, 0.8f); },
+         {.first_row = 4, .end_row = 5}},
+        {"cleared and grown again between two updates",
+         [&] { atlas.coverage.assign(24, 0.0f), set_row(0, 0.2f); },
+         {.first_row = 0, .end_row = 5}},
+        {"grown with nothing new", [&] { atlas.height = 12, atlas.coverage.resize(48, 0.0f); }, {}},
     };
     // The most texels the font texture has held: within that, its memory is kept.
     std::size_t largest = 0;

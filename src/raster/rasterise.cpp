@@ -78,15 +78,70 @@ void measure_runs(std::span<const gfx::ClippedPrimitive> primitives, std::vector
     }
 }
 
-// A triangle ready to draw, its vertices ordered A, B, C with a positive area. The edges are
-// A->B, B->C and C->A; each edge function is 0 on its edge and `area` at the opposite vertex.
+// Which pixels a triangle covers is decided exactly, on its corners snapped to a grid of 2^-24
+// pixel, which holds every float of magnitude 0.5 or more as it is: two triangles that share an
+// edge then see exactly opposite values along it, and the tie rule gives a centre on it to one of
+// them, so that a mesh has neither cracks nor overlaps. Colours and texture coordinates are
+// interpolated in floats (the `kx`, `ky` and `k0` of Triangle).
+constexpr int grid_bits = 24;
+constexpr int64_t grid = int64_t{1} << grid_bits;
+constexpr int64_t half_step = grid / 2;  // a pixel centre's offset
+// Positions are held within +-grid_limit pixels and only pixels below grid_limit are drawn: grid
+// values within 2^48, exact in doubles, and products of two of their differences within 2^98.
+constexpr int32_t grid_limit = 1 << 24;
+
+// Four doubles or 64-bit integers, lane by lane as Floats4 (two registers without AVX).
+using Doubles4 = double __attribute__((vector_size(32)));
+using Longs4 = int64_t __attribute__((vector_size(32)));
+
+// Positions on the grid, lane by lane: held within +-grid_limit and rounded to the nearest step,
+// halves to even; as whole numbers in doubles (exact) and in integers. Adding 1.5 x 2^52 rounds
+// (in the default rounding mode) and leaves the whole number in the low bits. The positions are
+// finite numbers.
+[[gnu::always_inline]] inline void snapped(Floats4 p, Doubles4& steps, Longs4& whole) {
+    constexpr double limit = grid_limit;
+    constexpr double round = 6755399441055744.0;  // 1.5 x 2^52
+    Doubles4 d = __builtin_convertvector(p, Doubles4);
+    d = d < -limit ? Doubles4{} - limit : d;
+    d = d > limit ? Doubles4{} + limit : d;
+    const Doubles4 rounded = d * static_cast<double>(grid) + round;
+    steps = rounded - round;
+    whole = (Longs4)rounded - std::bit_cast<int64_t>(round);
+}
+
+// The three edges P->Q of a triangle on the grid (lanes 0 to 2), the triangle on their left, as
+// functions of the pixel (x, y) with centre (Xc, Yc) = 2^24 (x, y) + 2^23:
+// E = dx (Yc - Py) - dy (Xc - Px), exact in 128 bits. A centre with E = 0 is inside when the
+// edge goes down the screen, or left along a row. Along a row E is 0 where
+// x = (dx (Yc - Py) + dy (Px - 2^23)) / (2^24 dy), which the doubles estimate. An edge along a
+// row, and lane 3, hold an edge that leaves every row alone: going down far right of the frame.
+struct Cover {
+    Doubles4 dx, py;   // exact
+    Doubles4 offset;   // dy (Px - 2^23), rounded
+    Doubles4 inverse;  // 1 / (2^24 dy), rounded
+    Longs4 px_exact, py_exact, dx_exact, dy_exact;
+    Ints4 down;  // all ones for dy > 0: the pixels left of where the edge crosses a row
+
+    // Whether pixel x of the row whose centre is at yc on the grid is inside edge k.
+    bool inside(int k, int64_t yc, int32_t x) const {
+        const int64_t xc = x * grid + half_step;
+        const __int128 value =
+            __int128{dx_exact[k]} * (yc - py_exact[k]) - __int128{dy_exact[k]} * (xc - px_exact[k]);
+        return value > 0 || (value == 0 && down[k] != 0);
+    }
+};
+
+// A triangle ready to draw, its vertices ordered A, B, C with a positive area. The float edges
+// B->C and C->A (each 0 on its edge and `area` at the opposite vertex) give the weights of A and
+// B; `cover` holds the three edges on the grid, ordered by the grid's own area.
 // What is used four pixels at a time is held in all four lanes.
 struct Triangle {
-    Floats4 kx[3];
-    Floats4 k0[3];
-    Ints4 tie[3];  // all ones when a centre on the edge is inside
-    float ky[3];
-    int32_t x0, x1, y0, y1;  // bounding box within the clip, ends excluded
+    Floats4 kx[2];
+    Floats4 k0[2];
+    float ky[2];
+    Cover cover;
+    int32_t x0, x1, y0, y1;        // bounding box within the clip, ends excluded
+    Doubles4 box_left, box_right;  // x0 - 0.5 and x1 + 0.5
     Floats4 inverse_area;
     Floats4 color[3][4];  // A, B, C, set when not every pixel takes `constant`
     Floats4 u[3];
@@ -106,7 +161,52 @@ void set_edge(Triangle& t, int k, Vec2 p, Vec2 q) {
     t.kx[k] = simd4::broadcast(-(q.y - p.y));
     t.ky[k] = q.x - p.x;
     t.k0[k] = simd4::broadcast(-(p.y * (q.x - p.x) - p.x * (q.y - p.y)));
-    t.tie[k] = Ints4{} + (q.y > p.y || (q.y == p.y && q.x < p.x) ? -1 : 0);
+}
+
+// Sets the grid edges of the triangle (p0, p1, p2), and narrows its rows to those an edge along a
+// row allows; false when on the grid it has no area, or no rows.
+bool set_cover(Triangle& t, Vec2 p0, Vec2 p1, Vec2 p2) {
+    Doubles4 x, y;
+    Longs4 xi, yi;
+    snapped(Floats4{p0.x, p1.x, p2.x, 0.0f}, x, xi);
+    snapped(Floats4{p0.y, p1.y, p2.y, 0.0f}, y, yi);
+    const __int128 area =
+        __int128{xi[1] - xi[0]} * (yi[2] - yi[0]) - __int128{yi[1] - yi[0]} * (xi[2] - xi[0]);
+    if (area == 0) return false;
+    if (area < 0) {
+        x = __builtin_shufflevector(x, x, 0, 2, 1, 3);
+        y = __builtin_shufflevector(y, y, 0, 2, 1, 3);
+        xi = __builtin_shufflevector(xi, xi, 0, 2, 1, 3);
+        yi = __builtin_shufflevector(yi, yi, 0, 2, 1, 3);
+    }
+    Cover& c = t.cover;
+    const Longs4 dx = __builtin_shufflevector(xi, xi, 1, 2, 0, 3) - xi;
+    const Longs4 dy = __builtin_shufflevector(yi, yi, 1, 2, 0, 3) - yi;
+    const Doubles4 dy_double = __builtin_shufflevector(y, y, 1, 2, 0, 3) - y;
+    const Longs4 level = dy == 0;  // lane 3 too
+    constexpr int64_t far = int64_t{1} << 62;
+    c.dx = level ? Doubles4{} : __builtin_shufflevector(x, x, 1, 2, 0, 3) - x;
+    c.py = level ? Doubles4{} : y;
+    c.offset = level ? Doubles4{} + static_cast<double>(far - half_step)
+                     : dy_double * (x - static_cast<double>(half_step));
+    c.inverse = 1.0 / ((level ? Doubles4{} + 1.0 : dy_double) * static_cast<double>(grid));
+    c.px_exact = level ? Longs4{} + far : xi;
+    c.py_exact = level ? Longs4{} : yi;
+    c.dx_exact = level ? Longs4{} : dx;
+    c.dy_exact = level ? Longs4{} + 1 : dy;
+    c.down = __builtin_convertvector(level | (dy > 0), Ints4);
+    for (int k = 0; k < 3; ++k) {
+        if (level[k] == 0) continue;
+        // Along a row at Py, the triangle below it when it goes right (E > 0: Yc > Py) and above
+        // it, the row through it included, when it goes left.
+        const auto below = static_cast<int32_t>((yi[k] - half_step) >> grid_bits) + 1;  // floor
+        if (dx[k] > 0) {
+            t.y0 = std::max(t.y0, below);
+        } else {
+            t.y1 = std::min(t.y1, below);
+        }
+    }
+    return t.y0 < t.y1;
 }
 
 void set_color(Floats4 (&out)[4], gfx::Color32 c) {
@@ -132,19 +232,22 @@ bool set_up(Triangle& t, const gfx::Vertex& v0, const gfx::Vertex& v1, const gfx
     t.x1 =
         std::min(saturate_cast<int32_t>(std::ceil(std::max({v0.pos.x, v1.pos.x, v2.pos.x}))), cx1);
     if (t.x0 >= t.x1) return false;
+    t.box_left = Doubles4{} + (static_cast<double>(t.x0) - 0.5);
+    t.box_right = Doubles4{} + (static_cast<double>(t.x1) + 0.5);
 
     const float x0 = v0.pos.x, y0 = v0.pos.y, x1 = v1.pos.x, y1 = v1.pos.y;
     const float x2 = v2.pos.x, y2 = v2.pos.y;
     float area = ((x1 - x0) * y2 - (y1 - y0) * x2) - (y0 * (x1 - x0) - x0 * (y1 - y0));
     if (!(std::fabs(area) >= 0.000001f) || std::isinf(area)) return false;
 
+    if (!set_cover(t, v0.pos, v1.pos, v2.pos)) return false;
+
     const gfx::Vertex& a = v0;
     const gfx::Vertex& b = area < 0.0f ? v2 : v1;
     const gfx::Vertex& c = area < 0.0f ? v1 : v2;
     area = std::fabs(area);
-    set_edge(t, 0, a.pos, b.pos);
-    set_edge(t, 1, b.pos, c.pos);
-    set_edge(t, 2, c.pos, a.pos);
+    set_edge(t, 0, b.pos, c.pos);
+    set_edge(t, 1, c.pos, a.pos);
 
     t.uniform_color = a.color == b.color && a.color == c.color;
     t.uniform_coords = a.uv == b.uv && a.uv == c.uv;
@@ -192,72 +295,62 @@ bool set_up(Triangle& t, const gfx::Vertex& v0, const gfx::Vertex& v1, const gfx
     return true;
 }
 
-// Lane i all ones when pixel x + i of the row is inside the triangle; `kyyc` holds Ky * yc per
-// edge.
-[[gnu::always_inline]] inline Ints4 inside4(const Triangle& t, const float (&kyyc)[3], int32_t x) {
-    const Floats4 xc = simd4::to_floats(simd4::lane_numbers + x) + 0.5f;
-    Ints4 inside = ~Ints4{};
-    for (int k = 0; k < 3; ++k) {
-        const Floats4 e = (t.kx[k] * xc + kyyc[k]) + t.k0[k];
-        inside &= (e > 0.0f) | ((e == 0.0f) & t.tie[k]);
+// The end of the pixels of row y left of edge k (going down) or the start of those right of it,
+// within lo..hi, found by testing the pixels from x on: for where the edge crosses the row on or
+// beside a pixel's centre, too near for its estimate to tell.
+[[gnu::noinline]] int32_t settled_bound(const Cover& c, int k, int32_t y, int32_t x, int32_t lo,
+                                        int32_t hi) {
+    const int64_t yc = y * grid + half_step;
+    const auto inside = [&c, k, yc](int32_t at) { return c.inside(k, yc, at); };
+    x = std::clamp(x, lo, hi);
+    if (c.down[k] != 0) {
+        while (x < hi && inside(x))
+            ++x;
+        while (x > lo && !inside(x - 1))
+            --x;
+    } else {
+        while (x > lo && inside(x - 1))
+            --x;
+        while (x < hi && !inside(x))
+            ++x;
     }
-    return inside;
+    return x;
 }
 
-// The first and last inside pixel of the row whose Ky * yc per edge `kyyc` holds (yc = y + 0.5);
-// false when the row draws nothing.
-[[gnu::always_inline]] inline bool row_span(const Triangle& t, const float (&kyyc)[3],
-                                            int32_t& first_inside, int32_t& last_inside) {
-    // Most triangles are a few pixels wide (anti-aliased edges): their whole box is tested at
-    // once. A row's inside pixels are consecutive, each edge function being monotonic along it.
-    if (const int32_t width = t.x1 - t.x0; width <= 8) {
-        unsigned inside = simd4::lane_bits(inside4(t, kyyc, t.x0));
-        if (width > 4) inside |= simd4::lane_bits(inside4(t, kyyc, t.x0 + 4)) << 4;
-        inside &= (1u << width) - 1;
-        if (inside == 0) return false;
-        first_inside = t.x0 + std::countr_zero(inside);
-        last_inside = t.x0 + std::bit_width(inside) - 1;
-        return true;
-    }
-    float xl = static_cast<float>(t.x0);
-    float xr = static_cast<float>(t.x1);
-    for (int k = 0; k < 3; ++k) {
-        const float kx = t.kx[k][0];
-        const float r = t.k0[k][0] + kyyc[k];
-        if (kx > 0.0f) {
-            const float bound = std::floor(-0.5f - r / kx);
-            if (bound > xl) xl = bound;  // a NaN bound is ignored
-        } else if (kx < 0.0f) {
-            const float bound = std::ceil(-0.5f - r / kx) + 1.0f;
-            if (bound < xr) xr = bound;
-        } else if (!(r > 0.0f || (r == 0.0f && t.tie[k][0] != 0))) {
-            return false;
+// The first and last covered pixel of row y; false when the row draws nothing. Each edge bounds
+// the row on one side of c, where it crosses the row: the pixels left of c (an edge going down)
+// or right of it (going up), so up to floor(c) + 1 or from there. c is estimated in doubles from
+// the exact grid values, off by under 2^-23 pixel within the frame (a tie moves it by at most
+// 2^-24), and held within half a pixel beyond the box, which keeps floor(c) + 1 where it matters;
+// floor(c) is exact unless c lies within 2^-20 of a whole number, and then the pixels beside it
+// are tested. The three edges are estimated at once, lane by lane.
+[[gnu::always_inline]] inline bool row_span(const Triangle& t, int32_t y, int32_t& first_inside,
+                                            int32_t& last_inside) {
+    constexpr double near_whole = 1.0 / (1 << 20);
+    const Cover& c = t.cover;
+    const Doubles4 yc =
+        Doubles4{} + (static_cast<double>(y) * static_cast<double>(grid) + half_step);
+    Doubles4 crossing = (c.dx * (yc - c.py) + c.offset) * c.inverse;
+    crossing = crossing < t.box_left ? t.box_left : crossing;
+    crossing = crossing > t.box_right ? t.box_right : crossing;
+    const Doubles4 shifted = crossing + 1.0;  // above 0, so the conversion takes the floor
+    Ints4 bounds = __builtin_convertvector(shifted, Ints4);
+    const Doubles4 fraction = shifted - __builtin_convertvector(bounds, Doubles4);
+    const Ints4 near =
+        __builtin_convertvector((fraction <= near_whole) | (fraction >= 1.0 - near_whole), Ints4);
+    if (simd4::lane_bits(near) != 0) [[unlikely]] {
+        for (int k = 0; k < 3; ++k) {
+            if (near[k] != 0) bounds[k] = settled_bound(c, k, y, bounds[k], t.x0, t.x1);
         }
     }
-    if (!(xl < xr)) return false;
-    // Both lie within tx0..tx1 now, so the conversions are exact.
-    const auto first = static_cast<int32_t>(xl);
-    const auto end = static_cast<int32_t>(xr);
-    if (end <= first) return false;
-
-    // Four centres at a time: the bounds leave the inside pixels within a pixel or two.
-    for (int32_t x = first;; x += 4) {
-        if (x >= end) return false;
-        const unsigned inside =
-            simd4::lane_bits(inside4(t, kyyc, x)) & ((1u << std::min(end - x, 4)) - 1);
-        if (inside != 0) {
-            first_inside = x + std::countr_zero(inside);
-            break;
-        }
-    }
-    for (int32_t hi = end;; hi -= 4) {
-        const int32_t lo = std::max(hi - 4, first_inside);
-        const unsigned inside = simd4::lane_bits(inside4(t, kyyc, lo)) & ((1u << (hi - lo)) - 1);
-        if (inside != 0) {
-            last_inside = lo + std::bit_width(inside) - 1;
-            return true;
-        }
-    }
+    const Ints4 ends = c.down ? bounds : Ints4{} + t.x1;
+    const Ints4 starts = c.down ? Ints4{} + t.x0 : bounds;
+    const int32_t lo = std::max({starts[0], starts[1], starts[2]});
+    const int32_t hi = std::min({ends[0], ends[1], ends[2], t.x1});
+    if (lo >= hi) return false;
+    first_inside = lo;
+    last_inside = hi - 1;
+    return true;
 }
 
 // Four pixels, R, G, B, A each, as bytes and widened to 16 bits.
@@ -304,28 +397,28 @@ using Shorts16 = uint16_t __attribute__((vector_size(32)));
 }
 
 // Calls draw_row(row, kyyc, first, last) for every row of the triangle that draws something: its
-// pixels first..last, with kyyc holding Ky * yc per edge. Notes the columns in the band's
-// written columns, when it has them.
+// pixels first..last, with kyyc holding Ky * yc of the float edges. Notes the columns in the
+// band's written columns, when it has them.
 template <class DrawRow>
 void for_each_row(const Triangle& t, const BandRows& band, DrawRow&& draw_row) {
     for (int32_t y = t.y0; y < t.y1; ++y) {
-        const float yc = static_cast<float>(y) + 0.5f;
-        const float kyyc[3] = {t.ky[0] * yc, t.ky[1] * yc, t.ky[2] * yc};
         int32_t first = 0;
         int32_t last = 0;
-        if (!row_span(t, kyyc, first, last)) continue;
+        if (!row_span(t, y, first, last)) continue;
         if (band.written != nullptr) {
             WrittenColumns& written = band.written[y - band.top];
             written.first = std::min(written.first, first);
             written.last = std::max(written.last, last);
         }
+        const float yc = static_cast<float>(y) + 0.5f;
+        const float kyyc[2] = {t.ky[0] * yc, t.ky[1] * yc};
         draw_row(band.row(y), kyyc, first, last);
     }
 }
 
 void draw_constant(const Triangle& t, const BandRows& band) {
     if (t.constant[3] == 255) {
-        for_each_row(t, band, [&t](uint8_t* row, const float(&)[3], int32_t first, int32_t last) {
+        for_each_row(t, band, [&t](uint8_t* row, const float(&)[2], int32_t first, int32_t last) {
             for (int32_t x = first; x <= last; ++x)
                 std::memcpy(row + 4 * x, t.constant, 4);
         });
@@ -334,7 +427,7 @@ void draw_constant(const Triangle& t, const BandRows& band) {
     Bytes16 source;
     for (int i = 0; i < 16; ++i)
         source[i] = t.constant[i % 4];
-    for_each_row(t, band, [source](uint8_t* row, const float(&)[3], int32_t first, int32_t last) {
+    for_each_row(t, band, [source](uint8_t* row, const float(&)[2], int32_t first, int32_t last) {
         for (int32_t x = first; x <= last; x += 4)
             blend_pixels(row + 4 * x, source, std::min(last - x + 1, 4));
     });
@@ -369,14 +462,14 @@ TAV_AVX2_CLONES [[gnu::noinline, gnu::flatten]] void draw_interpolated(const Tri
         zero_source[ch] = t.zero_source[ch];
         texel[ch] = simd4::broadcast(t.texel[ch]);
     }
-    for_each_row(t, band, [&](uint8_t* row, const float(&kyyc)[3], int32_t first, int32_t last) {
-        const Floats4 kyyc1 = simd4::broadcast(kyyc[1]), kyyc2 = simd4::broadcast(kyyc[2]);
+    for_each_row(t, band, [&](uint8_t* row, const float(&kyyc)[2], int32_t first, int32_t last) {
+        const Floats4 kyyc_bc = simd4::broadcast(kyyc[0]), kyyc_ca = simd4::broadcast(kyyc[1]);
         // Pixels x.. (their numbers in xs), `count` of them: four but at the row's end.
         const auto pixels = [&](int32_t x, Ints4 xs, int32_t count) __attribute__((always_inline)) {
             uint8_t* p = row + 4 * x;
             const Floats4 xc = simd4::to_floats(xs) + 0.5f;
-            const Floats4 wa = ((t.kx[1] * xc + kyyc1) + t.k0[1]) * t.inverse_area;
-            const Floats4 wb = ((t.kx[2] * xc + kyyc2) + t.k0[2]) * t.inverse_area;
+            const Floats4 wa = ((t.kx[0] * xc + kyyc_bc) + t.k0[0]) * t.inverse_area;
+            const Floats4 wb = ((t.kx[1] * xc + kyyc_ca) + t.k0[1]) * t.inverse_area;
             const Floats4 wc = (1.0f - wa) - wb;
             if constexpr (!UniformCoords) {
                 const Floats4 u = ((wa * t.u[0]) + (wb * t.u[1])) + (wc * t.u[2]);
@@ -455,14 +548,15 @@ TAV_AVX2_CLONES [[gnu::flatten, nodiscard]] bool draw_mesh(const gfx::Mesh& mesh
                                                            const BandRows& band,
                                                            std::span<const RunRows> runs) {
     const int32_t cx0 = saturate_cast<int32_t>(std::floor(std::fmax(clip.min.x, 0.0f)));
-    const int32_t cx1 =
-        saturate_cast<int32_t>(std::ceil(std::fmin(clip.max.x, static_cast<float>(band.width))));
+    const int32_t cx1 = std::min(
+        saturate_cast<int32_t>(std::ceil(std::fmin(clip.max.x, static_cast<float>(band.width)))),
+        grid_limit);
     const int32_t cy0 = std::max(
         saturate_cast<int32_t>(std::floor(std::fmax(clip.min.y, static_cast<float>(band.top)))),
         band.top);
     const int32_t cy1 = std::min(
-        saturate_cast<int32_t>(std::ceil(std::fmin(clip.max.y, static_cast<float>(band.bottom)))),
-        band.bottom);
+        {saturate_cast<int32_t>(std::ceil(std::fmin(clip.max.y, static_cast<float>(band.bottom)))),
+         band.bottom, grid_limit});
     if (cx0 >= cx1 || cy0 >= cy1) return true;
 
     const std::size_t vertex_count = mesh.vertices.size();

@@ -9,8 +9,10 @@
 // - Meshes: triangles of either winding, vertex colours premultiplied, coordinates into one texture
 //   per mesh. Callback primitives, meshes whose texture is not in the store and left-over indices
 //   draw nothing; an index past a mesh's vertices is a fault. A triangle whose area is below 1e-6
-//   square pixels, infinite or not a number draws nothing.
-// - Clips: a primitive's clip rectangle, widened to whole pixels, limits what it draws.
+//   square pixels, infinite or not a number draws nothing. Triangles that share an edge (the same
+//   two vertex positions) draw each pixel along it once.
+// - Clips: a primitive's clip rectangle, widened to whole pixels, limits what it draws. Pixels from
+//   column or row 2^24 on are never drawn.
 // - Textures: level 0 and, when mipmapped, half-size levels, chosen per triangle from how many
 //   texels a pixel covers; bilinear samples weighted in steps of 1/256 (soft_texture.h); clamped,
 //   repeated or mirrored.
@@ -20,11 +22,18 @@
 //
 // The exactness rules (tests/raster/reference_raster.h writes them out one pixel at a time, and the
 // drawing here, its SIMD paths included, must give the same bytes):
-// - A pixel is drawn when its centre (x + 0.5, y + 0.5) is inside all three edges, each edge
-//   evaluated in 32-bit floats; a centre exactly on an edge belongs to the triangle whose edge goes
-//   down the screen, or left along a row (so two triangles sharing that edge do not both draw it).
+// - Which pixels a triangle covers is decided exactly, on its vertices snapped to a grid of 2^-24
+//   pixel: each coordinate held within +-2^24 pixels, then rounded to the nearest step, halves to
+//   even (a float of magnitude 0.5 or more is on the grid already). A triangle with no area on the
+//   grid draws nothing. A pixel is drawn when its centre (Xc, Yc) = (x + 0.5, y + 0.5) is inside
+//   the three edges P->Q of the snapped triangle, taken in the order that gives it a positive area
+//   on the grid: E = (Qx - Px)(Yc - Py) - (Qy - Py)(Xc - Px) > 0, exact (in integers); a centre
+//   exactly on an edge (E = 0) belongs to the triangle whose edge goes down the screen, or left
+//   along a row. Two triangles sharing an edge see exactly opposite values of E on it, so each
+//   centre near it goes to exactly one of them: a mesh has neither cracks nor overlaps.
 // - Colour and texture coordinates are interpolated at the centre by barycentric weights in 32-bit
-//   floats; the source is colour x texel / 255, rounded to the nearest and held in 0..255.
+//   floats from the vertices as given (not snapped); the source is colour x texel / 255, rounded
+//   to the nearest and held in 0..255.
 // - A source of all zeros leaves the pixel; an opaque one replaces it; any other is blended over,
 //   premultiplied: source + (255 - source alpha) x pixel / 255, rounded, at most 255.
 

@@ -219,6 +219,151 @@ TEST(RasteriseReference, RandomScenesMatchTheRulesByteForByte) {
     }
 }
 
+// A grid of quads over the frame, each split along one diagonal or the other, its inner corners
+// moved: onto pixel centres or a float step beside one, near whole pixels, or anywhere. Its outer
+// corners stay on the rectangle (0.5, 0.5)-(w - 0.5, h - 0.5). Every vertex counts its draws in red
+// (alpha 0), or the mesh is shaded and textured.
+gfx::ClippedPrimitive moved_grid(std::mt19937& random, bool counting) {
+    std::uniform_int_distribution<int> kind(0, 9);
+    std::uniform_int_distribution<int> cells(2, 7);
+    // At most a fifth of a cell either way keeps every quad convex, so both diagonals split it.
+    std::uniform_real_distribution<float> jitter(-0.2f, 0.2f);
+    std::uniform_real_distribution<float> uv(-0.5f, 1.5f);
+    std::uniform_int_distribution<int> byte(0, 255);
+    const int columns = cells(random);
+    const int rows = cells(random);
+    const float cell_w = (frame_width - 1.0f) / static_cast<float>(columns);
+    const float cell_h = (frame_height - 1.0f) / static_cast<float>(rows);
+    const auto moved = [&](float at, float cell) {
+        switch (kind(random)) {
+            case 0:
+                return std::floor(at) + 0.5f;
+            case 1:
+                return std::round(at * 256.0f) / 256.0f;
+            case 2:  // a float step off a centre: 2^-21 to 2^-18 pixel on this frame
+                return std::nextafter(std::floor(at) + 0.5f, pick(random, {0.0f, 100.0f}));
+            case 3:
+                return std::floor(at) + pick(random, {1e-4f, -1e-4f, 0.5f + 3e-8f, 1e-30f});
+            default:
+                return at + jitter(random) * cell;
+        }
+    };
+    gfx::Mesh mesh{counting ? test::white_texture : texture_cases[1].id, {}, {}};
+    for (int j = 0; j <= rows; ++j) {
+        for (int i = 0; i <= columns; ++i) {
+            float x = 0.5f + cell_w * static_cast<float>(i);
+            float y = 0.5f + cell_h * static_cast<float>(j);
+            if (i > 0 && i < columns) x = moved(x, cell_w);
+            if (j > 0 && j < rows) y = moved(y, cell_h);
+            const Color32 color =
+                counting ? Color32{1, 0, 0, 0}
+                         : premultiplied(random, kind(random) < 5 ? 255 : uint8_t(byte(random)));
+            mesh.vertices.push_back({{x, y}, {uv(random), uv(random)}, color});
+        }
+    }
+    for (int j = 0; j < rows; ++j) {
+        for (int i = 0; i < columns; ++i) {
+            const auto at = [&](int di, int dj) {
+                return static_cast<uint32_t>((j + dj) * (columns + 1) + i + di);
+            };
+            const bool other = kind(random) < 5;
+            const std::array<uint32_t, 6> two =
+                other ? std::array<uint32_t, 6>{at(0, 0), at(1, 0), at(1, 1),
+                                                at(0, 0), at(1, 1), at(0, 1)}
+                      : std::array<uint32_t, 6>{at(1, 0), at(1, 1), at(0, 1),
+                                                at(1, 0), at(0, 1), at(0, 0)};
+            mesh.indices.insert(mesh.indices.end(), two.begin(), two.end());
+            if (kind(random) < 3) {  // the other winding
+                std::swap(mesh.indices[mesh.indices.size() - 1],
+                          mesh.indices[mesh.indices.size() - 2]);
+            }
+        }
+    }
+    return {test::no_clip(), std::move(mesh)};
+}
+
+TEST(RasteriseReference, MovedGridsCoverEachPixelOnceAndMatchTheRules) {
+    std::mt19937 random(1024);
+    const TextureStore store = reference_store(random);
+    for (int round = 0; round < 600; ++round) {
+        const bool counting = round % 2 == 0;
+        const std::vector<gfx::ClippedPrimitive> scene{moved_grid(random, counting)};
+        Frame expected(frame_width, frame_height);
+        test::reference_rasterise(scene, store, expected.bytes, frame_width, frame_height);
+        Frame drawn(frame_width, frame_height);
+        drawn.draw(scene, store);
+        ASSERT_EQ(drawn.bytes, expected.bytes) << "round " << round;
+        Frame bands(frame_width, frame_height);
+        rasterise_in_bands(scene, store, bands.bytes, frame_width, frame_height);
+        ASSERT_EQ(bands.bytes, expected.bytes) << "round " << round;
+        if (!counting) continue;
+        // The centres within the outer rectangle, and those on its bottom and right sides: all
+        // but the top row and the left column.
+        for (uint32_t y = 0; y < frame_height; ++y) {
+            for (uint32_t x = 0; x < frame_width; ++x) {
+                const bool within = x > 0 && y > 0;
+                ASSERT_EQ(drawn.at(x, y).r, within ? 1 : 0)
+                    << "round " << round << " at " << x << "," << y;
+            }
+        }
+    }
+}
+
+TEST(RasteriseReference, FarHugeAndHalfwayCornersMatchTheRules) {
+    // Corners beyond the grid's limit of 2^24 pixels are held at it; the triangles still reach
+    // the frame, shaded and counted alike by both. Corners near the top left may lie halfway
+    // between two steps of the grid (odd multiples of 2^-25), or between them.
+    std::mt19937 random(2097152);
+    const TextureStore store = reference_store(random);
+    std::uniform_real_distribution<float> inside(-4.0f, frame_width + 4.0f);
+    std::uniform_int_distribution<int> byte(0, 255);
+    constexpr float half_step = 1.0f / (1 << 25);
+    for (int round = 0; round < 3000; ++round) {
+        gfx::Mesh mesh{test::white_texture, {}, {}};
+        for (int i = 0; i < 3; ++i) {
+            const float far = pick(random, {1e5f, -1e5f, 3e6f, -3e6f, 16777216.0f, -16777214.0f,
+                                            2e7f, 1e12f, -1e12f, 4e18f});
+            const float near = pick(random, {half_step, -half_step, 3 * half_step, -5 * half_step,
+                                             half_step / 3, 0.5f - half_step, 0.5f, 1e-30f});
+            Vec2 p{inside(random), inside(random)};
+            if (byte(random) < 128) (byte(random) < 128 ? p.x : p.y) = far;
+            if (byte(random) < 40) p = {far, pick(random, {1e5f, -3e6f, 1e12f, 20.0f})};
+            if (round % 3 == 0) p = {near, byte(random) < 128 ? near : inside(random)};
+            mesh.indices.push_back(static_cast<uint32_t>(mesh.vertices.size()));
+            mesh.vertices.push_back(
+                {p, {}, premultiplied(random, byte(random) < 128 ? 255 : uint8_t(byte(random)))});
+        }
+        const std::vector<gfx::ClippedPrimitive> scene{{test::no_clip(), std::move(mesh)}};
+        Frame expected(frame_width, frame_height, {10, 20, 30, 40});
+        Frame drawn = expected;
+        test::reference_rasterise(scene, store, expected.bytes, frame_width, frame_height);
+        drawn.draw(scene, store);
+        ASSERT_EQ(drawn.bytes, expected.bytes) << "round " << round;
+    }
+}
+
+TEST(RasteriseReference, AHalfwayCornerRoundsToTheEvenStep) {
+    // (5 x 2^-25, 0) lies halfway between the steps 2 and 3 of the grid and goes to 2. Step 3
+    // would put the edge from it to (1.5 - 3 x 2^-23, 1.5) through the centre of pixel (0, 0),
+    // which would go to the triangle below the edge, whose edge goes down the screen; step 2
+    // puts the edge just left of the centre, and the pixel in the triangle above it.
+    const TextureStore store = test::white_store();
+    const Vec2 halfway{5.0f / (1 << 25), 0.0f};
+    const Vec2 far_end{1.5f - 3.0f / (1 << 23), 1.5f};
+    const std::vector<gfx::ClippedPrimitive> above{
+        test::triangle(halfway, {2.0f, 0.0f}, far_end, {1, 0, 0, 0})};
+    const std::vector<gfx::ClippedPrimitive> below{
+        test::triangle(halfway, far_end, {0.0f, 2.0f}, {1, 0, 0, 0})};
+    for (const auto* scene : {&above, &below}) {
+        Frame expected(4, 4);
+        test::reference_rasterise(*scene, store, expected.bytes, 4, 4);
+        Frame drawn(4, 4);
+        drawn.draw(*scene, store);
+        EXPECT_EQ(drawn.bytes, expected.bytes);
+        EXPECT_EQ(drawn.at(0, 0).r, scene == &above ? 1 : 0);
+    }
+}
+
 TEST(RasteriseReference, EveryTexelValueShownAtItsOwnSizeMatchesTheRules) {
     // Each channel of the 256 x 4 texture takes every byte value, opaque and not, so a white
     // picture drawn texel for texel passes each value through the same per-pixel rule.

@@ -1,13 +1,17 @@
 #include "raster/rasterise.h"
 
 #include <array>
+#include <cmath>
 #include <limits>
+#include <numbers>
 #include <random>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
+#include "gfx/painter.h"
+#include "gfx/tessellator.h"
 #include "tests/raster/raster_scene.h"
 
 namespace tav {
@@ -133,6 +137,103 @@ TEST(Rasterise, MeshesThatTileAnAreaDrawEachPixelOnce) {
                 }
             }
         }
+    }
+}
+
+// A circle's fill as the tessellator makes it: a fan of long, thin triangles from the first of
+// `points` points on the rim, each counting its draws in red.
+gfx::ClippedPrimitive rim_fan(Vec2 centre, float radius, uint32_t points) {
+    std::vector<gfx::Vertex> rim;
+    const float step = 2.0f * std::numbers::pi_v<float> / static_cast<float>(points);
+    for (uint32_t i = 0; i < points; ++i) {
+        const float angle = step * static_cast<float>(i);
+        rim.push_back(vertex(centre.x + radius * std::cos(angle),
+                             centre.y + radius * std::sin(angle), count_red));
+    }
+    std::vector<uint32_t> indices;
+    for (uint32_t i = 1; i + 1 < points; ++i)
+        indices.insert(indices.end(), {0, i, i + 1});
+    return mesh(std::move(rim), std::move(indices));
+}
+
+TEST(Rasterise, AFanOfThinTrianglesLeavesNoPixelUnpaintedOrPaintedTwice) {
+    struct Case {
+        Vec2 centre;
+        float radius;
+        uint32_t points;  // triangles: points - 2
+    };
+    const Case cases[] = {
+        {{40.0f, 40.0f}, 37.0f, 1002},         {{40.5f, 40.5f}, 37.0f, 2754},
+        {{41.25f, 39.875f}, 38.3f, 1002},      {{40.1f, 40.7f}, 36.91f, 2754},
+        {{100.37f, 100.11f}, 95.0f, 1002},     {{100.0f, 100.0f}, 99.5f, 2754},
+        {{101.6180f, 99.3141f}, 97.77f, 2754}, {{100.5f, 100.0f}, 64.0f, 4096},
+        {{210.03f, 209.97f}, 205.0f, 1002},    {{210.77f, 210.29f}, 207.3f, 2754},
+        {{210.5f, 210.5f}, 150.25f, 2754},     {{210.125f, 210.875f}, 208.0f, 4096},
+        {{400.3f, 400.9f}, 390.0f, 2754},      {{400.5f, 400.5f}, 399.0f, 1002},
+        {{20.2f, 20.4f}, 17.5f, 2754},         {{20.0f, 20.0f}, 12.0f, 1002},
+    };
+    const TextureStore store = test::white_store();
+    for (const Case& c : cases) {
+        const auto side = static_cast<uint32_t>(std::ceil(c.centre.x + c.radius)) + 2;
+        Frame frame(side, side);
+        const std::vector<gfx::ClippedPrimitive> fan{rim_fan(c.centre, c.radius, c.points)};
+        frame.draw(fan, store);
+        // Within the circle that the rim's chords enclose, less a margin for the rim's rounding.
+        const double inner = c.radius * std::cos(std::numbers::pi / c.points) - 0.01;
+        int unpainted = 0;
+        int twice = 0;
+        for (uint32_t y = 0; y < side; ++y) {
+            for (uint32_t x = 0; x < side; ++x) {
+                const double dx = x + 0.5 - c.centre.x;
+                const double dy = y + 0.5 - c.centre.y;
+                const uint8_t draws = frame.at(x, y).r;
+                if (draws > 1) ++twice;
+                if (draws == 0 && dx * dx + dy * dy < inner * inner) ++unpainted;
+            }
+        }
+        EXPECT_EQ(unpainted, 0) << "centre " << c.centre.x << "," << c.centre.y << " radius "
+                                << c.radius << ", " << c.points << " points";
+        EXPECT_EQ(twice, 0) << "centre " << c.centre.x << "," << c.centre.y << " radius "
+                            << c.radius << ", " << c.points << " points";
+    }
+}
+
+TEST(Rasterise, FilledCirclesFromTheTessellatorHaveNoSpecks) {
+    // Opaque circles as the painter fills them, some so large that only an arc of them shows and
+    // their fans run to a thousand and more triangles. Every pixel well inside takes the fill.
+    struct Case {
+        Vec2 centre;
+        float radius;
+    };
+    const Case cases[] = {
+        {{64.0f, 64.0f}, 60.0f},           {{64.37f, 63.81f}, 61.3f},
+        {{128.5f, 20300.0f}, 20270.0f},    {{100.25f, 20291.6f}, 20264.5f},
+        {{64.1f, 20164.9f}, 20100.0f},     {{20200.7f, 63.3f}, 20100.0f},
+        {{-20000.3f, 60.7f}, 20100.0f},    {{140.0f, 153030.0f}, 153000.0f},
+        {{128.0f, -152900.0f}, 153000.0f}, {{-152900.6f, 64.2f}, 153000.0f},
+        {{153090.3f, 20.8f}, 153000.0f},
+    };
+    constexpr uint32_t side = 128;
+    constexpr Color32 fill{248, 191, 59, 255};
+    const TextureStore store = test::white_store();
+    for (const Case& c : cases) {
+        gfx::Painter painter({{0, 0}, {float(side), float(side)}}, 1.0f);
+        painter.add_circle(c.centre, c.radius, fill);
+        const std::vector<gfx::ClippedPrimitive> meshes =
+            gfx::tessellate(painter.shapes(), 1.0f, 1, 1);
+        Frame frame(side, side, gfx::white);
+        frame.draw(meshes, store);
+        int specks = 0;
+        for (uint32_t y = 0; y < side; ++y) {
+            for (uint32_t x = 0; x < side; ++x) {
+                const double dx = x + 0.5 - c.centre.x;
+                const double dy = y + 0.5 - c.centre.y;
+                const double inner = c.radius - 1.5;
+                if (dx * dx + dy * dy < inner * inner && frame.at(x, y) != fill) ++specks;
+            }
+        }
+        EXPECT_EQ(specks, 0) << "centre " << c.centre.x << "," << c.centre.y << " radius "
+                             << c.radius;
     }
 }
 

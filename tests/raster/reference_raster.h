@@ -1,8 +1,9 @@
 #pragma once
 
-// The rasteriser's rules written out one pixel and one step at a time, in 32-bit floats in the
-// order the rules give, with none of the production code's shortcuts: the yardstick that the
-// production rasteriser must match byte for byte.
+// The rasteriser's rules written out one pixel and one step at a time, with none of the
+// production code's shortcuts: which pixels a triangle covers by the exact test of every pixel of
+// its box on the grid of 2^-24 pixel, everything else in 32-bit floats in the order the rules
+// give. The yardstick that the production rasteriser must match byte for byte.
 
 #include <algorithm>
 #include <array>
@@ -73,20 +74,37 @@ inline std::array<float, 4> reference_sample(const SoftTexture& texture, uint32_
     return result;
 }
 
+// Positions on the grid of 2^-24 pixel that decides which pixels a triangle covers: held within
+// +-2^24 pixels, then rounded to the nearest step, halves to even.
+inline int64_t reference_snap(float p) {
+    const double steps = std::clamp(static_cast<double>(p), -16777216.0, 16777216.0) * 16777216.0;
+    const double below = std::floor(steps);
+    const double rest = steps - below;
+    const bool up = rest > 0.5 || (rest == 0.5 && std::fmod(below, 2.0) != 0.0);
+    return static_cast<int64_t>(below) + (up ? 1 : 0);
+}
+
 struct ReferenceEdge {
     float kx, ky, k0;
-    bool tie;
     float at(float x, float y) const { return ((kx * x) + (ky * y)) + k0; }
-    bool inside(float x, float y) const {
-        const float e = at(x, y);
-        return e > 0.0f || (e == 0.0f && tie);
-    }
 };
 
 inline ReferenceEdge reference_edge(Vec2 p, Vec2 q) {
-    return {-(q.y - p.y), q.x - p.x, -(p.y * (q.x - p.x) - p.x * (q.y - p.y)),
-            q.y > p.y || (q.y == p.y && q.x < p.x)};
+    return {-(q.y - p.y), q.x - p.x, -(p.y * (q.x - p.x) - p.x * (q.y - p.y))};
 }
+
+// An edge P->Q on the grid, its triangle on its left.
+struct ReferenceGridEdge {
+    int64_t px, py, qx, qy;
+    // Whether the centre of pixel (x, y) is on the triangle's side: E > 0, or E = 0 and the edge
+    // goes down the screen or left along a row. E is exact in 128 bits.
+    bool inside(int32_t x, int32_t y) const {
+        const int64_t xc = 16777216 * int64_t{x} + 8388608;
+        const int64_t yc = 16777216 * int64_t{y} + 8388608;
+        const __int128 e = __int128{qx - px} * (yc - py) - __int128{qy - py} * (xc - px);
+        return e > 0 || (e == 0 && (qy > py || (qy == py && qx < px)));
+    }
+};
 
 inline void reference_blend(uint8_t* p, const std::array<uint32_t, 4>& s) {
     if (s[3] == 255) {
@@ -111,15 +129,27 @@ inline void reference_triangle(const gfx::Vertex& v0, const gfx::Vertex& v1, con
     const float x2 = v2.pos.x, y2 = v2.pos.y;
     float area = ((x1 - x0) * y2 - (y1 - y0) * x2) - (y0 * (x1 - x0) - x0 * (y1 - y0));
     if (std::fabs(area) < 0.000001f || std::isinf(area) || std::isnan(area)) return;
+
+    // Coverage, on the grid, the edges ordered by the grid's own area.
+    const int64_t gx[3] = {reference_snap(x0), reference_snap(x1), reference_snap(x2)};
+    const int64_t gy[3] = {reference_snap(y0), reference_snap(y1), reference_snap(y2)};
+    const __int128 grid_area =
+        __int128{gx[1] - gx[0]} * (gy[2] - gy[0]) - __int128{gy[1] - gy[0]} * (gx[2] - gx[0]);
+    if (grid_area == 0) return;
+    const int second = grid_area > 0 ? 1 : 2;
+    const int third = grid_area > 0 ? 2 : 1;
+    const ReferenceGridEdge cover[3] = {{gx[0], gy[0], gx[second], gy[second]},
+                                        {gx[second], gy[second], gx[third], gy[third]},
+                                        {gx[third], gy[third], gx[0], gy[0]}};
+
+    // Interpolation, in floats.
     const bool flip = area < 0.0f;
     const gfx::Vertex& a = v0;
     const gfx::Vertex& b = flip ? v2 : v1;
     const gfx::Vertex& c = flip ? v1 : v2;
     if (flip) area = -area;
-    const ReferenceEdge ab = reference_edge(a.pos, b.pos);
     const ReferenceEdge bc = reference_edge(b.pos, c.pos);
     const ReferenceEdge ca = reference_edge(c.pos, a.pos);
-    const ReferenceEdge edges[3] = {ab, bc, ca};
 
     const int32_t tx0 =
         std::max(saturate_cast<int32_t>(std::floor(std::min({a.pos.x, b.pos.x, c.pos.x}))), cx0);
@@ -155,41 +185,13 @@ inline void reference_triangle(const gfx::Vertex& v0, const gfx::Vertex& v1, con
     const std::array<float, 4> color[3] = {reference_color(a.color), reference_color(b.color),
                                            reference_color(c.color)};
 
-    for (int32_t y = ty0; y < ty1; ++y) {
+    // Pixels below 2^24 only, as the grid's limit requires.
+    for (int32_t y = ty0; y < std::min(ty1, 1 << 24); ++y) {
         const float yc = static_cast<float>(y) + 0.5f;
-        float xl = static_cast<float>(tx0);
-        float xr = static_cast<float>(tx1);
-        bool empty = false;
-        for (const ReferenceEdge& e : edges) {
-            const float r = e.k0 + e.ky * yc;
-            if (e.kx > 0.0f) {
-                const float bound = std::floor(-0.5f - r / e.kx);
-                if (!std::isnan(bound)) xl = std::max(xl, bound);
-            } else if (e.kx < 0.0f) {
-                const float bound = std::ceil(-0.5f - r / e.kx) + 1.0f;
-                if (!std::isnan(bound)) xr = std::min(xr, bound);
-            } else if (!(r > 0.0f || (r == 0.0f && e.tie))) {
-                empty = true;
-            }
-        }
-        if (empty || xl >= xr) continue;
-        const int32_t first = std::max(saturate_cast<int32_t>(xl), tx0);
-        const int32_t end = std::min(saturate_cast<int32_t>(xr), tx1);
-        if (end <= first) continue;
-        const auto inside = [&](int32_t x) {
-            const float xc = static_cast<float>(x) + 0.5f;
-            return ab.inside(xc, yc) && bc.inside(xc, yc) && ca.inside(xc, yc);
-        };
-        int32_t lo = first;
-        while (lo < end && !inside(lo))
-            ++lo;
-        if (lo == end) continue;
-        int32_t hi = end - 1;
-        while (!inside(hi))
-            --hi;
-
         uint8_t* row = frame.data() + std::size_t(y) * width * 4;
-        for (int32_t x = lo; x <= hi; ++x) {
+        for (int32_t x = tx0; x < std::min(tx1, 1 << 24); ++x) {
+            if (!cover[0].inside(x, y) || !cover[1].inside(x, y) || !cover[2].inside(x, y))
+                continue;
             uint8_t* p = row + std::size_t(x) * 4;
             if (uniform_colors && uniform_coords) {
                 reference_blend(p, constant);

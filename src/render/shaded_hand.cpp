@@ -131,11 +131,16 @@ constexpr float cartoon_outline_width = 1.5f;  // painter units, whatever the si
 constexpr std::size_t figure_vertices = 768;
 constexpr std::size_t figure_indices = 2048;
 
+// A shape's unmultiplied colour as a vertex takes it.
+gfx::Color32 premultiplied(gfx::Color32 colour) {
+    return gfx::premultiplied(colour.r, colour.g, colour.b, colour.a);
+}
+
 // A vertex colour: the override, else the shading's colour or, unshaded, the shape's own.
 template <class Shading>
 gfx::Color32 vertex_colour(const HandMesh& mesh, gfx::Color32 own, Shading&& shading) {
     if (mesh.override) return *mesh.override;
-    return mesh.shaded ? shading() : own;
+    return mesh.shaded ? shading() : premultiplied(own);
 }
 
 uint32_t add_vertex(HandMesh& mesh, Vec2 point, gfx::Color32 colour) {
@@ -157,8 +162,7 @@ void mesh_finger(HandMesh& mesh, const Finger& finger, gfx::Color32 colour) {
 void mesh_pen(HandMesh& mesh, Pen pen) {
     for (const PenShape& shape : pen_shapes(pen)) {
         const std::span<const Vec2> points(shape.points.data(), shape.count);
-        const gfx::Color32 colour =
-            gfx::premultiplied(shape.colour.r, shape.colour.g, shape.colour.b, shape.colour.a);
+        const gfx::Color32 colour = shape.colour;  // unmultiplied, as the builders take it
         switch (shape.kind) {
             case Kind::polygon:
                 mesh_polygon(mesh, points, colour);
@@ -226,9 +230,9 @@ void mesh_limb(HandMesh& mesh, Vec2 from, Vec2 to, float from_radius, float to_r
     constexpr float across[5] = {-1.0f, -0.55f, -0.15f, 0.45f, 1.0f};
     const gfx::Color32 colours[5] = {
         vertex_colour(mesh, colour, [&] { return mix_colour(colour, gfx::black, 0.28f); }),
-        vertex_colour(mesh, colour, [&] { return colour; }),
+        vertex_colour(mesh, colour, [&] { return premultiplied(colour); }),
         vertex_colour(mesh, colour, [&] { return mix_colour(colour, gfx::white, 0.22f); }),
-        vertex_colour(mesh, colour, [&] { return colour; }),
+        vertex_colour(mesh, colour, [&] { return premultiplied(colour); }),
         vertex_colour(mesh, colour, [&] { return mix_colour(colour, gfx::black, 0.18f); }),
     };
     const Vec2 d = to - from;
@@ -250,7 +254,7 @@ void mesh_limb(HandMesh& mesh, Vec2 from, Vec2 to, float from_radius, float to_r
 
 void mesh_polygon(HandMesh& mesh, std::span<const Vec2> points, gfx::Color32 colour) {
     if (points.size() < 3) return;
-    const gfx::Color32 flat = mesh.override.value_or(colour);
+    const gfx::Color32 flat = mesh.override.value_or(premultiplied(colour));
     const auto first = static_cast<uint32_t>(mesh.mesh.vertices.size());
     for (Vec2 point : points)
         add_vertex(mesh, point, flat);

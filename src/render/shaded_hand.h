@@ -20,8 +20,10 @@ namespace tav {
 // thread; nothing is cached.
 
 // One pass while it is built. Every position given to the builders is in hand units and goes
-// through `frame`; with `override` every vertex takes that colour; when `shaded` is clear every
-// vertex of a shape takes the shape's own colour.
+// through `frame`; with `override` every vertex takes that colour as it is; when `shaded` is clear
+// every vertex of a shape takes the shape's own colour. The colours given to the builders are
+// unmultiplied, as mix_colour takes them (the chalk's translucent dust mixes toward white and
+// black like any opaque colour); the vertices get them premultiplied.
 struct HandMesh {
     gfx::Mesh mesh;
     HandFrame frame;

@@ -164,6 +164,63 @@ TEST(ShadedHand, ShadowPassesAreWholeFiguresInOneColour) {
     }
 }
 
+// The chalk's dust is (250, 250, 245) at alpha 200, unmultiplied: its blobs' centres are that mixed
+// 0.14 toward white, (250, 250, 246) at 207, and their rims 0.22 toward black, (195, 195, 191) at
+// 212, premultiplied only then; flat (Cartoon), the dust's own colour. No other pen has dust.
+TEST(ShadedHand, ChalkDustBlobsMixTheUnmultipliedDustColour) {
+    const gfx::Color32 realistic_centre = gfx::premultiplied(250, 250, 246, 207);
+    const gfx::Color32 realistic_rim = gfx::premultiplied(195, 195, 191, 212);
+    const gfx::Color32 flat = gfx::premultiplied(250, 250, 245, 200);
+    const struct {
+        Pen pen;
+        HandLook look;
+        std::optional<gfx::Color32> centre;
+        std::optional<gfx::Color32> rim;
+    } cases[] = {
+        {Pen::Chalk, HandLook::Realistic, realistic_centre, realistic_rim},
+        {Pen::Chalk, HandLook::Cartoon, flat, flat},
+        {Pen::Marker, HandLook::Realistic, std::nullopt, std::nullopt},
+        {Pen::Pencil, HandLook::Realistic, std::nullopt, std::nullopt},
+        {Pen::BrushPen, HandLook::Realistic, std::nullopt, std::nullopt},
+        {Pen::None, HandLook::Realistic, std::nullopt, std::nullopt},
+    };
+    // The same as the mix of the unmultiplied dust colour.
+    const gfx::Color32 dust{250, 250, 245, 200};
+    EXPECT_TRUE(mix_colour(dust, gfx::white, 0.14f) == realistic_centre);
+    EXPECT_TRUE(mix_colour(dust, gfx::black, 0.22f) == realistic_rim);
+
+    const Vec2 tip{500, 500};
+    const HandFrame frame = hand_frame(tip, shaded_hand_sway(0.0f), 1.0f, false);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "pen " << int(c.pen) << ", look " << int(c.look));
+        gfx::Painter canvas = recorder();
+        paint_shaded_hand(canvas, tip, 1.0f,
+                          {.t = 0.0f, .pen = c.pen, .look = c.look, .hand_shadow = false});
+        const auto meshes = gfx::shapes_of<gfx::Mesh>(canvas);
+        for (const Vec2 dust_at : {Vec2{4, 11}, Vec2{8, -12}, Vec2{14, 14}}) {
+            const Vec2 centre =
+                hand_point_to_board(frame, {dust_at.x - 0.15f * 1.6f, dust_at.y - 0.2f * 1.6f});
+            std::vector<std::size_t> found;
+            for (const gfx::Mesh& mesh : meshes) {
+                for (std::size_t k = 0; k < mesh.vertices.size(); ++k) {
+                    if (length(mesh.vertices[k].pos - centre) < 1e-3f) found.push_back(k);
+                }
+            }
+            if (!c.centre) {
+                EXPECT_TRUE(found.empty());
+                continue;
+            }
+            ASSERT_EQ(meshes.size(), 1u);
+            ASSERT_EQ(found.size(), 1u);
+            const gfx::Mesh& mesh = meshes[0];
+            EXPECT_TRUE(mesh.vertices[found[0]].color == *c.centre);
+            ASSERT_LE(found[0] + 29, mesh.vertices.size());
+            for (std::size_t k = found[0] + 1; k < found[0] + 29; ++k)
+                EXPECT_TRUE(mesh.vertices[k].color == *c.rim) << k;
+        }
+    }
+}
+
 // Cartoon: every shape in its own flat colour, no sleeve details or creases, nails still there, and
 // a thin palm outline on top whatever the size.
 TEST(ShadedHand, CartoonIsFlatWithAPalmOutline) {

@@ -174,7 +174,10 @@ bool is_dead_process_leftover(std::string_view pid_text, const struct stat& info
     const char* end = pid_text.data() + pid_text.size();
     const auto [stop, error] = std::from_chars(pid_text.data(), end, pid);
     // 0 and negative ids name process groups for kill().
-    if (error != std::errc() || stop != end || pid <= 0 || !S_ISREG(info.st_mode)) return false;
+    if (error != std::errc() || stop != end || pid <= 0 ||
+        !(S_ISREG(info.st_mode) || S_ISDIR(info.st_mode))) {
+        return false;
+    }
     timespec now;
     clock_gettime(CLOCK_REALTIME, &now);
     if (now.tv_sec - info.st_mtim.tv_sec <= std::chrono::seconds(leftover_age).count()) {
@@ -193,7 +196,8 @@ void remove_dead_temporaries(const fs::path& folder) {
         const std::string name = path.filename().string();
         const std::optional<std::string_view> pid = temporary_writer(name);
         struct stat info;
-        if (pid && lstat(path.c_str(), &info) == 0 && is_dead_process_leftover(*pid, info)) {
+        if (pid && lstat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode) &&
+            is_dead_process_leftover(*pid, info)) {
             unlink(path.c_str());
         }
     }

@@ -84,10 +84,10 @@ std::expected<void, std::string> write_file_atomic(const std::filesystem::path& 
 std::expected<void, int> write_file_atomic_errno(const std::filesystem::path& target,
                                                  std::string_view bytes);
 
-// Leftovers of writers killed half-way: a regular file made by the process whose id is `pid` (its
-// decimal digits, as file names carry it) is one when that process is gone (kill(pid, 0) finds no
-// process, so it cannot still be writing) and the file was last changed over a minute ago (so a
-// file just made is never taken). `info` is the file's lstat.
+// Leftovers of writers killed half-way: a regular file or a folder made by the process whose id is
+// `pid` (its decimal digits, as names carry it) is one when that process is gone (kill(pid, 0)
+// finds no process, so it cannot still be writing) and it was last changed over a minute ago (so
+// one just made is never taken). `info` is its lstat.
 bool is_dead_process_leftover(std::string_view pid, const struct stat& info);
 
 // Removes the files of the temporary pattern in the folder that are leftovers of dead processes,

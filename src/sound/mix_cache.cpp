@@ -3,16 +3,15 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 
-#include <algorithm>
 #include <string>
 #include <string_view>
 #include <system_error>
-#include <tuple>
 #include <vector>
 
 #include <fmt/format.h>
 
 #include "platform/atomic_file.h"
+#include "platform/cache_budget.h"
 #include "platform/folder_listing.h"
 #include "platform/folders.h"
 
@@ -34,11 +33,6 @@ bool is_cache_file_name(std::string_view name) {
            digits.find_first_not_of("0123456789abcdef") == std::string_view::npos;
 }
 
-struct CacheFile {
-    FolderEntryTime entry;
-    uintmax_t size = 0;
-};
-
 }  // namespace
 
 fs::path mix_cache_dir() {
@@ -55,7 +49,7 @@ fs::path effects_file_path(uint64_t hash) {
 
 void evict_mix_cache(const fs::path& folder, uintmax_t limit) {
     remove_dead_temporaries(folder);
-    std::vector<CacheFile> files;
+    std::vector<CacheEntry> files;
     for (FolderEntryTime& entry : folder_entry_times(folder)) {
         struct stat info;
         if (!is_cache_file_name(entry.path.filename().string()) ||
@@ -64,19 +58,9 @@ void evict_mix_cache(const fs::path& folder, uintmax_t limit) {
         }
         files.push_back({std::move(entry), static_cast<uintmax_t>(info.st_size)});
     }
-    std::ranges::sort(files, [](const CacheFile& a, const CacheFile& b) {
-        return std::tie(a.entry.written, a.entry.path) > std::tie(b.entry.written, b.entry.path);
-    });
-    uintmax_t kept = 0;
-    for (std::size_t i = 0; i < files.size(); ++i) {
-        kept += files[i].size;
-        if (i == 0 || kept <= limit) continue;
-        // From here on everything is older: all of it goes.
-        for (std::size_t j = i; j < files.size(); ++j) {
-            std::error_code ignored;
-            fs::remove(files[j].entry.path, ignored);
-        }
-        return;
+    for (const fs::path& path : entries_over_budget(std::move(files), {.bytes = limit})) {
+        std::error_code ignored;
+        fs::remove(path, ignored);
     }
 }
 

@@ -73,8 +73,7 @@ std::expected<Baked, std::string> capture_card(DevToolsConnection& page, const C
     TAV_TRY(set_viewport(page, shot.css_width, measure.height, shot.animate));
     const uint32_t frame_count = card_frame_count(shot.animate, measure.secs);
 
-    // The work folder is named like any card folder, with ".part" after the digits.
-    const std::string work = std::string(shot.key) + ".part";
+    const std::string work = card_work_source(shot.key);
     const fs::path work_dir = card_dir(work);
     std::error_code error;
     fs::remove_all(work_dir, error);

@@ -19,8 +19,9 @@ struct CardShot {
 };
 
 // One try on the card page: lays the document out at its width, lets it measure its height and
-// length, takes every frame into the key's ".part" folder and renames that folder to the key's
-// own once it holds every frame and meta.json, so a finished folder is never seen half-written.
+// length, takes every frame into this process's work folder for the key (card_work_source) and
+// renames that folder to the key's own once it holds every frame and meta.json, so a finished
+// folder is never seen half-written.
 // Gives the record written as meta.json. Any DevTools failure ends the try with its sentence;
 // besides those: "No frame" (the page has no frame id), "No picture" (a screenshot without
 // data), the Base64 decoder's sentence, and the system's for the folder, a frame or meta.json.

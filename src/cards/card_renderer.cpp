@@ -77,13 +77,14 @@ std::expected<Baked, std::string> render_card(const CardJob& job) {
     }
     set_card_render(job.key, CardRendering{});
     std::expected<Baked, std::string> rendered = render_uncached(job);
-    if (!rendered) {
+    if (rendered) {
+        set_card_render(job.key, CardReady{*rendered});
+    } else {
         std::error_code ignored;
         std::filesystem::remove_all(card_dir(job.key), ignored);
+        std::filesystem::remove_all(card_dir(card_work_source(job.key)), ignored);
         set_card_render(job.key, CardFailed{rendered.error()});
-        return rendered;
     }
-    set_card_render(job.key, CardReady{*rendered});
     evict_card_cache();
     return rendered;
 }

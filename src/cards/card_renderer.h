@@ -20,8 +20,10 @@ namespace tav {
 // A try that fails stops the browser, and one more try is made with a new browser, unless the
 // card's own script is to blame (its sentence begins with "The card's script"): a new browser
 // would meet the same script. The browser is started when the slot is empty; a failed start ends
-// the render at once. After a failure the key's finished folder is removed and the key recorded
-// as failed with the sentence; after a success recorded as ready, and the cache trimmed.
+// the render at once. After a failure the key's finished folder and this process's work folder
+// for it are removed and the key recorded as failed with the sentence; after a success recorded
+// as ready. Either way the cache is trimmed then (evict_card_cache), so a render that keeps
+// failing still sweeps the work folders of renders killed before it.
 //
 // Blocking, from any thread; from milliseconds (cached) to many seconds.
 std::expected<Baked, std::string> render_card(const CardJob& job);

@@ -1,14 +1,17 @@
 #include "render/card_frames.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
-#include <algorithm>
+#include <string>
 #include <system_error>
-#include <tuple>
 #include <vector>
 
 #include <fmt/format.h>
 
+#include "platform/atomic_file.h"
+#include "platform/cache_budget.h"
 #include "platform/descriptors.h"
 #include "platform/file_io.h"
 #include "platform/folder_listing.h"
@@ -19,7 +22,18 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr std::size_t kept_cache_entries = 300;
+constexpr std::string_view work_marker = ".part-";
+
+// The process id in the name of a work folder, as written there.
+std::optional<std::string_view> work_folder_writer(std::string_view name) {
+    const std::size_t marker = name.rfind(work_marker);
+    if (marker == 0 || marker == std::string_view::npos) return std::nullopt;
+    const std::string_view pid = name.substr(marker + work_marker.size());
+    if (pid.empty() || pid.find_first_not_of("0123456789") != std::string_view::npos) {
+        return std::nullopt;
+    }
+    return pid;
+}
 
 bool has_first_frame(std::string_view source) {
     std::error_code ignored;
@@ -50,6 +64,10 @@ fs::path card_dir(std::string_view source) {
 
 fs::path card_frame_path(std::string_view source, uint32_t frame) {
     return card_dir(source) / fmt::format("f{:04}.png", frame);
+}
+
+std::string card_work_source(std::string_view key) {
+    return fmt::format("{}{}{}", key, work_marker, getpid());
 }
 
 std::optional<Baked> read_card_meta(std::string_view source) {
@@ -93,15 +111,25 @@ void forget_failed_card_renders() {
     });
 }
 
-void evict_card_cache() {
-    std::vector<FolderEntryTime> entries = folder_entry_times(card_cache_dir());
-    if (entries.size() <= kept_cache_entries) return;
-    std::ranges::sort(entries, [](const FolderEntryTime& a, const FolderEntryTime& b) {
-        return std::tie(a.written, a.path) < std::tie(b.written, b.path);
-    });
-    for (std::size_t i = 0; i < entries.size() - kept_cache_entries; ++i) {
+void evict_card_cache(uintmax_t limit_bytes) {
+    std::vector<CacheEntry> entries;
+    for (FolderEntryTime& entry : folder_entry_times(card_cache_dir())) {
+        const std::string name = entry.path.filename().string();
+        if (const auto writer = work_folder_writer(name)) {
+            // A render's work folder stays its writer's until the writer is gone.
+            struct stat info;
+            std::error_code ignored;
+            if (lstat(entry.path.c_str(), &info) == 0 && is_dead_process_leftover(*writer, info))
+                fs::remove_all(entry.path, ignored);
+            continue;
+        }
+        const uintmax_t bytes = bytes_at(entry.path);
+        entries.push_back({std::move(entry), bytes});
+    }
+    for (const fs::path& path :
+         entries_over_budget(std::move(entries), {card_cache_limit_entries, limit_bytes})) {
         std::error_code ignored;
-        fs::remove_all(entries[i].path, ignored);
+        fs::remove_all(path, ignored);
     }
 }
 

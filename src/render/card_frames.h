@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -18,7 +19,7 @@ namespace tav {
 
 // Rendered cards on disk: below card_cache_dir, one folder per key named by its 16 hex digits,
 // holding the frames f0000.png, f0001.png, ... and meta.json (the Baked record); a render writes
-// into the same name with ".part" added and renames it when done. "Source" below is a key
+// into its work folder (card_work_source) and renames it when done. "Source" below is a key
 // ("web:" and the digits) or the bare digits.
 
 // The data folder's web/cache. Only the path: nothing is created.
@@ -29,6 +30,11 @@ std::filesystem::path card_dir(std::string_view source);
 
 // The source's folder joined with "f" and the frame number in at least four digits, ".png".
 std::filesystem::path card_frame_path(std::string_view source, uint32_t frame);
+
+// The source of the folder that a render by this process writes the key's frames into: the key,
+// ".part-" and this process's id. Each process has its own, so that no render touches another's
+// and evict_card_cache can tell the folders of writers that are gone.
+std::string card_work_source(std::string_view key);
 
 // The record of the source's finished folder: its meta.json reads as a Baked record and its frame
 // 0 exists (the other frames are not looked for). Nothing otherwise.
@@ -95,9 +101,16 @@ std::optional<CardRender> load_card_frames(std::string_view key);
 // Ready states and the wanted map stay.
 void forget_failed_card_renders();
 
-// Keeps the newest 300 entries of card_cache_dir (folders, ".part" folders and anything else
-// alike), by last-write time, ties by path; older ones are deleted with their contents. Failures
-// are passed over.
-void evict_card_cache();
+// What the card cache keeps: 300 entries and 2 GiB. A 30 s animated card is 751 frames, and one
+// of noise takes 5 GB alone; the newest card stays whatever its size.
+inline constexpr std::size_t card_cache_limit_entries = 300;
+inline constexpr uintmax_t card_cache_limit_bytes = uintmax_t{2} << 30;
+
+// Removes the work folders of card_cache_dir whose writer is gone (is_dead_process_leftover), and
+// leaves those of running renders alone. Of every other entry (finished folders, anything else)
+// it keeps the newest, by last-write time, ties by path, while they are at most 300 and their
+// bytes add up to at most `limit_bytes`; the newest stays whatever its size. Older ones are
+// deleted with their contents. Failures are passed over.
+void evict_card_cache(uintmax_t limit_bytes = card_cache_limit_bytes);
 
 }  // namespace tav

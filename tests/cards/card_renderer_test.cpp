@@ -20,6 +20,7 @@
 #include "cards/card_render_plan_p.h"
 #include "cards/devtools_client.h"
 #include "gfx/png.h"
+#include "platform/test_files.h"
 #include "platform/time_limit.h"
 #include "render/card_frames.h"
 
@@ -55,7 +56,7 @@ std::vector<std::string> finished_names(uint32_t frames) {
 void expect_finished(const CardJob& job, const Baked& baked) {
     EXPECT_EQ(read_card_meta(job.key), baked);
     EXPECT_EQ(load_card_frames(job.key), CardRender(CardReady{baked}));
-    EXPECT_FALSE(fs::exists(card_dir(job.key + ".part")));
+    EXPECT_FALSE(fs::exists(card_dir(card_work_source(job.key))));
     EXPECT_EQ(gfx::read_png_size(card_frame_path(job.key, 0)), baked.px);
 }
 
@@ -205,6 +206,10 @@ TEST(CardRenderer, TriesAgainWithANewBrowserUnlessTheScriptIsToBlame) {
         hold_browser_session().session()->devtools.reply_wait = 2s;
         const CardJob looping =
             card_job(html_card("<script>for (;;) {}</script>", "", false), 300.0f);
+        // Frames this process left from an earlier try go with the failure.
+        const fs::path work = card_dir(card_work_source(looping.key));
+        fs::create_directories(work);
+        test::write_file(work / "f0000.png", "png");
         const auto start = Clock::now();
         const auto failed = render_card(looping);
         const std::string ran_too_long =
@@ -216,6 +221,7 @@ TEST(CardRenderer, TriesAgainWithANewBrowserUnlessTheScriptIsToBlame) {
         test::expect_no_traces(second.pid, second.profile);
         EXPECT_EQ(load_card_frames(looping.key), CardRender(CardFailed{ran_too_long}));
         EXPECT_FALSE(fs::exists(card_dir(looping.key)));
+        EXPECT_FALSE(fs::exists(work));
     });
 }
 

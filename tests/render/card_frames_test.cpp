@@ -1,9 +1,11 @@
 #include "render/card_frames.h"
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <fmt/format.h>
@@ -175,6 +177,67 @@ TEST_F(CardFramesTest, EvictionKeepsTheNewest300) {
     ASSERT_EQ(entry_names(cache).size(), 305u);
     evict_card_cache();
     kept.push_back("z");
+    std::ranges::sort(kept);
+    EXPECT_EQ(entry_names(cache), kept);
+}
+
+// Within 300 entries, the newest are kept while their files add up to the limit; the newest stays
+// even alone over it.
+TEST_F(CardFramesTest, EvictionKeepsTheNewestWithinTheByteLimit) {
+    const struct {
+        const char* what;
+        std::vector<int> sizes;  // one folder each, e000 the oldest
+        uintmax_t limit;
+        std::vector<std::string> kept;
+    } cases[] = {
+        {"all fit", {100, 100, 100}, 300, {"e000", "e001", "e002"}},
+        {"the oldest go", {100, 100, 100, 100}, 250, {"e002", "e003"}},
+        {"the newest alone over", {10, 500}, 250, {"e001"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove_all(cache);
+        const std::vector<std::string> names =
+            make_entries(cache, static_cast<int>(c.sizes.size()), 1'700'000'000);
+        for (std::size_t i = 0; i < names.size(); ++i) {
+            // Frames split over two files, so the folder's bytes are what counts.
+            const auto half = static_cast<std::size_t>(c.sizes[i] / 2);
+            test::write_file(cache / names[i] / "f0000.png", std::string(half, 'x'));
+            test::write_file(cache / names[i] / "f0001.png", std::string(half, 'x'));
+            test::set_written_at(cache / names[i], 1'700'000'000 + static_cast<time_t>(i));
+        }
+        evict_card_cache(c.limit);
+        EXPECT_EQ(entry_names(cache), c.kept);
+    }
+}
+
+// Work folders of renders whose process is gone are removed once untouched for a minute; those of
+// running renders (this process, here) stay, and neither counts toward the limits.
+TEST_F(CardFramesTest, EvictionSweepsWorkFoldersOfRendersThatAreGone) {
+    constexpr std::string_view key = "web:00000000000000e1";
+    const std::string dead = std::to_string(test::dead_pid());
+    const struct {
+        std::string name;
+        std::chrono::seconds age;
+        bool kept;
+    } cases[] = {
+        {"00000000000000e1.part-" + dead, std::chrono::minutes(5), false},
+        {"00000000000000e2.part-" + dead, std::chrono::seconds(10), true},
+        {card_dir(card_work_source(key)).filename().string(), std::chrono::hours(5), true},
+    };
+    std::vector<std::string> kept = make_entries(cache, 2, 1'700'000'000);
+    for (const auto& c : cases) {
+        fs::create_directories(cache / c.name);
+        test::write_file(cache / c.name / "f0000.png", std::string(1000, 'x'));
+        test::set_changed_ago(cache / c.name, c.age);
+        if (c.kept) kept.push_back(c.name);
+    }
+    // Named like a work folder but for the process id: an entry like any other, and the oldest.
+    fs::create_directories(cache / "00000000000000e3.part-x");
+    test::write_file(cache / "00000000000000e3.part-x" / "f0000.png", "x");
+    test::set_written_at(cache / "00000000000000e3.part-x", 1'600'000'000);
+
+    evict_card_cache(2 * 3);  // just the two finished folders, 3 bytes each
     std::ranges::sort(kept);
     EXPECT_EQ(entry_names(cache), kept);
 }

@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <chrono>
-#include <cmath>
 #include <cstdio>
 #include <expected>
 #include <filesystem>
@@ -22,6 +21,7 @@
 #include "export/output_check.h"
 #include "export/output_names.h"
 #include "export/render_video.h"
+#include "export/video_length.h"
 #include "model/timing.h"
 
 namespace tav {
@@ -116,11 +116,6 @@ void report_render_progress(const std::optional<std::string>& job, ExportProgres
         std::this_thread::sleep_for(report_interval);
     }
     if (!job) fmt::print(stderr, "\n");
-}
-
-std::string video_length_text(float secs) {
-    const auto whole = static_cast<uint64_t>(std::floor(std::max(0.0, double{secs}) + 0.5));
-    return fmt::format("{}:{:02}", whole / 60, whole % 60);
 }
 
 std::optional<std::string> long_video_warning(float length_secs, const std::vector<Shape>& shapes) {

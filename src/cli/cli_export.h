@@ -28,10 +28,6 @@ int run_cli_export(const std::optional<std::string>& project, const std::string&
 void report_render_progress(const std::optional<std::string>& job, ExportProgress& progress,
                             const std::atomic<bool>& stop);
 
-// The length as minutes and two-digit seconds, rounded to the nearest second, halves up
-// (200.4 s is "3:20").
-std::string video_length_text(float secs);
-
 // The warning for a tall or square video longer than 180 s, which short-video sites show only to
 // followers; none for a shorter video or when every shape is wide.
 std::optional<std::string> long_video_warning(float length_secs, const std::vector<Shape>& shapes);

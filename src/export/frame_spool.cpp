@@ -1,6 +1,7 @@
 #include "export/frame_spool_p.h"
 
 #include <fcntl.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -43,6 +44,12 @@ std::expected<void, std::string> FrameSpool::append(std::span<const uint8_t> byt
     if (!write_all(fd_.get(), view)) return std::unexpected(spool_error(errno));
     ends_.push_back((ends_.empty() ? 0 : ends_.back()) + bytes.size());
     return {};
+}
+
+std::optional<uint64_t> FrameSpool::free_bytes() const {
+    struct statvfs info;
+    if (fstatvfs(fd_.get(), &info) != 0) return std::nullopt;
+    return uint64_t{info.f_bavail} * info.f_frsize;
 }
 
 std::expected<void, std::string> FrameSpool::read(std::size_t index,

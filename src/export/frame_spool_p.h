@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <expected>
 #include <filesystem>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
@@ -23,6 +24,10 @@ class FrameSpool {
     std::expected<void, std::string> append(std::span<const uint8_t> bytes);
 
     std::size_t count() const { return ends_.size(); }
+
+    // The bytes still free for it on its file system, as an unprivileged writer may use them;
+    // none when the system cannot tell.
+    std::optional<uint64_t> free_bytes() const;
 
     // Reads frame `index` into `bytes`, resized to the frame's length (its memory is reused).
     std::expected<void, std::string> read(std::size_t index, std::vector<uint8_t>& bytes) const;

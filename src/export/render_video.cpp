@@ -17,10 +17,12 @@
 #include "export/export_preparation.h"
 #include "export/ffmpeg_download.h"
 #include "export/frame_queue.h"
+#include "export/gif_spool_room.h"
 #include "export/offscreen_renderer.h"
 #include "export/output_check.h"
 #include "export/output_names.h"
 #include "export/probe_tool.h"
+#include "export/video_length.h"
 #include "model/timing.h"
 #include "sound/soundtrack_mix.h"
 
@@ -58,12 +60,19 @@ ExportOutcome render_video(const Project& project, const fs::path& out, uint32_t
     if (!(length > 0.0f)) {
         return export_failed("There's nothing to export yet. Add something to the board first.");
     }
+    if (std::optional<std::string> refused = overlong_video_message(length)) {
+        return export_failed(std::move(*refused));
+    }
     const uint32_t total = export_frame_count(length, fps);
-    progress.total.store(total, std::memory_order_relaxed);
-    progress.frame.store(0, std::memory_order_relaxed);
     if (std::expected<void, std::string> place = check_export_output(out, kind); !place) {
         return export_failed(std::move(place.error()));
     }
+    if (std::optional<std::string> refused = gif_spool_room_message(
+            kind, out, total, offscreen_frame_size(export_short_side(kind, quality), shape))) {
+        return export_failed(std::move(*refused));
+    }
+    progress.total.store(total, std::memory_order_relaxed);
+    progress.frame.store(0, std::memory_order_relaxed);
 
     if (kind == OutputKind::Mp4 && !probe_tool("ffmpeg")) {
         if (std::expected<void, std::string> fetched = download_ffmpeg(); !fetched) {

@@ -79,6 +79,25 @@ TEST(RenderStill, DrawsOneMomentIntoAPictureOfItsExtension) {
     EXPECT_EQ(picture_bytes(negative), picture_bytes(at_zero));
 }
 
+// Long after the end, however long, the board is the one it settles on.
+TEST(RenderStill, AbsurdTimesShowTheSettledBoard) {
+    const test::TempDir temp;
+    const test::ScopedEnv data("XDG_DATA_HOME", (temp.path() / "data").string());
+    const Project project = sun_project();
+    const fs::path settled = temp.path() / "settled.png";
+    ASSERT_TRUE(render_still(project, 10.0f, settled, 200, Shape::Wide));
+    ASSERT_FALSE(all_background(picture_bytes(settled)));
+    const float late[] = {1e9f, std::numeric_limits<float>::max(),
+                          std::numeric_limits<float>::infinity()};
+    for (const float time : late) {
+        SCOPED_TRACE(time);
+        const fs::path at = temp.path() / "late.png";
+        const auto saved = render_still(project, time, at, 200, Shape::Wide);
+        ASSERT_TRUE(saved) << saved.error();
+        EXPECT_EQ(picture_bytes(at), picture_bytes(settled));
+    }
+}
+
 TEST(RenderStill, AnExtensionWithoutAnEncoderIsRefused) {
     const test::TempDir temp;
     const test::ScopedEnv data("XDG_DATA_HOME", (temp.path() / "data").string());

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
+#include <limits>
 #include <optional>
 #include <set>
 #include <string>
@@ -201,6 +202,46 @@ TEST(RenderVideo, NothingToExportLeavesTheProgressAlone) {
     EXPECT_EQ(progress.total, 7u);
     EXPECT_EQ(progress.frame, 3u);
     EXPECT_FALSE(progress.finished);
+}
+
+// Past 24 hours a run fails before it prepares or draws anything; 24 hours exactly is made, at 2.16
+// million frames.
+TEST(RenderVideo, AVideoPast24HoursFailsBeforeDrawing) {
+    RunWorld world;
+    const struct {
+        float hold;
+        const char* shown;
+    } cases[] = {
+        {86401.0f, "1440:01"},
+        {1e9f, "16666666:40"},
+        {std::numeric_limits<float>::infinity(), "307445734561825860:15"},
+    };
+    for (const auto& [hold, shown] : cases) {
+        SCOPED_TRACE(hold);
+        Project project = plain_project();
+        project.end_hold_secs = hold;
+        ExportProgress progress;
+        progress.total = 7;
+        const fs::path out = world.root() / "long.mp4";
+        EXPECT_EQ(render_video(project, out, 360, Shape::Wide, progress),
+                  export_failed(fmt::format("This video would be {} long; the longest Tavrolin "
+                                            "makes is 24 hours. Check the items' times.",
+                                            shown)));
+        EXPECT_EQ(progress.total, 7u);
+        EXPECT_EQ(progress.frame, 0u);
+        EXPECT_FALSE(progress.finished);
+        EXPECT_FALSE(fs::exists(out));
+    }
+    EXPECT_FALSE(fs::exists(world.root() / "data")) << "nothing was prepared";
+
+    Project day = plain_project();
+    day.end_hold_secs = 24.0f * 60 * 60;
+    ExportProgress progress;
+    progress.cancel = true;
+    EXPECT_EQ(render_video(day, world.root() / "day", 360, Shape::Wide, progress),
+              export_cancelled());
+    EXPECT_EQ(progress.total, 2'160'000u);
+    EXPECT_EQ(progress.frame, 0u);
 }
 
 // An empty board held 2 s, as 50 numbered pictures, and as a GIF asked for at 2160 pixels.

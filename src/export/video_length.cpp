@@ -1,0 +1,26 @@
+#include "export/video_length.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+
+#include <fmt/core.h>
+
+#include "base/saturate.h"
+
+namespace tav {
+
+std::string video_length_text(float secs) {
+    const auto whole = saturate_cast<uint64_t>(std::floor(std::max(0.0, double{secs}) + 0.5));
+    return fmt::format("{}:{:02}", whole / 60, whole % 60);
+}
+
+std::optional<std::string> overlong_video_message(float secs) {
+    if (!(secs > longest_video_secs)) return std::nullopt;
+    return fmt::format(
+        "This video would be {} long; the longest Tavrolin makes is 24 hours. Check the items' "
+        "times.",
+        video_length_text(secs));
+}
+
+}  // namespace tav

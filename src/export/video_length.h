@@ -1,0 +1,21 @@
+#pragma once
+
+#include <optional>
+#include <string>
+
+namespace tav {
+
+// The longest video an export makes: 24 hours. A longer one comes from a slip in the items' times
+// (an end hold of 1e9 s), and its frames would be drawn until the run is killed.
+inline constexpr float longest_video_secs = 24.0f * 60.0f * 60.0f;
+
+// The length as minutes and two-digit seconds, rounded to the nearest second, halves up (200.4 s
+// is "3:20"); a negative length or one that is not a number is "0:00", and one past 2^64 seconds
+// shows as that many.
+std::string video_length_text(float secs);
+
+// For a length past the longest: "This video would be {} long; the longest Tavrolin makes is 24
+// hours. Check the items' times." with video_length_text. None for any other length.
+std::optional<std::string> overlong_video_message(float secs);
+
+}  // namespace tav

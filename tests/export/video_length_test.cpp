@@ -1,0 +1,60 @@
+#include "export/video_length.h"
+
+#include <cmath>
+#include <limits>
+#include <optional>
+#include <string>
+
+#include <gtest/gtest.h>
+
+namespace tav {
+namespace {
+
+TEST(VideoLengthText, MinutesAndTwoDigitSecondsRoundedHalvesUp) {
+    const float infinity = std::numeric_limits<float>::infinity();
+    const struct {
+        float secs;
+        const char* text;
+    } cases[] = {
+        {200.4f, "3:20"},
+        {239.6f, "4:00"},
+        {29.5f, "0:30"},
+        {0.0f, "0:00"},
+        {-5.0f, "0:00"},
+        {std::nanf(""), "0:00"},
+        {86401.0f, "1440:01"},
+        {1e9f, "16666666:40"},
+        // Past 2^64 seconds it stays there.
+        {infinity, "307445734561825860:15"},
+    };
+    for (const auto& [secs, text] : cases)
+        EXPECT_EQ(video_length_text(secs), text) << secs;
+}
+
+TEST(OverlongVideoMessage, OnlyPast24Hours) {
+    const struct {
+        float secs;
+        std::optional<std::string> shown;  // the length in the message
+    } cases[] = {
+        {86400.0f, std::nullopt},
+        {std::nextafter(86400.0f, 1e9f), "1440:00"},
+        {86401.0f, "1440:01"},
+        {1e9f, "16666666:40"},
+        {std::numeric_limits<float>::infinity(), "307445734561825860:15"},
+        {std::nanf(""), std::nullopt},
+        {-1e9f, std::nullopt},
+    };
+    for (const auto& [secs, shown] : cases) {
+        SCOPED_TRACE(secs);
+        const std::optional<std::string> message = overlong_video_message(secs);
+        ASSERT_EQ(message.has_value(), shown.has_value());
+        if (shown) {
+            EXPECT_EQ(*message, "This video would be " + *shown +
+                                    " long; the longest Tavrolin makes is 24 hours. Check the "
+                                    "items' times.");
+        }
+    }
+}
+
+}  // namespace
+}  // namespace tav

@@ -101,6 +101,29 @@ void sweep_folder_once(const fs::path& folder) {
     remove_dead_temporaries(folder);
 }
 
+// The temporaries of the PendingFiles that are neither committed nor dropped.
+struct OpenTemporaries {
+    std::mutex lock;
+    std::set<fs::path> paths;
+};
+
+OpenTemporaries& open_temporaries() {
+    static OpenTemporaries open;
+    return open;
+}
+
+void note_open_temporary(const fs::path& temp) {
+    OpenTemporaries& open = open_temporaries();
+    const std::lock_guard hold(open.lock);
+    open.paths.insert(temp);
+}
+
+void forget_open_temporary(const fs::path& temp) {
+    OpenTemporaries& open = open_temporaries();
+    const std::lock_guard hold(open.lock);
+    open.paths.erase(temp);
+}
+
 }  // namespace
 
 std::expected<PendingFile, int> PendingFile::begin(const fs::path& target, mode_t mode,
@@ -122,6 +145,8 @@ std::expected<PendingFile, int> PendingFile::begin(const fs::path& target, mode_
             return std::unexpected(errno);
         }
         PendingFile file(std::move(resolved.path), std::move(temp), std::move(fd));
+        note_open_temporary(file.temp_path());
+        sweep_folder_once(folder_of(file.temp_path()));
         // fchmod, unlike open's mode, is not cut by the umask: the old permissions come back
         // exactly.
         if (resolved.old_mode && fchmod(file.fd(), *resolved.old_mode) != 0) {
@@ -140,7 +165,10 @@ PendingFile::PendingFile(PendingFile&& other) noexcept
       committed_(other.committed_) {}
 
 PendingFile::~PendingFile() {
-    if (!committed_ && !temp_.empty()) unlink(temp_.c_str());
+    if (!committed_ && !temp_.empty()) {
+        unlink(temp_.c_str());
+        forget_open_temporary(temp_);
+    }
 }
 
 std::expected<void, int> PendingFile::commit() {
@@ -148,6 +176,7 @@ std::expected<void, int> PendingFile::commit() {
         return std::unexpected(errno);
     }
     committed_ = true;
+    forget_open_temporary(temp_);
     // Makes the rename itself durable.
     if (!sync_folder(folder_of(target_))) return std::unexpected(errno);
     return {};
@@ -165,7 +194,6 @@ std::expected<void, int> write_file_atomic_errno(const fs::path& target, std::st
     PendingFile file = TAV_TRY(PendingFile::begin(target));
     if (!write_all(file.fd(), bytes)) return std::unexpected(errno);
     TAV_TRY(file.commit());
-    sweep_folder_once(folder_of(file.target()));
     return {};
 }
 
@@ -201,6 +229,14 @@ void remove_dead_temporaries(const fs::path& folder) {
             unlink(path.c_str());
         }
     }
+}
+
+void remove_open_temporaries() {
+    OpenTemporaries& open = open_temporaries();
+    const std::lock_guard hold(open.lock);
+    for (const fs::path& temp : open.paths)
+        unlink(temp.c_str());
+    open.paths.clear();
 }
 
 }  // namespace tav

@@ -33,7 +33,8 @@ enum class TempName {
 // A new file on its way to its target. `begin` creates the temporary file, exclusively and
 // without following links; it is filled through `fd()`; `commit` gives it the target's name.
 // Destroyed without a commit, it removes the temporary file and the target stays as it was.
-// Failures are errno values.
+// The first time a run makes a temporary in a folder, the temporaries that dead writers left
+// there are removed (remove_dead_temporaries). Failures are errno values.
 class PendingFile {
   public:
     // A new file gets `mode` less the umask; a replaced regular file keeps its permissions. A
@@ -75,8 +76,7 @@ class PendingFile {
 
 // Replaces the file whole with the bytes, through a PendingFile that follows links. A new file
 // gets 0666 less the umask, a replaced one keeps its permissions. On failure the target is as it
-// was and no temporary file is left. The first time a run writes a folder, the temporaries that
-// dead writers left there are removed.
+// was and no temporary file is left.
 std::expected<void, std::string> write_file_atomic(const std::filesystem::path& target,
                                                    std::string_view bytes);
 
@@ -93,5 +93,10 @@ bool is_dead_process_leftover(std::string_view pid, const struct stat& info);
 // Removes the files of the temporary pattern in the folder that are leftovers of dead processes,
 // by the PID in their names. Nothing else is touched; failures are passed over.
 void remove_dead_temporaries(const std::filesystem::path& folder);
+
+// Removes the temporary file of every PendingFile of this process that is neither committed nor
+// dropped yet, for a program that ends without unwinding (_exit): nothing else would. Their
+// commits fail from then on. Safe from any thread.
+void remove_open_temporaries();
 
 }  // namespace tav

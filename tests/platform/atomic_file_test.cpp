@@ -131,10 +131,10 @@ TEST(WriteFileAtomic, SavesThroughLinks) {
               (std::set<std::string>{"new.tavrodoc", "same folder", "talk.tavrodoc"}));
 }
 
-// Temporaries of writers that were killed half-way go when the folder is next written: only
-// names of the writer's own pattern, left by a process that is gone, over a minute ago.
+// Temporaries of writers that were killed half-way go when the folder is next written, whole or
+// through a PendingFile (as an export's video is): only names of the writer's own pattern, left
+// by a process that is gone, over a minute ago.
 TEST(WriteFileAtomic, RemovesTemporariesOfDeadWriters) {
-    TempDir tmp;
     const std::string dead = std::to_string(test::dead_pid());
     const std::string alive = std::to_string(getpid());
     const struct {
@@ -155,14 +155,46 @@ TEST(WriteFileAtomic, RemovesTemporariesOfDeadWriters) {
         {".talk.mp4.tmp-" + dead + "-0123456789abcdef.mp4", std::chrono::minutes(5), false},
         {".talk.mp4.tmp-" + dead + "-0123456789abcdefmp4", std::chrono::minutes(5), true},
     };
-    std::set<std::string> kept = {"talk.tavrodoc"};
-    for (const auto& c : cases) {
-        test::write_file(tmp.path() / c.name, "left over");
-        test::set_changed_ago(tmp.path() / c.name, c.age);
-        if (c.kept) kept.insert(c.name);
+    for (const bool whole : {true, false}) {
+        SCOPED_TRACE(whole ? "written whole" : "a pending file begun");
+        TempDir tmp;
+        std::set<std::string> kept;
+        for (const auto& c : cases) {
+            test::write_file(tmp.path() / c.name, "left over");
+            test::set_changed_ago(tmp.path() / c.name, c.age);
+            if (c.kept) kept.insert(c.name);
+        }
+        if (whole) {
+            ASSERT_TRUE(write_file_atomic(tmp.path() / "talk.tavrodoc", "saved").has_value());
+            kept.insert("talk.tavrodoc");
+        } else {
+            // Begun and dropped at once.
+            ASSERT_TRUE(PendingFile::begin(tmp.path() / "talk.mp4", 0666, LinkTarget::follow,
+                                           TempName::same_extension)
+                            .has_value());
+        }
+        EXPECT_EQ(names_in(tmp.path()), kept);
     }
-    ASSERT_TRUE(write_file_atomic(tmp.path() / "talk.tavrodoc", "saved").has_value());
-    EXPECT_EQ(names_in(tmp.path()), kept);
+}
+
+// A program ending without unwinding removes the temporaries still open; committed files and the
+// targets of those it removed stay as they are.
+TEST(PendingFile, OpenTemporariesCanBeRemovedFromOutside) {
+    TempDir tmp;
+    test::write_file(tmp.path() / "talk.mp4", "earlier video");
+    auto video = PendingFile::begin(tmp.path() / "talk.mp4", 0666, LinkTarget::follow,
+                                    TempName::same_extension);
+    auto notes = PendingFile::begin(tmp.path() / "notes.txt");
+    ASSERT_TRUE(video.has_value() && notes.has_value());
+    ASSERT_TRUE(notes->commit().has_value());
+    {
+        auto dropped = PendingFile::begin(tmp.path() / "dropped.txt");
+        ASSERT_TRUE(dropped.has_value());
+    }
+    remove_open_temporaries();
+    EXPECT_EQ(names_in(tmp.path()), (std::set<std::string>{"notes.txt", "talk.mp4"}));
+    EXPECT_FALSE(video->commit().has_value());
+    EXPECT_EQ(test::read_file(tmp.path() / "talk.mp4"), "earlier video");
 }
 
 // A temporary file another program writes by name keeps the target's extension, so that the

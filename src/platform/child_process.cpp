@@ -12,10 +12,12 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdint>
+#include <mutex>
 #include <new>
 #include <string_view>
 #include <system_error>
 #include <thread>
+#include <vector>
 
 #include <fmt/core.h>
 
@@ -197,6 +199,35 @@ void read_streams(Streams streams, ChildOutput& taken) noexcept {
     }
 }
 
+// The children started and not yet reaped, each the leader of its own group, so that
+// end_child_processes can reach them all. A child leaves the list while it is a zombie, before it
+// is reaped, so its id can't have been given to another process when the list names it.
+struct RunningChildren {
+    std::mutex lock;
+    std::vector<pid_t> pids;
+    bool ended = false;  // end_child_processes was called: no child may start
+};
+
+RunningChildren& running_children() {
+    static RunningChildren running;
+    return running;
+}
+
+// False when children may no longer run; the caller then ends this one.
+bool note_running_child(pid_t pid) {
+    RunningChildren& running = running_children();
+    const std::lock_guard hold(running.lock);
+    if (running.ended) return false;
+    running.pids.push_back(pid);
+    return true;
+}
+
+void forget_running_child(pid_t pid) {
+    RunningChildren& running = running_children();
+    const std::lock_guard hold(running.lock);
+    std::erase(running.pids, pid);
+}
+
 std::expected<PipeEnds, std::string> pipe_for(const std::string& name) {
     std::expected<PipeEnds, int> ends = open_pipe();
     if (!ends) return std::unexpected(start_error(name, errno_text(ends.error())));
@@ -272,6 +303,9 @@ std::expected<ChildProcess, std::string> ChildProcess::start(const ChildRequest&
     }
     ChildProcess child(std::move(state));
     State& started = *child.state_;
+    if (!note_running_child(started.pid)) {
+        return std::unexpected(start_error(name, "the program is stopping"));
+    }
     // The system call itself: glibc 2.36 declares pidfd_open without C linkage for C++. The
     // descriptor is close-on-exec.
     started.pidfd.reset(static_cast<int>(syscall(SYS_pidfd_open, started.pid, 0)));
@@ -354,6 +388,13 @@ void ChildProcess::close_input() {
 std::expected<ChildExit, std::string> ChildProcess::reap() {
     State& state = *state_;
     state.input.reset();
+    // Waits for the exit without reaping, so that the id stays the child's until it is off the
+    // list of running children.
+    siginfo_t exited{};
+    while (waitid(P_PID, static_cast<id_t>(state.pid), &exited, WEXITED | WNOWAIT) < 0 &&
+           errno == EINTR) {
+    }
+    forget_running_child(state.pid);
     int status = 0;
     pid_t done;
     while ((done = waitpid(state.pid, &status, 0)) < 0 && errno == EINTR) {
@@ -414,6 +455,14 @@ ChildOutput ChildProcess::take_output() {
 
 UniqueFd ChildProcess::take_error_pipe() {
     return std::move(state_->handed_errors);
+}
+
+void end_child_processes() {
+    RunningChildren& running = running_children();
+    const std::lock_guard hold(running.lock);
+    running.ended = true;
+    for (const pid_t pid : running.pids)
+        ::kill(-pid, SIGKILL);
 }
 
 }  // namespace tav

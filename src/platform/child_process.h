@@ -136,4 +136,9 @@ class ChildProcess {
     std::unique_ptr<State> state_;
 };
 
+// For a program that is stopping: kills the process group of every child running now (SIGKILL)
+// and refuses every later start ("Couldn't start NAME: the program is stopping."), so that
+// whatever waits on a child returns at once. There is no way back. Safe from any thread.
+void end_child_processes();
+
 }  // namespace tav

@@ -21,6 +21,7 @@
 
 #include "platform/file_io.h"
 #include "platform/process.h"
+#include "platform/process_groups.h"
 #include "platform/test_files.h"
 #include "platform/time_limit.h"
 
@@ -328,6 +329,36 @@ TEST(ChildProcess, FailuresCallTheProgramByItsGivenName) {
         ASSERT_FALSE(started.has_value()) << c.program;
         EXPECT_EQ(started.error(), c.error);
     }
+}
+
+// A program that is stopping ends every child it runs, with what they started, and starts no more.
+// That is for good, so it happens in a process of its own, which reports what it saw.
+TEST(EndChildProcesses, KillsEveryRunningGroupAndRefusesNewChildren) {
+    EXPECT_EXIT(
+        {
+            ChildProcess reaped = start_ok({.args = {child, "exit", "0"}});
+            (void)reaped.wait();
+            ChildProcess waiting = start_ok({.args = {child, "wait-for-term"}});
+            ChildProcess holding = start_ok({.args = {child, "grandchild"}});
+            const pid_t group = holding.pid();
+            for (int check = 0; check < 500 && test::running_members(group).size() < 2; ++check)
+                std::this_thread::sleep_for(10ms);
+            const std::size_t started = test::running_members(group).size();
+            end_child_processes();
+            const auto waited = waiting.wait();
+            const auto held = holding.wait();
+            for (int check = 0; check < 100 && !test::running_members(group).empty(); ++check)
+                std::this_thread::sleep_for(20ms);
+            const auto refused = ChildProcess::start({.args = {child, "exit", "0"}});
+            fmt::print(stderr, "signals {} {}, group of {} now {}, {}\n",
+                       waited ? waited->signal : 0, held ? held->signal : 0, started,
+                       test::running_members(group).size(), refused ? "started" : refused.error());
+            std::_Exit(0);
+        },
+        testing::ExitedWithCode(0),
+        fmt::format("signals {0} {0}, group of 2 now 0, Couldn't start .*test_child: the program "
+                    "is stopping\\.",
+                    SIGKILL));
 }
 
 }  // namespace

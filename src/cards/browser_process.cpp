@@ -135,12 +135,17 @@ std::expected<BrowserSession, std::string> start_browser() {
     const fs::path fonts = TAV_TRY(prepare_browser_fonts());
     const fs::path profile = new_profile_dir();
     TAV_TRY(ensure_private_dir(profile));
-    ChildProcess process =
-        TAV_TRY(ChildProcess::start({.args = browser_command(*browser, profile),
-                                     .output = ChildStdout::discarded,
-                                     .errors = ChildErrors::handed,
-                                     .extra_env = {{"FONTCONFIG_FILE", fonts.string()}},
-                                     .name = "the card engine"}));
+    std::expected<ChildProcess, std::string> started =
+        ChildProcess::start({.args = browser_command(*browser, profile),
+                             .output = ChildStdout::discarded,
+                             .errors = ChildErrors::handed,
+                             .extra_env = {{"FONTCONFIG_FILE", fonts.string()}},
+                             .name = "the card engine"});
+    if (!started) {
+        remove_profile(profile);
+        return std::unexpected(std::move(started.error()));
+    }
+    ChildProcess process = std::move(*started);
 
     // The reader outlives the start: it drains the browser's error output while the browser runs
     // and ends with it.

@@ -24,8 +24,8 @@ struct BrowserSession {
 // folder (the data folder's web/profile-<pid>-<ns>) and the card fonts alone (browser_fonts.h),
 // learns its DevTools address from its error output (at most 30 s), connects, attaches a page with
 // every request of it paused (so the DevTools client refuses them) and a transparent default
-// background, and writes the run record. A failure after the spawn kills the browser's group and
-// removes the profile. Failures:
+// background, and writes the run record. A failure once the profile is made removes it, and one
+// after the spawn kills the browser's group first. Failures:
 //  - "Cards need a browser engine. Install Chrome, Edge or Chromium, or let Tavrolin download its
 //    own (about 110 MB, once)." when there is no browser;
 //  - the sentence of a font file or profile folder that cannot be made, or of a spawn that fails

@@ -51,27 +51,23 @@ TEST(StartBrowser, FailsEarlyAndCleanly) {
         const char* name;
         std::optional<std::string> script;  // the fake browser; none: no browser at all
         std::string error;
-        int profiles_left;
     };
     const Case cases[] = {
         {"no browser", std::nullopt,
          "Cards need a browser engine. Install Chrome, Edge or Chromium, or let Tavrolin download "
-         "its own (about 110 MB, once).",
-         0},
-        {"it exits at once", "#!/bin/sh\nexit 0\n", "The card engine didn't start.", 0},
+         "its own (about 110 MB, once)."},
+        {"it exits at once", "#!/bin/sh\nexit 0\n", "The card engine didn't start."},
         {"the loader misses a library",
          "#!/bin/sh\necho \"$0: error while loading shared libraries: libnss3.so: cannot open "
          "shared object file: No such file or directory\" >&2\nexit 127\n",
          "The card engine needs libnss3.so, which this computer doesn't have. Installing Chrome or "
-         "Chromium from your software centre brings everything it needs.",
-         0},
+         "Chromium from your software centre brings everything it needs."},
         {"nobody listens at its address",
          "#!/bin/sh\necho \"$$\" > \"$0.pid\"\n"
          "echo 'DevTools listening on ws://127.0.0.1:1/devtools/browser/x' >&2\nexec sleep 60\n",
-         "Couldn't reach the card engine: Connection refused.", 0},
-        // A spawn that fails leaves the empty profile folder behind.
+         "Couldn't reach the card engine: Connection refused."},
         {"it is not a program", "no interpreter line\n",
-         "Couldn't start the card engine: Exec format error.", 1},
+         "Couldn't start the card engine: Exec format error."},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -90,7 +86,7 @@ TEST(StartBrowser, FailsEarlyAndCleanly) {
             EXPECT_EQ(session.error(), c.error);
             EXPECT_LT(Clock::now() - start, 10s);
         });
-        EXPECT_EQ(profile_count(places), c.profiles_left);
+        EXPECT_EQ(profile_count(places), 0);
         if (fs::exists(fake.string() + ".pid")) {
             const pid_t pid = std::stoi(test::read_file(fake.string() + ".pid"));
             test::expect_group_ended(pid);

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <expected>
 #include <filesystem>
+#include <mutex>
 #include <string_view>
 #include <system_error>
 #include <thread>
@@ -18,6 +19,7 @@
 #include "cards/browser_session.h"
 #include "cli/project_argument.h"
 #include "cli/render_jobs.h"
+#include "cli/signal_stop.h"
 #include "export/output_check.h"
 #include "export/output_names.h"
 #include "export/render_video.h"
@@ -51,6 +53,11 @@ int refuse(const std::optional<std::string>& job, const std::string& message) {
     return fail(job, message, 2);
 }
 
+void report_cancelled(const std::optional<std::string>& job) {
+    fmt::print(stderr, "Cancelled.\n");
+    finish_job(job, "cancelled", "Cancelled.");
+}
+
 // The job's heartbeat: progress, the running state, the time and this process's id, so a record
 // rewritten by the launcher meanwhile gets it back.
 void write_heartbeat(std::string_view id, uint32_t frame, uint32_t total) {
@@ -73,7 +80,8 @@ bool cancel_marker_present(std::string_view id) {
     return fs::exists(fs::symlink_status(*marker, error));
 }
 
-// The reporter thread, stopped and joined before the run reports, however the run ends.
+// The reporter thread, stopped and joined before the run reports, however the run ends: by the
+// run, or by a signal's stop that the run outlived.
 class ReporterThread {
   public:
     ReporterThread(const std::optional<std::string>& job, ExportProgress& progress)
@@ -89,6 +97,7 @@ class ReporterThread {
     ReporterThread& operator=(const ReporterThread&) = delete;
 
     void stop() {
+        const std::lock_guard hold(stopping_);
         if (!thread_.joinable()) return;
         stop_.store(true);
         thread_.join();
@@ -96,6 +105,7 @@ class ReporterThread {
 
   private:
     std::atomic<bool> stop_{false};
+    std::mutex stopping_;
     std::thread thread_;
 };
 
@@ -155,6 +165,12 @@ int run_cli_export(const std::optional<std::string>& project_arg, const std::str
 
     ExportProgress progress;
     ReporterThread reporter(job, progress);
+    SignalStop signals({.stop = [&progress] { progress.cancel.store(true); },
+                        .overdue =
+                            [&reporter, &job] {
+                                reporter.stop();
+                                report_cancelled(job);
+                            }});
     if (const auto warning = long_video_warning(compute_total_secs(*project), shape_list)) {
         fmt::print(stderr, "{}\n", *warning);
     }
@@ -170,7 +186,14 @@ int run_cli_export(const std::optional<std::string>& project_arg, const std::str
     }
     reporter.stop();
     close_card_engine();
+    signals.finish();
 
+    // A signal's stop may end the output with the failure of a child it ended; what was saved
+    // before it still counts.
+    if (const int signal = signals.signal(); signal != 0 && last.end != ExportEnd::Saved) {
+        report_cancelled(job);
+        return stopped_exit_code(signal);
+    }
     switch (last.end) {
         case ExportEnd::Saved: {
             const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
@@ -182,8 +205,7 @@ int run_cli_export(const std::optional<std::string>& project_arg, const std::str
             return 0;
         }
         case ExportEnd::Cancelled:
-            fmt::print(stderr, "Cancelled.\n");
-            finish_job(job, "cancelled", "Cancelled.");
+            report_cancelled(job);
             return 1;
         case ExportEnd::Failed:
             break;

@@ -10,6 +10,7 @@
 #include "base/try.h"
 #include "cards/browser_session.h"
 #include "cli/project_argument.h"
+#include "cli/signal_stop.h"
 #include "export/render_still.h"
 #include "model/shape_word.h"
 
@@ -36,8 +37,15 @@ std::expected<void, std::string> render_still_of(const CommandLine& line) {
 }  // namespace
 
 int run_still(const CommandLine& line) {
+    SignalStop signals({.overdue = [] { fmt::print(stderr, "Cancelled.\n"); }});
     const std::expected<void, std::string> made = render_still_of(line);
     close_card_engine();
+    signals.finish();
+    // A signal's stop shows as the failure of a child it ended.
+    if (const int signal = signals.signal(); signal != 0 && !made) {
+        fmt::print(stderr, "Cancelled.\n");
+        return stopped_exit_code(signal);
+    }
     if (!made) {
         fmt::print(stderr, "{}\n", made.error());
         return 1;

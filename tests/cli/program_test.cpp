@@ -14,6 +14,7 @@
 #include "base/version.h"
 #include "cli/card_list.h"
 #include "cli/jobs_world.h"
+#include "cli/program_projects.h"
 #include "cli/program_run.h"
 #include "cli/render_jobs.h"
 #include "cli/usage.h"
@@ -28,34 +29,8 @@ namespace {
 
 namespace fs = std::filesystem;
 using nlohmann::json;
-
-// A project that is cheap to render: one small drawing, then a still board until `length` s.
-Project still_board_project(float length, Shape shape) {
-    Project project = new_project();
-    project.shape = shape;
-    project.hand = Pen::None;
-    project.texture = Texture::Clean;
-    project.vignette = false;
-    project.zoom_out_at_end = false;
-    project.camera_drift = false;
-    project.punch_in = false;
-    project.background = {20, 40, 80};
-    project.elements.push_back(new_element(project, Drawing{"Sun"}, {960.0f, 540.0f}));
-    Element& sun = project.elements.back();
-    sun.move_secs = 0.2f;
-    sun.draw_secs = 0.3f;
-    sun.pause_secs = 0.0f;
-    project.end_hold_secs = length - 0.5f;
-    return project;
-}
-
-fs::path write_project(const fs::path& folder, const Project& project) {
-    const fs::path path = folder / "p.tavrodoc";
-    const auto text = project_to_json(project);
-    EXPECT_TRUE(text) << text.error();
-    test::write_file(path, text.value_or(""));
-    return path;
-}
+using test::still_board_project;
+using test::write_project;
 
 struct RunCase {
     std::vector<std::string> words;

@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstdint>
 #include <mutex>
@@ -44,6 +45,8 @@ struct ChildProcess::State {
     ChildOutput taken;  // the reading thread's until it is joined
     std::thread reader;
     std::optional<std::expected<ChildExit, std::string>> end;
+    // When the child last showed progress, in clock ticks; also set by the reading thread.
+    std::atomic<ChildProcess::Clock::rep> progress_at{0};
 };
 
 namespace {
@@ -104,6 +107,35 @@ int poll_until(std::span<pollfd> fds, std::optional<Clock::time_point> deadline)
     }
 }
 
+void note_progress(std::atomic<Clock::rep>& progress_at) {
+    progress_at.store(Clock::now().time_since_epoch().count(), std::memory_order_relaxed);
+}
+
+Clock::time_point progress_time(const std::atomic<Clock::rep>& progress_at) {
+    return Clock::time_point(Clock::duration(progress_at.load(std::memory_order_relaxed)));
+}
+
+// When the deadline falls as the child's progress stands now; none for never.
+std::optional<Clock::time_point> give_up_at(const ChildDeadline& deadline,
+                                            const std::atomic<Clock::rep>& progress_at) {
+    std::optional<Clock::time_point> at = deadline.at;
+    if (deadline.idle) {
+        const Clock::time_point idle_end = progress_time(progress_at) + *deadline.idle;
+        at = at ? std::min(*at, idle_end) : idle_end;
+    }
+    return at;
+}
+
+// poll_until for a child's descriptors: an idle deadline moves on while the child shows progress.
+int poll_child(std::span<pollfd> fds, const ChildDeadline& deadline,
+               const std::atomic<Clock::rep>& progress_at) {
+    for (;;) {
+        const int ready = poll_until(fds, give_up_at(deadline, progress_at));
+        if (ready != 0) return ready;
+        if (*give_up_at(deadline, progress_at) <= Clock::now()) return 0;
+    }
+}
+
 ChildExit exit_of(int status) {
     if (WIFEXITED(status)) return {.exit_code = WEXITSTATUS(status)};
     if (WIFSIGNALED(status)) return {.signal = WTERMSIG(status)};
@@ -153,12 +185,15 @@ struct Streams {
     int pidfd;
     std::size_t output_limit;
     OverLimit over_limit;
+    std::atomic<Clock::rep>* progress_at;
 };
 
 void read_streams(Streams streams, ChildOutput& taken) noexcept {
-    const auto [pid, output_pipe, error_pipe, pidfd, output_limit, over_limit] = streams;
+    const auto [pid, output_pipe, error_pipe, pidfd, output_limit, over_limit, progress_at] =
+        streams;
     char buffer[read_chunk];
     auto take = [&](std::size_t stream, std::size_t size) {
+        note_progress(*progress_at);
         const std::string_view bytes(buffer, size);
         if (stream == 0) {
             const bool was_over = taken.output_dropped > 0;
@@ -306,6 +341,7 @@ std::expected<ChildProcess, std::string> ChildProcess::start(const ChildRequest&
     if (!note_running_child(started.pid)) {
         return std::unexpected(start_error(name, "the program is stopping"));
     }
+    note_progress(started.progress_at);
     // The system call itself: glibc 2.36 declares pidfd_open without C linkage for C++. The
     // descriptor is close-on-exec.
     started.pidfd.reset(static_cast<int>(syscall(SYS_pidfd_open, started.pid, 0)));
@@ -317,7 +353,8 @@ std::expected<ChildProcess, std::string> ChildProcess::start(const ChildRequest&
                               started.error_pipe ? started.error_pipe.get() : -1,
                               started.pidfd.get(),
                               started.output_limit,
-                              started.over_limit};
+                              started.over_limit,
+                              &started.progress_at};
         started.reader = std::thread(read_streams, streams, std::ref(started.taken));
     } catch (const std::system_error& error) {
         return std::unexpected(start_error(name, errno_text(error.code().value())));
@@ -329,18 +366,18 @@ pid_t ChildProcess::pid() const {
     return state_->pid;
 }
 
-std::expected<void, std::string> ChildProcess::write_input(
-    std::span<const std::byte> bytes, std::optional<Clock::time_point> deadline) {
+std::expected<void, std::string> ChildProcess::write_input(std::span<const std::byte> bytes,
+                                                           const ChildDeadline& deadline) {
     return feed_input(bytes, deadline, false);
 }
 
-std::expected<void, std::string> ChildProcess::lend_input(
-    std::span<const std::byte> bytes, std::optional<Clock::time_point> deadline) {
+std::expected<void, std::string> ChildProcess::lend_input(std::span<const std::byte> bytes,
+                                                          const ChildDeadline& deadline) {
     return feed_input(bytes, deadline, true);
 }
 
 std::expected<void, std::string> ChildProcess::feed_input(std::span<const std::byte> bytes,
-                                                          std::optional<Clock::time_point> deadline,
+                                                          const ChildDeadline& deadline,
                                                           bool lend) {
     State& state = *state_;
     auto fail = [&state](std::string_view reason) {
@@ -359,13 +396,14 @@ std::expected<void, std::string> ChildProcess::feed_input(std::span<const std::b
         if (n >= 0) {
             bytes = bytes.subspan(static_cast<std::size_t>(n));
             state.input_sent += static_cast<std::uint64_t>(n);
+            note_progress(state.progress_at);
             continue;
         }
         if (errno == EINTR) continue;
         if (errno == EPIPE) return fail("it stopped reading its input");
         if (errno != EAGAIN) return fail(errno_text(errno));
         pollfd fds[2] = {{state.input.get(), POLLOUT, 0}, {state.pidfd.get(), POLLIN, 0}};
-        const int ready = poll_until(fds, deadline);
+        const int ready = poll_child(fds, deadline, state.progress_at);
         if (ready < 0) return fail(errno_text(errno));
         if (ready == 0) return fail("its time ran out");
         // A descendant may still hold the input open; the child's exit ends the writing.
@@ -383,6 +421,10 @@ std::uint64_t ChildProcess::input_read() const {
 
 void ChildProcess::close_input() {
     state_->input.reset();
+}
+
+ChildProcess::Clock::time_point ChildProcess::last_progress() const {
+    return progress_time(state_->progress_at);
 }
 
 std::expected<ChildExit, std::string> ChildProcess::reap() {
@@ -420,10 +462,10 @@ std::expected<ChildExit, std::string> ChildProcess::wait() {
 }
 
 std::expected<std::optional<ChildExit>, std::string> ChildProcess::wait_until(
-    Clock::time_point deadline) {
+    const ChildDeadline& deadline) {
     if (!state_->end) {
         pollfd exited = {state_->pidfd.get(), POLLIN, 0};
-        const int ready = poll_until(std::span(&exited, 1), deadline);
+        const int ready = poll_child(std::span(&exited, 1), deadline, state_->progress_at);
         if (ready == 0) return std::nullopt;
         if (ready < 0) {
             return std::unexpected(

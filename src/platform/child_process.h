@@ -71,6 +71,16 @@ struct ChildExit {
     int signal = 0;
 };
 
+using ChildClock = std::chrono::steady_clock;
+
+// When a write or a wait gives up on the child: at a fixed time, or once the child has shown no
+// progress for `idle`: taken none of its input, and written nothing to the stdout or stderr this
+// object reads. With both, the first to come; with neither, never.
+struct ChildDeadline {
+    std::optional<ChildClock::time_point> at = {};
+    std::optional<ChildClock::duration> idle = {};
+};
+
 struct ChildOutput {
     std::string output;              // stdout (with stderr when merged), up to the limit
     std::size_t output_dropped = 0;  // stdout bytes past the limit, not kept
@@ -79,7 +89,7 @@ struct ChildOutput {
 
 class ChildProcess {
   public:
-    using Clock = std::chrono::steady_clock;
+    using Clock = ChildClock;
 
     static std::expected<ChildProcess, std::string> start(const ChildRequest& request);
 
@@ -93,23 +103,27 @@ class ChildProcess {
     // while the pipe is full. Fails when the child stopped reading (EPIPE), when it has ended while
     // a descendant still holds its input, when the input is closed, or when the deadline passes.
     std::expected<void, std::string> write_input(std::span<const std::byte> bytes,
-                                                 std::optional<Clock::time_point> deadline = {});
+                                                 const ChildDeadline& deadline = {});
     // The same without copying the bytes (vmsplice): the pipe refers to this memory until the
     // child reads it, so it must stay allocated and unchanged until `input_read` has passed its
     // end, or else until the child is gone (a wait, terminate or kill has given its exit).
     std::expected<void, std::string> lend_input(std::span<const std::byte> bytes,
-                                                std::optional<Clock::time_point> deadline = {});
+                                                const ChildDeadline& deadline = {});
     // How many of the bytes written and lent so far the child has taken from its input; 0 once
     // the input is closed, as then nothing more can be known.
     std::uint64_t input_read() const;
     // The child then reads the end of its input.
     void close_input();
 
+    // When the child last showed progress: the start, the last input it took, or the last bytes
+    // read from its stdout or stderr.
+    Clock::time_point last_progress() const;
+
     // Waits for the child to exit and reaps it, then for the reading thread to take what is in
     // the pipes. Fails only when the child was reaped elsewhere.
     std::expected<ChildExit, std::string> wait();
     // The same, but gives nullopt when the deadline passes first; the child then runs on.
-    std::expected<std::optional<ChildExit>, std::string> wait_until(Clock::time_point deadline);
+    std::expected<std::optional<ChildExit>, std::string> wait_until(const ChildDeadline& deadline);
     // SIGTERM to the process group, up to `grace` for the child to exit, then SIGKILL to whatever
     // is left of the group; the child is reaped.
     std::expected<ChildExit, std::string> terminate(std::chrono::milliseconds grace);
@@ -129,8 +143,7 @@ class ChildProcess {
     struct State;
     explicit ChildProcess(std::unique_ptr<State> state);
     std::expected<void, std::string> feed_input(std::span<const std::byte> bytes,
-                                                std::optional<Clock::time_point> deadline,
-                                                bool lend);
+                                                const ChildDeadline& deadline, bool lend);
     std::expected<ChildExit, std::string> reap();
 
     std::unique_ptr<State> state_;

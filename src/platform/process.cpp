@@ -60,12 +60,12 @@ std::expected<ProcessResult, std::string> run_process(const ProcessRequest& requ
         // A child that stops reading (or ends) simply gets no more input; a time-out
         // shows in the wait.
         [[maybe_unused]] const auto written =
-            child.write_input(std::as_bytes(std::span(*request.input)), deadline);
+            child.write_input(std::as_bytes(std::span(*request.input)), {.at = deadline});
         child.close_input();
     }
     std::optional<ChildExit> exit;
     if (deadline) {
-        exit = TAV_TRY(child.wait_until(*deadline));
+        exit = TAV_TRY(child.wait_until({.at = deadline}));
     } else {
         exit = TAV_TRY(child.wait());
     }

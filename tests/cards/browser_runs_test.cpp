@@ -106,7 +106,7 @@ TEST(BrowserRunSweep, EndsOnlyWhatEndedRunsLeftBehind) {
         EXPECT_EQ(fs::exists(profile / "Default" / "Preferences"), c.profile_stays);
         if (!browser) continue;
         if (c.killed) {
-            const auto exit = browser->wait_until(std::chrono::steady_clock::now() + 10s);
+            const auto exit = browser->wait_until({.at = std::chrono::steady_clock::now() + 10s});
             ASSERT_TRUE(exit.has_value()) << exit.error();
             ASSERT_TRUE(exit->has_value()) << "the browser still runs";
             EXPECT_EQ((*exit)->signal, SIGKILL);

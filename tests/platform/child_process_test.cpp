@@ -258,7 +258,7 @@ TEST(ChildProcess, TerminateAsksFirstThenKills) {
 TEST(ChildProcess, WaitUntilLeavesARunningChildRunning) {
     within(30s, [] {
         ChildProcess process = start_ok({.args = {child, "wait-for-term"}});
-        const auto exit = process.wait_until(Clock::now() + 200ms);
+        const auto exit = process.wait_until({.at = Clock::now() + 200ms});
         ASSERT_TRUE(exit.has_value()) << exit.error();
         EXPECT_FALSE(exit->has_value());
         EXPECT_TRUE(process_alive(process.pid()));
@@ -267,6 +267,49 @@ TEST(ChildProcess, WaitUntilLeavesARunningChildRunning) {
         ASSERT_TRUE(killed.has_value()) << killed.error();
         EXPECT_EQ(killed->signal, SIGKILL);
         EXPECT_EQ(process.take_output().output, "started\n");
+    });
+}
+
+// An idle deadline counts from the child's last progress: a silent child is given up on after it,
+// one whose output keeps moving is waited for past it. Writes count the input it takes.
+TEST(ChildProcess, AnIdleDeadlineCountsFromTheLastProgress) {
+    const struct {
+        const char* name;
+        std::vector<std::string> args;
+        bool ends;
+    } cases[] = {
+        {"silent", {child, "wait-for-term"}, false},
+        {"ticking on stderr",
+         {"/bin/sh", "-c", "for i in 1 2 3 4 5 6 7 8; do echo tick >&2; sleep 0.1; done"},
+         true},
+        {"ticking on stdout",
+         {"/bin/sh", "-c", "for i in 1 2 3 4 5 6 7 8; do echo tick; sleep 0.1; done"},
+         true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        within(30s, [&] {
+            ChildProcess process = start_ok({.args = c.args});
+            const auto start = Clock::now();
+            const auto exit = process.wait_until({.idle = 500ms});
+            ASSERT_TRUE(exit.has_value()) << exit.error();
+            EXPECT_EQ(exit->has_value(), c.ends);
+            EXPECT_GE(Clock::now() - start, 500ms);
+            // The ticks went on past the limit.
+            if (c.ends) EXPECT_GT(process.last_progress() - start, 500ms);
+            process.kill();
+        });
+    }
+    within(30s, [] {
+        ChildProcess process =
+            start_ok({.args = {child, "wait-for-term"}, .input = ChildInput::pipe});
+        const std::vector<std::byte> input(8 << 20, std::byte{'a'});
+        const auto start = Clock::now();
+        const auto written = process.write_input(input, {.idle = 300ms});
+        ASSERT_FALSE(written.has_value());
+        EXPECT_EQ(written.error(), fmt::format("Couldn't write to {}: its time ran out.", child));
+        EXPECT_GE(Clock::now() - start, 300ms);
+        process.kill();
     });
 }
 

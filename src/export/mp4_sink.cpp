@@ -84,12 +84,11 @@ class Mp4Sink final : public VideoSink {
         return export_saved(out_);
     }
 
+    // The new video only ever lived under its temporary name: whatever is at `out` stays.
     ExportOutcome cancel() override {
         if (!ffmpeg_) return export_cancelled();
         ffmpeg_->kill();
         file_.reset();
-        std::error_code ignored;
-        std::filesystem::remove(out_, ignored);
         return export_cancelled();
     }
 

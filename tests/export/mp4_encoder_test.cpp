@@ -327,17 +327,21 @@ TEST(Mp4Encoder, FramesReadInPlaceMakeTheVideoOfFfmpegReadingAFile) {
     }
 }
 
-TEST(Mp4Encoder, CancelAfterFramesEndsFfmpegAndRemovesTheVideo) {
+// A re-export cancelled after ffmpeg started ends ffmpeg and removes only its own temporary
+// file: the video exported before stays, byte for byte.
+TEST(Mp4Encoder, ACancelledReExportLeavesTheEarlierVideo) {
     TempDir tmp;
     const fs::path out = tmp.path() / "talk.mp4";
-    test::write_file(out, "an older video");
-    EXPECT_EQ(encode(solid_frames(5, 64, 48, Cancel{}), out, {}), export_cancelled());
-    EXPECT_EQ(test::names_in(tmp.path()), std::set<std::string>{});
-    EXPECT_TRUE(no_children_left());
+    ASSERT_EQ(encode(solid_frames(5, 64, 48), out, {.length = 0.2f}), export_saved(out));
+    const std::string earlier = test::read_file(out);
     // A queue that closes without an end is a cancel.
-    EXPECT_EQ(encode(solid_frames(5, 64, 48, std::nullopt), out, {}), export_cancelled());
-    EXPECT_EQ(test::names_in(tmp.path()), std::set<std::string>{});
-    EXPECT_TRUE(no_children_left());
+    for (std::optional<FrameMessage> end :
+         {std::optional<FrameMessage>(Cancel{}), std::optional<FrameMessage>()}) {
+        EXPECT_EQ(encode(solid_frames(3, 64, 48, std::move(end)), out, {}), export_cancelled());
+        EXPECT_TRUE(test::read_file(out) == earlier);
+        EXPECT_EQ(test::names_in(tmp.path()), std::set<std::string>{"talk.mp4"});
+        EXPECT_TRUE(no_children_left());
+    }
 }
 
 }  // namespace

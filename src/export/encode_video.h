@@ -23,8 +23,8 @@ inline constexpr std::size_t encoder_held_frames = 5;
 //   soundtrack when given (faded out over the last 1.5 s) and cut to `length` seconds; frames are
 //   streamed to its standard input as they come. Its error output is read all along, keeping the
 //   tail for the failure message. The video is written under a temporary name beside `out` and
-//   takes its name once ffmpeg succeeded; a failure or a cancel removes the temporary, and a file
-//   already at `out` stays as it was.
+//   takes its name only once ffmpeg exited with 0 and left a whole MP4 with its movie box; a
+//   failure or a cancel removes the temporary, and a file already at `out` stays as it was.
 // - Gif: frames wait in an unnamed temporary file; at Finish a 256-colour palette is learnt from
 //   up to 47 of them and they are read back one at a time, runs of equal frames merged into one
 //   with the delays added. Also written beside `out` and renamed when complete; a cancelled GIF

@@ -2,6 +2,8 @@
 #include <charconv>
 #include <chrono>
 #include <span>
+#include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -9,6 +11,7 @@
 
 #include "base/try.h"
 #include "export/encode_video.h"
+#include "export/mp4_boxes_p.h"
 #include "export/video_sink_p.h"
 #include "platform/atomic_file.h"
 #include "platform/errno_text.h"
@@ -23,6 +26,8 @@ constexpr std::chrono::milliseconds failed_ffmpeg_grace{1000};
 constexpr std::size_t max_lent_frames = encoder_held_frames - 1;
 // The sound fades out over the video's last seconds.
 constexpr float sound_fade_secs = 1.5f;
+constexpr std::string_view no_video_text =
+    "ffmpeg couldn't make the video. It ended without writing a playable video.";
 
 // The shortest decimal text that reads back as the same 32-bit float, never with an exponent:
 // "25", "12.5".
@@ -77,6 +82,8 @@ class Mp4Sink final : public VideoSink {
         const std::expected<ChildExit, std::string> exit = ffmpeg_->wait();
         if (!exit) return export_failed(exit.error());
         if (exit->exit_code != 0) return export_failed(ffmpeg_failure(*ffmpeg_));
+        // An exit code of 0 alone proves nothing: the earlier video stays unless this one plays.
+        if (!is_whole_mp4(file_->temp_path())) return export_failed(std::string(no_video_text));
         if (const std::expected<void, int> done = file_->commit(); !done) {
             return export_failed(
                 fmt::format("Couldn't save {}: {}.", out_.string(), errno_text(done.error())));

@@ -11,6 +11,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <utility>
 #include <variant>
@@ -91,6 +92,11 @@ inline std::set<std::string> names_in(const std::filesystem::path& folder) {
         names.insert(entry.path().filename().string());
     return names;
 }
+
+// Shell lines for a stand-in that writes its video to its last argument, as ffmpeg does: the
+// smallest file that passes for a whole MP4, one empty movie box.
+inline constexpr std::string_view write_fake_video =
+    "for out; do :; done\nprintf '\\000\\000\\000\\010moov' > \"$out\"";
 
 // A stand-in `ffmpeg`, first on PATH while it lives: a shell script with the given body.
 class FakeFfmpeg {

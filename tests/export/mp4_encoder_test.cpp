@@ -35,10 +35,11 @@ std::vector<std::string> lines_of(const std::string& text) {
     return lines;
 }
 
-// A stand-in that writes its arguments to `log`, one a line, and takes its input.
+// A stand-in that writes its arguments to `log`, one a line, takes its input and writes a video.
 std::string logging_body(const fs::path& log) {
-    return fmt::format("for a in \"$@\"; do printf '%s\\n' \"$a\"; done > '{}'\ncat > /dev/null",
-                       log.string());
+    return fmt::format(
+        "for a in \"$@\"; do printf '%s\\n' \"$a\"; done > '{}'\ncat > /dev/null\n{}", log.string(),
+        test::write_fake_video);
 }
 
 TEST(Mp4Encoder, StartsFfmpegWithTheArgumentsInOrder) {
@@ -339,6 +340,33 @@ TEST(Mp4Encoder, ACancelledReExportLeavesTheEarlierVideo) {
          {std::optional<FrameMessage>(Cancel{}), std::optional<FrameMessage>()}) {
         EXPECT_EQ(encode(solid_frames(3, 64, 48, std::move(end)), out, {}), export_cancelled());
         EXPECT_TRUE(test::read_file(out) == earlier);
+        EXPECT_EQ(test::names_in(tmp.path()), std::set<std::string>{"talk.mp4"});
+        EXPECT_TRUE(no_children_left());
+    }
+}
+
+// An ffmpeg that exits with 0 has still failed when it left no whole MP4: the earlier video
+// stays under its name.
+TEST(Mp4Encoder, AnExitOfZeroWithoutAPlayableVideoFails) {
+    const struct {
+        const char* name;
+        std::string body;
+    } cases[] = {
+        {"writes nothing", "cat > /dev/null"},
+        {"writes no movie box",
+         "cat > /dev/null\nfor out; do :; done\n"
+         "printf '\\000\\000\\000\\010mdat' > \"$out\""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir tmp;
+        const FakeFfmpeg ffmpeg(c.body);
+        const fs::path out = tmp.path() / "talk.mp4";
+        test::write_file(out, "an earlier video");
+        EXPECT_EQ(encode(solid_frames(3, 16, 16), out, {}),
+                  export_failed("ffmpeg couldn't make the video. It ended without writing a "
+                                "playable video."));
+        EXPECT_EQ(test::read_file(out), "an earlier video");
         EXPECT_EQ(test::names_in(tmp.path()), std::set<std::string>{"talk.mp4"});
         EXPECT_TRUE(no_children_left());
     }

@@ -11,7 +11,8 @@ namespace {
 
 std::expected<std::unique_ptr<VideoSink>, std::string> open_sink(
     const std::filesystem::path& out, OutputKind kind, float fps, float length,
-    std::optional<std::string> soundtrack, FrameReceiver& queue) {
+    std::optional<std::string> soundtrack, FrameReceiver& queue,
+    std::chrono::milliseconds stall_limit) {
     switch (kind) {
         case OutputKind::Gif:
             return gif_sink(out, fps);
@@ -19,16 +20,17 @@ std::expected<std::unique_ptr<VideoSink>, std::string> open_sink(
             return png_frames_sink(out);
         case OutputKind::Mp4:
         default:
-            return mp4_sink(out, fps, length, std::move(soundtrack), queue);
+            return mp4_sink(out, fps, length, std::move(soundtrack), queue, stall_limit);
     }
 }
 
 }  // namespace
 
 ExportOutcome encode_video(FrameReceiver queue, const std::filesystem::path& out, OutputKind kind,
-                           float fps, float length, std::optional<std::string> soundtrack) {
+                           float fps, float length, std::optional<std::string> soundtrack,
+                           std::chrono::milliseconds stall_limit) {
     std::expected<std::unique_ptr<VideoSink>, std::string> sink =
-        open_sink(out, kind, fps, length, std::move(soundtrack), queue);
+        open_sink(out, kind, fps, length, std::move(soundtrack), queue, stall_limit);
     if (!sink) return export_failed(std::move(sink.error()));
     for (;;) {
         std::optional<FrameMessage> message = queue.receive();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <optional>
@@ -17,14 +18,22 @@ namespace tav {
 // the pipe).
 inline constexpr std::size_t encoder_held_frames = 5;
 
+// How long ffmpeg may go without progress, taking none of its input and writing no errors, before
+// it is ended and the export fails. Its longest quiet spell in a healthy run comes at the end: x264
+// encodes its last ~50 held frames (about 20 s at 4K on two processors here), then +faststart
+// rewrites the whole file; a slow two-processor machine takes a minute or two for a 4K video.
+inline constexpr std::chrono::milliseconds ffmpeg_stall_limit = std::chrono::minutes(10);
+
 // The encoder thread's body: takes frames from the queue until Finish, Cancel or the queue closes
 // (taken as Cancel), or until something fails, and makes the output the kind asks for:
 // - Mp4: ffmpeg (found on PATH) is started at the first frame with the frame's size, `fps`, the
 //   soundtrack when given (faded out over the last 1.5 s) and cut to `length` seconds; frames are
 //   streamed to its standard input as they come. Its error output is read all along, keeping the
-//   tail for the failure message. The video is written under a temporary name beside `out` and
-//   takes its name only once ffmpeg exited with 0 and left a whole MP4 with its movie box; a
-//   failure or a cancel removes the temporary, and a file already at `out` stays as it was.
+//   tail for the failure message. An ffmpeg that shows no progress for `stall_limit`, while
+//   frames wait for it or after the last one, has its process group ended and the export fails.
+//   The video is written under a temporary name beside `out` and takes its name only once ffmpeg
+//   exited with 0 and left a whole MP4 with its movie box; a failure or a cancel removes the
+//   temporary, and a file already at `out` stays as it was.
 // - Gif: frames wait in an unnamed temporary file; at Finish a 256-colour palette is learnt from
 //   up to 47 of them and they are read back one at a time, runs of equal frames merged into one
 //   with the delays added. Also written beside `out` and renamed when complete; a cancelled GIF
@@ -35,7 +44,8 @@ inline constexpr std::size_t encoder_held_frames = 5;
 // with it (an MP4's once ffmpeg has read it, in place). The receiving end is dropped on return, so
 // the exporting thread's next send fails.
 ExportOutcome encode_video(FrameReceiver queue, const std::filesystem::path& out, OutputKind kind,
-                           float fps, float length, std::optional<std::string> soundtrack);
+                           float fps, float length, std::optional<std::string> soundtrack,
+                           std::chrono::milliseconds stall_limit = ffmpeg_stall_limit);
 
 // ffmpeg's argument vector for an MP4, its name first: raw RGBA frames of width × height at `fps`
 // from standard input ("-i -"), then the soundtrack when given; H.264 in yuv420p, converted with

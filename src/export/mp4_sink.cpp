@@ -26,6 +26,8 @@ constexpr std::chrono::milliseconds failed_ffmpeg_grace{1000};
 constexpr std::size_t max_lent_frames = encoder_held_frames - 1;
 // The sound fades out over the video's last seconds.
 constexpr float sound_fade_secs = 1.5f;
+constexpr std::string_view stalled_text =
+    "ffmpeg couldn't make the video. It stopped making progress and was ended.";
 constexpr std::string_view no_video_text =
     "ffmpeg couldn't make the video. It ended without writing a playable video.";
 
@@ -52,12 +54,14 @@ std::string_view last_line(std::string_view text) {
 class Mp4Sink final : public VideoSink {
   public:
     Mp4Sink(std::filesystem::path out, float fps, float length,
-            std::optional<std::string> soundtrack, FrameReceiver& queue)
+            std::optional<std::string> soundtrack, FrameReceiver& queue,
+            std::chrono::milliseconds stall_limit)
         : out_(std::move(out)),
           fps_(fps),
           length_(length),
           soundtrack_(std::move(soundtrack)),
-          queue_(queue) {
+          queue_(queue),
+          patience_{.idle = stall_limit} {
         lent_.reserve(max_lent_frames);
     }
 
@@ -67,8 +71,9 @@ class Mp4Sink final : public VideoSink {
         if (!ffmpeg_) TAV_TRY(start(frame.width, frame.height));
         const std::span<const std::byte> bytes = std::as_bytes(std::span(frame.pixels));
         const bool lend = lent_.size() < max_lent_frames;
-        if (!(lend ? ffmpeg_->lend_input(bytes) : ffmpeg_->write_input(bytes))) {
-            return std::unexpected(ffmpeg_failure(*ffmpeg_));
+        if (!(lend ? ffmpeg_->lend_input(bytes, patience_)
+                   : ffmpeg_->write_input(bytes, patience_))) {
+            return std::unexpected(end_failed_ffmpeg());
         }
         sent_ += bytes.size();
         if (lend) lent_.push_back({std::move(frame.pixels), sent_});
@@ -79,9 +84,11 @@ class Mp4Sink final : public VideoSink {
     ExportOutcome finish() override {
         if (!ffmpeg_) return export_failed("No frames were recorded.");
         ffmpeg_->close_input();
-        const std::expected<ChildExit, std::string> exit = ffmpeg_->wait();
+        const std::expected<std::optional<ChildExit>, std::string> exit =
+            ffmpeg_->wait_until(patience_);
         if (!exit) return export_failed(exit.error());
-        if (exit->exit_code != 0) return export_failed(ffmpeg_failure(*ffmpeg_));
+        if (!*exit) return export_failed(end_failed_ffmpeg());
+        if ((*exit)->exit_code != 0) return export_failed(ffmpeg_failure(*ffmpeg_));
         // An exit code of 0 alone proves nothing: the earlier video stays unless this one plays.
         if (!is_whole_mp4(file_->temp_path())) return export_failed(std::string(no_video_text));
         if (const std::expected<void, int> done = file_->commit(); !done) {
@@ -105,6 +112,15 @@ class Mp4Sink final : public VideoSink {
         std::vector<uint8_t> pixels;
         uint64_t end = 0;
     };
+
+    // Ends ffmpeg and words its failure: showing no progress for too long, or its last error line.
+    std::string end_failed_ffmpeg() {
+        if (ChildProcess::Clock::now() - ffmpeg_->last_progress() < *patience_.idle) {
+            return ffmpeg_failure(*ffmpeg_);
+        }
+        ffmpeg_->terminate(failed_ffmpeg_grace);
+        return std::string(stalled_text);
+    }
 
     void return_read_frames() {
         const uint64_t read = ffmpeg_->input_read();
@@ -138,6 +154,8 @@ class Mp4Sink final : public VideoSink {
     float length_;
     std::optional<std::string> soundtrack_;
     FrameReceiver& queue_;
+    // ffmpeg is given up on once it has taken no frame bytes and written no errors for a while.
+    ChildDeadline patience_;
     uint64_t sent_ = 0;
     // Declared before ffmpeg, so that ffmpeg has ended before they go: the file it writes under
     // its temporary name, which it could otherwise make again, and the frames it reads in place.
@@ -184,8 +202,10 @@ std::string ffmpeg_failure(ChildProcess& ffmpeg) {
 }
 
 std::unique_ptr<VideoSink> mp4_sink(std::filesystem::path out, float fps, float length,
-                                    std::optional<std::string> soundtrack, FrameReceiver& queue) {
-    return std::make_unique<Mp4Sink>(std::move(out), fps, length, std::move(soundtrack), queue);
+                                    std::optional<std::string> soundtrack, FrameReceiver& queue,
+                                    std::chrono::milliseconds stall_limit) {
+    return std::make_unique<Mp4Sink>(std::move(out), fps, length, std::move(soundtrack), queue,
+                                     stall_limit);
 }
 
 }  // namespace tav

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <expected>
 #include <filesystem>
 #include <memory>
@@ -25,9 +26,11 @@ class VideoSink {
 };
 
 // ffmpeg fed through its standard input, started at the first frame; the frames' pixels go back
-// to `queue` once ffmpeg has read them.
+// to `queue` once ffmpeg has read them. ffmpeg is ended once it shows no progress for
+// `stall_limit` (see encode_video).
 std::unique_ptr<VideoSink> mp4_sink(std::filesystem::path out, float fps, float length,
-                                    std::optional<std::string> soundtrack, FrameReceiver& queue);
+                                    std::optional<std::string> soundtrack, FrameReceiver& queue,
+                                    std::chrono::milliseconds stall_limit);
 
 // An animated GIF, its palette learnt from the frames once they are all in.
 std::unique_ptr<VideoSink> gif_sink(std::filesystem::path out, float fps);

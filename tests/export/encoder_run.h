@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 
 #include <cerrno>
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <optional>
@@ -43,6 +44,7 @@ struct EncoderInput {
     float fps = 25.0f;
     float length = 1.0f;
     std::optional<std::string> soundtrack = {};
+    std::chrono::milliseconds stall_limit = ffmpeg_stall_limit;
 };
 
 // Sends the messages (until a send fails: the encoder has stopped), drops the sending end and
@@ -54,7 +56,7 @@ inline ExportOutcome encode(std::vector<FrameMessage> messages, const std::files
     ExportOutcome outcome;
     std::thread encoder([&outcome, receiver = std::move(queue.receiver), out, input]() mutable {
         outcome = encode_video(std::move(receiver), out, input.kind, input.fps, input.length,
-                               input.soundtrack);
+                               input.soundtrack, input.stall_limit);
     });
     for (FrameMessage& message : messages) {
         if (Frame* frame = std::get_if<Frame>(&message)) {

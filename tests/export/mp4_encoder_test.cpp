@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <map>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <fmt/core.h>
@@ -369,6 +370,79 @@ TEST(Mp4Encoder, AnExitOfZeroWithoutAPlayableVideoFails) {
         EXPECT_EQ(test::read_file(out), "an earlier video");
         EXPECT_EQ(test::names_in(tmp.path()), std::set<std::string>{"talk.mp4"});
         EXPECT_TRUE(no_children_left());
+    }
+}
+
+// An ffmpeg that stops taking its input, or takes it all and never exits, is given up on once
+// it has shown no progress for the limit: its whole process group is ended (the process it
+// started too, even when both ignore SIGTERM) and the export fails, leaving the earlier video.
+TEST(Mp4Encoder, AStalledFfmpegIsEndedAfterTheLimit) {
+    // Waits on a process of its own, whose id it leaves beside itself.
+    const std::string sleeper = "sleep 60 & echo $! > \"$0.pid\"\nwait";
+    const struct {
+        const char* name;
+        std::string body;
+        uint32_t side;  // frames of 640 × 640 fill its input pipe, of 16 × 16 do not
+    } cases[] = {
+        {"never reads, frames waiting", sleeper, 640},
+        {"never reads, all frames sent", sleeper, 16},
+        {"reads everything, never exits", "cat > /dev/null\n" + sleeper, 640},
+        {"ignores SIGTERM", "trap '' TERM\n" + sleeper, 640},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        test::within(20s, [&] {
+            TempDir tmp;
+            const FakeFfmpeg ffmpeg(c.body);
+            const fs::path out = tmp.path() / "talk.mp4";
+            test::write_file(out, "an earlier video");
+            const auto start = std::chrono::steady_clock::now();
+            EXPECT_EQ(encode(solid_frames(4, c.side, c.side), out, {.stall_limit = 500ms}),
+                      export_failed("ffmpeg couldn't make the video. It stopped making progress "
+                                    "and was ended."));
+            EXPECT_LT(std::chrono::steady_clock::now() - start, 10s);
+            EXPECT_EQ(test::read_file(out), "an earlier video");
+            EXPECT_EQ(test::names_in(tmp.path()), std::set<std::string>{"talk.mp4"});
+            EXPECT_TRUE(no_children_left());
+            const std::string sleeper_pid = test::read_file(ffmpeg.folder() / "ffmpeg.pid");
+            ASSERT_FALSE(sleeper_pid.empty());
+            // Killed, it goes within moments; one that was missed would sleep on.
+            const auto give_up = std::chrono::steady_clock::now() + 5s;
+            while (process_alive(std::stoi(sleeper_pid)) &&
+                   std::chrono::steady_clock::now() < give_up)
+                std::this_thread::sleep_for(10ms);
+            EXPECT_FALSE(process_alive(std::stoi(sleeper_pid)));
+        });
+    }
+}
+
+// The limit counts from ffmpeg's last progress, not from the start: one that takes its input
+// slowly, or keeps writing to its error output, is waited for past it. (Once the input is closed,
+// what the pipe still held, up to a megabyte, must go within the limit.)
+TEST(Mp4Encoder, AnFfmpegThatShowsProgressIsWaitedForPastTheLimit) {
+    const struct {
+        const char* name;
+        std::string body;
+    } cases[] = {
+        {"reads slowly",
+         "while [ \"$(dd bs=262144 count=1 status=none | wc -c)\" -gt 0 ]; do sleep 0.1; done"},
+        {"writes to its error output",
+         "i=0\nwhile [ $i -lt 15 ]; do echo working >&2; sleep 0.2; i=$((i + 1)); done\n"
+         "cat > /dev/null"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        test::within(20s, [&] {
+            TempDir tmp;
+            const FakeFfmpeg ffmpeg(fmt::format("{}\n{}", c.body, test::write_fake_video));
+            const fs::path out = tmp.path() / "talk.mp4";
+            const auto start = std::chrono::steady_clock::now();
+            const ExportOutcome outcome =
+                encode(solid_frames(3, 640, 480), out, {.stall_limit = 2s});
+            EXPECT_EQ(outcome, export_saved(out)) << outcome.text;
+            EXPECT_GT(std::chrono::steady_clock::now() - start, 2s);
+            EXPECT_TRUE(no_children_left());
+        });
     }
 }
 

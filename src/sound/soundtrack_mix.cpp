@@ -2,9 +2,11 @@
 
 #include <unistd.h>
 
+#include <cstdint>
 #include <system_error>
 #include <utility>
 
+#include "base/saturate.h"
 #include "platform/atomic_file.h"
 #include "platform/file_io.h"
 #include "platform/folders.h"
@@ -19,10 +21,29 @@ namespace fs = std::filesystem;
 
 namespace {
 
+// How long the mix's ffmpeg may run beyond the soundtrack's own length. ffmpeg mixes about 30
+// times faster than real time on one processor here (10 minutes of sound in 21 s), so only a stuck
+// run comes near it.
+constexpr std::chrono::minutes mix_time_over_length{2};
+
 // Something, a file or a folder, is at the path.
 bool is_there(const fs::path& path) {
     std::error_code ignored;
     return fs::exists(path, ignored);
+}
+
+// Only a regular file (links followed) goes to ffmpeg as an input: it would wait for ever on a
+// FIFO without a writer, or read a device without end.
+bool is_input_file(const fs::path& path) {
+    std::error_code ignored;
+    return fs::is_regular_file(path, ignored);
+}
+
+// Whether ffmpeg left something in the file: an empty one is no soundtrack.
+bool has_content(const fs::path& path) {
+    std::error_code error;
+    const uintmax_t size = fs::file_size(path, error);
+    return !error && size > 0;
 }
 
 // The effects track beside the mix, or none when it cannot be made (the mix goes on without).
@@ -34,16 +55,23 @@ std::optional<fs::path> write_effects_track(const SoundtrackPlan& plan, uint64_t
     return path;
 }
 
+std::chrono::milliseconds mix_time_limit(float length) {
+    return mix_time_over_length + std::chrono::seconds(saturate_cast<uint32_t>(length));
+}
+
 // Runs ffmpeg into a temporary file beside `target` and renames it into place when it succeeds.
-bool run_mix(const MixSources& sources, const fs::path& target) {
+// A run past the time limit has its process group killed.
+bool run_mix(const MixSources& sources, const fs::path& target,
+             std::chrono::milliseconds time_limit) {
     std::expected<PendingFile, int> pending = PendingFile::begin(target, 0600);
     if (!pending) return false;
     std::vector<std::string> args = mix_arguments(sources, pending->temp_path());
     args.insert(args.begin(), "ffmpeg");
-    const std::expected<ProcessResult, std::string> run = run_process({.args = std::move(args)});
+    const std::expected<ProcessResult, std::string> run =
+        run_process({.args = std::move(args), .timeout = time_limit});
     if (!run) return false;
     if (!run->output.empty()) write_all(STDERR_FILENO, run->output);
-    if (run->exit_code != 0) return false;
+    if (run->exit_code != 0 || !has_content(pending->temp_path())) return false;
     // Only the folder's sync can fail after the rename, and then the mix is in place.
     [[maybe_unused]] const auto committed = pending->commit();
     return pending->committed();
@@ -57,7 +85,7 @@ std::vector<VoiceClip> voice_clips(std::span<const NarrationTiming> schedule,
     for (const NarrationTiming& entry : schedule) {
         if (entry.item >= project.elements.size()) continue;
         const std::optional<Narration>& narration = project.elements[entry.item].narration;
-        if (!narration || !narration->audio || !is_there(*narration->audio)) continue;
+        if (!narration || !narration->audio || !is_input_file(*narration->audio)) continue;
         clips.push_back({entry.start, *narration->audio});
     }
     return clips;
@@ -67,7 +95,7 @@ std::optional<SoundtrackPlan> plan_soundtrack(const Project& project) {
     SoundtrackPlan plan;
     MixSources& sources = plan.sources;
     sources.length = compute_total_secs(project);
-    if (project.music && is_there(*project.music)) sources.music = project.music;
+    if (project.music && is_input_file(*project.music)) sources.music = project.music;
     sources.music_volume = project.music_volume;
     sources.clips = voice_clips(narration_schedule(project.elements), project);
     sources.sfx_volume = project.sfx_volume;
@@ -79,7 +107,8 @@ std::optional<SoundtrackPlan> plan_soundtrack(const Project& project) {
     return plan;
 }
 
-std::optional<fs::path> mix_soundtrack(const Project& project) {
+std::optional<fs::path> mix_soundtrack(const Project& project,
+                                       std::optional<std::chrono::milliseconds> time_limit) {
     std::optional<SoundtrackPlan> plan = plan_soundtrack(project);
     if (!plan) return std::nullopt;
     // A folder that cannot be made shows as a mix that cannot be written.
@@ -93,7 +122,9 @@ std::optional<fs::path> mix_soundtrack(const Project& project) {
     if (plan->cues) plan->sources.effects = write_effects_track(*plan, hash);
     MixSources& sources = plan->sources;
     if (!sources.music && sources.clips.empty() && !sources.effects) return std::nullopt;
-    if (!run_mix(sources, mix)) return std::nullopt;
+    if (!run_mix(sources, mix, time_limit.value_or(mix_time_limit(sources.length)))) {
+        return std::nullopt;
+    }
     evict_mix_cache(mix_cache_dir());
     return mix;
 }

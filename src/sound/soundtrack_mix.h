@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <filesystem>
 #include <optional>
 #include <span>
@@ -13,9 +14,9 @@
 
 namespace tav {
 
-// The clips of the schedule whose item has a narration with an audio path that names an
-// existing file or folder, in schedule order. Their lengths are not needed: the mix cuts every
-// branch to the soundtrack's length.
+// The clips of the schedule whose item has a narration with an audio path that names a regular
+// file (links followed), in schedule order; a clip that is missing, a folder, a FIFO or a device
+// is left out. Their lengths are not needed: the mix cuts every branch to the soundtrack's length.
 std::vector<VoiceClip> voice_clips(std::span<const NarrationTiming> schedule,
                                    const Project& project);
 
@@ -26,7 +27,7 @@ struct SoundtrackPlan {
     std::string key;                            // see mix_key
 };
 
-// The plan of the project's soundtrack: the video's length; the music when its file exists;
+// The plan of the project's soundtrack: the video's length; the music when it is a regular file;
 // the voice clips; the effects when they are on, turned up and the project has an item. None
 // when there is nothing to mix. Touches no file but to test the inputs.
 std::optional<SoundtrackPlan> plan_soundtrack(const Project& project);
@@ -34,12 +35,15 @@ std::optional<SoundtrackPlan> plan_soundtrack(const Project& project);
 // The project's whole soundtrack as one WAV file (44.1 kHz stereo) from one ffmpeg run, kept in
 // mix_cache_dir under the hash of its key, so an unchanged project costs a key and a file check.
 // None when there is nothing to mix or the mix failed (the caller goes without sound); ffmpeg's
-// own errors go to standard error.
+// own errors go to standard error. A mix fails when ffmpeg exits with an error, leaves an empty
+// file, or runs past `time_limit`, when its process group is killed; by default that is the
+// soundtrack's length plus two minutes, as ffmpeg mixes many times faster than real time.
 //
 // ffmpeg writes to a temporary file that is renamed into place only when it succeeds and is
 // deleted otherwise, so whatever has the mix's name is whole: a failed mix is tried again next
 // time, and two runs mixing the same key at once (an export and the preview) both end with a
 // whole file. A new mix trims the cache (evict_mix_cache). Blocks until ffmpeg ends; no lock.
-std::optional<std::filesystem::path> mix_soundtrack(const Project& project);
+std::optional<std::filesystem::path> mix_soundtrack(
+    const Project& project, std::optional<std::chrono::milliseconds> time_limit = {});
 
 }  // namespace tav

@@ -3,9 +3,7 @@
 // Runs the encoder the way an export does: on a thread of its own, fed through the frame queue,
 // with stand-ins for ffmpeg on PATH and ways to read back what it wrote.
 #include <sys/stat.h>
-#include <sys/wait.h>
 
-#include <cerrno>
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
@@ -81,11 +79,6 @@ inline std::vector<FrameMessage> solid_frames(std::size_t count, uint32_t width,
         messages.emplace_back(solid_frame(width, height, 40, 90, uint8_t(i * 20)));
     if (end) messages.push_back(std::move(*end));
     return messages;
-}
-
-// Whether this process has no child left, running or unreaped.
-inline bool no_children_left() {
-    return waitpid(-1, nullptr, WNOHANG) == -1 && errno == ECHILD;
 }
 
 inline std::set<std::string> names_in(const std::filesystem::path& folder) {

@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -80,6 +81,11 @@ inline pid_t dead_pid() {
     if (pid == 0) _exit(0);
     EXPECT_EQ(waitpid(pid, nullptr, 0), pid);
     return pid;
+}
+
+// Whether this process has no child left, running or unreaped.
+inline bool no_children_left() {
+    return waitpid(-1, nullptr, WNOHANG) == -1 && errno == ECHILD;
 }
 
 }  // namespace tav::test

@@ -1,3 +1,6 @@
+#include <sys/stat.h>
+
+#include <chrono>
 #include <cmath>
 #include <cstdint>
 #include <filesystem>
@@ -10,6 +13,7 @@
 #include "platform/process.h"
 #include "platform/scoped_env.h"
 #include "platform/test_files.h"
+#include "platform/time_limit.h"
 #include "sound/soundtrack_mix.h"
 #include "sound/wav_file.h"
 
@@ -17,6 +21,7 @@ namespace tav {
 namespace {
 
 namespace fs = std::filesystem;
+using namespace std::chrono_literals;
 
 // A stereo sine tone as PCM.
 std::string tone(float hz, float amplitude, float secs) {
@@ -87,6 +92,35 @@ TEST(SoundtrackMixFfmpeg, MixesVoiceMusicAndEffects) {
     const std::optional<double> loudness = integrated_loudness(*mix);
     ASSERT_TRUE(loudness);
     EXPECT_NEAR(*loudness, -16.0, 1.0);
+}
+
+// A narration clip that is a FIFO never reaches ffmpeg, which would wait for ever to open it: the
+// other clip is mixed alone.
+TEST(SoundtrackMixFfmpeg, AClipThatIsAFifoIsLeftOut) {
+    test::within(20s, [] {
+        test::TempDir temp;
+        const test::ScopedEnv data_home("XDG_DATA_HOME", (temp.path() / "share").string());
+        const fs::path voice = temp.path() / "voice.wav";
+        const fs::path fifo = temp.path() / "fifo.wav";
+        ASSERT_TRUE(write_pcm_wav(voice, tone(330.0f, 0.5f, 1.0f)));
+        ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+
+        Project project;
+        project.zoom_out_at_end = false;
+        project.end_hold_secs = 1.0f;
+        for (const fs::path& audio : {fifo, voice}) {
+            Element item;
+            item.kind = Drawing{"lightbulb"};
+            item.narration.emplace();
+            item.narration->audio = audio.string();
+            item.narration->secs = 1.0f;
+            project.elements.push_back(item);
+        }
+        const std::optional<fs::path> mix = mix_soundtrack(project);
+        ASSERT_TRUE(mix);
+        EXPECT_TRUE(fs::is_regular_file(*mix));
+        EXPECT_TRUE(test::no_children_left());
+    });
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include "sound/soundtrack_mix.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <atomic>
 #include <chrono>
@@ -15,6 +17,7 @@
 #include "model/timing.h"
 #include "platform/scoped_env.h"
 #include "platform/test_files.h"
+#include "platform/time_limit.h"
 #include "sound/mix_cache.h"
 #include "sound/mix_key.h"
 #include "sound/sound_effects.h"
@@ -23,16 +26,20 @@ namespace tav {
 namespace {
 
 namespace fs = std::filesystem;
+using namespace std::chrono_literals;
 
 // A fake ffmpeg that logs its arguments (one a line, each call ended by "--") to "calls" in its
 // folder and writes first_half + second_half to its last argument. With a file "fail" beside it,
-// it writes the first half and exits 1; with "slow", it waits between the halves. PATH holds
-// nothing else, so other programs are named by their paths.
+// it writes the first half and exits 1; with "slow", it waits between the halves; with "empty",
+// it writes nothing and exits 0; with "hang", it never ends. PATH holds nothing else, so other
+// programs are named by their paths.
 std::string fake_ffmpeg(const fs::path& folder) {
     return fmt::format(R"(#!/bin/sh
 dir='{}'
 {{ for arg in "$@"; do printf '%s\n' "$arg"; done; echo --; }} >> "$dir/calls"
 for out; do :; done
+if [ -e "$dir/empty" ]; then exit 0; fi
+if [ -e "$dir/hang" ]; then /bin/sleep 60; fi
 printf 'RIFF-first-half' > "$out"
 if [ -e "$dir/fail" ]; then echo 'fake ffmpeg: broken input' >&2; exit 1; fi
 if [ -e "$dir/slow" ]; then /bin/sleep 0.3; fi
@@ -59,6 +66,8 @@ class SoundtrackMixTest : public ::testing::Test {
         fs::create_directories(media);
         for (const char* name : {"music.ogg", "one.wav", "two.wav"})
             test::write_file(media / name, "sound");
+        // ffmpeg would wait for ever to open it.
+        mkfifo((media / "fifo").c_str(), 0600);
     }
 
     // The calls so far, each its argument list.
@@ -124,7 +133,10 @@ TEST_F(SoundtrackMixTest, NothingToMix) {
         {"effects turned down", true, 0.0f, true, std::nullopt, std::nullopt},
         {"effects without items", true, 0.5f, false, std::nullopt, std::nullopt},
         {"missing music", false, 0.5f, true, "/nowhere/music.ogg", std::nullopt},
+        {"music that is a FIFO", false, 0.5f, true, (media / "fifo").string(), std::nullopt},
+        {"music that is a folder", false, 0.5f, true, media.string(), std::nullopt},
         {"missing clip", false, 0.5f, true, std::nullopt, "/nowhere/voice.wav"},
+        {"a clip that is a FIFO", false, 0.5f, true, std::nullopt, (media / "fifo").string()},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -151,19 +163,23 @@ TEST_F(SoundtrackMixTest, ExampleKey) {
     EXPECT_EQ(mix_file_path(mix_hash(plan->key)).filename(), "mix-8fe9f2d29cac6fd0.wav");
 }
 
-// Clips of items whose audio is missing, or that have none, are left out.
+// Only clips that are regular files are mixed (links followed): one that is missing, a FIFO, a
+// folder or a device is left out, as is an item without audio.
 TEST_F(SoundtrackMixTest, VoiceClips) {
+    fs::create_symlink(media / "two.wav", media / "link.wav");
     Project project;
-    for (const char* audio : {"one.wav", "missing.wav", "two.wav"}) {
+    for (const fs::path audio : {media / "one.wav", media / "missing.wav", media / "fifo", media,
+                                 fs::path("/dev/zero"), media / "link.wav"}) {
         Element item;
-        item.narration = voice_over((media / audio).string(), 1.0f);
+        item.narration = voice_over(audio.string(), 1.0f);
         project.elements.push_back(item);
     }
     project.elements.push_back(Element{});
     const std::vector<NarrationTiming> schedule = {
-        {0, 1.0f, 1.0f}, {1, 2.5f, 1.0f}, {2, 4.0f, 1.0f}, {3, 6.0f, 1.0f}, {9, 7.0f, 1.0f}};
+        {0, 1.0f, 1.0f}, {1, 2.5f, 1.0f}, {2, 4.0f, 1.0f}, {3, 5.0f, 1.0f},
+        {4, 6.0f, 1.0f}, {5, 7.0f, 1.0f}, {6, 8.0f, 1.0f}, {9, 9.0f, 1.0f}};
     const std::vector<VoiceClip> expected = {{1.0f, (media / "one.wav").string()},
-                                             {4.0f, (media / "two.wav").string()}};
+                                             {7.0f, (media / "link.wav").string()}};
     EXPECT_EQ(voice_clips(schedule, project), expected);
 }
 
@@ -200,18 +216,29 @@ TEST_F(SoundtrackMixTest, RepeatMixStartsNoFfmpeg) {
     EXPECT_EQ(calls().size(), 2u);
 }
 
-// A mix that fails leaves nothing behind, so the next call tries again.
+// A mix that fails leaves nothing behind, so the next call tries again: an ffmpeg that exits
+// with an error, one that exits with 0 but wrote nothing, and one that runs past the time limit,
+// whose process group is killed.
 TEST_F(SoundtrackMixTest, FailedMixIsTriedAgain) {
     const Project project = music_project();
-    test::write_file(bin / "fail", "");
-    EXPECT_EQ(mix_soundtrack(project), std::nullopt);
-    EXPECT_TRUE(mix_folder_names().empty());
+    for (const char* failure : {"fail", "empty", "hang"}) {
+        SCOPED_TRACE(failure);
+        test::within(20s, [&] {
+            test::write_file(bin / failure, "");
+            const auto start = std::chrono::steady_clock::now();
+            EXPECT_EQ(mix_soundtrack(project, 1s), std::nullopt);
+            EXPECT_LT(std::chrono::steady_clock::now() - start, 10s);
+            EXPECT_TRUE(mix_folder_names().empty());
+            EXPECT_TRUE(test::no_children_left());
 
-    fs::remove(bin / "fail");
-    const std::optional<fs::path> mix = mix_soundtrack(project);
-    ASSERT_TRUE(mix);
-    EXPECT_EQ(test::read_file(*mix), whole_mix);
-    EXPECT_EQ(calls().size(), 2u);
+            fs::remove(bin / failure);
+            const std::optional<fs::path> mix = mix_soundtrack(project, 1s);
+            ASSERT_TRUE(mix);
+            EXPECT_EQ(test::read_file(*mix), whole_mix);
+            fs::remove(*mix);
+        });
+    }
+    EXPECT_EQ(calls().size(), 6u);
 }
 
 TEST_F(SoundtrackMixTest, NoFfmpeg) {

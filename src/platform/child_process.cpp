@@ -4,6 +4,7 @@
 #include <poll.h>
 #include <signal.h>
 #include <sys/ioctl.h>
+#include <sys/resource.h>
 #include <sys/syscall.h>
 #include <sys/uio.h>
 #include <sys/wait.h>
@@ -136,10 +137,11 @@ int poll_child(std::span<pollfd> fds, const ChildDeadline& deadline,
     }
 }
 
-ChildExit exit_of(int status) {
-    if (WIFEXITED(status)) return {.exit_code = WEXITSTATUS(status)};
-    if (WIFSIGNALED(status)) return {.signal = WTERMSIG(status)};
-    return {};
+ChildExit exit_of(int status, const rusage& usage) {
+    const auto peak = static_cast<std::size_t>(usage.ru_maxrss) * 1024;  // counted in KiB
+    if (WIFEXITED(status)) return {.exit_code = WEXITSTATUS(status), .peak_memory = peak};
+    if (WIFSIGNALED(status)) return {.signal = WTERMSIG(status), .peak_memory = peak};
+    return {.peak_memory = peak};
 }
 
 // Keeps stdout up to the limit and counts the rest, bytes there was no memory for included.
@@ -438,8 +440,9 @@ std::expected<ChildExit, std::string> ChildProcess::reap() {
     }
     forget_running_child(state.pid);
     int status = 0;
+    rusage usage{};
     pid_t done;
-    while ((done = waitpid(state.pid, &status, 0)) < 0 && errno == EINTR) {
+    while ((done = wait4(state.pid, &status, 0, &usage)) < 0 && errno == EINTR) {
     }
     const int error = errno;
     // The child is gone (reaped here or elsewhere), so the reading thread ends soon.
@@ -448,7 +451,7 @@ std::expected<ChildExit, std::string> ChildProcess::reap() {
     state.error_pipe.reset();
     state.pidfd.reset();
     if (done == state.pid) {
-        state.end = exit_of(status);
+        state.end = exit_of(status, usage);
     } else {
         state.end = std::unexpected(
             fmt::format("Couldn't learn how {} ended: {}.", state.name, errno_text(error)));

@@ -69,6 +69,7 @@ struct ChildRequest {
 struct ChildExit {
     int exit_code = -1;  // -1 when a signal ended the child
     int signal = 0;
+    std::size_t peak_memory = 0;  // the most resident memory it held at once, in bytes
 };
 
 using ChildClock = std::chrono::steady_clock;

@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 
 #include "platform/descriptors.h"
@@ -22,6 +23,10 @@ bool write_all(int fd, std::string_view bytes) {
 }
 
 bool read_all(int fd, std::string& out) {
+    return read_all_within(fd, out.max_size(), out);
+}
+
+bool read_all_within(int fd, std::size_t limit, std::string& out) {
     char buffer[64 * 1024];
     for (;;) {
         const ssize_t n = ::read(fd, buffer, sizeof buffer);
@@ -30,6 +35,7 @@ bool read_all(int fd, std::string& out) {
             if (errno == EINTR) continue;
             return false;
         }
+        if (static_cast<std::size_t>(n) > limit - std::min(limit, out.size())) return false;
         out.append(buffer, static_cast<std::size_t>(n));
     }
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -13,6 +14,10 @@ bool write_all(int fd, std::string_view bytes);
 // Appends everything left to read from the descriptor, through interruptions; false with errno
 // set on failure.
 bool read_all(int fd, std::string& out);
+
+// The same, but false (errno then says nothing) once `out` would grow past `limit` bytes: a file
+// that keeps growing while it is read is not read for ever.
+bool read_all_within(int fd, std::size_t limit, std::string& out);
 
 // The whole content of the file (links followed); none when it can't be opened or read (a folder
 // can't). Opening never waits, so a pipe without a writer reads as empty.

@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <optional>
 #include <string_view>
+#include <system_error>
 #include <vector>
 
 #include <fmt/core.h>
@@ -127,6 +128,13 @@ fs::path documents_dir() {
 
 fs::path videos_dir() {
     return user_dir("XDG_VIDEOS_DIR").value_or(home_dir() / "Videos");
+}
+
+std::optional<fs::path> program_folder() {
+    std::error_code error;
+    const fs::path program = fs::read_symlink("/proc/self/exe", error);
+    if (error || !program.has_parent_path()) return std::nullopt;
+    return program.parent_path();
 }
 
 std::expected<void, std::string> ensure_private_dir(const fs::path& dir) {

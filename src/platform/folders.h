@@ -2,6 +2,7 @@
 
 #include <expected>
 #include <filesystem>
+#include <optional>
 #include <string>
 
 namespace tav {
@@ -19,6 +20,10 @@ std::filesystem::path cache_home_dir();
 // else ~/Documents and ~/Videos.
 std::filesystem::path documents_dir();
 std::filesystem::path videos_dir();
+
+// The folder of this program's own file (/proc/self/exe), where the files it ships lie; none when
+// that link cannot be read.
+std::optional<std::filesystem::path> program_folder();
 
 // Creates the folder and its missing parents, each new one 0700; an existing folder is kept as
 // it is.

@@ -4,7 +4,6 @@
 #include <cstdlib>
 #include <optional>
 #include <string_view>
-#include <system_error>
 
 #include "platform/folders.h"
 #include "platform/unicode.h"
@@ -16,13 +15,6 @@ namespace {
 
 constexpr std::array<std::string_view, 3> library_names = {"libthorvg-1.so", "libthorvg.so.1",
                                                            "libthorvg.so"};
-
-std::optional<fs::path> program_folder() {
-    std::error_code error;
-    const fs::path program = fs::read_symlink("/proc/self/exe", error);
-    if (error || !program.has_parent_path()) return std::nullopt;
-    return program.parent_path();
-}
 
 }  // namespace
 

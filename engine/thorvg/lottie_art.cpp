@@ -3,17 +3,61 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <functional>
+#include <mutex>
+#include <set>
 
 #include <fmt/core.h>
 
-namespace tav::engine {
+#include "engine/thorvg/lottie_scan.h"
 
-std::expected<LottieArt, std::string> load_lottie(const char* path) {
+namespace tav::engine {
+namespace {
+
+// Identities of files whose text passed check_lottie_text. An export loads the same animation for
+// every frame, and the checks cost about as much as drawing one.
+constexpr std::size_t remembered_files = 64;
+
+struct PassedFiles {
+    std::mutex lock;
+    std::set<std::string, std::less<>> identities;
+};
+
+PassedFiles& passed_files() {
+    static PassedFiles files;
+    return files;
+}
+
+bool passed_before(const std::string& identity) {
+    PassedFiles& files = passed_files();
+    const std::lock_guard hold(files.lock);
+    return files.identities.contains(identity);
+}
+
+void remember_passed(const std::string& identity) {
+    PassedFiles& files = passed_files();
+    const std::lock_guard hold(files.lock);
+    if (files.identities.size() >= remembered_files) files.identities.clear();
+    files.identities.insert(identity);
+}
+
+}  // namespace
+
+std::expected<LottieArt, std::string> load_lottie(const ArtFile& file, const char* path) {
+    if (!passed_before(file.identity)) {
+        if (const std::expected<void, std::string> checked = check_lottie_text(file); !checked) {
+            return std::unexpected(
+                fmt::format("Couldn't read the Lottie animation {}: {}.", path, checked.error()));
+        }
+        remember_passed(file.identity);
+    }
     LottieArt art;
-    art.animation.reset(lottie_animation_from_file(path));
+    const std::string resources = file.folder + "/";
+    art.animation.reset(
+        lottie_animation_from_data(file.bytes.c_str(), file.identity.c_str(), resources.c_str()));
     if (!art.animation) {
-        return std::unexpected(fmt::format(
-            "Couldn't read the Lottie animation {}: it is missing or not a Lottie file.", path));
+        return std::unexpected(
+            fmt::format("Couldn't read the Lottie animation {}: it is not a Lottie file.", path));
     }
     std::size_t width = 0;
     std::size_t height = 0;

@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 
+#include "engine/thorvg/art_file.h"
 #include "engine/thorvg/cairo_handles.h"
 #include "engine/thorvg/fit_box.h"
 
@@ -29,8 +30,10 @@ struct LottieArt {
     SurfacePtr frame_surface;
 };
 
-// Parses the file at `path`. Fails with the reason for a missing file or one rlottie cannot read.
-std::expected<LottieArt, std::string> load_lottie(const char* path);
+// Parses a Lottie file read whole (its path names it in messages), once check_lottie_text lets it.
+// rlottie keeps the model it builds under the file's identity, so loading the same file again
+// costs no parse. Fails with the reason.
+std::expected<LottieArt, std::string> load_lottie(const ArtFile& file, const char* path);
 
 // The length in seconds: frames at the frame rate; 0 without a frame rate.
 double lottie_duration(const LottieArt& art);

@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "base/try.h"
+#include "engine/thorvg/art_file.h"
 
 namespace tav::engine {
 namespace {
@@ -23,8 +24,9 @@ bool is_lottie_name(std::string_view path) {
 }  // namespace
 
 std::expected<Art, std::string> load_art(const char* path) {
-    if (is_lottie_name(path)) return Art(TAV_TRY(load_lottie(path)));
-    return Art(TAV_TRY(load_svg(path)));
+    const ArtFile file = TAV_TRY(read_art_file(path));
+    if (is_lottie_name(path)) return Art(TAV_TRY(load_lottie(file, path)));
+    return Art(TAV_TRY(load_svg(file, path)));
 }
 
 Size natural_size(const Art& art) {

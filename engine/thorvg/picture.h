@@ -30,8 +30,9 @@ struct Animation {
     Picture* picture = nullptr;
 };
 
-// Reads a file into art: a name ending in .json or .lot (any letter case) is read as Lottie,
-// any other as SVG. Fails with the reason for a missing file or one that does not parse.
+// Reads a file into art (art_file.h says which files are read): a name ending in .json or .lot
+// (any letter case) is read as Lottie, any other as SVG. Fails with the reason for a file that
+// cannot be read, is refused before parsing, or does not parse.
 std::expected<Art, std::string> load_art(const char* path);
 
 // The size the art states of itself; 0 by 0 for nothing.

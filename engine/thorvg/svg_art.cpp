@@ -2,6 +2,8 @@
 
 #include <fmt/core.h>
 
+#include "engine/thorvg/svg_scan.h"
+
 namespace tav::engine {
 namespace {
 
@@ -24,11 +26,14 @@ Size natural_size(RsvgHandle* handle) {
 
 }  // namespace
 
-std::expected<SvgArt, std::string> load_svg(const char* path) {
-    const std::unique_ptr<GFile, GObjectUnref> file(g_file_new_for_path(path));
+std::expected<SvgArt, std::string> load_svg(const ArtFile& file, const char* path) {
+    if (const std::expected<void, std::string> checked = check_svg_text(file.bytes); !checked) {
+        return std::unexpected(
+            fmt::format("Couldn't read the SVG picture {}: {}.", path, checked.error()));
+    }
     GError* error = nullptr;
-    RsvgHandle* handle =
-        rsvg_handle_new_from_gfile_sync(file.get(), RSVG_HANDLE_FLAGS_NONE, nullptr, &error);
+    RsvgHandle* handle = rsvg_handle_new_from_data(
+        reinterpret_cast<const guint8*>(file.bytes.data()), file.bytes.size(), &error);
     if (handle == nullptr) {
         std::string why = error != nullptr ? error->message : "librsvg gave no reason";
         g_clear_error(&error);

@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 
+#include "engine/thorvg/art_file.h"
 #include "engine/thorvg/fit_box.h"
 
 namespace tav::engine {
@@ -22,9 +23,10 @@ struct SvgArt {
     Size size;
 };
 
-// Parses the file at `path`, a file name (never taken as a URI). Fails with the reason for a
-// missing file or one librsvg cannot read.
-std::expected<SvgArt, std::string> load_svg(const char* path);
+// Parses an SVG file read whole (its path names it in messages), once check_svg_text lets it.
+// librsvg gets the bytes without a base file, so it follows no reference outside them (an image
+// or a stylesheet named by path); data: URLs still work. Fails with the reason.
+std::expected<SvgArt, std::string> load_svg(const ArtFile& file, const char* path);
 
 // Paints the whole document over what `cr` holds, scaled from its natural size onto `box`.
 void draw_svg(const SvgArt& art, cairo_t* cr, const Box& box);

@@ -41,6 +41,7 @@
 #include "render/card_key.h"
 #include "render/element_size.h"
 #include "render/fonts/font_context.h"
+#include "render/thorvg/vector_check.h"
 
 namespace {
 
@@ -212,6 +213,7 @@ int main() {
     std::filesystem::create_directories(pictures);
     setenv("XDG_DATA_HOME", data.c_str(), 1);
     setenv("BRENSO_THORVG", TAV_REAL_THORVG, 1);
+    set_vector_check_limits({.program = TAV_VECTOR_CHECK});
     BenchFiles files{.picture = write_picture(pictures, "picture.png", 640, 480),
                      .large = {},
                      .vector = TAV_ENGINE_FIXTURES "/wide.svg"};

@@ -28,6 +28,7 @@
 #include "export/offscreen_renderer.h"
 #include "export/render_video.h"
 #include "model/timing.h"
+#include "render/thorvg/vector_check.h"
 #include "sound/soundtrack_mix.h"
 #include "tests/export/sample_project.h"
 
@@ -54,6 +55,7 @@ int main() {
     setenv("XDG_CACHE_HOME", (dir / "cache").c_str(), 1);
     setenv("TAVROLIN_BROWSER", "/usr/bin/chromium", 1);
     setenv("BRENSO_THORVG", TAV_REAL_THORVG, 1);
+    set_vector_check_limits({.program = TAV_VECTOR_CHECK});
 
     const std::expected<Project, std::string> read = test::sample_project(TAV_SOURCE_DIR);
     if (!read) {

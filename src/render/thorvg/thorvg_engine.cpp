@@ -1,6 +1,7 @@
 #include "render/thorvg/thorvg_engine.h"
 
 #include <dlfcn.h>
+#include <link.h>
 
 #include <cstdint>
 #include <string_view>
@@ -76,6 +77,10 @@ std::optional<ThorvgEngine> load_thorvg(const std::string& path) {
     engine.version = fmt::format("{}.{}.{}", major, minor, micro);
     if (!look_up_all(library.get(), engine.api)) return std::nullopt;
     if (engine.api.engine_init(0) != 0) return std::nullopt;
+    const link_map* loaded = nullptr;
+    const bool found = dlinfo(library.get(), RTLD_DI_LINKMAP, &loaded) == 0 && loaded != nullptr &&
+                       loaded->l_name != nullptr && *loaded->l_name != '\0';
+    engine.path = found ? loaded->l_name : path;
     engine.library = std::move(library);
     return engine;
 }

@@ -54,6 +54,9 @@ struct ThorvgEngine {
     std::string version;  // "MAJOR.MINOR.MICRO"
     ThorvgApi api;
     LibraryHandle library;
+    // The library file the loader opened (a bare name resolved by the system's search), so that
+    // another process can load the very same engine.
+    std::string path;
 };
 
 // The address of an entry point of an open library, or the loader's sentence when the library has

@@ -1,45 +1,20 @@
 #include "render/thorvg/vector_files.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-
 #include <cstddef>
-#include <functional>
-#include <map>
-#include <mutex>
 #include <string_view>
 
 #include <nlohmann/json.hpp>
 
-#include "platform/descriptors.h"
 #include "platform/file_io.h"
+#include "render/thorvg/vector_file_p.h"
+#include "render/thorvg/vector_limits.h"
 
 namespace tav {
 namespace {
 
-// Answers remembered before the table is emptied and started again; far more than the hand
-// pictures and vector items of a project.
-constexpr std::size_t remembered_json_files = 256;
-
-struct JsonAnswer {
-    timespec written{};
-    off_t size = 0;
-    bool lottie = false;
-};
-
-struct JsonAnswers {
-    std::mutex lock;
-    std::map<std::string, JsonAnswer, std::less<>> by_path;
-};
-
-JsonAnswers& json_answers() {
-    static JsonAnswers answers;
+FileMemo<bool>& json_answers() {
+    static FileMemo<bool> answers;
     return answers;
-}
-
-bool same_file_state(const JsonAnswer& answer, const struct stat& info) {
-    return answer.written.tv_sec == info.st_mtim.tv_sec &&
-           answer.written.tv_nsec == info.st_mtim.tv_nsec && answer.size == info.st_size;
 }
 
 bool equals_ignoring_case(std::string_view text, std::string_view lower) {
@@ -62,32 +37,66 @@ std::string_view extension(std::string_view path) {
     return name.substr(dot + 1);
 }
 
+// Whether the whole text is JSON whose top-level value is an object with members "layers" and
+// "fr". It builds nothing: a file of tens of megabytes costs no more than its own bytes.
+class LottieMembers : public nlohmann::json_sax<nlohmann::json> {
+  public:
+    bool lottie() const { return object_ && layers_ && frame_rate_; }
+
+    bool null() override { return true; }
+    bool boolean(bool) override { return true; }
+    bool number_integer(number_integer_t) override { return true; }
+    bool number_unsigned(number_unsigned_t) override { return true; }
+    bool number_float(number_float_t, const string_t&) override { return true; }
+    bool string(string_t&) override { return true; }
+    bool binary(binary_t&) override { return true; }
+    bool start_object(std::size_t) override {
+        if (depth_++ == 0) object_ = true;
+        return true;
+    }
+    bool key(string_t& name) override {
+        if (depth_ == 1) {
+            layers_ = layers_ || name == "layers";
+            frame_rate_ = frame_rate_ || name == "fr";
+        }
+        return true;
+    }
+    bool end_object() override {
+        --depth_;
+        return true;
+    }
+    bool start_array(std::size_t) override {
+        ++depth_;
+        return true;
+    }
+    bool end_array() override {
+        --depth_;
+        return true;
+    }
+    bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception&) override {
+        return false;
+    }
+
+  private:
+    int depth_ = 0;
+    bool object_ = false;
+    bool layers_ = false;
+    bool frame_rate_ = false;
+};
+
 bool is_lottie_text(const std::string& text) {
-    const nlohmann::json value = nlohmann::json::parse(text, nullptr, false);
-    return value.is_object() && value.contains("layers") && value.contains("fr");
+    LottieMembers members;
+    return nlohmann::json::sax_parse(text, &members) && members.lottie();
 }
 
 bool is_lottie_file(const std::string& path) {
-    struct stat info {};
-    if (stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return false;
-    JsonAnswers& answers = json_answers();
-    {
-        const std::lock_guard lock(answers.lock);
-        const auto known = answers.by_path.find(path);
-        if (known != answers.by_path.end() && same_file_state(known->second, info)) {
-            return known->second.lottie;
-        }
-    }
-    // The answer is remembered under the state of what was read, not of what stat saw before.
-    const UniqueFd fd(open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+    const std::optional<VectorFile> file = open_vector_file(path);
+    if (!file) return false;
+    if (const std::optional<bool> known = json_answers().find(path, file->stamp)) return *known;
     std::string text;
-    if (!fd || fstat(fd.get(), &info) != 0 || !S_ISREG(info.st_mode) || !read_all(fd.get(), text)) {
-        return false;
-    }
+    if (!read_all_within(file->fd.get(), max_vector_file_bytes, text)) return false;
     const bool lottie = is_lottie_text(text);
-    const std::lock_guard lock(answers.lock);
-    if (answers.by_path.size() >= remembered_json_files) answers.by_path.clear();
-    answers.by_path.insert_or_assign(path, JsonAnswer{info.st_mtim, info.st_size, lottie});
+    json_answers().keep(path, file->stamp, lottie);
     return lottie;
 }
 

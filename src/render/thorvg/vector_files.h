@@ -9,8 +9,9 @@ namespace tav {
 // "layers" and "fr" (a Lottie animation); nothing else is, and neither is a name whose only dot
 // comes first. Needs no engine and takes no engine lock, from any thread.
 //
-// The hand painter asks every frame, so a JSON file's answer is remembered by its path, and read
-// again only when the file's modification time or size has changed.
+// A JSON file is read only when it is a regular file of at most max_vector_file_bytes (a FIFO is
+// not waited on). The hand painter asks every frame, so its answer is remembered by its path, and
+// the file read again only once it has changed (another file, size or modification time).
 bool needs_thorvg(const std::string& path);
 
 }  // namespace tav

@@ -2,9 +2,14 @@
 
 #include <bit>
 #include <cmath>
+#include <expected>
+#include <mutex>
 #include <string_view>
+#include <utility>
 
 #include "render/thorvg/thorvg_slot_p.h"
+#include "render/thorvg/vector_check_p.h"
+#include "render/thorvg/vector_file_p.h"
 #include "render/thorvg/vector_picture_p.h"
 
 namespace tav {
@@ -19,6 +24,55 @@ bool side_fits(std::uint32_t side) {
 
 bool has_nul(const std::string& path) {
     return std::string_view(path).find('\0') != std::string_view::npos;
+}
+
+// Whether each file passed its check (true) or failed it (false), for as long as it is unchanged.
+// The lock is held through a check, so that threads asking for one file at once check it once.
+struct VectorChecks {
+    FileMemo<bool> passed;
+    std::mutex lock;
+};
+
+VectorChecks& vector_checks() {
+    static VectorChecks checks;
+    return checks;
+}
+
+// Uses a regular vector file on the loaded engine: `in_process` for a file that passed its check;
+// on its first use, the check's own answer (`from_check`), the check having passed; none for a
+// file that failed its check, for another file (a FIFO, a device, one too large) and without an
+// engine. A check that cannot be started leaves the file unjudged, to be checked next time.
+template <class InProcess, class FromCheck>
+auto use_checked_file(const std::string& path, VectorCheckRequest request, InProcess&& in_process,
+                      FromCheck&& from_check)
+    -> decltype(in_process(std::declval<ThorvgEngine&>())) {
+    if (has_nul(path)) return std::nullopt;
+    const std::optional<VectorFile> file = open_vector_file(path);
+    if (!file) return std::nullopt;
+    request.engine = with_thorvg([](const ThorvgEngine* engine) {
+        return engine != nullptr ? engine->path : std::string();
+    });
+    if (request.engine.empty()) return std::nullopt;
+
+    VectorChecks& checks = vector_checks();
+    std::optional<bool> passed = checks.passed.find(path, file->stamp);
+    if (!passed) {
+        const std::lock_guard hold(checks.lock);
+        passed = checks.passed.find(path, file->stamp);
+        if (!passed) {
+            std::expected<VectorCheckRun, std::string> run =
+                run_vector_check(request, vector_check_limits());
+            if (!run) return std::nullopt;
+            checks.passed.keep(path, file->stamp, run->info.has_value());
+            if (!run->info) return std::nullopt;
+            return from_check(*run);
+        }
+    }
+    if (!*passed) return std::nullopt;
+    return with_thorvg([&](const ThorvgEngine* engine) -> decltype(in_process(*engine)) {
+        if (engine == nullptr) return std::nullopt;
+        return in_process(*engine);
+    });
 }
 
 }  // namespace
@@ -87,20 +141,22 @@ std::optional<std::vector<std::uint8_t>> render_vector_with(const ThorvgEngine& 
 }
 
 std::optional<VectorInfo> probe_vector_file(const std::string& path) {
-    return with_thorvg([&path](const ThorvgEngine* engine) -> std::optional<VectorInfo> {
-        if (engine == nullptr) return std::nullopt;
-        return probe_vector_with(*engine, path);
-    });
+    return use_checked_file(
+        path, {.file = path},
+        [&path](const ThorvgEngine& engine) { return probe_vector_with(engine, path); },
+        [](VectorCheckRun& run) { return run.info; });
 }
 
 std::optional<std::vector<std::uint8_t>> render_vector_frame(const std::string& path, float frame,
                                                              std::uint32_t width,
                                                              std::uint32_t height) {
     if (!side_fits(width) || !side_fits(height)) return std::nullopt;
-    return with_thorvg([&](const ThorvgEngine* engine) -> std::optional<std::vector<std::uint8_t>> {
-        if (engine == nullptr) return std::nullopt;
-        return render_vector_with(*engine, path, frame, width, height);
-    });
+    return use_checked_file(
+        path, {.file = path, .frame = frame, .width = width, .height = height},
+        [&](const ThorvgEngine& engine) {
+            return render_vector_with(engine, path, frame, width, height);
+        },
+        [](VectorCheckRun& run) { return std::optional(std::move(run.pixels)); });
 }
 
 }  // namespace tav

@@ -10,7 +10,14 @@ namespace tav {
 // SVG pictures and Lottie animations, measured and drawn by the loaded engine (thorvg_slot.h)
 // under its lock, from any thread. Nothing survives a call: each one has the engine read the file
 // anew, and callers keep what they need again. None means no engine, a path the engine cannot be
-// given (one holding NUL) or a file it cannot load; thorvg_version tells the first from the rest.
+// given (one holding NUL), a file that is not a regular one of at most max_vector_file_bytes, or
+// a file the engine cannot load; thorvg_version tells the first from the rest.
+//
+// The first call for a file (and again once the file has changed) runs in a check process under
+// memory and time limits (vector_check_p.h), whose answer it gives; only files that passed are
+// loaded into this process afterwards. A file that failed (the engine refused it, crashed on it,
+// or passed a limit) gives none for the rest of the run, at once. That first call waits for the
+// check, a few seconds at most.
 
 // A picture's natural size as the engine reports it (0 when it gives none), its frame count when
 // above 1 (else 0: a still picture, one frame, or no count) and its length in seconds (0 when

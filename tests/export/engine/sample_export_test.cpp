@@ -16,6 +16,7 @@
 #include "platform/process.h"
 #include "platform/scoped_env.h"
 #include "platform/time_limit.h"
+#include "render/thorvg/vector_check.h"
 
 namespace tav {
 namespace {
@@ -39,6 +40,7 @@ json probe(const fs::path& file) {
 TEST(SampleExport, TheSampleBecomesAnMp4WithSoundThatFfprobeReads) {
     const test::RealCardEngine engine;
     const test::ScopedEnv vector_engine("BRENSO_THORVG", TAV_REAL_THORVG);
+    set_vector_check_limits({.program = TAV_VECTOR_CHECK});
     const std::expected<Project, std::string> read = test::sample_project(TAV_SOURCE_DIR);
     ASSERT_TRUE(read) << read.error();
     const Project& sample = *read;

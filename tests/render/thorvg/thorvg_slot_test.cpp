@@ -2,6 +2,9 @@
 
 #include "render/thorvg/thorvg_slot.h"
 
+#include <sys/stat.h>
+
+#include <chrono>
 #include <optional>
 #include <string>
 #include <utility>
@@ -9,12 +12,14 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/time_limit.h"
 #include "render/thorvg/thorvg_fixture.h"
 
 namespace tav {
 namespace {
 
 using Lines = std::vector<std::string>;
+using namespace std::chrono_literals;
 
 class ThorvgSlot : public ::testing::Test, public test::EngineWorld {
   protected:
@@ -75,6 +80,26 @@ TEST_F(ThorvgSlot, ALoadedEngineIsNeverSwapped) {
     place(test::fake_one, "libthorvg-1.so");
     EXPECT_EQ(run_probe({"version", "place", test::fake_good, "ensure", "version"}),
               (Lines{"1.0.0", "placed", "true", "1.0.0"}));
+}
+
+// A file's first use runs in the check program; only a file that passed is loaded here after that.
+// One that crashed its check is never loaded here, however often it is asked for, and a FIFO is
+// not opened at all (the stand-in engine would wait on it for good).
+TEST_F(ThorvgSlot, OnlyFilesThatPassedTheirCheckAreLoadedHere) {
+    const test::ScopedEnv env("BRENSO_THORVG", test::fake_good);
+    const std::string good = picture();
+    const std::string crash = (root.path() / "crash.svg").string();
+    test::write_file(crash, "fake-vector crash");
+    const std::string fifo = (root.path() / "fifo.json").string();
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    const std::string& engine = test::fake_good;
+    test::within(20s, [&] {
+        EXPECT_EQ(run_probe({"render", good,   "loads",  engine, "render", good,  "probe",  good,
+                             "loads",  engine, "render", crash,  "probe",  crash, "render", crash,
+                             "loads",  engine, "render", fifo,   "probe",  fifo}),
+                  (Lines{"rendered", "0 loads", "rendered", "120 80 90 3", "2 loads", "none",
+                         "none", "none", "2 loads", "none", "none"}));
+    });
 }
 
 TEST_F(ThorvgSlot, ThreadsRenderingAtOnceUseTheEngineOneAtATime) {

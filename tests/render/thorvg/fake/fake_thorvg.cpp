@@ -3,17 +3,26 @@
 // answers) and FAKE_WITHOUT_PAINT_REL (one entry point missing).
 //
 // Its pictures are text files "fake-vector WIDTH HEIGHT FRAMES DURATION"; anything else fails to
-// load, and FRAMES below 0 makes the frame count fail. Drawing covers the left half of the size
-// the picture was set to with half-transparent red (ABGR8888S word 0x800000FF); when a frame was
-// chosen, the first pixel instead holds that frame's float bits. It checks what it is given: the
-// canvas option must be 1, the target's stride its width and its colour space 2, the thread count
-// 0. With FAKE_THORVG_NO_CANVAS set in the environment no canvas can be made.
+// load, and FRAMES below 0 makes the frame count fail. Three more are hostile, as a third party's
+// engine may find a file: loading "fake-vector crash" crashes (SIGSEGV), "fake-vector spin" never
+// returns, and "fake-vector hog" takes memory a mebibyte at a time until it gets no more. Drawing
+// covers the left half of the size the picture was set to with half-transparent red (ABGR8888S word
+// 0x800000FF); when a frame was chosen, the first pixel instead holds that frame's float bits. It
+// checks what it is given: the canvas option must be 1, the target's stride its width and its
+// colour space 2, the thread count 0. With FAKE_THORVG_NO_CANVAS set in the environment no canvas
+// can be made.
 
 #include <atomic>
 #include <bit>
+#include <csignal>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <new>
+#include <string>
+#include <vector>
 
 #ifndef FAKE_INIT_RESULT
 #define FAKE_INIT_RESULT 0
@@ -51,7 +60,27 @@ struct Call {
     ~Call() { inside.fetch_sub(1); }
 };
 
+std::atomic<int> loads{0};  // pictures it was asked to load
+
 constexpr std::uint32_t red_half_alpha = 0x800000FFu;
+
+// What a hostile picture does to the process that loads it; returns only when memory runs out.
+void act_hostile(const std::string& word) {
+    if (word == "crash") std::raise(SIGSEGV);
+    while (word == "spin") {
+        inside.store(inside.load());  // an endless loop the compiler must keep
+    }
+    if (word == "hog") {
+        std::vector<std::unique_ptr<char[]>> taken;
+        constexpr std::size_t mebibyte = 1 << 20;
+        for (;;) {
+            std::unique_ptr<char[]> block(new (std::nothrow) char[mebibyte]);
+            if (!block) return;
+            std::memset(block.get(), 1, mebibyte);
+            taken.push_back(std::move(block));
+        }
+    }
+}
 
 }  // namespace
 
@@ -130,9 +159,18 @@ void* tvg_picture_new() {
 
 int tvg_picture_load(void* picture_handle, const char* path) {
     const Call call;
+    ++loads;
     Picture& picture = *static_cast<Picture*>(picture_handle);
     std::FILE* file = std::fopen(path, "r");
     if (file == nullptr) return 1;
+    char word[16] = {};
+    const bool hostile = std::fscanf(file, "fake-vector %15[a-z]", word) == 1;
+    std::rewind(file);
+    if (hostile) {
+        std::fclose(file);
+        act_hostile(word);
+        return 3;
+    }
     const int read = std::fscanf(file, "fake-vector %f %f %f %f", &picture.width, &picture.height,
                                  &picture.frames, &picture.duration);
     std::fclose(file);
@@ -199,12 +237,17 @@ int tvg_paint_rel(void*) {
 }
 #endif
 
-// For the tests: what is still allocated, and how many calls ran beside another.
+// For the tests: what is still allocated, how many calls ran beside another, and how many
+// pictures this process was asked to load.
 int fake_thorvg_live_objects() {
     return live.load();
 }
 
 int fake_thorvg_overlaps() {
     return overlaps.load();
+}
+
+int fake_thorvg_loads() {
+    return loads.load();
 }
 }

@@ -13,6 +13,8 @@
 //   renders-at-once FILE LIBRARY  8 threads rendering FILE 25 times each: "R rendered, O overlaps",
 //                           O being the calls that LIBRARY, the fake engine, saw running side by
 //                           side
+//   loads LIBRARY           "N loads": the pictures LIBRARY, the fake engine, loaded in this
+//                           process
 
 #include <dlfcn.h>
 
@@ -31,6 +33,7 @@
 #include "render/thorvg/thorvg_download_service_p.h"
 #include "render/thorvg/thorvg_locations.h"
 #include "render/thorvg/thorvg_slot.h"
+#include "render/thorvg/vector_check.h"
 #include "render/thorvg/vector_picture.h"
 
 namespace {
@@ -41,13 +44,15 @@ std::string outcome(const std::expected<std::string, std::string>& result) {
     return result ? "ok: " + *result : "error: " + result.error();
 }
 
-int fake_overlaps(const std::string& library) {
+// A count the fake engine LIBRARY keeps, by the name of its entry point; -1 when this process has
+// not loaded it.
+int fake_count(const std::string& library, const char* name) {
     void* handle = dlopen(library.c_str(), RTLD_NOW | RTLD_NOLOAD);
     if (handle == nullptr) return -1;
-    const auto count = reinterpret_cast<int (*)()>(dlsym(handle, "fake_thorvg_overlaps"));
-    const int overlaps = count != nullptr ? count() : -1;
+    const auto count = reinterpret_cast<int (*)()>(dlsym(handle, name));
+    const int counted = count != nullptr ? count() : -1;
     dlclose(handle);
-    return overlaps;
+    return counted;
 }
 
 std::string renders_at_once(const std::string& file, const std::string& library) {
@@ -61,12 +66,14 @@ std::string renders_at_once(const std::string& file, const std::string& library)
     }
     for (std::thread& thread : threads)
         thread.join();
-    return fmt::format("{} rendered, {} overlaps", rendered.load(), fake_overlaps(library));
+    return fmt::format("{} rendered, {} overlaps", rendered.load(),
+                       fake_count(library, "fake_thorvg_overlaps"));
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
+    tav::set_vector_check_limits({.program = TAV_VECTOR_CHECK});
     const std::vector<std::string> args(argv + 1, argv + argc);
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& step = args[i];
@@ -105,6 +112,8 @@ int main(int argc, char** argv) {
                 std::ranges::sort(outcomes);
                 line = outcomes[0] + "\n" + outcomes[1];
             }
+        } else if (step == "loads") {
+            line = fmt::format("{} loads", fake_count(operand(), "fake_thorvg_loads"));
         } else if (step == "renders-at-once") {
             const std::string file = operand();
             line = renders_at_once(file, operand());

@@ -1,21 +1,39 @@
 #pragma once
 
+#include <chrono>
+#include <cstddef>
 #include <expected>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
 
+#include "model/project.h"
 #include "platform/child_process.h"
 
 namespace tav::test {
+
+// A new project that is cheap to render: no hand, no paper grain and no vignette, and a camera
+// that neither drifts, punches in nor zooms out at the end.
+inline Project plain_project() {
+    Project project = new_project();
+    project.hand = Pen::None;
+    project.texture = Texture::Clean;
+    project.vignette = false;
+    project.zoom_out_at_end = false;
+    project.camera_drift = false;
+    project.punch_in = false;
+    return project;
+}
 
 struct ProgramRun {
     int exit_code = -1;
     std::string out;
     std::string err;
+    std::size_t peak_memory = 0;  // the program's, or that of a process it ran if that was more
 };
 
 // Starts the built program with the words in `folder`, which also holds its home, data, cache and
@@ -38,21 +56,30 @@ inline std::expected<ChildProcess, std::string> start_tavrolin(
                                 .extra_env = std::move(env)});
 }
 
-// Waits for a started program to end; its exit code, and its output streams.
-inline ProgramRun finish_tavrolin(ChildProcess& child) {
-    const auto exit = child.wait();
-    EXPECT_TRUE(exit) << exit.error();
+// Waits for a started program to end, its exit code, output streams and peak memory. A run
+// still going after `limit` fails the test and is killed, with its process group.
+inline ProgramRun finish_tavrolin(ChildProcess& child,
+                                  std::chrono::seconds limit = std::chrono::hours(1)) {
+    const auto ended = child.wait_until(ChildProcess::Clock::now() + limit);
+    EXPECT_TRUE(ended) << ended.error();
+    std::optional<ChildExit> exit = ended ? *ended : std::nullopt;
+    if (ended && !exit) {
+        ADD_FAILURE() << "still running after " << limit.count() << " s";
+        child.kill();
+    }
     ChildOutput output = child.take_output();
-    return {exit ? exit->exit_code : -1, std::move(output.output), std::move(output.error_tail)};
+    return {exit ? exit->exit_code : -1, std::move(output.output), std::move(output.error_tail),
+            exit ? exit->peak_memory : 0};
 }
 
 // Runs the built program with the words in `folder` (see start_tavrolin) to its end.
 inline ProgramRun run_tavrolin(const std::vector<std::string>& words,
-                               const std::filesystem::path& folder) {
+                               const std::filesystem::path& folder,
+                               std::chrono::seconds limit = std::chrono::hours(1)) {
     auto child = start_tavrolin(words, folder);
     EXPECT_TRUE(child) << child.error();
     if (!child) return {};
-    return finish_tavrolin(*child);
+    return finish_tavrolin(*child, limit);
 }
 
 }  // namespace tav::test

@@ -25,6 +25,10 @@ inline constexpr const char* layer_unmoved =
 inline constexpr const char* red_square =
     R"({"ty":"rc","p":{"a":0,"k":[32,32]},"s":{"a":0,"k":[64,64]},"r":{"a":0,"k":0}},)"
     R"({"ty":"fl","c":{"a":0,"k":[1,0,0,1]},"o":{"a":0,"k":100}})";
+// The same half transparent: none of them hides what lies below.
+inline constexpr const char* half_red_square =
+    R"({"ty":"rc","p":{"a":0,"k":[32,32]},"s":{"a":0,"k":[64,64]},"r":{"a":0,"k":0}},)"
+    R"({"ty":"fl","c":{"a":0,"k":[1,0,0,1]},"o":{"a":0,"k":50}})";
 
 inline std::string shape_layer(const std::string& shapes) {
     return fmt::format(R"({{"ty":4,{},{},"shapes":[{}]}})", layer_time, layer_unmoved, shapes);
@@ -76,8 +80,8 @@ inline std::string copies_of(const std::string& item, int count) {
     return items;
 }
 
-inline std::string many_layers(int count) {
-    return lottie(copies_of(shape_layer(red_square), count));
+inline std::string many_layers(int count, const char* square = red_square) {
+    return lottie(copies_of(shape_layer(square), count));
 }
 
 // An image layer over the whole animation, showing the asset `u` + `p`.

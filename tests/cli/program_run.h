@@ -60,7 +60,7 @@ inline std::expected<ChildProcess, std::string> start_tavrolin(
 // still going after `limit` fails the test and is killed, with its process group.
 inline ProgramRun finish_tavrolin(ChildProcess& child,
                                   std::chrono::seconds limit = std::chrono::hours(1)) {
-    const auto ended = child.wait_until(ChildProcess::Clock::now() + limit);
+    const auto ended = child.wait_until({.at = ChildProcess::Clock::now() + limit});
     EXPECT_TRUE(ended) << ended.error();
     std::optional<ChildExit> exit = ended ? *ended : std::nullopt;
     if (ended && !exit) {

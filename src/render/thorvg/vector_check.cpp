@@ -69,7 +69,7 @@ std::expected<VectorCheckRun, std::string> run_vector_check(const VectorCheckReq
     }));
     VectorCheckRun run;
     const std::optional<ChildExit> ended =
-        TAV_TRY(child.wait_until(ChildProcess::Clock::now() + limits.time));
+        TAV_TRY(child.wait_until({.at = ChildProcess::Clock::now() + limits.time}));
     if (ended) {
         run.exit = *ended;
     } else {

@@ -350,8 +350,7 @@ TEST(RenderVideo, AnOutputThatCannotBeWrittenThereFailsBeforeAnyWork) {
     project.elements.push_back(
         new_element(project, Web{.card = test::html_card("<p>Hello</p>", "", false), .w = 600.0f},
                     {1300.0f, 540.0f}));
-    const uint32_t total = export_frame_count(compute_total_secs(project), 25.0f);
-    ASSERT_GT(total, 0u);
+    ASSERT_GT(compute_total_secs(project), 0.0f);
 
     const struct {
         fs::path out;
@@ -381,9 +380,7 @@ TEST(RenderVideo, AnOutputThatCannotBeWrittenThereFailsBeforeAnyWork) {
         ExportProgress progress;
         EXPECT_EQ(render_video(project, c.out, 360, Shape::Wide, progress),
                   export_failed(c.message));
-        EXPECT_EQ(progress.total, output_kind_for_path(c.out) == OutputKind::Gif
-                                      ? export_frame_count(compute_total_secs(project), 12.5f)
-                                      : total);
+        EXPECT_EQ(progress.total, 0u) << "the progress is left alone";
         EXPECT_EQ(progress.frame, 0u);
         EXPECT_FALSE(progress.finished) << "no frame loop ran";
         EXPECT_FALSE(fs::exists(ran)) << "ffmpeg or the browser ran";

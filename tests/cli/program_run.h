@@ -56,10 +56,20 @@ inline std::expected<ChildProcess, std::string> start_tavrolin(
                                 .extra_env = std::move(env)});
 }
 
+// How many times longer the program runs in the memory check's build (unoptimised, with
+// sanitizers) than in the ordinary one; run limits stretch by as much there.
+#ifdef __SANITIZE_ADDRESS__
+inline constexpr int build_slowness = 4;
+#else
+inline constexpr int build_slowness = 1;
+#endif
+
 // Waits for a started program to end, its exit code, output streams and peak memory. A run
-// still going after `limit` fails the test and is killed, with its process group.
+// still going after `limit` (times build_slowness) fails the test and is killed, with its
+// process group.
 inline ProgramRun finish_tavrolin(ChildProcess& child,
                                   std::chrono::seconds limit = std::chrono::hours(1)) {
+    limit *= build_slowness;
     const auto ended = child.wait_until({.at = ChildProcess::Clock::now() + limit});
     EXPECT_TRUE(ended) << ended.error();
     std::optional<ChildExit> exit = ended ? *ended : std::nullopt;

@@ -22,7 +22,7 @@ void within(std::chrono::seconds limit, Scenario scenario) {
     std::thread runner(std::move(task));
     if (done.wait_for(limit) == std::future_status::timeout) {
         runner.detach();
-        const testing::TestInfo* test = testing::UnitTest::GetInstance()->current_test_info();
+        const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
         std::fprintf(stderr, "%s.%s was still running after %lld s: stuck.\n",
                      test->test_suite_name(), test->name(), static_cast<long long>(limit.count()));
         std::fflush(stderr);

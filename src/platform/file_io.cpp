@@ -40,6 +40,24 @@ bool read_all_within(int fd, std::size_t limit, std::string& out) {
     }
 }
 
+bool read_up_to(int fd, std::size_t count, std::string& out) {
+    const std::size_t start = out.size();
+    out.resize(start + count);
+    std::size_t done = 0;
+    while (done < count) {
+        const ssize_t n = ::read(fd, out.data() + start + done, count - done);
+        if (n == 0) break;
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            out.resize(start + done);
+            return false;
+        }
+        done += static_cast<std::size_t>(n);
+    }
+    out.resize(start + done);
+    return true;
+}
+
 std::optional<std::string> read_file_content(const std::filesystem::path& path) {
     UniqueFd fd(open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
     std::string bytes;

@@ -19,6 +19,10 @@ bool read_all(int fd, std::string& out);
 // that keeps growing while it is read is not read for ever.
 bool read_all_within(int fd, std::size_t limit, std::string& out);
 
+// Appends bytes from the descriptor until `count` more are in `out` or it ends, through
+// interruptions and short reads; false with errno set on failure.
+bool read_up_to(int fd, std::size_t count, std::string& out);
+
 // The whole content of the file (links followed); none when it can't be opened or read (a folder
 // can't). Opening never waits, so a pipe without a writer reads as empty.
 std::optional<std::string> read_file_content(const std::filesystem::path& path);

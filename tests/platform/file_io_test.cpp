@@ -33,5 +33,39 @@ TEST(ReadAllWithin, ReadsUpToTheLimitAndNoFurther) {
     }
 }
 
+// A prefix is taken from what is there, and the rest stays to be read.
+TEST(ReadUpTo, AppendsAtMostTheCountAndLeavesTheRest) {
+    const struct {
+        std::string before;
+        std::size_t written;
+        std::size_t count;
+        std::size_t taken;
+    } cases[] = {
+        {"", 10, 4, 4}, {"ab", 10, 4, 4}, {"", 3, 4, 3}, {"", 0, 4, 0}, {"", 4, 0, 0},
+    };
+    for (const auto& [before, written, count, taken] : cases) {
+        SCOPED_TRACE(testing::Message() << before.size() << " + " << written << " up to " << count);
+        std::expected<PipeEnds, int> pipe = open_pipe();
+        ASSERT_TRUE(pipe);
+        std::string bytes;
+        for (std::size_t i = 0; i < written; ++i)
+            bytes += static_cast<char>('a' + i);
+        ASSERT_TRUE(write_all(pipe->write.get(), bytes));
+        pipe->write.reset();
+        std::string out = before;
+        EXPECT_TRUE(read_up_to(pipe->read.get(), count, out));
+        EXPECT_EQ(out, before + bytes.substr(0, taken));
+        std::string rest;
+        EXPECT_TRUE(read_all(pipe->read.get(), rest));
+        EXPECT_EQ(rest, bytes.substr(taken));
+    }
+    // A failed read leaves what was there as it was.
+    std::expected<PipeEnds, int> pipe = open_pipe();
+    ASSERT_TRUE(pipe);
+    std::string out = "ab";
+    EXPECT_FALSE(read_up_to(pipe->write.get(), 4, out));
+    EXPECT_EQ(out, "ab");
+}
+
 }  // namespace
 }  // namespace tav

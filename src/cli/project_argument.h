@@ -8,9 +8,9 @@
 
 namespace tav {
 
-// The project file named on the command line, read whole and parsed; "{} isn't a Tavrolin
-// project." with the path as typed when it can't be read or doesn't parse (the reason isn't
-// shown).
+// The project file named on the command line, read by `read_project_text` and parsed; "{} isn't
+// a Tavrolin project." with the path as typed when it is refused there or doesn't parse (the
+// reason isn't shown).
 std::expected<Project, std::string> read_project_argument(std::string_view path);
 
 }  // namespace tav

@@ -15,6 +15,7 @@
 
 #include "base/try.h"
 #include "model/data_folder.h"
+#include "model/project_text.h"
 #include "platform/atomic_file.h"
 #include "platform/errno_text.h"
 #include "platform/file_io.h"
@@ -63,10 +64,10 @@ struct UnheldFile {
     struct stat info;
 };
 
-// The whole file, when it is a regular file that no process holds. A writer renames its new file,
-// locked already, over the name and only then lets go of the old one: a reader that opened the old
-// file just before may get its lock. So the file locked must still be the one the name points to;
-// when it is not, the name is tried again.
+// The file's text, read as a project file is, when it is a regular file that no process holds. A
+// writer renames its new file, locked already, over the name and only then lets go of the old one:
+// a reader that opened the old file just before may get its lock. So the file locked must still be
+// the one the name points to; when it is not, the name is tried again.
 std::optional<UnheldFile> read_unheld_file(const fs::path& path) {
     for (int attempt = 0; attempt < read_attempts; ++attempt) {
         // Not blocking: opening a FIFO would wait for a writer.
@@ -79,7 +80,9 @@ std::optional<UnheldFile> read_unheld_file(const fs::path& path) {
         if (flock(fd.get(), LOCK_SH | LOCK_NB) != 0) return std::nullopt;
         if (lstat(path.c_str(), &named) != 0) return std::nullopt;
         if (named.st_dev != file.info.st_dev || named.st_ino != file.info.st_ino) continue;
-        if (!read_all(fd.get(), file.bytes)) return std::nullopt;
+        std::optional<std::string> text = read_project_text(fd.get());
+        if (!text) return std::nullopt;
+        file.bytes = std::move(*text);
         return file;
     }
     return std::nullopt;

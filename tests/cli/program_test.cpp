@@ -1,4 +1,8 @@
 // The built program run as a user runs it: its words, its output streams and its exit code.
+#include <sys/stat.h>
+
+#include <chrono>
+#include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <regex>
@@ -89,6 +93,29 @@ TEST(Program, AnswersEachCommandLineOnItsOwnStreamWithItsExitCode) {
         EXPECT_EQ(run.err, c.err);
     }
     EXPECT_FALSE(fs::exists(temp.path() / "s.png")) << "no still is drawn by a failed command";
+}
+
+// A file given as the project that is plainly none (a video named by mistake, binary bytes, a
+// FIFO) is refused at once, without being read whole or waited on.
+TEST(Program, RefusesAFileThatIsNoProjectWithoutReadingIt) {
+    const test::TempDir temp;
+    const fs::path video = temp.path() / "talk.mp4";
+    test::write_file(video, std::string("\0\0\0\x18", 4) + "ftypmp42");
+    fs::resize_file(video, std::uintmax_t{2} << 30);  // sparse: takes no room on the disk
+    test::write_file(temp.path() / "noise.tavrodoc", std::string("\x89PNG\r\n\x1a\n\0\0", 10));
+    test::write_file(temp.path() / "empty.tavrodoc", "");
+    ASSERT_EQ(mkfifo((temp.path() / "pipe.tavrodoc").c_str(), 0600), 0);
+    for (const std::string name :
+         {"talk.mp4", "noise.tavrodoc", "empty.tavrodoc", "pipe.tavrodoc"}) {
+        SCOPED_TRACE(name);
+        const test::ProgramRun run = test::run_tavrolin({name, "--export", "out.mp4"}, temp.path(),
+                                                        std::chrono::seconds(10));
+        EXPECT_EQ(run.exit_code, 2);
+        EXPECT_EQ(run.out, "");
+        EXPECT_EQ(run.err, name + " isn't a Tavrolin project.\n");
+        EXPECT_LT(run.peak_memory, std::size_t{128} << 20);
+    }
+    EXPECT_FALSE(fs::exists(temp.path() / "out.mp4"));
 }
 
 TEST(Program, WritesTheIconFilesIntoTheFolderNamedOrIcons) {

@@ -257,6 +257,23 @@ TEST(FindRecoverableAutosaves, PassesOverFilesThatAreNotRegular) {
     EXPECT_EQ(titles(listing.get()), (std::vector<std::string>{"readable"}));
 }
 
+// A file far larger than any project is passed over without being read: it would take as much
+// memory as it is long.
+TEST(FindRecoverableAutosaves, PassesOverFilesTooLargeForAProject) {
+    test::TempDir temp;
+    const fs::path& dir = temp.path();
+    leave_autosave(dir / "100.tavrodoc", record_at(1000, "readable"));
+    const fs::path huge = dir / "200.tavrodoc";
+    test::write_file(huge, "{");
+    fs::resize_file(huge, std::uintmax_t{2} << 30);
+    test::set_changed_ago(huge, std::chrono::minutes(5));
+
+    const auto started = std::chrono::steady_clock::now();
+    EXPECT_EQ(titles(find_recoverable_autosaves(dir, dir / "1.tavrodoc")),
+              (std::vector<std::string>{"readable"}));
+    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(1));
+}
+
 // Leftovers of editors that were killed go when the folder is listed: temporary files and claims
 // that never got a record, of processes that are gone, changed over a minute ago.
 TEST(FindRecoverableAutosaves, RemovesLeftoversOfDeadEditors) {

@@ -41,6 +41,14 @@ struct ResolvedTarget {
     std::optional<mode_t> old_mode;  // the permissions of the regular file there now
 };
 
+// Why a new file can't be renamed over what stands at a path, by its lstat mode, 0 when it can: a
+// folder can't be replaced, and a device, a FIFO or a socket must not be. A link is for the
+// caller to follow or replace.
+int replace_refusal(mode_t mode) {
+    if (S_ISREG(mode) || S_ISLNK(mode)) return 0;
+    return S_ISDIR(mode) ? EISDIR : not_regular_file;
+}
+
 // The path that is replaced: links followed one at a time, each relative one from its own
 // folder, so that a dangling link gives the file it would name.
 std::expected<ResolvedTarget, int> resolve_target(fs::path path, LinkTarget links) {
@@ -50,6 +58,7 @@ std::expected<ResolvedTarget, int> resolve_target(fs::path path, LinkTarget link
             if (errno == ENOENT) return ResolvedTarget{std::move(path), std::nullopt};
             return std::unexpected(errno);
         }
+        if (const int refusal = replace_refusal(info.st_mode)) return std::unexpected(refusal);
         if (!S_ISLNK(info.st_mode)) return ResolvedTarget{std::move(path), info.st_mode & 0777};
         if (links == LinkTarget::replace) return ResolvedTarget{std::move(path), std::nullopt};
         if (followed == most_links) return std::unexpected(ELOOP);
@@ -158,6 +167,11 @@ std::expected<PendingFile, int> PendingFile::begin(const fs::path& target, mode_
     return std::unexpected(EEXIST);
 }
 
+int target_refusal(const fs::path& target) {
+    const std::expected<ResolvedTarget, int> resolved = resolve_target(target, LinkTarget::follow);
+    return resolved ? 0 : resolved.error();
+}
+
 PendingFile::PendingFile(PendingFile&& other) noexcept
     : target_(std::move(other.target_)),
       temp_(std::exchange(other.temp_, {})),
@@ -172,9 +186,13 @@ PendingFile::~PendingFile() {
 }
 
 std::expected<void, int> PendingFile::commit() {
-    if (fsync(fd_.get()) != 0 || rename(temp_.c_str(), target_.c_str()) != 0) {
-        return std::unexpected(errno);
+    if (fsync(fd_.get()) != 0) return std::unexpected(errno);
+    // What stands at the target now, which may have changed since `begin`.
+    struct stat info;
+    if (lstat(target_.c_str(), &info) == 0) {
+        if (const int refusal = replace_refusal(info.st_mode)) return std::unexpected(refusal);
     }
+    if (rename(temp_.c_str(), target_.c_str()) != 0) return std::unexpected(errno);
     committed_ = true;
     forget_open_temporary(temp_);
     // Makes the rename itself durable.

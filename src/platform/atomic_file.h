@@ -34,11 +34,15 @@ enum class TempName {
 // without following links; it is filled through `fd()`; `commit` gives it the target's name.
 // Destroyed without a commit, it removes the temporary file and the target stays as it was.
 // The first time a run makes a temporary in a folder, the temporaries that dead writers left
-// there are removed (remove_dead_temporaries). Failures are errno values.
+// there are removed (remove_dead_temporaries). Failures are errno values or not_regular_file
+// (errno_text.h).
 class PendingFile {
   public:
     // A new file gets `mode` less the umask; a replaced regular file keeps its permissions. A
-    // target whose links cannot be resolved (a loop, a folder on the way missing) is refused.
+    // target whose links cannot be resolved (a loop, a folder on the way missing) is refused, and
+    // so is one that is neither a regular file nor missing once they are: a folder (EISDIR), a
+    // device, a FIFO or a socket (not_regular_file), which the rename would put the file in place
+    // of. `commit` looks again.
     static std::expected<PendingFile, int> begin(const std::filesystem::path& target,
                                                  mode_t mode = 0666,
                                                  LinkTarget links = LinkTarget::follow,
@@ -73,6 +77,11 @@ class PendingFile {
     UniqueFd fd_;
     bool committed_ = false;
 };
+
+// Why a PendingFile for `target` (links followed) would be refused for what stands there now, as
+// `begin` refuses it: 0 for a regular file or nothing, a dangling link's included. It only looks:
+// whether the folder takes a new file is not tried.
+int target_refusal(const std::filesystem::path& target);
 
 // Replaces the file whole with the bytes, through a PendingFile that follows links. A new file
 // gets 0666 less the umask, a replaced one keeps its permissions. On failure the target is as it

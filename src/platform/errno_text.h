@@ -5,8 +5,14 @@
 
 namespace tav {
 
-// The system's sentence for an errno value ("Permission denied"), safe from any thread.
+// Not an errno value: the failure of a write that would put a new file in place of something at
+// its path that is neither a regular file nor a folder (a device, a FIFO, a socket).
+inline constexpr int not_regular_file = -1;
+
+// The system's sentence for an errno value ("Permission denied"), or "Not a regular file" for
+// not_regular_file; safe from any thread.
 inline std::string errno_text(int error) {
+    if (error == not_regular_file) return "Not a regular file";
     return std::generic_category().message(error);
 }
 

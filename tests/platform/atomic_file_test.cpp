@@ -12,6 +12,7 @@
 #include <fmt/core.h>
 #include <gtest/gtest.h>
 
+#include "platform/errno_text.h"
 #include "platform/test_files.h"
 
 namespace tav {
@@ -52,12 +53,17 @@ TEST(WriteFileAtomic, CreatesAndReplacesWholeFiles) {
     EXPECT_EQ(names_in(tmp.path()), std::set<std::string>{"notes.txt"});
 }
 
+// A project saved where it can't be (or any other whole file): the sentence names the path, and
+// nothing there changes; a device or a FIFO is never replaced by a regular file.
 TEST(WriteFileAtomic, FailureLeavesEverythingAsItWas) {
     TempDir tmp;
     test::write_file(tmp.path() / "file", "a file");
     fs::create_directories(tmp.path() / "folder/inside");
     fs::create_symlink("loop", tmp.path() / "loop");
     fs::create_symlink("folder", tmp.path() / "link to folder");
+    test::make_device_node(tmp.path() / "device");
+    fs::create_symlink("device", tmp.path() / "talk.tavrodoc");
+    const test::NodeIdentity device = test::node_identity(tmp.path() / "device");
     struct Case {
         const char* name;
         fs::path target;
@@ -66,10 +72,11 @@ TEST(WriteFileAtomic, FailureLeavesEverythingAsItWas) {
     const Case cases[] = {
         {"missing folder", tmp.path() / "missing/notes.txt", "No such file or directory"},
         {"a file for a folder", tmp.path() / "file/notes.txt", "Not a directory"},
-        // The temporary file is written; only the rename fails.
         {"a folder in the way", tmp.path() / "folder", "Is a directory"},
         {"a link to itself", tmp.path() / "loop", "Too many levels of symbolic links"},
         {"a link to a folder", tmp.path() / "link to folder", "Is a directory"},
+        {"a device", tmp.path() / "device", "Not a regular file"},
+        {"a link to a device", tmp.path() / "talk.tavrodoc", "Not a regular file"},
     };
     const std::set<std::string> before = names_in(tmp.path());
     for (const Case& c : cases) {
@@ -84,6 +91,25 @@ TEST(WriteFileAtomic, FailureLeavesEverythingAsItWas) {
     EXPECT_EQ(names_in(tmp.path() / "folder"), std::set<std::string>{"inside"});
     EXPECT_TRUE(fs::is_symlink(tmp.path() / "loop"));
     EXPECT_TRUE(fs::is_symlink(tmp.path() / "link to folder"));
+    EXPECT_EQ(test::node_identity(tmp.path() / "device"), device);
+    EXPECT_EQ(fs::read_symlink(tmp.path() / "talk.tavrodoc"), "device");
+}
+
+// A node put at the target while the new file was written is not replaced either.
+TEST(PendingFile, ACommitLeavesANodeThatAppearedAtTheTarget) {
+    TempDir tmp;
+    const fs::path target = tmp.path() / "talk.gif";
+    test::NodeIdentity device;
+    {
+        std::expected<PendingFile, int> file = PendingFile::begin(target);
+        ASSERT_TRUE(file) << file.error();
+        test::make_device_node(target);
+        device = test::node_identity(target);
+        EXPECT_EQ(file->commit(), std::unexpected(not_regular_file));
+        EXPECT_FALSE(file->committed());
+    }
+    EXPECT_EQ(test::node_identity(target), device);
+    EXPECT_EQ(names_in(tmp.path()), std::set<std::string>{"talk.gif"});
 }
 
 // A link is followed to the file it finally names (a dangling one to the file it would name); that

@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <stdlib.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -57,6 +58,30 @@ inline mode_t permissions(const std::filesystem::path& path) {
     struct stat info {};
     EXPECT_EQ(lstat(path.c_str(), &info), 0) << path;
     return info.st_mode & 07777;
+}
+
+// A node that is neither a regular file nor a folder, for a test that must see it left alone: a
+// character device with /dev/null's numbers (so a write into it loses nothing) where this process
+// may make one (as root), else a FIFO.
+inline void make_device_node(const std::filesystem::path& path) {
+    if (mknod(path.c_str(), S_IFCHR | 0600, makedev(1, 3)) != 0) {
+        ASSERT_EQ(mkfifo(path.c_str(), 0600), 0) << path;
+    }
+}
+
+// The path itself (a link is not followed) as the file system knows it: what replaces it, even
+// with a node of the same kind, changes this.
+struct NodeIdentity {
+    ino_t inode = 0;
+    mode_t mode = 0;
+    dev_t device_numbers = 0;
+    friend bool operator==(const NodeIdentity&, const NodeIdentity&) = default;
+};
+
+inline NodeIdentity node_identity(const std::filesystem::path& path) {
+    struct stat info {};
+    EXPECT_EQ(lstat(path.c_str(), &info), 0) << path;
+    return {info.st_ino, info.st_mode, info.st_rdev};
 }
 
 // Sets the time the path itself (a link is not followed) was last changed to `age` ago.

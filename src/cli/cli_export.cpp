@@ -157,9 +157,11 @@ int run_cli_export(const std::optional<std::string>& project_arg, const std::str
     // Every output's place is checked before the first is drawn, so that a later shape's cannot
     // fail after the work on the earlier ones.
     const std::vector<ShapeOutput> outputs = shape_output_paths(out, shape_list);
+    const float length = compute_total_secs(*project);
     for (const ShapeOutput& output : outputs) {
-        const std::expected<void, std::string> place =
-            check_export_output(output.path, output_kind_for_path(output.path));
+        const OutputKind kind = output_kind_for_path(output.path);
+        const std::expected<void, std::string> place = check_export_output(
+            output.path, kind, export_frame_count(length, frames_per_second(kind)));
         if (!place) return fail(job, place.error(), 1);
     }
 
@@ -171,7 +173,7 @@ int run_cli_export(const std::optional<std::string>& project_arg, const std::str
                                 reporter.stop();
                                 report_cancelled(job);
                             }});
-    if (const auto warning = long_video_warning(compute_total_secs(*project), shape_list)) {
+    if (const auto warning = long_video_warning(length, shape_list)) {
         fmt::print(stderr, "{}\n", *warning);
     }
     const auto start = std::chrono::steady_clock::now();

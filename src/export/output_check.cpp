@@ -7,10 +7,12 @@
 #include <cerrno>
 #include <string_view>
 #include <system_error>
+#include <vector>
 
 #include <fmt/core.h>
 
 #include "base/try.h"
+#include "export/frame_folder.h"
 #include "export/picture_file.h"
 #include "platform/atomic_file.h"
 #include "platform/errno_text.h"
@@ -42,14 +44,11 @@ int folder_refusal(const fs::path& folder) {
     }
 }
 
-// Why no file could be written at `file`, as an errno value, 0 when one can: a new file is made
-// beside it as the writers make theirs (links followed), then removed.
+// Why no file could be written at `file`, as an errno value or not_regular_file, 0 when one can:
+// a new file is made beside it as the writers make theirs (links followed), then removed.
 int file_refusal(const fs::path& file) {
     const std::expected<PendingFile, int> trial = PendingFile::begin(file);
-    if (!trial) return trial.error();
-    std::error_code ignored;
-    if (fs::is_directory(trial->target(), ignored)) return EISDIR;
-    return 0;
+    return trial ? 0 : trial.error();
 }
 
 std::expected<void, std::string> refused(std::string_view what, const fs::path& path, int error) {
@@ -57,12 +56,26 @@ std::expected<void, std::string> refused(std::string_view what, const fs::path& 
         fmt::format("Couldn't create the {} {}: {}.", what, path.string(), errno_text(error)));
 }
 
+// The pictures 1 to `frames` already in the folder, when it is there, must each be a file that a
+// picture can replace.
+std::expected<void, std::string> check_frame_files(const fs::path& folder, uint32_t frames) {
+    std::error_code ignored;
+    if (!fs::is_directory(folder, ignored)) return {};
+    const std::vector<FrameFile> present = TAV_TRY(list_frame_files(folder));
+    for (const FrameFile& frame : present) {
+        if (frame.number > frames) continue;
+        if (const int error = target_refusal(frame.path)) return refused("file", frame.path, error);
+    }
+    return {};
+}
+
 }  // namespace
 
-std::expected<void, std::string> check_export_output(const fs::path& out, OutputKind kind) {
+std::expected<void, std::string> check_export_output(const fs::path& out, OutputKind kind,
+                                                     uint32_t frames) {
     if (kind == OutputKind::Frames) {
         if (const int error = folder_refusal(out)) return refused("folder", out, error);
-        return {};
+        return check_frame_files(out, frames);
     }
     if (const int error = file_refusal(out)) return refused("file", out, error);
     return {};

@@ -1,7 +1,9 @@
 #include "export/output_names.h"
 
 #include <algorithm>
+#include <charconv>
 #include <optional>
+#include <system_error>
 
 #include <fmt/core.h>
 
@@ -37,6 +39,26 @@ OutputKind output_kind_for_path(const std::filesystem::path& path) {
     const std::optional<std::string_view> extension = name_parts(name).extension;
     if (!extension || extension->empty()) return OutputKind::Frames;
     return to_lower(*extension) == "gif" ? OutputKind::Gif : OutputKind::Mp4;
+}
+
+std::string frame_file_name(uint32_t number) {
+    return fmt::format("frame_{:05}.png", number);
+}
+
+std::optional<uint32_t> frame_file_number(std::string_view name) {
+    constexpr std::string_view prefix = "frame_";
+    constexpr std::string_view suffix = ".png";
+    if (!name.starts_with(prefix) || !name.ends_with(suffix)) return std::nullopt;
+    const std::string_view digits =
+        name.substr(prefix.size(), name.size() - prefix.size() - suffix.size());
+    uint32_t number = 0;
+    const char* end = digits.data() + digits.size();
+    const auto [stop, error] = std::from_chars(digits.data(), end, number);
+    // Named again from its number, a name with too few digits or extra leading zeros differs.
+    if (error != std::errc() || stop != end || number == 0 || frame_file_name(number) != name) {
+        return std::nullopt;
+    }
+    return number;
 }
 
 std::expected<std::vector<Shape>, std::string> parse_shape_list(std::string_view text) {

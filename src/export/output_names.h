@@ -1,7 +1,9 @@
 #pragma once
 
+#include <cstdint>
 #include <expected>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -15,6 +17,15 @@ namespace tav {
 // extension (none, a name ending in ".", a name whose only "." leads it, "..", no file name) a
 // folder of frames, any other extension a video made by ffmpeg.
 OutputKind output_kind_for_path(const std::filesystem::path& path);
+
+// The name of picture `number` (from 1) of a PNG frames export: "frame_00001.png", the number
+// with five digits, leading zeros filling them, or more digits when it needs them
+// ("frame_100000.png").
+std::string frame_file_name(uint32_t number);
+
+// The number of a name that frame_file_name gives; none for any other name ("frame_1.png",
+// "frame_00000.png", "Frame_00001.png", "frame_00001.PNG").
+std::optional<uint32_t> frame_file_number(std::string_view name);
 
 // The shapes a person or an agent asks for: "all" alone (in any case) for wide, tall and square,
 // or shape words separated by spaces, "+" and ",", each shape once in the order first named.

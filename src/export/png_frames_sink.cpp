@@ -4,6 +4,7 @@
 
 #include <fmt/core.h>
 
+#include "export/output_names.h"
 #include "export/video_sink_p.h"
 #include "gfx/png.h"
 
@@ -22,8 +23,8 @@ class PngFramesSink final : public VideoSink {
             bytes > frame.pixels.size()) {
             return std::unexpected(std::string("Bad frame size"));
         }
-        return gfx::write_png(out_ / fmt::format("frame_{:05}.png", count_), frame.width,
-                              frame.height, std::span(frame.pixels).first(bytes));
+        return gfx::write_png(out_ / frame_file_name(count_), frame.width, frame.height,
+                              std::span(frame.pixels).first(bytes));
     }
 
     ExportOutcome finish() override { return export_saved(out_); }

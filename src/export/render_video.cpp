@@ -64,7 +64,7 @@ ExportOutcome render_video(const Project& project, const fs::path& out, uint32_t
         return export_failed(std::move(*refused));
     }
     const uint32_t total = export_frame_count(length, fps);
-    if (std::expected<void, std::string> place = check_export_output(out, kind); !place) {
+    if (std::expected<void, std::string> place = check_export_output(out, kind, total); !place) {
         return export_failed(std::move(place.error()));
     }
     if (std::optional<std::string> refused = gif_spool_room_message(

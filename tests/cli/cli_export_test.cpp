@@ -132,6 +132,10 @@ TEST(CliExport, EveryOutputThatCannotBeWrittenFailsBeforeTheFirstIsDrawn) {
     JobsWorld world;
     const fs::path project = write_project(world.root() / "sun.tavrodoc", one_drawing(0.4f));
     test::write_file(world.root() / "frames (square)", "a file");
+    const fs::path tall_frames = world.root() / "shots (tall)";
+    fs::create_directories(tall_frames);
+    test::make_device_node(tall_frames / "frame_00002.png");
+    const test::NodeIdentity device = test::node_identity(tall_frames / "frame_00002.png");
     const struct {
         fs::path out;
         std::optional<std::string> shapes;
@@ -146,6 +150,9 @@ TEST(CliExport, EveryOutputThatCannotBeWrittenFailsBeforeTheFirstIsDrawn) {
         {world.root() / "frames", "all",
          "Couldn't create the folder " + (world.root() / "frames (square)").string() +
              ": Not a directory."},
+        {world.root() / "shots", "all",
+         "Couldn't create the file " + (tall_frames / "frame_00002.png").string() +
+             ": Not a regular file."},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.out.string());
@@ -164,6 +171,9 @@ TEST(CliExport, EveryOutputThatCannotBeWrittenFailsBeforeTheFirstIsDrawn) {
     EXPECT_FALSE(fs::exists(world.root() / "missing"));
     EXPECT_FALSE(fs::exists(world.root() / "frames (wide)"));
     EXPECT_FALSE(fs::exists(world.root() / "frames (tall)"));
+    EXPECT_FALSE(fs::exists(world.root() / "shots (wide)"));
+    EXPECT_EQ(test::node_identity(tall_frames / "frame_00002.png"), device);
+    EXPECT_FALSE(fs::exists(tall_frames / "frame_00001.png"));
 
     // In the terminal, too, the sentence is all that is written.
     const RunResult run = run_export(project.string(), (world.root() / "frames").string(),

@@ -1,5 +1,7 @@
 #include "export/output_names.h"
 
+#include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -36,6 +38,37 @@ TEST(OutputKindForPath, FramesPerSecondByKind) {
     EXPECT_EQ(frames_per_second(OutputKind::Mp4), 25.0f);
     EXPECT_EQ(frames_per_second(OutputKind::Gif), 12.5f);
     EXPECT_EQ(frames_per_second(OutputKind::Frames), 25.0f);
+}
+
+TEST(FrameFileName, FiveDigitsOrMoreAndOnlyThoseNamesReadBack) {
+    EXPECT_EQ(frame_file_name(1), "frame_00001.png");
+    EXPECT_EQ(frame_file_name(123), "frame_00123.png");
+    EXPECT_EQ(frame_file_name(100000), "frame_100000.png");
+    EXPECT_EQ(frame_file_name(4294967295u), "frame_4294967295.png");
+    const struct {
+        const char* name;
+        std::optional<uint32_t> number;
+    } cases[] = {
+        {"frame_00001.png", 1u},
+        {"frame_99999.png", 99999u},
+        {"frame_100000.png", 100000u},
+        {"frame_4294967295.png", 4294967295u},
+        {"frame_00000.png", std::nullopt},
+        {"frame_1.png", std::nullopt},
+        {"frame_000001.png", std::nullopt},
+        {"frame_012345.png", std::nullopt},
+        {"frame_4294967296.png", std::nullopt},
+        {"frame_+0001.png", std::nullopt},
+        {"frame_0000a.png", std::nullopt},
+        {"frame_.png", std::nullopt},
+        {"Frame_00001.png", std::nullopt},
+        {"frame_00001.PNG", std::nullopt},
+        {"frame_00001.png.tmp", std::nullopt},
+        {"shot_00001.png", std::nullopt},
+        {".frame_00001.png.tmp-12-0123456789abcdef", std::nullopt},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(frame_file_number(c.name), c.number) << c.name;
 }
 
 TEST(ParseShapeList, AllAloneOrWordsInTheOrderFirstNamed) {

@@ -129,6 +129,9 @@ TEST(RenderStill, APictureThatCannotBeSavedThereFailsBeforeAnyWork) {
     const test::ScopedEnv browser("TAVROLIN_BROWSER", browser_program.string());
     test::write_file(root / "notes.txt", "a file");
     fs::create_directories(root / "taken.png");
+    test::make_device_node(root / "device");
+    fs::create_symlink("device", root / "cover.png");
+    const test::NodeIdentity device = test::node_identity(root / "device");
 
     Project project = sun_project();
     project.elements.push_back(
@@ -147,6 +150,8 @@ TEST(RenderStill, APictureThatCannotBeSavedThereFailsBeforeAnyWork) {
          "Couldn't create the file " + (root / "taken.png").string() + ": Is a directory."},
         {root / "shot.webp",
          "Couldn't save the picture: there is no encoder for the \"webp\" format."},
+        {root / "cover.png",
+         "Couldn't create the file " + (root / "cover.png").string() + ": Not a regular file."},
     };
     const auto names_in_root = [&root] {
         std::set<std::string> names;
@@ -164,6 +169,7 @@ TEST(RenderStill, APictureThatCannotBeSavedThereFailsBeforeAnyWork) {
         EXPECT_FALSE(fs::exists(ran)) << "the card's browser started";
         EXPECT_EQ(names_in_root(), before);
         EXPECT_TRUE(fs::is_empty(root / "taken.png"));
+        EXPECT_EQ(test::node_identity(root / "device"), device);
     }
 }
 

@@ -344,13 +344,19 @@ TEST(RenderVideo, AnOutputThatCannotBeWrittenThereFailsBeforeAnyWork) {
     const test::ScopedEnv browser("TAVROLIN_BROWSER", (tools / "browser").string());
     test::write_file(root / "notes.txt", "a file");
     fs::create_directories(root / "taken.mp4");
+    test::make_device_node(root / "device");
+    fs::create_symlink("device", root / "device.gif");
+    fs::create_directories(root / "frames");
+    fs::create_symlink("../device", root / "frames" / "frame_00007.png");
+    const test::NodeIdentity device = test::node_identity(root / "device");
 
     Project project = plain_project();
     add_drawing(project, "Sun", {600.0f, 540.0f}, 1.0f);
     project.elements.push_back(
         new_element(project, Web{.card = test::html_card("<p>Hello</p>", "", false), .w = 600.0f},
                     {1300.0f, 540.0f}));
-    ASSERT_GT(compute_total_secs(project), 0.0f);
+    ASSERT_GE(export_frame_count(compute_total_secs(project), 25.0f), 7u)
+        << "frame_00007.png is one of the run's pictures";
 
     const struct {
         fs::path out;
@@ -373,6 +379,11 @@ TEST(RenderVideo, AnOutputThatCannotBeWrittenThereFailsBeforeAnyWork) {
         {root / "notes.txt" / "deep" / "frames",
          "Couldn't create the folder " + (root / "notes.txt" / "deep" / "frames").string() +
              ": Not a directory."},
+        {root / "device.gif",
+         "Couldn't create the file " + (root / "device.gif").string() + ": Not a regular file."},
+        {root / "frames", "Couldn't create the file " +
+                              (root / "frames" / "frame_00007.png").string() +
+                              ": Not a regular file."},
     };
     const std::set<std::string> before = test::names_in(root);
     for (const auto& c : cases) {
@@ -386,6 +397,8 @@ TEST(RenderVideo, AnOutputThatCannotBeWrittenThereFailsBeforeAnyWork) {
         EXPECT_FALSE(fs::exists(ran)) << "ffmpeg or the browser ran";
         EXPECT_EQ(test::names_in(root), before);
         EXPECT_EQ(test::names_in(root / "taken.mp4"), std::set<std::string>{});
+        EXPECT_EQ(test::names_in(root / "frames"), std::set<std::string>{"frame_00007.png"});
+        EXPECT_EQ(test::node_identity(root / "device"), device);
     }
 }
 

@@ -38,8 +38,9 @@ inline constexpr std::chrono::milliseconds ffmpeg_stall_limit = std::chrono::min
 //   up to 47 of them and they are read back one at a time, runs of equal frames merged into one
 //   with the delays added. Also written beside `out` and renamed when complete; a cancelled GIF
 //   leaves nothing.
-// - Frames: the folder is made first, then frame_00001.png onwards as the frames come; pictures
-//   already written stay when the output is cancelled or fails.
+// - Frames: the folder is made first, then frame_00001.png onwards as the frames come; at Finish
+//   the pictures an earlier, longer export left past the last go (remove_frames_after). Pictures
+//   already written, and the earlier ones, stay when the output is cancelled or fails.
 // Each frame's pixel buffer goes back to the queue for the sender to reuse once the encoder is done
 // with it (an MP4's once ffmpeg has read it, in place). The receiving end is dropped on return, so
 // the exporting thread's next send fails.

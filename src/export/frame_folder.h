@@ -21,4 +21,11 @@ struct FrameFile {
 std::expected<std::vector<FrameFile>, std::string> list_frame_files(
     const std::filesystem::path& folder);
 
+// Removes the pictures numbered past `last`, which an earlier, longer export left, so that the
+// folder's numbered pictures are the last export's only. A picture that is a file or a link goes
+// (a link alone, not what it names); other names and other kinds (a folder, a device) stay.
+// "Couldn't remove the earlier frame PATH: WHY." for the first that can't be removed.
+std::expected<void, std::string> remove_frames_after(const std::filesystem::path& folder,
+                                                     uint32_t last);
+
 }  // namespace tav

@@ -4,6 +4,7 @@
 
 #include <fmt/core.h>
 
+#include "export/frame_folder.h"
 #include "export/output_names.h"
 #include "export/video_sink_p.h"
 #include "gfx/png.h"
@@ -27,7 +28,15 @@ class PngFramesSink final : public VideoSink {
                               std::span(frame.pixels).first(bytes));
     }
 
-    ExportOutcome finish() override { return export_saved(out_); }
+    // Only a whole export takes the earlier pictures past its own away; a cancelled or failed one
+    // leaves them, as the folder is then not one export's anyway.
+    ExportOutcome finish() override {
+        if (std::expected<void, std::string> removed = remove_frames_after(out_, count_);
+            !removed) {
+            return export_failed(std::move(removed.error()));
+        }
+        return export_saved(out_);
+    }
     ExportOutcome cancel() override { return export_cancelled(); }
 
   private:

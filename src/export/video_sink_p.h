@@ -35,7 +35,8 @@ std::unique_ptr<VideoSink> mp4_sink(std::filesystem::path out, float fps, float 
 // An animated GIF, its palette learnt from the frames once they are all in.
 std::unique_ptr<VideoSink> gif_sink(std::filesystem::path out, float fps);
 
-// Numbered PNG pictures in the folder, which is made first (failing with the sentence to show).
+// Numbered PNG pictures in the folder, which is made first (failing with the sentence to show); a
+// finished export then removes the earlier pictures numbered past its own.
 std::expected<std::unique_ptr<VideoSink>, std::string> png_frames_sink(std::filesystem::path out);
 
 }  // namespace tav

@@ -64,7 +64,9 @@ TEST(ReadProjectText, GivesAProjectsTextAndRefusesOtherFilesAtOnce) {
         EXPECT_LT(std::chrono::steady_clock::now() - started, 1s);
         // Not the text itself in a failure's message: it may be gibibytes long.
         EXPECT_EQ(text.has_value(), c.text.has_value());
-        if (text && c.text) EXPECT_EQ(*text, *c.text);
+        if (text && c.text) {
+            EXPECT_EQ(*text, *c.text);
+        }
     }
 }
 

@@ -296,7 +296,9 @@ TEST(ChildProcess, AnIdleDeadlineCountsFromTheLastProgress) {
             EXPECT_EQ(exit->has_value(), c.ends);
             EXPECT_GE(Clock::now() - start, 500ms);
             // The ticks went on past the limit.
-            if (c.ends) EXPECT_GT(process.last_progress() - start, 500ms);
+            if (c.ends) {
+                EXPECT_GT(process.last_progress() - start, 500ms);
+            }
             process.kill();
         });
     }

@@ -27,6 +27,7 @@
 #include "platform/descriptors.h"
 #include "platform/errno_text.h"
 #include "platform/program_start_p.h"
+#include "platform/sigpipe_blocked.h"
 #include "platform/spawn_plan_p.h"
 
 namespace tav {
@@ -57,41 +58,6 @@ using Clock = ChildProcess::Clock;
 constexpr std::size_t read_chunk = 64 * 1024;
 // A larger input pipe means fewer wake-ups per video frame; the system may refuse it.
 constexpr int input_pipe_size = 1 << 20;
-
-// Blocks SIGPIPE on this thread while it lives, so that a write to a pipe nobody reads fails with
-// EPIPE instead of ending the program; a SIGPIPE those writes raised is taken back before the old
-// mask returns. Ignoring the signal process-wide would change it for the whole program and for
-// every child, which inherits an ignored signal.
-class SigpipeBlocked {
-  public:
-    SigpipeBlocked() {
-        sigemptyset(&pipe_signal_);
-        sigaddset(&pipe_signal_, SIGPIPE);
-        sigset_t pending;
-        sigpending(&pending);
-        was_pending_ = sigismember(&pending, SIGPIPE) == 1;
-        pthread_sigmask(SIG_BLOCK, &pipe_signal_, &old_mask_);
-    }
-    ~SigpipeBlocked() {
-        const int error = errno;
-        sigset_t pending;
-        sigpending(&pending);
-        if (!was_pending_ && sigismember(&pending, SIGPIPE) == 1) {
-            const timespec no_wait{};
-            while (sigtimedwait(&pipe_signal_, nullptr, &no_wait) < 0 && errno == EINTR) {
-            }
-        }
-        pthread_sigmask(SIG_SETMASK, &old_mask_, nullptr);
-        errno = error;
-    }
-    SigpipeBlocked(const SigpipeBlocked&) = delete;
-    SigpipeBlocked& operator=(const SigpipeBlocked&) = delete;
-
-  private:
-    sigset_t pipe_signal_;
-    sigset_t old_mask_;
-    bool was_pending_ = false;
-};
 
 // poll() through interruptions, up to the deadline: the number of ready descriptors, 0 when the
 // deadline passed, -1 with errno set on failure.
@@ -321,7 +287,8 @@ std::expected<ChildProcess, std::string> ChildProcess::start(const ChildRequest&
     const int out = output.write ? output.write.get() : -1;
     const SpawnPlan plan({.in = input.read ? input.read.get() : -1,
                           .out = out,
-                          .err = errors.write ? errors.write.get() : out},
+                          .err = errors.write ? errors.write.get() : out,
+                          .handed = request.handed},
                          request.working_dir, ChildGroup::own_group);
     const std::vector<std::string> environment = child_environment(request.extra_env);
     const std::vector<char*> argv = c_strings(request.args);

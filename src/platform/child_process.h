@@ -22,10 +22,11 @@ namespace tav {
 // the background: it never blocks on a full output pipe while we write to it.
 //
 // It starts from an argument vector (never through a shell) in a process group of its own, with
-// every descriptor but its standard streams closed. A thread reads stdout and stderr (those of
-// them that are kept) until the child exits; then it takes only what is already in the pipes, so a
-// grandchild that still holds them never delays the end. The child is always reaped: destroying
-// the object early kills the group (SIGKILL), reaps the child and joins the thread.
+// every descriptor but its standard streams (and those handed to it at 3 and up) closed. A thread
+// reads stdout and stderr (those of them that are kept) until the child exits; then it takes only
+// what is already in the pipes, so a grandchild that still holds them never delays the end. The
+// child is always reaped: destroying the object early kills the group (SIGKILL), reaps the child
+// and joins the thread.
 //
 // One thread uses an object at a time. Writes never raise SIGPIPE in this process: a child that
 // stopped reading makes them fail.
@@ -63,6 +64,11 @@ struct ChildRequest {
     OverLimit over_limit = OverLimit::counted;
     std::optional<std::filesystem::path> working_dir = {};
     std::vector<std::pair<std::string, std::string>> extra_env = {};  // set over inherited ones
+    // Descriptors of ours that the child gets as its descriptors 3, 4, ... in this order, for a
+    // program that talks over more than its standard streams (a browser's DevTools pipes). They
+    // stay ours: the caller closes its copies once the child has started, so that the child
+    // alone holds them. Every other descriptor stays closed in the child.
+    std::vector<int> handed = {};
     std::string name = {};  // what failure sentences call the program; args[0] when empty
 };
 

@@ -16,8 +16,9 @@
 namespace tav {
 
 // Programs run from argument vectors, never through a shell. A child inherits only its standard
-// streams: every descriptor this program opens is close-on-exec, and any other (one this program
-// itself inherited) is closed in the child before it starts.
+// streams (and those a ChildRequest hands it, child_process.h): every descriptor this program
+// opens is close-on-exec, and any other (one this program itself inherited) is closed in the child
+// before it starts.
 
 // The program file for a name: one with a '/' is taken as it is, any other is looked up in $PATH
 // (empty entries skipped). Only a regular, executable file counts.

@@ -44,8 +44,24 @@ SpawnPlan::SpawnPlan(const ChildStreams& streams,
     stream(streams.in, STDIN_FILENO, O_RDONLY);
     stream(streams.out, STDOUT_FILENO, O_WRONLY);
     stream(streams.err, STDERR_FILENO, O_WRONLY);
+    // The child's descriptors are set in order, so a source below the last one handed would be
+    // overwritten before its turn; such a source is copied above them first. The copy also keeps
+    // the source from being the same number as its place, where the flag to close it on exec
+    // would stay.
+    const int first_free = STDERR_FILENO + 1 + static_cast<int>(streams.handed.size());
+    lifted_.reserve(streams.handed.size());
+    for (std::size_t i = 0; i < streams.handed.size(); ++i) {
+        int source = streams.handed[i];
+        if (source >= 0 && source < first_free) {
+            lifted_.emplace_back(fcntl(source, F_DUPFD_CLOEXEC, first_free));
+            if (!lifted_.back()) step(errno);
+            source = lifted_.back().get();
+        }
+        step(posix_spawn_file_actions_adddup2(&actions_, source,
+                                              STDERR_FILENO + 1 + static_cast<int>(i)));
+    }
     if (working_dir) step(posix_spawn_file_actions_addchdir_np(&actions_, working_dir->c_str()));
-    step(posix_spawn_file_actions_addclosefrom_np(&actions_, STDERR_FILENO + 1));
+    step(posix_spawn_file_actions_addclosefrom_np(&actions_, first_free));
 
     sigset_t no_signals;
     sigemptyset(&no_signals);

@@ -6,9 +6,12 @@
 #include <expected>
 #include <filesystem>
 #include <optional>
+#include <span>
 #include <string>
 #include <utility>
 #include <vector>
+
+#include "platform/descriptors.h"
 
 namespace tav {
 
@@ -16,11 +19,13 @@ namespace tav {
 std::vector<std::string> child_environment(
     const std::vector<std::pair<std::string, std::string>>& extra);
 
-// Descriptors of ours that become the child's standard streams; -1 is /dev/null.
+// Descriptors of ours that become the child's standard streams; -1 is /dev/null. `handed` become
+// its descriptors 3, 4, ... in order (each must be open).
 struct ChildStreams {
     int in = -1;
     int out = -1;
     int err = -1;
+    std::span<const int> handed = {};
 };
 
 enum class ChildGroup {
@@ -30,10 +35,10 @@ enum class ChildGroup {
 
 // Everything posix_spawn needs besides the program: the standard streams, the working folder, a
 // clear signal mask (so SIGTERM reaches the child whatever the starting thread blocks), its group,
-// and every descriptor above 2 closed in the child. Ours are close-on-exec already; closing the
-// rest also keeps back those this program inherited without that flag. Once built, spawning makes
-// system calls only (glibc's posix_spawn takes no lock and allocates nothing), so a forked child
-// may use it.
+// the handed descriptors at 3 and up, and every descriptor above those closed in the child. Ours
+// are close-on-exec already; closing the rest also keeps back those this program inherited without
+// that flag. Once built, spawning makes system calls only (glibc's posix_spawn takes no lock and
+// allocates nothing), so a forked child may use it.
 class SpawnPlan {
   public:
     SpawnPlan(const ChildStreams& streams, const std::optional<std::filesystem::path>& working_dir,
@@ -47,6 +52,9 @@ class SpawnPlan {
                                     char* const envp[]) const;
 
   private:
+    // Copies of handed descriptors that lay where the child's standard streams or earlier handed
+    // descriptors go, made above them so that no step of the child overwrites another's source.
+    std::vector<UniqueFd> lifted_;
     posix_spawn_file_actions_t actions_;
     posix_spawnattr_t attributes_;
     int error_ = 0;

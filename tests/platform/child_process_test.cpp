@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <deque>
 #include <filesystem>
+#include <set>
 #include <span>
 #include <sstream>
 #include <stdexcept>
@@ -353,6 +354,99 @@ TEST(ChildProcess, CanHandStderrOverAndDiscardStdout) {
         EXPECT_TRUE(read_all(errors.get(), rest));
         EXPECT_EQ(rest, "");
         EXPECT_EQ(process.take_output().output, "");
+    });
+}
+
+// The numbers on the lines of `text`.
+std::set<int> listed_numbers(const std::string& text) {
+    std::set<int> values;
+    std::istringstream in(text);
+    for (int value; in >> value;)
+        values.insert(value);
+    return values;
+}
+
+// A relay child, handed `to_child` as its 3 and `from_child` as its 4 (ours closed once it
+// runs), sends back what we write to it.
+void expect_relayed(int to_child, int from_child, UniqueFd& ours_to_child,
+                    UniqueFd& ours_from_child, std::vector<UniqueFd>& theirs) {
+    ChildProcess relay = start_ok({.args = {child, "relay"}, .handed = {to_child, from_child}});
+    theirs.clear();
+    EXPECT_TRUE(write_all(ours_to_child.get(), "through the handed pipes"));
+    ours_to_child.reset();
+    std::string relayed;
+    EXPECT_TRUE(read_all(ours_from_child.get(), relayed));
+    EXPECT_EQ(relayed, "through the handed pipes");
+    const auto exit = relay.wait();
+    ASSERT_TRUE(exit.has_value()) << exit.error();
+    EXPECT_EQ(exit->exit_code, 0);
+}
+
+TEST(ChildProcess, HandsDescriptorsAtThreeAndUpAndNoOthers) {
+    within(30s, [] {
+        std::expected<PipeEnds, int> to_child = open_pipe();
+        std::expected<PipeEnds, int> from_child = open_pipe();
+        ASSERT_TRUE(to_child && from_child);
+        const std::vector<int> handed = {to_child->read.get(), from_child->write.get()};
+        ChildProcess listing = start_ok({.args = {child, "fds"}, .handed = handed});
+        ASSERT_TRUE(listing.wait().has_value());
+        const std::string listed = listing.take_output().output;
+        EXPECT_EQ(listed_numbers(listed), (std::set<int>{0, 1, 2, 3, 4})) << listed;
+        // Ours keep their flag: no other child gets them.
+        for (const int fd : handed)
+            EXPECT_NE(fcntl(fd, F_GETFD) & FD_CLOEXEC, 0);
+
+        std::vector<UniqueFd> theirs;
+        theirs.push_back(std::move(to_child->read));
+        theirs.push_back(std::move(from_child->write));
+        expect_relayed(handed[0], handed[1], to_child->write, from_child->read, theirs);
+    });
+}
+
+// Whatever this process holds at a descriptor (ctest may hand it something) set aside while a
+// test puts its own there, and put back afterwards.
+class DescriptorAside {
+  public:
+    explicit DescriptorAside(int fd) : fd_(fd), flags_(fcntl(fd, F_GETFD)) {
+        if (flags_ < 0) return;
+        saved_.reset(fcntl(fd, F_DUPFD_CLOEXEC, 10));
+        close(fd);
+    }
+    ~DescriptorAside() {
+        if (flags_ < 0) return;
+        dup3(saved_.get(), fd_, flags_ & FD_CLOEXEC ? O_CLOEXEC : 0);
+    }
+    DescriptorAside(const DescriptorAside&) = delete;
+    DescriptorAside& operator=(const DescriptorAside&) = delete;
+
+  private:
+    int fd_;
+    int flags_;
+    UniqueFd saved_;
+};
+
+TEST(ChildProcess, HandedDescriptorsMayLieWhereTheChildsGo) {
+    within(30s, [] {
+        const DescriptorAside aside_3(3);
+        const DescriptorAside aside_4(4);
+        // 3 and 4 held meanwhile, so the pipes lie above them.
+        UniqueFd hold_3(open("/dev/null", O_RDONLY | O_CLOEXEC));
+        UniqueFd hold_4(open("/dev/null", O_RDONLY | O_CLOEXEC));
+        ASSERT_EQ(hold_3.get(), 3);
+        ASSERT_EQ(hold_4.get(), 4);
+        std::expected<PipeEnds, int> to_child = open_pipe();
+        std::expected<PipeEnds, int> from_child = open_pipe();
+        ASSERT_TRUE(to_child && from_child);
+        // Crossed: our 4 becomes the child's 3 and our 3 its 4, so setting its 3 first would
+        // overwrite the source of its 4.
+        ASSERT_EQ(dup3(to_child->read.get(), 4, O_CLOEXEC), 4);
+        ASSERT_EQ(dup3(from_child->write.get(), 3, O_CLOEXEC), 3);
+        std::vector<UniqueFd> theirs;
+        theirs.emplace_back(hold_4.release());
+        theirs.emplace_back(hold_3.release());
+        to_child->read.reset();
+        from_child->write.reset();
+        expect_relayed(4, 3, to_child->write, from_child->read, theirs);
     });
 }
 

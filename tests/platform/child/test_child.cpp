@@ -13,6 +13,7 @@
 //                  to stdout
 //   quiet-reader N closes stdout and stderr, reads stdin to its end, exits 0 when that was N bytes
 //   leave-grandchild S  starts a child that sleeps S seconds, prints its pid and exits at once
+//   relay          copies descriptor 3 to descriptor 4 until 3 ends, then exits 0
 
 #include <dirent.h>
 #include <signal.h>
@@ -91,6 +92,15 @@ int main(int argc, char** argv) {
         }
         closedir(dir);
         return 0;
+    }
+    if (mode == "relay") {
+        char buffer[4096];
+        for (;;) {
+            const ssize_t n = read(3, buffer, sizeof buffer);
+            if (n < 0) return 3;
+            if (n == 0) return 0;
+            write_text(4, std::string_view(buffer, static_cast<std::size_t>(n)));
+        }
     }
     if (mode == "grandchild") {
         const pid_t pid = fork();

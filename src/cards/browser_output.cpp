@@ -16,13 +16,9 @@ namespace {
 constexpr std::size_t read_buffer_bytes = 8 * 1024;
 // Far above any line worth reading; the rest of a longer line is dropped.
 constexpr std::size_t longest_line = 64 * 1024;
-constexpr std::string_view address_start = "ws://";
 constexpr std::string_view loader_error = "error while loading shared libraries: ";
 
-std::optional<BrowserOutput> message_of(std::string_view line) {
-    if (const std::size_t at = line.find(address_start); at != std::string_view::npos) {
-        return BrowserAddress{std::string(trim(line.substr(at)))};
-    }
+std::optional<MissingLibrary> message_of(std::string_view line) {
     if (const std::size_t at = line.find(loader_error); at != std::string_view::npos) {
         const std::string_view rest = line.substr(at + loader_error.size());
         return MissingLibrary{std::string(trim(rest.substr(0, rest.find(':'))))};
@@ -34,14 +30,14 @@ void take_line(std::string_view line, BrowserOutputChannel& channel) {
     if (line.ends_with('\r')) line.remove_suffix(1);
     // A line that is not UTF-8 is mended rather than ending the reading: the pipe must keep being
     // drained while the browser runs, or the browser would block on a full pipe.
-    if (std::optional<BrowserOutput> message = message_of(to_valid_utf8(line))) {
+    if (std::optional<MissingLibrary> message = message_of(to_valid_utf8(line))) {
         channel.send(std::move(*message));
     }
 }
 
 }  // namespace
 
-void BrowserOutputChannel::send(BrowserOutput message) {
+void BrowserOutputChannel::send(MissingLibrary message) {
     {
         const std::lock_guard lock(lock_);
         if (!listening_) return;
@@ -58,12 +54,12 @@ void BrowserOutputChannel::close() {
     changed_.notify_all();
 }
 
-std::optional<BrowserOutput> BrowserOutputChannel::receive(
+std::optional<MissingLibrary> BrowserOutputChannel::receive(
     std::chrono::steady_clock::time_point deadline) {
     std::unique_lock lock(lock_);
     changed_.wait_until(lock, deadline, [this] { return !messages_.empty() || closed_; });
     if (messages_.empty()) return std::nullopt;
-    BrowserOutput message = std::move(messages_.front());
+    MissingLibrary message = std::move(messages_.front());
     messages_.pop_front();
     return message;
 }

@@ -7,7 +7,6 @@
 #include <system_error>
 #include <thread>
 #include <utility>
-#include <variant>
 #include <vector>
 
 #include <fmt/core.h>
@@ -29,17 +28,21 @@ using nlohmann::json;
 using Clock = std::chrono::steady_clock;
 using namespace std::chrono_literals;
 
-constexpr auto address_wait = 30s;
+constexpr auto start_wait = 30s;  // for the browser's first DevTools answer
+// For what a browser that failed to start said on its error output, once its group is gone.
+constexpr auto last_words_wait = 5s;
 constexpr auto close_wait = 1500ms;
 constexpr auto close_check = 50ms;
 constexpr int profile_removal_tries = 5;
 constexpr auto profile_removal_pause = 200ms;
 
-// The last three send every request not for the loopback address to a closed local port and make
-// every host name unresolvable; the page's own requests are refused besides (Fetch.enable).
+// The browser's DevTools are on the pipes it is handed as descriptors 3 and 4 and on no port: any
+// account of this computer could connect to a loopback port. The last three send every request not
+// for the loopback address to a closed local port and make every host name unresolvable; the
+// page's own requests are refused besides (Fetch.enable).
 constexpr const char* browser_switches[] = {
     "--headless=new",
-    "--remote-debugging-port=0",  // the browser picks the port and prints its address
+    "--remote-debugging-pipe",
     "--no-first-run",
     "--no-default-browser-check",
     "--disable-gpu",
@@ -135,12 +138,21 @@ std::expected<BrowserSession, std::string> start_browser() {
     const fs::path fonts = TAV_TRY(prepare_browser_fonts());
     const fs::path profile = new_profile_dir();
     TAV_TRY(ensure_private_dir(profile));
+    std::expected<DevToolsPipes, std::string> pipes = open_devtools_pipes();
+    if (!pipes) {
+        remove_profile(profile);
+        return std::unexpected(fmt::format("Couldn't start the card engine: {}.", pipes.error()));
+    }
+    BrowserPipeEnds browser_ends = std::move(pipes->browser);
     std::expected<ChildProcess, std::string> started =
         ChildProcess::start({.args = browser_command(*browser, profile),
                              .output = ChildStdout::discarded,
                              .errors = ChildErrors::handed,
                              .extra_env = {{"FONTCONFIG_FILE", fonts.string()}},
+                             .handed = {browser_ends.reads.get(), browser_ends.writes.get()},
                              .name = "the card engine"});
+    // The browser alone holds its ends now, so its end shows on ours.
+    browser_ends = {};
     if (!started) {
         remove_profile(profile);
         return std::unexpected(std::move(started.error()));
@@ -157,20 +169,27 @@ std::expected<BrowserSession, std::string> start_browser() {
     } catch (const std::system_error&) {
         return abandon_browser_start(profile, process, "The card engine didn't start.");
     }
-    const std::optional<BrowserOutput> first = channel->receive(Clock::now() + address_wait);
-    channel->stop_listening();
-    if (!first) return abandon_browser_start(profile, process, "The card engine didn't start.");
-    if (const auto* missing = std::get_if<MissingLibrary>(&*first)) {
-        return abandon_browser_start(
-            profile, process,
-            fmt::format("The card engine needs {}, which this computer doesn't have. Installing "
-                        "Chrome or Chromium from your software centre brings everything it needs.",
-                        missing->name));
+    // The first answer on the pipe tells that the browser runs and its DevTools listen.
+    DevToolsConnection devtools{.pipe = std::move(pipes->ours), .reply_wait = start_wait};
+    if (!cdp_call(devtools, "Browser.getVersion", json::object(), false)) {
+        // A browser that ended at once may have said why; its error output ends with its group.
+        (void)process.kill();
+        const std::optional<MissingLibrary> missing =
+            channel->receive(Clock::now() + last_words_wait);
+        channel->stop_listening();
+        if (missing) {
+            return abandon_browser_start(
+                profile, process,
+                fmt::format("The card engine needs {}, which this computer doesn't have. "
+                            "Installing Chrome or Chromium from your software centre brings "
+                            "everything it needs.",
+                            missing->name));
+        }
+        return abandon_browser_start(profile, process, "The card engine didn't start.");
     }
-    auto socket = DevToolsSocket::connect(std::get<BrowserAddress>(*first).url);
-    if (!socket) return abandon_browser_start(profile, process, std::move(socket.error()));
+    channel->stop_listening();
+    devtools.reply_wait = devtools_reply_wait;
 
-    DevToolsConnection devtools{.socket = std::move(*socket)};
     BrowserSession session{.process = std::move(process),
                            .devtools = std::move(devtools),
                            .profile_dir = profile,

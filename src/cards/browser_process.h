@@ -11,7 +11,8 @@
 namespace tav {
 
 // One running card-engine browser: headless, cut off from the network, driven over DevTools on a
-// loopback WebSocket, with one page attached for cards. Move-only; stopping it consumes it.
+// pair of pipes that only it holds the other ends of (no port that another account of this
+// computer could reach), with one page attached for cards. Move-only; stopping it consumes it.
 struct BrowserSession {
     ChildProcess process;  // leads its own process group; its pid names the run record
     DevToolsConnection devtools;
@@ -22,20 +23,22 @@ struct BrowserSession {
 
 // Starts a browser: find_browser's, after sweeping what ended runs left behind, with a new profile
 // folder (the data folder's web/profile-<pid>-<ns>) and the card fonts alone (browser_fonts.h),
-// learns its DevTools address from its error output (at most 30 s), connects, attaches a page with
-// every request of it paused (so the DevTools client refuses them) and a transparent default
-// background, and writes the run record. A failure once the profile is made removes it, and one
-// after the spawn kills the browser's group first. Failures:
+// handed its DevTools pipes as descriptors 3 and 4 (--remote-debugging-pipe), waits for its answer
+// to "Browser.getVersion" (at most 30 s), attaches a page with every request of it paused (so the
+// DevTools client refuses them) and a transparent default background, and writes the run record.
+// A failure once the profile is made removes it, and one after the spawn kills the browser's group
+// first. Failures:
 //  - "Cards need a browser engine. Install Chrome, Edge or Chromium, or let Tavrolin download its
 //    own (about 110 MB, once)." when there is no browser;
-//  - the sentence of a font file or profile folder that cannot be made, or of a spawn that fails
-//    ("Couldn't start the card engine: {}.");
+//  - the sentence of a font file or profile folder that cannot be made, or of pipes or a spawn
+//    that fail ("Couldn't start the card engine: {}.");
 //  - "The card engine needs {}, which this computer doesn't have. Installing Chrome or Chromium
-//    from your software centre brings everything it needs." when the loader misses a library;
-//  - "The card engine didn't start." when no address comes: as soon as its error output ends, or
-//    after 30 s;
-//  - DevToolsSocket::connect's, and that of the first page command that fails ("No page", "No
-//    session" when a reply lacks its id).
+//    from your software centre brings everything it needs." when the loader misses a library
+//    (said on its error output before it ended);
+//  - "The card engine didn't start." when no answer comes: as soon as the browser closes its pipe
+//    (it ended), or after 30 s;
+//  - that of the first page command that fails ("No page", "No session" when a reply lacks its
+//    id).
 // Called while holding the shared session's lock (browser_session.h).
 std::expected<BrowserSession, std::string> start_browser();
 

@@ -80,7 +80,7 @@ std::expected<std::uint64_t, std::string> cdp_send(DevToolsConnection& connectio
     command["id"] = id;
     if (to_page) command["sessionId"] = connection.page_session;
     const std::string text = command.dump(-1, ' ', false, json::error_handler_t::replace);
-    if (auto written = connection.socket.write_text(text); !written) {
+    if (auto written = connection.pipe.write_message(text, connection.reply_wait); !written) {
         return std::unexpected(stopped_answering(written.error()));
     }
     return id;
@@ -91,7 +91,7 @@ std::expected<json, std::string> cdp_call(DevToolsConnection& connection, std::s
     const std::uint64_t id =
         TAV_TRY(cdp_send(connection, {{"method", method}, {"params", std::move(params)}}, to_page));
     for (;;) {
-        const auto text = connection.socket.read_text(connection.reply_wait);
+        const auto text = connection.pipe.read_message(connection.reply_wait);
         if (!text) {
             if (text.error().timed_out) {
                 return std::unexpected(std::string(

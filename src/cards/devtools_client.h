@@ -8,19 +8,20 @@
 
 #include <nlohmann/json.hpp>
 
-#include "cards/devtools_socket.h"
+#include "cards/devtools_pipe.h"
 
 namespace tav {
 
 // The card engine's whole Chrome DevTools client: one command in flight at a time, on the thread
-// that holds the browser session. Messages are compact JSON with sorted keys, one WebSocket text
-// message each; ids run 1, 2, 3... for the life of a connection and a failed call does not take
-// its id back. No failure here closes the connection: the caller decides whether to stop the
-// browser.
+// that holds the browser session. Messages are compact JSON with sorted keys, each ended by a NUL
+// byte on the browser's DevTools pipe (devtools_pipe.h); ids run 1, 2, 3... for the life of a
+// connection and a failed call does not take its id back. No failure here closes the connection:
+// the caller decides whether to stop the browser.
 //
 // Failure texts:
-//  - "The card engine stopped answering ({})." with the WebSocket client's error text, when a
-//    write or read fails (the browser gone, the connection closed or reset);
+//  - "The card engine stopped answering ({})." with the pipe's error text, when a write or read
+//    fails (the browser gone and its pipe closed, a write that waited reply_wait, a message over
+//    the size limit);
 //  - "The card's script ran too long and was stopped. Look for an endless loop." when no message
 //    comes within the connection's reply wait;
 //  - the JSON reader's error text, for a text message that is not JSON;
@@ -32,8 +33,9 @@ namespace tav {
 inline constexpr std::chrono::milliseconds devtools_reply_wait{15'000};
 
 struct DevToolsConnection {
-    DevToolsSocket socket;
-    // The longest wait for any one message while a call waits for its reply.
+    DevToolsPipe pipe;
+    // The longest wait for any one message while a call waits for its reply, and for a full pipe
+    // to take a command.
     std::chrono::milliseconds reply_wait = devtools_reply_wait;
     std::string page_session = {};  // the card page's session id; empty until it is attached
     std::uint64_t last_command_id = 0;

@@ -16,7 +16,7 @@ using namespace std::chrono_literals;
 
 // Everything the reader sends for the error output `text`, written in pieces of `piece` bytes
 // (which the reader may meet in any grouping).
-std::vector<BrowserOutput> messages_for(const std::string& text, std::size_t piece) {
+std::vector<MissingLibrary> messages_for(const std::string& text, std::size_t piece) {
     std::expected<PipeEnds, int> pipe = open_pipe();
     EXPECT_TRUE(pipe.has_value());
     BrowserOutputChannel channel;
@@ -27,8 +27,8 @@ std::vector<BrowserOutput> messages_for(const std::string& text, std::size_t pie
         EXPECT_TRUE(write_all(pipe->write.get(), std::string_view(text).substr(at, piece)));
     }
     pipe->write.reset();
-    std::vector<BrowserOutput> messages;
-    while (std::optional<BrowserOutput> message =
+    std::vector<MissingLibrary> messages;
+    while (std::optional<MissingLibrary> message =
                channel.receive(std::chrono::steady_clock::now() + 10s)) {
         messages.push_back(std::move(*message));
     }
@@ -36,8 +36,7 @@ std::vector<BrowserOutput> messages_for(const std::string& text, std::size_t pie
     return messages;
 }
 
-TEST(BrowserOutput, ReportsAddressesAndMissingLibrariesLineByLine) {
-    const std::string address = "ws://127.0.0.1:37161/devtools/browser/3f6e6708";
+TEST(BrowserOutput, ReportsMissingLibrariesLineByLine) {
     const std::string loader_line =
         "/opt/chrome/chrome: error while loading shared libraries: libnss3.so: cannot open "
         "shared object file: No such file or directory";
@@ -45,14 +44,14 @@ TEST(BrowserOutput, ReportsAddressesAndMissingLibrariesLineByLine) {
         "[0101/000000.000:ERROR:bus.cc(399)] Failed to connect to the bus\n"
         // Not UTF-8: mended, and the reading goes on.
         "\xff\xfe broken \xc3\n"
-        "DevTools listening on " +
-        address + " \r\n" + loader_line + "\n" + std::string(100 * 1024, 'x') +
-        "\n" +                  // longer than any line kept
-        "last ws://[::1]:9/x";  // the end of the stream ends a line too
-    const std::vector<BrowserOutput> expected = {
-        BrowserAddress{address},
+        // Nothing else is of use, a DevTools address included.
+        "DevTools listening on ws://127.0.0.1:37161/devtools/browser/3f6e6708 \r\n" +
+        loader_line + "\r\n" + std::string(100 * 1024, 'x') + "\n" +  // longer than any line kept
+        // The end of the stream ends a line too.
+        "x: error while loading shared libraries: libasound.so.2: cannot open";
+    const std::vector<MissingLibrary> expected = {
         MissingLibrary{"libnss3.so"},
-        BrowserAddress{"ws://[::1]:9/x"},
+        MissingLibrary{"libasound.so.2"},
     };
     for (const std::size_t piece : {std::size_t{1} << 20, std::size_t{7}, std::size_t{4096}}) {
         SCOPED_TRACE(piece);
@@ -62,9 +61,9 @@ TEST(BrowserOutput, ReportsAddressesAndMissingLibrariesLineByLine) {
 
 TEST(BrowserOutput, DropsWhatComesOnceNobodyListens) {
     BrowserOutputChannel channel;
-    channel.send(BrowserAddress{"ws://first"});
+    channel.send(MissingLibrary{"libfirst.so"});
     channel.stop_listening();
-    channel.send(BrowserAddress{"ws://second"});
+    channel.send(MissingLibrary{"libsecond.so"});
     channel.close();
     EXPECT_EQ(channel.receive(std::chrono::steady_clock::now() + 1s), std::nullopt);
 }

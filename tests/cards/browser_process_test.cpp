@@ -62,10 +62,14 @@ TEST(StartBrowser, FailsEarlyAndCleanly) {
          "shared object file: No such file or directory\" >&2\nexit 127\n",
          "The card engine needs libnss3.so, which this computer doesn't have. Installing Chrome or "
          "Chromium from your software centre brings everything it needs."},
-        {"nobody listens at its address",
-         "#!/bin/sh\necho \"$$\" > \"$0.pid\"\n"
-         "echo 'DevTools listening on ws://127.0.0.1:1/devtools/browser/x' >&2\nexec sleep 60\n",
-         "Couldn't reach the card engine: Connection refused."},
+        // It stays, and so does what holds its error output: its group goes.
+        {"it closes its DevTools pipes",
+         "#!/bin/sh\necho \"$$\" > \"$0.pid\"\nexec 3<&- 4>&-\nexec sleep 60\n",
+         "The card engine didn't start."},
+        {"it says something else and ends",
+         "#!/bin/sh\necho 'DevTools listening on ws://127.0.0.1:9222/devtools/browser/x' >&2\n"
+         "exit 1\n",
+         "The card engine didn't start."},
         {"it is not a program", "no interpreter line\n",
          "Couldn't start the card engine: Exec format error."},
     };
@@ -155,7 +159,8 @@ TEST(RealBrowser, CloseCardEngineEndsTheSharedBrowser) {
         ASSERT_TRUE(started.has_value()) << started.error();
         EXPECT_FALSE(fs::exists(stale));
         EXPECT_FALSE(fs::exists(browser_run_record_path(77)));
-        EXPECT_EQ(started->devtools.last_command_id, 5u) << "the card page took five commands";
+        EXPECT_EQ(started->devtools.last_command_id, 6u)
+            << "its first answer took one command and the card page five";
         const pid_t browser = started->process.pid();
         const fs::path profile = started->profile_dir;
         hold_browser_session().session() = std::move(*started);

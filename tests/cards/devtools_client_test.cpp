@@ -1,15 +1,16 @@
 #include "cards/devtools_client.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <functional>
 #include <limits>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
-#include "fake_devtools.h"
-#include "platform/fixture_server.h"
+#include "fake_browser.h"
 #include "platform/time_limit.h"
 
 namespace tav {
@@ -17,15 +18,9 @@ namespace {
 
 using namespace std::chrono_literals;
 using nlohmann::json;
-using test::FakeDevTools;
-using test::FakeDevToolsPeer;
+using test::FakeBrowser;
+using test::FakeBrowserPeer;
 using test::within;
-
-DevToolsConnection connect_to(const std::string& address, std::chrono::milliseconds wait = 10s) {
-    auto socket = DevToolsSocket::connect(address);
-    if (!socket) throw std::runtime_error(socket.error());
-    return DevToolsConnection{.socket = std::move(*socket), .reply_wait = wait};
-}
 
 std::string with_id(std::string text, const json& command) {
     const std::string id = command.at("id").dump();
@@ -36,26 +31,25 @@ std::string with_id(std::string text, const json& command) {
 
 TEST(DevToolsClient, AnswersEventsInOrderWhileWaitingForItsReply) {
     within(30s, [] {
-        FakeDevTools server([](FakeDevToolsPeer& peer) {
+        FakeBrowser browser([](FakeBrowserPeer& peer) {
             const json command = peer.receive();
             peer.send(R"({"method":"Page.javascriptDialogOpening","params":{"type":"alert"}})");
             peer.send(
                 R"({"method":"Fetch.requestPaused","params":{"requestId":"interception-7"}})");
             peer.send(R"({"method":"Network.dataReceived","params":{}})");
             peer.send(R"({"id":99,"result":{}})");
-            peer.send("binary", true);
             peer.send(R"({"method":"Fetch.requestPaused","params":{"requestId":42}})");
             peer.send(R"({"method":"Fetch.requestPaused","params":{}})");
             peer.send(with_id(R"({"id":$ID,"result":{"frameId":"F"}})", command));
             for (int answer = 0; answer < 4; ++answer)
                 peer.receive();
         });
-        DevToolsConnection connection = connect_to(server.address());
+        DevToolsConnection connection = browser.connection();
         connection.page_session = "S";
         const auto reply = cdp_call(connection, "Page.navigate", {{"url", "about:blank"}}, true);
         ASSERT_TRUE(reply.has_value()) << reply.error();
         EXPECT_EQ(*reply, json({{"frameId", "F"}}));
-        server.join();
+        browser.join();
         const std::vector<std::string> expected = {
             R"({"id":1,"method":"Page.navigate","params":{"url":"about:blank"},"sessionId":"S"})",
             R"({"id":2,"method":"Page.handleJavaScriptDialog","params":{"accept":true},"sessionId":"S"})",
@@ -63,7 +57,7 @@ TEST(DevToolsClient, AnswersEventsInOrderWhileWaitingForItsReply) {
             R"({"id":4,"method":"Fetch.failRequest","params":{"errorReason":"BlockedByClient","requestId":42},"sessionId":"S"})",
             R"({"id":5,"method":"Fetch.failRequest","params":{"errorReason":"BlockedByClient","requestId":null},"sessionId":"S"})",
         };
-        EXPECT_EQ(server.received(), expected);
+        EXPECT_EQ(browser.received(), expected);
         EXPECT_EQ(connection.last_command_id, 5u);
     });
 }
@@ -93,11 +87,11 @@ TEST(DevToolsClient, GivesTheReplyOrItsFailure) {
         {"Page.navigate", true, "not json", std::unexpected("")},  // the JSON reader's words
     };
     within(30s, [&] {
-        FakeDevTools server([&](FakeDevToolsPeer& peer) {
+        FakeBrowser browser([&](FakeBrowserPeer& peer) {
             for (const Case& c : cases)
                 peer.send(with_id(c.reply, peer.receive()));
         });
-        DevToolsConnection connection = connect_to(server.address());
+        DevToolsConnection connection = browser.connection();
         connection.page_session = "S";
         for (const Case& c : cases) {
             SCOPED_TRACE(c.reply);
@@ -112,10 +106,10 @@ TEST(DevToolsClient, GivesTheReplyOrItsFailure) {
                 EXPECT_EQ(result.error(), c.result.error());
             }
         }
-        server.join();
-        ASSERT_EQ(server.received().size(), cases.size());
+        browser.join();
+        ASSERT_EQ(browser.received().size(), cases.size());
         // Commands to the browser itself carry no session id.
-        EXPECT_EQ(server.received()[0], R"({"id":1,"method":"Target.createTarget","params":{}})");
+        EXPECT_EQ(browser.received()[0], R"({"id":1,"method":"Target.createTarget","params":{}})");
     });
 }
 
@@ -137,19 +131,19 @@ TEST(DevToolsClient, EvaluatesScriptOnTheCardPage) {
          std::unexpected("The card's script failed: error")},
     };
     within(30s, [&] {
-        FakeDevTools server([&](FakeDevToolsPeer& peer) {
+        FakeBrowser browser([&](FakeBrowserPeer& peer) {
             for (const Case& c : cases)
                 peer.send(with_id(R"({"id":$ID,"result":)" + c.reply_result + "}", peer.receive()));
         });
-        DevToolsConnection connection = connect_to(server.address());
+        DevToolsConnection connection = browser.connection();
         connection.page_session = "S";
         for (const Case& c : cases) {
             SCOPED_TRACE(c.reply_result);
             EXPECT_EQ(cdp_evaluate(connection, "1+1", true), c.value);
         }
-        server.join();
+        browser.join();
         EXPECT_EQ(
-            server.received().at(0),
+            browser.received().at(0),
             R"({"id":1,"method":"Runtime.evaluate","params":{"awaitPromise":true,"expression":"1+1","returnByValue":true},"sessionId":"S"})");
     });
 }
@@ -157,7 +151,7 @@ TEST(DevToolsClient, EvaluatesScriptOnTheCardPage) {
 TEST(DevToolsClient, WaitsForEachMessageAtMostItsReplyWait) {
     within(30s, [] {
         // Five events 200 ms apart: each one starts the 500 ms wait again.
-        FakeDevTools server([](FakeDevToolsPeer& peer) {
+        FakeBrowser browser([](FakeBrowserPeer& peer) {
             const json first = peer.receive();
             for (int event = 0; event < 5; ++event) {
                 std::this_thread::sleep_for(200ms);
@@ -168,7 +162,7 @@ TEST(DevToolsClient, WaitsForEachMessageAtMostItsReplyWait) {
             peer.receive();
             peer.receive();
         });
-        DevToolsConnection connection = connect_to(server.address(), 500ms);
+        DevToolsConnection connection = browser.connection(500ms);
         EXPECT_EQ(cdp_call(connection, "Page.navigate", json::object(), true), json::object());
         const auto start = std::chrono::steady_clock::now();
         EXPECT_EQ(cdp_call(connection, "Page.navigate", json::object(), true),
@@ -179,42 +173,157 @@ TEST(DevToolsClient, WaitsForEachMessageAtMostItsReplyWait) {
 }
 
 TEST(DevToolsClient, ALostConnectionMeansTheEngineStoppedAnswering) {
-    for (const bool abrupt : {false, true}) {
-        SCOPED_TRACE(abrupt ? "cut" : "closed");
+    const std::string closed = "The card engine stopped answering (it closed its DevTools pipe).";
+    struct Case {
+        const char* name;
+        std::function<void(FakeBrowserPeer&)> script;
+        bool gone_first = false;  // the script has ended before the command
+    };
+    const Case cases[] = {
+        {"it closes its pipes after the command",
+         [](FakeBrowserPeer& peer) {
+             peer.receive();
+             peer.close();
+         }},
+        {"it goes in the middle of its reply",
+         [](FakeBrowserPeer& peer) {
+             peer.receive();
+             peer.send(R"({"method":"Page.lifecycleEvent","params":{}})");
+             peer.send_bytes(R"({"id":1,"result":{"frameId")");
+             peer.close();
+         }},
+        // Our write then meets a pipe nobody reads: a failure, not a SIGPIPE that ends us.
+        {"it has gone before the command", [](FakeBrowserPeer& peer) { peer.close(); }, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
         within(30s, [&] {
-            FakeDevTools server([&](FakeDevToolsPeer& peer) {
-                peer.receive();
-                peer.close(abrupt);
-            });
-            DevToolsConnection connection = connect_to(server.address());
-            const auto reply = cdp_call(connection, "Page.navigate", json::object(), true);
-            ASSERT_FALSE(reply.has_value());
-            EXPECT_TRUE(reply.error().starts_with("The card engine stopped answering (") &&
-                        reply.error().ends_with(").") && reply.error().size() > 40)
-                << reply.error();
+            FakeBrowser browser(c.script);
+            DevToolsConnection connection = browser.connection();
+            if (c.gone_first) browser.join();
+            const auto start = std::chrono::steady_clock::now();
+            EXPECT_EQ(cdp_call(connection, "Page.navigate", json::object(), true),
+                      std::unexpected(closed));
+            EXPECT_LT(std::chrono::steady_clock::now() - start, 5s) << "no wait for the time-out";
+            // And so it stays.
+            EXPECT_EQ(cdp_call(connection, "Page.navigate", json::object(), true),
+                      std::unexpected(closed));
         });
     }
 }
 
-TEST(DevToolsSocket, ConnectsToTheWholeAddressOrSaysWhy) {
+TEST(DevToolsPipe, ReadsMessagesHoweverTheyArrive) {
     within(30s, [] {
-        FakeDevTools server([](FakeDevToolsPeer&) {});
-        // Every "ws://" in front is taken off; the path goes into the handshake.
-        const auto socket = DevToolsSocket::connect("ws://" + server.address());
-        ASSERT_TRUE(socket.has_value()) << socket.error();
-        server.join();
-        EXPECT_EQ(server.handshake_target(), "/devtools/browser/fake-id");
+        FakeBrowser browser([](FakeBrowserPeer& peer) {
+            peer.send_bytes(std::string("one\0two\0", 8));
+            for (const char c : std::string_view("three"))
+                peer.send_bytes(std::string(1, c));
+            peer.send_bytes(std::string("\0\0", 2));  // the second ends an empty message
+            peer.send_bytes(std::string(100'000, 'x') + '\0' + "last");
+            peer.send_bytes(std::string("\0", 1));
+            peer.receive();  // until the client goes
+        });
+        DevToolsPipe pipe = std::move(browser.connection().pipe);
+        for (const std::string& expected :
+             {std::string("one"), std::string("two"), std::string("three"), std::string(),
+              std::string(100'000, 'x'), std::string("last")}) {
+            const auto message = pipe.read_message(5s);
+            ASSERT_TRUE(message.has_value()) << message.error().text;
+            EXPECT_EQ(*message, expected);
+        }
+        const auto nothing = pipe.read_message(200ms);
+        ASSERT_FALSE(nothing.has_value());
+        EXPECT_TRUE(nothing.error().timed_out);
+    });
+}
 
-        test::FixtureServer http;  // answers 404: no WebSocket
-        const auto refused =
-            DevToolsSocket::connect("ws://" + http.base().substr(7) + "/devtools/browser/x");
-        ASSERT_FALSE(refused.has_value());
-        EXPECT_TRUE(refused.error().starts_with("Couldn't talk to the card engine: "))
-            << refused.error();
+// A frame of a large card comes as a Base64 PNG of many MB, which the browser writes as the pipe
+// takes it: in pieces. Searching or copying the whole message again for each piece, 24576 of them
+// here, takes most of a minute; reading it takes a few seconds on a busy computer (as long as a
+// copy or two into new memory).
+constexpr std::size_t huge_size = std::size_t{96} << 20;
+constexpr std::size_t piece_size = std::size_t{4} << 10;
+constexpr std::size_t reply_size = std::size_t{24} << 20;
 
-        const auto unreachable = DevToolsSocket::connect("ws://127.0.0.1:1/devtools/browser/x");
-        ASSERT_FALSE(unreachable.has_value());
-        EXPECT_EQ(unreachable.error(), "Couldn't reach the card engine: Connection refused.");
+TEST(DevToolsPipe, ReadsHugeMessagesQuickly) {
+    within(120s, [] {
+        FakeBrowser browser([](FakeBrowserPeer& peer) {
+            peer.shrink_pipe(piece_size);  // so each read takes a piece at most
+            const std::string piece(piece_size, 'A');
+            for (std::size_t sent = 0; sent < huge_size; sent += piece.size())
+                peer.send_bytes(piece);
+            peer.send_bytes(std::string("\0", 1));
+            const json command = peer.receive();
+            peer.send(with_id(R"({"id":$ID,"result":{"data":")", command) +
+                      std::string(reply_size, 'B') + R"("}})");
+            peer.receive();
+        });
+        DevToolsConnection connection = browser.connection();
+
+        // What copying the message once into new memory takes on this computer now.
+        const auto copy_start = std::chrono::steady_clock::now();
+        {
+            const std::string original(huge_size, 'A');
+            const std::string copy = original;
+            EXPECT_EQ(copy[huge_size / 2], 'A');
+        }
+        const auto copy_took = std::chrono::steady_clock::now() - copy_start;
+
+        const auto start = std::chrono::steady_clock::now();
+        const auto message = connection.pipe.read_message(30s);
+        const auto took = std::chrono::steady_clock::now() - start;
+        ASSERT_TRUE(message.has_value()) << message.error().text;
+        EXPECT_EQ(message->size(), huge_size);
+        EXPECT_EQ(message->find_first_not_of('A'), std::string_view::npos);
+        EXPECT_LT(took, std::max<std::chrono::steady_clock::duration>(15s, 10 * copy_took))
+            << std::chrono::duration_cast<std::chrono::milliseconds>(took).count() << " ms against "
+            << std::chrono::duration_cast<std::chrono::milliseconds>(copy_took).count()
+            << " ms for a copy";
+
+        // And a screenshot's reply comes whole through the client after it.
+        const auto shot = cdp_call(connection, "Page.captureScreenshot", json::object(), true);
+        ASSERT_TRUE(shot.has_value()) << shot.error();
+        EXPECT_EQ(shot->at("data").get_ref<const std::string&>(), std::string(reply_size, 'B'));
+    });
+}
+
+TEST(DevToolsPipe, RefusesAMessageOverTheLimit) {
+    within(60s, [] {
+        FakeBrowser browser([](FakeBrowserPeer& peer) {
+            const std::string piece(1 << 20, 'A');
+            for (std::size_t sent = 0; sent <= devtools_message_limit; sent += piece.size())
+                peer.send_bytes(piece);
+            peer.receive();
+        });
+        DevToolsConnection connection = browser.connection();
+        EXPECT_EQ(cdp_call(connection, "Page.captureScreenshot", json::object(), true),
+                  std::unexpected(std::string("The card engine stopped answering (it sent a "
+                                              "message longer than 256 MiB).")));
+    });
+}
+
+TEST(DevToolsPipe, WritesLargeCommandsWholeAndGiveUpOnAFullPipe) {
+    within(30s, [] {
+        // A card's document goes to the page in one command, written as the browser takes it.
+        const std::string document(8 << 20, 'p');
+        FakeBrowser reading([](FakeBrowserPeer& peer) {
+            peer.send(with_id(R"({"id":$ID,"result":{}})", peer.receive()));
+            peer.receive();
+        });
+        DevToolsConnection connection = reading.connection();
+        EXPECT_EQ(cdp_call(connection, "Page.setDocumentContent", {{"html", document}}, true),
+                  json::object());
+        ASSERT_FALSE(reading.received().empty());
+        EXPECT_EQ(json::parse(reading.received()[0])["params"]["html"], document);
+
+        // A browser that takes nothing more: the write gives up after its wait.
+        FakeBrowser stuck([](FakeBrowserPeer&) { std::this_thread::sleep_for(3s); });
+        DevToolsConnection stalled = stuck.connection(300ms);
+        const auto start = std::chrono::steady_clock::now();
+        EXPECT_EQ(cdp_call(stalled, "Page.setDocumentContent", {{"html", document}}, true),
+                  std::unexpected(std::string(
+                      "The card engine stopped answering (its DevTools pipe stayed full).")));
+        EXPECT_LT(std::chrono::steady_clock::now() - start, 5s);
     });
 }
 

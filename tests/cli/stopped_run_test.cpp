@@ -32,7 +32,7 @@ using Clock = std::chrono::steady_clock;
 constexpr const char* earlier_output = "the earlier output";
 
 // Stands in for the card engine's browser: notes its process id in browser.pid beside itself and
-// runs on without naming a DevTools address.
+// runs on, holding its DevTools pipes without ever answering.
 constexpr const char* stuck_browser =
     "#!/bin/sh\n"
     "echo $$ > \"$0.pid\"\n"

@@ -37,9 +37,12 @@ constexpr int profile_removal_tries = 5;
 constexpr auto profile_removal_pause = 200ms;
 
 // The browser's DevTools are on the pipes it is handed as descriptors 3 and 4 and on no port: any
-// account of this computer could connect to a loopback port. The last three send every request not
-// for the loopback address to a closed local port and make every host name unresolvable; the
-// page's own requests are refused besides (Fetch.enable).
+// account of this computer could connect to a loopback port. The proxy and resolver switches send
+// every request not for the loopback address to a closed local port and make every host name
+// unresolvable; the page's own requests are refused besides (Fetch.enable). WebRTC's UDP goes past
+// a proxy, so it is allowed only through one (a SOCKS proxy, which this is not): none leaves. The
+// first of its two switches is the one Chrome, Chromium, Edge and Brave read; the headless shell
+// reads the other.
 constexpr const char* browser_switches[] = {
     "--headless=new",
     "--remote-debugging-pipe",
@@ -59,6 +62,8 @@ constexpr const char* browser_switches[] = {
     "--proxy-server=127.0.0.1:9",
     "--proxy-bypass-list=<-loopback>",
     "--host-resolver-rules=MAP * ~NOTFOUND",
+    "--webrtc-ip-handling-policy=disable_non_proxied_udp",
+    "--force-webrtc-ip-handling-policy=disable_non_proxied_udp",
 };
 
 fs::path new_profile_dir() {

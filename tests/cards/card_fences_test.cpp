@@ -1,5 +1,9 @@
 // The card engine's fences, tried on the real browser: nobody else on this computer reaches the
-// browser's DevTools.
+// browser's DevTools, and a card's page sends nothing out, WebRTC included.
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -16,6 +20,7 @@
 #include "card_test_engine.h"
 #include "cards/card_renderer.h"
 #include "cards/devtools_client.h"
+#include "platform/descriptors.h"
 #include "platform/process_groups.h"
 #include "platform/test_files.h"
 #include "platform/time_limit.h"
@@ -73,6 +78,16 @@ std::vector<std::pair<std::string, std::string>> listening_tcp(pid_t pid) {
     return listening;
 }
 
+// The value of the expression on the page that the shared browser shows.
+json evaluated(std::string_view expression, bool await_promise) {
+    HeldBrowserSession held = hold_browser_session();
+    EXPECT_TRUE(held.session().has_value());
+    if (!held.session()) return nullptr;
+    const auto value = cdp_evaluate(held.session()->devtools, expression, await_promise);
+    EXPECT_TRUE(value.has_value()) << value.error();
+    return value.value_or(nullptr);
+}
+
 // Another account of this computer could connect to a DevTools port on the loopback address and
 // read every file the user may read through the browser; on pipes only we reach it.
 TEST(CardFences, NoOtherProgramCanReachTheBrowsersDevTools) {
@@ -105,6 +120,50 @@ TEST(CardFences, NoOtherProgramCanReachTheBrowsersDevTools) {
         }
         // Its DevTools still answer us.
         EXPECT_EQ(cdp_evaluate(held.session()->devtools, "1+1", false), json(2));
+    });
+}
+
+// A card's page may open a WebRTC connection, whose STUN and TURN servers the proxy does not
+// fence: its UDP must not leave the browser, to this computer's ports or any other.
+TEST(CardFences, ACardsWebRtcSendsNothingToALocalPort) {
+    UniqueFd udp(socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0));
+    ASSERT_TRUE(udp);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ASSERT_EQ(bind(udp.get(), reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+    socklen_t length = sizeof address;
+    ASSERT_EQ(getsockname(udp.get(), reinterpret_cast<sockaddr*>(&address), &length), 0);
+    const unsigned port = ntohs(address.sin_port);
+
+    test::RealCardEngine engine;
+    test::within(120s, [&] {
+        const std::string page = fmt::format(
+            "<p>Hello</p><script>"
+            "window.offered = (async () => {{"
+            "  const peer = new RTCPeerConnection({{iceServers: [{{urls: ["
+            "    'stun:127.0.0.1:{0}', 'turn:127.0.0.1:{0}?transport=udp'],"
+            "    username: 'card', credential: 'card'}}]}});"
+            "  peer.createDataChannel('probe');"
+            "  await peer.setLocalDescription(await peer.createOffer());"
+            "  window.peer = peer;"
+            "  return peer.localDescription.sdp;"
+            "}})();"
+            "</script>",
+            port);
+        const auto rendered = render_card(card_job(html_card(page, "", false), 300.0f));
+        ASSERT_TRUE(rendered.has_value()) << rendered.error();
+        // The offer is made, so the browser gathers its candidates: the STUN server would hear
+        // from it within moments.
+        const json offer = evaluated("window.offered", true);
+        ASSERT_TRUE(offer.is_string()) << offer.dump();
+        pollfd heard{udp.get(), POLLIN, 0};
+        EXPECT_EQ(poll(&heard, 1, 3000), 0) << "a packet reached port " << port;
+        // Nor did it find a candidate of its own: no UDP socket was opened for one.
+        const json gathered = evaluated("window.peer.localDescription.sdp", false);
+        ASSERT_TRUE(gathered.is_string()) << gathered.dump();
+        EXPECT_EQ(gathered.get<std::string>().find("a=candidate:"), std::string::npos)
+            << gathered.get<std::string>();
     });
 }
 

@@ -168,8 +168,8 @@ TEST_F(SoundtrackMixTest, ExampleKey) {
 TEST_F(SoundtrackMixTest, VoiceClips) {
     fs::create_symlink(media / "two.wav", media / "link.wav");
     Project project;
-    for (const fs::path audio : {media / "one.wav", media / "missing.wav", media / "fifo", media,
-                                 fs::path("/dev/zero"), media / "link.wav"}) {
+    for (const fs::path& audio : {media / "one.wav", media / "missing.wav", media / "fifo", media,
+                                  fs::path("/dev/zero"), media / "link.wav"}) {
         Element item;
         item.narration = voice_over(audio.string(), 1.0f);
         project.elements.push_back(item);

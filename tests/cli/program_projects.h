@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "cli/program_run.h"
 #include "model/project.h"
 #include "model/project_file.h"
 #include "platform/test_files.h"
@@ -12,14 +13,8 @@ namespace tav::test {
 
 // A project that is cheap to render: one small drawing, then a still board until `length` s.
 inline Project still_board_project(float length, Shape shape) {
-    Project project = new_project();
+    Project project = plain_project();
     project.shape = shape;
-    project.hand = Pen::None;
-    project.texture = Texture::Clean;
-    project.vignette = false;
-    project.zoom_out_at_end = false;
-    project.camera_drift = false;
-    project.punch_in = false;
     project.background = {20, 40, 80};
     project.elements.push_back(new_element(project, Drawing{"Sun"}, {960.0f, 540.0f}));
     Element& sun = project.elements.back();

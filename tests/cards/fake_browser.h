@@ -34,11 +34,14 @@ class FakeBrowserPeer {
     // The next message, kept in `received`; throws once the client has gone (its pipe ended).
     nlohmann::json receive() {
         for (;;) {
-            if (const std::size_t end = pending_.find('\0'); end != std::string::npos) {
+            // Only bytes not searched before, so that a long message reads in linear time.
+            if (const std::size_t end = pending_.find('\0', searched_); end != std::string::npos) {
                 received_.push_back(pending_.substr(0, end));
                 pending_.erase(0, end + 1);
+                searched_ = 0;
                 return nlohmann::json::parse(received_.back());
             }
+            searched_ = pending_.size();
             char buffer[64 * 1024];
             const ssize_t n = ::read(ends_.reads.get(), buffer, sizeof buffer);
             if (n < 0 && errno == EINTR) continue;
@@ -65,6 +68,7 @@ class FakeBrowserPeer {
     BrowserPipeEnds& ends_;
     std::vector<std::string>& received_;
     std::string pending_;
+    std::size_t searched_ = 0;  // bytes of pending_ known to hold no NUL
 };
 
 // A browser on a new pair of DevTools pipes, for one client: connection() gives the client's

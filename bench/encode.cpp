@@ -43,7 +43,8 @@ constexpr uint32_t gif_height = 360;
 constexpr int runs = 5;
 
 // A board-like frame: light paper with a soft gradient, dark strokes and a block that moves.
-void draw_frame(std::size_t n, uint32_t width, uint32_t height, std::vector<uint8_t>& rgba) {
+template <class Bytes>
+void draw_frame(std::size_t n, uint32_t width, uint32_t height, Bytes& rgba) {
     rgba.resize(std::size_t{width} * height * 4);
     const uint32_t block_x = static_cast<uint32_t>(n * 23) % width;
     for (uint32_t y = 0; y < height; ++y) {
@@ -73,7 +74,7 @@ ExportOutcome feed_encoder(const fs::path& out, OutputKind kind, std::size_t cou
                                std::nullopt);
     });
     for (std::size_t n = 0; n < count; ++n) {
-        std::vector<uint8_t> pixels = queue.sender.spare_pixels();
+        FramePixels pixels = queue.sender.spare_pixels();
         draw(n, pixels);
         if (!queue.sender.send(Frame{std::move(pixels), width, height})) break;
     }
@@ -96,7 +97,7 @@ int main() {
         const auto count = static_cast<std::size_t>(secs * gif_fps);
         const auto measure = bench::in_child(1, [&] {
             return feed_encoder(dir / "talk.gif", OutputKind::Gif, count, gif_width, gif_height,
-                                [](std::size_t n, std::vector<uint8_t>& pixels) {
+                                [](std::size_t n, FramePixels& pixels) {
                                     draw_frame(n, gif_width, gif_height, pixels);
                                 })
                        .end == ExportEnd::Saved;
@@ -137,7 +138,7 @@ int main() {
         const Clock::time_point start = Clock::now();
         const ExportOutcome fed =
             feed_encoder(dir / "talk.mp4", OutputKind::Mp4, video_frames, video_width, video_height,
-                         [&frames](std::size_t n, std::vector<uint8_t>& pixels) {
+                         [&frames](std::size_t n, FramePixels& pixels) {
                              pixels.assign(frames[n % distinct_frames].begin(),
                                            frames[n % distinct_frames].end());
                          });

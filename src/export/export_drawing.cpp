@@ -72,7 +72,8 @@ void draw_frames(const ExportFrames& frames, Window& window, FrameSender& sender
             stop(window, DrawingEnd::Cancelled);
             return;
         }
-        std::vector<uint8_t> pixels = sender.spare_pixels();
+        // A buffer made here is not zeroed: the drawer writes every byte.
+        FramePixels pixels = sender.spare_pixels();
         pixels.resize(frame_bytes);
         drawer.draw(static_cast<float>(*u) * frame_secs, pixels);
         {

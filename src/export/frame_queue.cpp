@@ -16,7 +16,7 @@ struct FrameQueueState {
     std::mutex lock;
     std::condition_variable changed;  // a message, a free slot or a closed end
     std::vector<FrameMessage> slots;
-    std::vector<std::vector<uint8_t>> spares;  // used pixel buffers, up to its capacity
+    std::vector<FramePixels> spares;  // used pixel buffers, up to its capacity
     std::size_t head = 0;
     std::size_t count = 0;
     bool sender_open = true;
@@ -73,11 +73,11 @@ bool FrameSender::send(FrameMessage message) {
     return true;
 }
 
-std::vector<uint8_t> FrameSender::spare_pixels() {
+FramePixels FrameSender::spare_pixels() {
     FrameQueueState& state = *state_;
     const std::lock_guard hold(state.lock);
     if (state.spares.empty()) return {};
-    std::vector<uint8_t> pixels = std::move(state.spares.back());
+    FramePixels pixels = std::move(state.spares.back());
     state.spares.pop_back();
     return pixels;
 }
@@ -109,7 +109,7 @@ std::optional<FrameMessage> FrameReceiver::receive() {
     return message;
 }
 
-void FrameReceiver::recycle(std::vector<uint8_t> pixels) {
+void FrameReceiver::recycle(FramePixels pixels) {
     FrameQueueState& state = *state_;
     const std::lock_guard hold(state.lock);
     // A full store drops the buffer, freed when `pixels` goes, after the lock.

@@ -4,14 +4,37 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <type_traits>
+#include <utility>
 #include <variant>
 #include <vector>
 
 namespace tav {
 
+// std::allocator, except that elements a vector adds by size are left uninitialised rather than
+// zeroed: a frame's buffer is written whole by its drawer, so zeroing it first only costs time.
+template <class T>
+struct UninitialisedAllocator : std::allocator<T> {
+    UninitialisedAllocator() = default;
+    template <class U>
+    UninitialisedAllocator(const UninitialisedAllocator<U>&) noexcept {}
+
+    template <class U>
+    void construct(U* at) noexcept(std::is_nothrow_default_constructible_v<U>) {
+        ::new (static_cast<void*>(at)) U;
+    }
+    template <class U, class... Args>
+    void construct(U* at, Args&&... args) {
+        ::new (static_cast<void*>(at)) U(std::forward<Args>(args)...);
+    }
+};
+
+// A frame's bytes; resizing leaves the new ones as they come.
+using FramePixels = std::vector<uint8_t, UninitialisedAllocator<uint8_t>>;
+
 // One finished frame: premultiplied RGBA rows from the top, width × height × 4 bytes, opaque.
 struct Frame {
-    std::vector<uint8_t> pixels;
+    FramePixels pixels;
     uint32_t width = 0;
     uint32_t height = 0;
 };
@@ -44,7 +67,7 @@ class FrameSender {
 
     // The pixel buffer of a frame the receiver is done with, to draw the next frame into without
     // allocating; an empty buffer when none is spare.
-    std::vector<uint8_t> spare_pixels();
+    FramePixels spare_pixels();
 
   private:
     std::shared_ptr<FrameQueueState> state_;
@@ -64,7 +87,7 @@ class FrameReceiver {
 
     // Hands a used frame's pixel buffer back for the sender to reuse (at most as many are kept as
     // the queue was made to keep; others are freed).
-    void recycle(std::vector<uint8_t> pixels);
+    void recycle(FramePixels pixels);
 
   private:
     std::shared_ptr<FrameQueueState> state_;

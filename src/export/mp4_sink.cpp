@@ -109,7 +109,7 @@ class Mp4Sink final : public VideoSink {
   private:
     // A frame ffmpeg reads in place, and where it ends in ffmpeg's input.
     struct LentFrame {
-        std::vector<uint8_t> pixels;
+        FramePixels pixels;
         uint64_t end = 0;
     };
 

@@ -27,7 +27,7 @@ namespace tav::test {
 
 // A frame of one colour.
 inline Frame solid_frame(uint32_t width, uint32_t height, uint8_t r, uint8_t g, uint8_t b) {
-    Frame frame{std::vector<uint8_t>(std::size_t{width} * height * 4), width, height};
+    Frame frame{FramePixels(std::size_t{width} * height * 4), width, height};
     for (std::size_t i = 0; i < frame.pixels.size(); i += 4) {
         frame.pixels[i] = r;
         frame.pixels[i + 1] = g;
@@ -58,7 +58,7 @@ inline ExportOutcome encode(std::vector<FrameMessage> messages, const std::files
     });
     for (FrameMessage& message : messages) {
         if (Frame* frame = std::get_if<Frame>(&message)) {
-            std::vector<uint8_t> pixels = queue.sender.spare_pixels();
+            FramePixels pixels = queue.sender.spare_pixels();
             if (!pixels.empty()) {
                 pixels.assign(frame->pixels.begin(), frame->pixels.end());
                 frame->pixels = std::move(pixels);

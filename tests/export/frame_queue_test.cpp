@@ -16,7 +16,7 @@ namespace {
 using namespace std::chrono_literals;
 
 FrameMessage numbered_frame(uint32_t n) {
-    return Frame{std::vector<uint8_t>(4, static_cast<uint8_t>(n)), n, 1};
+    return Frame{FramePixels(4, static_cast<uint8_t>(n)), n, 1};
 }
 
 uint32_t number_of(const std::optional<FrameMessage>& message) {
@@ -94,12 +94,12 @@ TEST(FrameQueue, UsedBuffersComeBackForTheNextFrames) {
         EXPECT_TRUE(queue.sender.spare_pixels().empty());
         std::vector<const uint8_t*> handed;
         for (int n = 0; n < 4; ++n) {
-            std::vector<uint8_t> pixels(64, uint8_t(n));
+            FramePixels pixels(64, uint8_t(n));
             handed.push_back(pixels.data());
             queue.receiver.recycle(std::move(pixels));
         }
         std::vector<const uint8_t*> back;
-        for (std::vector<uint8_t> spare; !(spare = queue.sender.spare_pixels()).empty();) {
+        for (FramePixels spare; !(spare = queue.sender.spare_pixels()).empty();) {
             EXPECT_EQ(spare.size(), 64u);
             back.push_back(spare.data());
         }

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cstdint>
 #include <set>
 #include <string>
@@ -29,7 +30,7 @@ TEST(PngFrames, NumberedPicturesFromFrame00001) {
     const auto third = gfx::read_png(out / "frame_00003.png");
     ASSERT_TRUE(third.has_value());
     EXPECT_EQ(third->width, 6u);
-    EXPECT_EQ(third->bytes, solid_frame(6, 4, 40, 90, 40).pixels);
+    EXPECT_TRUE(std::ranges::equal(third->bytes, solid_frame(6, 4, 40, 90, 40).pixels));
 }
 
 TEST(PngFrames, EndsKeepWhatWasWritten) {

@@ -506,12 +506,37 @@ Project sliding_project() {
     return project;
 }
 
+// Frame buffers are reused and never cleared, so a drawer writes every byte: a frame drawn over
+// leftovers is the frame drawn over zeros, sharp or blurred.
+TEST(ExportFrameDrawer, AFrameOverwritesWhateverItsBufferHeld) {
+    RunWorld world;
+    OffscreenOutput output = make_offscreen_renderer(sliding_project(), 360, Shape::Wide);
+    const uint32_t total = export_frame_count(compute_total_secs(output.project), 25.0f);
+    ExportFrameDrawer drawer(output, 25.0f);
+    const std::size_t frame_bytes = std::size_t{640} * 360 * 4;
+    std::vector<uint8_t> cleared(frame_bytes);
+    std::vector<uint8_t> used(frame_bytes);
+    uint32_t blurred = 0;
+    for (uint32_t u = 0; u < total; u += 4) {
+        const float t = static_cast<float>(u) * (1.0f / 25.0f);
+        std::ranges::fill(cleared, 0);
+        std::ranges::fill(used, 0xa5);
+        drawer.draw(t, cleared);
+        drawer.draw(t, used);
+        ASSERT_TRUE(cleared == used) << "frame " << u;
+        if (cleared != draw_offscreen_frame(output.renderer, output.project, t)) ++blurred;
+    }
+    EXPECT_GT(blurred, 0u) << "some frames are blurred";
+}
+
 // Takes frames from the queue until it closes or `enough` have come, then lets go of it.
 std::vector<std::vector<uint8_t>> take_frames(FrameReceiver receiver, std::size_t enough,
                                               ExportProgress* cancel_at_enough = nullptr) {
     std::vector<std::vector<uint8_t>> frames;
     while (std::optional<FrameMessage> message = receiver.receive()) {
-        if (auto* frame = std::get_if<Frame>(&*message)) frames.push_back(frame->pixels);
+        if (auto* frame = std::get_if<Frame>(&*message)) {
+            frames.emplace_back(frame->pixels.begin(), frame->pixels.end());
+        }
         if (frames.size() == enough) {
             if (cancel_at_enough == nullptr) return frames;
             cancel_at_enough->cancel = true;

@@ -27,15 +27,14 @@ void ExportFrameDrawer::draw(float t, std::span<uint8_t> pixels) {
         draw_offscreen_frame_into(renderer, project, t, pixels);
         return;
     }
-    // Each band draws every sample in turn and sums it while its rows and their sums are still in
-    // that processor's cache; the first sample starts the sums, each later one adds only the
-    // columns it drew, and after the last the band's rows of the frame take the average. Samples
-    // are left unfinished: the average is finished once, row by row, so that the finishing reads
-    // what the average wrote from the nearest cache.
+    // Each band draws every sample in turn into the frame's own rows and sums it while the rows
+    // and their sums are still in that processor's cache; the first sample starts the sums, each
+    // later one adds only the columns it drew, and once the last is summed the rows take the
+    // average. Samples are left unfinished: the average is finished once, row by row, so that the
+    // finishing reads what the average wrote from the nearest cache.
     times_.clear();
     for (uint32_t k = 0; k < blur->samples; ++k)
         times_.push_back(blur_sample_time(*blur, t, k));
-    sample_.resize(pixels.size());
     sums_.resize(pixels.size());
     const std::size_t stride = std::size_t{renderer.frame_width} * 4;
     const uint32_t last = blur->samples - 1;
@@ -55,14 +54,13 @@ void ExportFrameDrawer::draw(float t, std::span<uint8_t> pixels) {
             });
         }
         if (k != last) return;
-        const std::span<uint8_t> frame_rows = pixels.subspan(first_byte, rows.size());
         for (std::size_t at = 0; at < rows.size(); at += stride) {
-            const std::span<uint8_t> row = frame_rows.subspan(at, stride);
+            const std::span<uint8_t> row = rows.subspan(at, stride);
             average_blur_samples(sums.subspan(at, stride), blur->samples, row);
             finish_offscreen_rows(renderer, row, first_row + static_cast<uint32_t>(at / stride));
         }
     };
-    draw_offscreen_samples(renderer, project, times_, sample_, add);
+    draw_offscreen_samples(renderer, project, times_, pixels, add);
 }
 
 }  // namespace tav

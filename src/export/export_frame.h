@@ -11,10 +11,10 @@ namespace tav {
 
 // Draws the frames of an export from one renderer: each one sharp, or, where the picture moves 6
 // pixels or more around its time, as the rounded average of unfinished blur samples
-// (motion_blur.h), finished once (draw_offscreen_samples). The camera plan is made once, at
-// construction, from the renderer's project and fonts; the two boards, the sample times, the
-// sample and the counters are kept from frame to frame, so a frame of the size seen before
-// allocates nothing. One thread; `output` must outlive the drawer.
+// (motion_blur.h), finished once (draw_offscreen_samples), the samples drawn in the frame's own
+// buffer. The camera plan is made once, at construction, from the renderer's project and fonts;
+// the two boards, the sample times and the counters are kept from frame to frame, so a frame of
+// the size seen before allocates nothing. One thread; `output` must outlive the drawer.
 class ExportFrameDrawer {
   public:
     ExportFrameDrawer(OffscreenOutput& output, float fps);
@@ -29,7 +29,6 @@ class ExportFrameDrawer {
     BoardState before_;
     BoardState after_;
     std::vector<float> times_;
-    std::vector<uint8_t> sample_;
     std::vector<uint16_t> sums_;
 };
 

@@ -76,7 +76,8 @@ void draw_offscreen_frame_into(OffscreenRenderer& renderer, const Project& proje
 // rows they go to `drawn(rows, first_row, k, written)` on that band's thread, before the next
 // drawing takes the rows, so every drawing of a band is made while its rows stay in that
 // processor's cache. Outside the columns that `written` gives for each row, the rows hold the
-// background; `drawn` must leave the rows as it finds them. For blur samples, whose average is
+// background; `drawn` must leave the rows as it finds them, except after the last drawing, when
+// they are its own (a blurred frame's average may take them). For blur samples, whose average is
 // finished once (finish_offscreen_rows): the vignette scales each pixel alike, so finishing the
 // average gives the finished samples' average within 1, and a pixel every sample shares exactly
 // its sharp value. Throws std::invalid_argument for a frame of another size.

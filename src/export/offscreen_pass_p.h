@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <span>
 #include <vector>
@@ -11,11 +12,20 @@
 
 namespace tav {
 
+// Bytes of painted shapes that the passes of one frame hold before they are drawn: enough for
+// the blur samples of an ordinary frame at once, while a frame full of lines (the closing zoom
+// over a long video) draws its samples a few at a time instead of holding all their meshes.
+inline constexpr std::size_t pass_group_bytes = std::size_t{8} << 20;
+
 // Several passes of the renderer drawn band by band together: `paint(gui, painter, screen, k)`
-// paints pass k at one pixel per point over the whole frame, every pass within one font frame;
-// the passes' texture changes reach the rasteriser's store, then each band takes `before` and
-// draws pass after pass over what `target` holds, taking `after` (with the pass's number) behind
-// each (rasterise_painters), and textures freed during the passes leave the store after them.
+// paints pass k at one pixel per point over the whole frame, every pass within one font frame.
+// Passes are painted in turn and drawn in groups, each group once its shapes reach
+// pass_group_bytes (or at the last pass): the group's texture changes reach the rasteriser's
+// store, then each band takes `before` (ahead of the first group only) and draws pass after pass
+// over what `target` holds, taking `after` (with the pass's number) behind each
+// (rasterise_painters), and textures freed while the group was painted leave the store after it.
+// The bytes do not depend on the grouping: a group's text lies on the atlas as it is when the
+// group is drawn, whose height only grows by doubling, which scales texture coordinates exactly.
 template <class Paint>
 void run_offscreen_passes(OffscreenRenderer& renderer, uint32_t count, Paint&& paint,
                           std::span<uint8_t> target, BandTask before, DrawingTask after) {
@@ -27,13 +37,24 @@ void run_offscreen_passes(OffscreenRenderer& renderer, uint32_t count, Paint&& p
     // export's drawers) place its glyphs alike and so draw the same bytes.
     renderer.fonts->fonts.begin_fresh_frame();
     std::vector<gfx::Painter> painters;
-    painters.reserve(count);
+    std::size_t held = 0;
+    uint32_t first = 0;  // the pass of painters[0]
+    auto numbered = [&](std::span<uint8_t> rows, uint32_t first_row, uint32_t k,
+                        std::span<const WrittenColumns> written) {
+        after(rows, first_row, first + k, written);
+    };
     for (uint32_t k = 0; k < count; ++k) {
         gfx::Painter& painter = painters.emplace_back(screen, 1.0f);
         paint(gui, painter, screen, k);
+        held += painter.shape_bytes();
+        if (held < pass_group_bytes && k + 1 < count) continue;
+        rasterise_painters(painters, renderer.fonts->fonts, *renderer.textures,
+                           renderer.soft_textures, target, renderer.frame_width,
+                           renderer.frame_height, first == 0 ? before : BandTask{}, numbered);
+        painters.clear();
+        held = 0;
+        first = k + 1;
     }
-    rasterise_painters(painters, renderer.fonts->fonts, *renderer.textures, renderer.soft_textures,
-                       target, renderer.frame_width, renderer.frame_height, before, after);
 }
 
 // One pass: `paint(gui, painter, screen)` over what `target` holds.

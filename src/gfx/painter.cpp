@@ -1,7 +1,9 @@
 #include "gfx/painter.h"
 
 #include <cmath>
+#include <type_traits>
 #include <utility>
+#include <variant>
 
 namespace tav::gfx {
 
@@ -16,6 +18,27 @@ Painter Painter::child(Rect clip) const {
     const Rect narrowed{{std::fmax(clip_.min.x, clip.min.x), std::fmax(clip_.min.y, clip.min.y)},
                         {std::fmin(clip_.max.x, clip.max.x), std::fmin(clip_.max.y, clip.max.y)}};
     return Painter(shapes_, narrowed, pixels_per_point_);
+}
+
+std::size_t Painter::shape_bytes() const {
+    std::size_t bytes = shapes_->capacity() * sizeof(ClippedShape);
+    for (const ClippedShape& clipped : *shapes_) {
+        bytes += std::visit(
+            [](const auto& shape) -> std::size_t {
+                using Kind = std::decay_t<decltype(shape)>;
+                if constexpr (std::is_same_v<Kind, PolylineShape> ||
+                              std::is_same_v<Kind, ConvexPolygonShape>) {
+                    return shape.points.capacity() * sizeof(Vec2);
+                } else if constexpr (std::is_same_v<Kind, Mesh>) {
+                    return shape.vertices.capacity() * sizeof(Vertex) +
+                           shape.indices.capacity() * sizeof(uint32_t);
+                } else {
+                    return 0;
+                }
+            },
+            clipped.shape);
+    }
+    return bytes;
 }
 
 void Painter::add(Shape shape) {

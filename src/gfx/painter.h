@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <memory>
 #include <vector>
 
@@ -27,6 +28,9 @@ class Painter {
     Rect clip() const { return clip_; }
     float pixels_per_point() const { return pixels_per_point_; }
     const std::vector<ClippedShape>& shapes() const { return *shapes_; }
+    // Memory the list holds, in bytes: its shapes with their points and meshes (a text's galley
+    // is shared, so it is not counted).
+    std::size_t shape_bytes() const;
 
     void add_circle(Vec2 center, float radius, Color32 fill, Stroke stroke = {});
     void add_rect(Rect rect, float corner_radius, Color32 fill, Stroke stroke = {});

@@ -11,8 +11,9 @@
 namespace tav::bench {
 
 struct Measure {
-    double ms = 0.0;        // the best of the rounds
-    double peak_mib = 0.0;  // above what the process held before the first round
+    double ms = 0.0;              // the best of the rounds
+    double peak_mib = 0.0;        // above what the process held before the first round
+    double whole_peak_mib = 0.0;  // the most the process held at once, what it forked with included
 };
 
 inline long peak_kib() {
@@ -23,7 +24,8 @@ inline long peak_kib() {
 
 // Runs `run` `rounds` times in a child process of its own, so that its peak memory stands apart
 // from everything else, and reads back its best time and that peak; nothing when a round fails
-// (`run` returns false). Call it while this process runs one thread.
+// (`run` returns false). The peak is the child's own (RUSAGE_SELF): the processes it starts and
+// waits for do not count. Call it while this process runs one thread.
 template <class Run>
 std::optional<Measure> in_child(int rounds, Run&& run) {
     using Clock = std::chrono::steady_clock;
@@ -43,6 +45,7 @@ std::optional<Measure> in_child(int rounds, Run&& run) {
                          std::chrono::duration<double, std::milli>(Clock::now() - start).count());
         }
         measure.peak_mib = static_cast<double>(peak_kib() - before) / 1024.0;
+        measure.whole_peak_mib = static_cast<double>(peak_kib()) / 1024.0;
         const bool written = write(ends[1], &measure, sizeof measure) == sizeof measure;
         _exit(written ? 0 : 1);
     }

@@ -1,0 +1,97 @@
+// Exports the sample project to MP4 as render_video does, each export in a child process of its
+// own, and prints the peak memory of that process alone (ffmpeg and the browser are processes of
+// their own and do not count): the sample at 1080p, at 2160p, and the sample's items four times
+// over, one run after another, at 1080p. The last line is the worst of three ratios: the 1080p
+// peak over 500 MiB, the 2160p peak over 1 GiB, and the longer video's peak over 1.05 times the
+// sample's, so memory must neither pass its bounds nor grow with the video's length.
+#include <stdlib.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <expected>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <system_error>
+
+#include <fmt/core.h>
+
+#include "bench_run.h"
+#include "cards/browser_session.h"
+#include "child_measure.h"
+#include "export/render_video.h"
+#include "model/timing.h"
+#include "render/thorvg/vector_check.h"
+#include "tests/export/sample_project.h"
+
+namespace {
+
+using namespace tav;
+namespace fs = std::filesystem;
+
+constexpr double goal_1080_mib = 500.0;
+constexpr double goal_2160_mib = 1024.0;
+constexpr double most_growth = 1.05;
+
+// The project's items `times` times over, each run after the last.
+Project repeated(const Project& project, int times) {
+    Project longer = project;
+    for (int n = 1; n < times; ++n) {
+        for (const Element& element : project.elements) {
+            Element& copy = longer.elements.emplace_back(element);
+            copy.id = longer.next_id++;
+        }
+    }
+    return longer;
+}
+
+// The peak of one export in a child process, in MiB; says why on standard error when it fails.
+std::optional<double> export_peak(const Project& project, uint32_t quality, const fs::path& out) {
+    const std::optional<bench::Measure> measure = bench::in_child(1, [&] {
+        ExportProgress progress;
+        const ExportOutcome exported = render_video(project, out, quality, project.shape, progress);
+        close_card_engine();
+        if (exported.end != ExportEnd::Saved) {
+            fmt::print(stderr, "The export failed: {}\n", exported.text);
+            return false;
+        }
+        return true;
+    });
+    if (!measure) return std::nullopt;
+    fmt::print("{:.1f} s of video at {}p: {:.0f} MiB at peak, exported in {:.1f} s\n",
+               compute_total_secs(project), quality, measure->whole_peak_mib, measure->ms / 1000.0);
+    return measure->whole_peak_mib;
+}
+
+}  // namespace
+
+int main() {
+    const std::optional<fs::path> folder = bench::make_bench_folder();
+    if (!folder) return 1;
+    const fs::path& dir = *folder;
+    // Every download and cache goes into the temporary folder; the card is drawn by Debian's
+    // browser and the vector art by the program's own engine.
+    setenv("XDG_DATA_HOME", (dir / "data").c_str(), 1);
+    setenv("XDG_CACHE_HOME", (dir / "cache").c_str(), 1);
+    setenv("TAVROLIN_BROWSER", "/usr/bin/chromium", 1);
+    setenv("BRENSO_THORVG", TAV_REAL_THORVG, 1);
+    set_vector_check_limits({.program = TAV_VECTOR_CHECK});
+
+    const std::expected<Project, std::string> sample = test::sample_project(TAV_SOURCE_DIR);
+    if (!sample) {
+        fmt::print(stderr, "The sample couldn't be read: {}\n", sample.error());
+        return 1;
+    }
+    // This process runs no thread of its own: each export forks from it.
+    const fs::path out = dir / "leaf.mp4";
+    const std::optional<double> once = export_peak(*sample, 1080, out);
+    const std::optional<double> large = export_peak(*sample, 2160, out);
+    const std::optional<double> four_times = export_peak(repeated(*sample, 4), 1080, out);
+    std::error_code ignored;
+    fs::remove_all(dir, ignored);
+    if (!once || !large || !four_times) return 1;
+
+    const double ratio = std::max(
+        {*once / goal_1080_mib, *large / goal_2160_mib, *four_times / (most_growth * *once)});
+    fmt::print("export_memory: {:.3f} (goal: at most 1.0)\n", ratio);
+}

@@ -12,10 +12,10 @@
 
 namespace tav {
 
-// Bytes of painted shapes that the passes of one frame hold before they are drawn: enough for
-// the blur samples of an ordinary frame at once, while a frame full of lines (the closing zoom
-// over a long video) draws its samples a few at a time instead of holding all their meshes.
-inline constexpr std::size_t pass_group_bytes = std::size_t{8} << 20;
+// Bytes of painted shapes that a frame's passes hold before they are drawn: blur samples are
+// drawn a group at a time, so a frame full of lines (the closing zoom over a long video) holds
+// the shapes and meshes of a few samples, not of twenty.
+inline constexpr std::size_t pass_group_bytes = std::size_t{4} << 20;
 
 // Several passes of the renderer drawn band by band together: `paint(gui, painter, screen, k)`
 // paints pass k at one pixel per point over the whole frame, every pass within one font frame.

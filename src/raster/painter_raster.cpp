@@ -26,10 +26,12 @@ void rasterise_painters(std::span<const gfx::Painter> painters, gfx::Fonts& font
     apply_texture_changes(delta, store, [&fonts] { return fonts.atlas(); });
 
     // Kept from frame to frame on this thread, so the meshes of a frame reuse the last one's
-    // memory. Tessellated once every painter has painted, against the atlas as it ends.
+    // memory; lists past this call's are let go, or a thread that draws groups of passes would
+    // keep every list it ever held at its largest. Tessellated once every painter has painted,
+    // against the atlas as it ends.
     thread_local std::vector<std::vector<gfx::ClippedPrimitive>> primitives;
     thread_local std::vector<std::span<const gfx::ClippedPrimitive>> lists;
-    if (primitives.size() < painters.size()) primitives.resize(painters.size());
+    primitives.resize(painters.size());
     lists.clear();
     for (std::size_t k = 0; k < painters.size(); ++k) {
         gfx::tessellate_into(primitives[k], painters[k].shapes(), painters[k].pixels_per_point(),

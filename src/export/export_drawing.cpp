@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <condition_variable>
 #include <exception>
+#include <limits>
 #include <mutex>
 #include <optional>
 #include <system_error>
@@ -10,14 +11,18 @@
 #include <utility>
 #include <vector>
 
+#include "export/encode_video.h"
 #include "export/export_frame.h"
 #include "export/offscreen_renderer.h"
 
 namespace tav {
 namespace {
 
-// Bytes of drawn frames that may wait for their turn to be sent.
-constexpr std::size_t bytes_ahead = std::size_t{256} << 20;
+// Bytes of every frame an export holds at once: those drawn ahead or being drawn, the one being
+// sent, those waiting in the queue and those the encoder holds.
+constexpr std::size_t frame_bytes_held = std::size_t{192} << 20;
+// The frames held past the drawers' window.
+constexpr std::size_t frames_past_window = 1 + frame_queue_capacity + encoder_held_frames;
 constexpr uint32_t most_ahead = 64;
 
 // The frames between the drawers and the sending thread: which frame is drawn next, which is
@@ -140,8 +145,10 @@ unsigned export_drawer_count() {
 }
 
 uint32_t export_frames_ahead(std::size_t frame_bytes, unsigned drawers) {
-    const std::size_t fit = frame_bytes == 0 ? most_ahead : bytes_ahead / frame_bytes;
-    return static_cast<uint32_t>(std::clamp<std::size_t>(fit, std::max(drawers, 1u), most_ahead));
+    const std::size_t fit =
+        frame_bytes == 0 ? std::numeric_limits<std::size_t>::max() : frame_bytes_held / frame_bytes;
+    const std::size_t ahead = fit > frames_past_window ? fit - frames_past_window : 0;
+    return static_cast<uint32_t>(std::clamp<std::size_t>(ahead, std::max(drawers, 1u), most_ahead));
 }
 
 }  // namespace tav

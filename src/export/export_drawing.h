@@ -39,8 +39,9 @@ DrawingEnd draw_export_frames(const ExportFrames& frames, unsigned drawers, uint
 // Two drawers where the machine has four processors or more, else one.
 unsigned export_drawer_count();
 
-// How many frames of `frame_bytes` the drawers may run ahead: as many as 256 MiB holds, at least
-// one per drawer and at most 64.
+// How many frames of `frame_bytes` the drawers may run ahead: as many as keep all the frames an
+// export holds at once (those ahead, the one being sent, the queue's and the encoder's) within
+// 192 MiB, at least one per drawer and at most 64.
 uint32_t export_frames_ahead(std::size_t frame_bytes, unsigned drawers);
 
 }  // namespace tav

@@ -128,17 +128,16 @@ TEST(ExportShortSide, AGifIsDrawnAt360AndOthersAtTheQualityHeldTo360To2160) {
     }
 }
 
-TEST(ExportFramesAhead, AsManyAs256MiBHoldsFromOnePerDrawerTo64) {
+// 192 MiB holds 24 frames at 1080p, 12 of them past the window: one being sent, six in the queue
+// and five with the encoder.
+TEST(ExportFramesAhead, AllFramesHeldWithin192MiBFromOnePerDrawerTo64) {
     const struct {
         std::size_t frame_bytes;
         unsigned drawers;
         uint32_t ahead;
     } cases[] = {
-        {1920 * 1080 * 4, 2, 32},
-        {3840 * 2160 * 4, 2, 8},
-        {360 * 640 * 4, 2, 64},
-        {std::size_t{1} << 30, 3, 3},
-        {0, 2, 64},
+        {1920 * 1080 * 4, 2, 12},     {1280 * 720 * 4, 2, 42},      {3840 * 2160 * 4, 2, 2},
+        {360 * 640 * 4, 2, 64},       {std::size_t{1} << 30, 3, 3}, {0, 2, 64},
         {std::size_t{1} << 30, 0, 1},
     };
     for (const auto& c : cases)

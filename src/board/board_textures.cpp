@@ -17,13 +17,19 @@ namespace {
 
 constexpr std::string_view card_prefix = "web:";
 
-// Looks `key` up in a frame cache and, on a miss, keeps what `make` gives under it, emptying the
-// cache first once it holds more than `cap` entries.
+// Looks `key` up in a frame cache, then among its earlier frames (moving it back), and on a miss
+// keeps what `make` gives under it, emptying the cache first once it holds more than `cap`
+// entries.
 template <class Make>
-std::optional<ItemTexture> cached_frame(BoardTextures::Map& cache, std::size_t cap,
-                                        const std::string& key, Make&& make) {
+std::optional<ItemTexture> cached_frame(BoardTextures::Map& cache, BoardTextures::Map& earlier,
+                                        std::size_t cap, const std::string& key, Make&& make) {
     if (const auto found = cache.find(key); found != cache.end() && found->second)
         return found->second->texture();
+    if (const auto found = earlier.find(key); found != earlier.end() && found->second) {
+        const ItemTexture texture = found->second->texture();
+        cache.insert(earlier.extract(found));
+        return texture;
+    }
     TextureHandle made = std::forward<Make>(make)();
     if (!made) return std::nullopt;
     if (cache.size() > cap) cache.clear();
@@ -48,6 +54,11 @@ TextureHandle make_texture(gfx::Textures& store, uint32_t width, uint32_t height
     return std::make_shared<const OwnedTexture>(store, ItemTexture{id, width, height});
 }
 
+void let_go_unused_frames(BoardTextures& board) {
+    board.earlier_vector_frames = std::exchange(board.vector_frames, {});
+    board.earlier_card_frames = std::exchange(board.card_frames, {});
+}
+
 std::optional<ItemTexture> cached_texture(const BoardTextures& board, std::string_view key) {
     const auto found = board.textures.find(key);
     if (found == board.textures.end() || !found->second) return std::nullopt;
@@ -62,12 +73,14 @@ std::optional<ItemTexture> load_element_picture(const BoardTextures& board, gfx:
     if (source.starts_with(card_prefix)) {
         const auto frame = saturate_cast<uint32_t>(t);
         fmt::format_to(std::back_inserter(key), "#{}", frame);
-        return cached_frame(board.card_frames, max_card_frames, key, [&]() -> TextureHandle {
-            const std::optional<gfx::RgbaImage> picture =
-                decode_picture(card_frame_path(source, frame));
-            if (!picture) return nullptr;
-            return make_texture(store, picture->width, picture->height, picture->bytes);
-        });
+        return cached_frame(board.card_frames, board.earlier_card_frames, max_card_frames, key,
+                            [&]() -> TextureHandle {
+                                const std::optional<gfx::RgbaImage> picture =
+                                    decode_picture(card_frame_path(source, frame));
+                                if (!picture) return nullptr;
+                                return make_texture(store, picture->width, picture->height,
+                                                    picture->bytes);
+                            });
     }
     // The frame position in the shortest plain decimal that reads back as the same float.
     char position[64];
@@ -76,12 +89,13 @@ std::optional<ItemTexture> load_element_picture(const BoardTextures& board, gfx:
     key += '@';
     key.append(position, written.ptr);
     fmt::format_to(std::back_inserter(key), "@{}x{}", width, height);
-    return cached_frame(board.vector_frames, max_vector_frames, key, [&]() -> TextureHandle {
-        const std::optional<std::vector<uint8_t>> frame =
-            render_vector_frame(std::string(source), t, width, height);
-        if (!frame) return nullptr;
-        return make_texture(store, width, height, *frame);
-    });
+    return cached_frame(board.vector_frames, board.earlier_vector_frames, max_vector_frames, key,
+                        [&]() -> TextureHandle {
+                            const std::optional<std::vector<uint8_t>> frame =
+                                render_vector_frame(std::string(source), t, width, height);
+                            if (!frame) return nullptr;
+                            return make_texture(store, width, height, *frame);
+                        });
 }
 
 }  // namespace tav

@@ -58,6 +58,10 @@ struct BoardTextures {
     // One card frame by "card key#frame"; emptied when a new one arrives while it holds more than
     // `max_card_frames`.
     mutable Map card_frames;
+    // Vector and card frames made or used before the last let_go_unused_frames and not since: a
+    // use moves them back, the next call lets them go.
+    mutable Map earlier_vector_frames;
+    mutable Map earlier_card_frames;
     // A hand needs the vector engine and none is loaded; the editor reads and clears it.
     mutable bool wants_engine = false;
     // Render a missing card at once on this thread (an export) instead of in the background.
@@ -68,6 +72,12 @@ struct BoardTextures {
 
 inline constexpr std::size_t max_vector_frames = 96;
 inline constexpr std::size_t max_card_frames = 48;
+
+// Starts a frame for an owner that draws one frame after another (an export's renderer): the
+// vector and card frames that no frame used since the last call are let go. Without it the frame
+// caches empty only at their caps, which over a long video they reach full of sizes and frames
+// never shown again (a zoom or a blurred frame makes new sizes every frame).
+void let_go_unused_frames(BoardTextures& board);
 
 // The texture stored under `key`; none when the key is absent or prepared with nothing to show.
 // Never makes anything.

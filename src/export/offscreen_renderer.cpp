@@ -138,6 +138,7 @@ void draw_boards(OffscreenRenderer& renderer, const Project& project, std::span<
         throw std::invalid_argument("the frame is not the renderer's size");
     }
     if (!renderer.background_layer) build_layers(renderer, project);
+    let_go_unused_frames(renderer.board);
     // The background copy and the finishing run on each band's thread, around its drawing.
     const std::span<const uint8_t> background = *renderer.background_layer;
     const std::size_t stride = std::size_t{renderer.frame_width} * 4;

@@ -107,6 +107,29 @@ TEST_F(BoardTexturesTest, CardFrameCacheEmptiesOnceFull) {
     EXPECT_EQ(store.take_delta().free.size(), 49u);
 }
 
+// Frames stay while each frame uses them, and those no frame used since the last call go at the
+// next: neither decoded again while in use nor kept after.
+TEST_F(BoardTexturesTest, FramesUnusedSinceTheLastFrameAreLetGo) {
+    for (uint32_t n = 0; n < 3; ++n)
+        write_card_frame(n);
+    const auto first = load_element_picture(board, store, card, 0, 0, 0);
+    const auto second = load_element_picture(board, store, card, 1, 0, 0);
+    ASSERT_TRUE(first && second);
+    EXPECT_EQ(images_set(store).size(), 2u);
+
+    let_go_unused_frames(board);
+    EXPECT_EQ(load_element_picture(board, store, card, 1, 0, 0)->id, second->id);
+    ASSERT_TRUE(load_element_picture(board, store, card, 2, 0, 0));
+    EXPECT_EQ(images_set(store).size(), 1u) << "frame 1 was kept";
+    EXPECT_TRUE(store.take_delta().free.empty());
+
+    let_go_unused_frames(board);
+    EXPECT_EQ(store.take_delta().free, std::vector{first->id}) << "frame 0 went unused";
+    let_go_unused_frames(board);
+    EXPECT_EQ(store.take_delta().free.size(), 2u);
+    EXPECT_TRUE(board.card_frames.empty() && board.earlier_card_frames.empty());
+}
+
 TEST_F(BoardTexturesTest, VectorFramesByPositionAndSize) {
     const auto first = load_element_picture(board, store, half_red, 0.5f, 512, 512);
     ASSERT_TRUE(first);

@@ -37,6 +37,7 @@ void run_offscreen_passes(OffscreenRenderer& renderer, uint32_t count, Paint&& p
     // export's drawers) place its glyphs alike and so draw the same bytes.
     renderer.fonts->fonts.begin_fresh_frame();
     std::vector<gfx::Painter> painters;
+    painters.reserve(count);
     std::size_t held = 0;
     uint32_t first = 0;  // the pass of painters[0]
     auto numbered = [&](std::span<uint8_t> rows, uint32_t first_row, uint32_t k,

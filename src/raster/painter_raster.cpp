@@ -1,12 +1,19 @@
 #include "raster/painter_raster.h"
 
 #include <utility>
+#include <variant>
 #include <vector>
 
 #include "gfx/tessellator.h"
 #include "raster/texture_store.h"
 
 namespace tav {
+namespace {
+
+// How many times what a mesh held in its latest frame it may keep for the next.
+constexpr std::size_t kept_growth = 4;
+
+}  // namespace
 
 void rasterise_painter(const gfx::Painter& painter, gfx::Fonts& fonts, gfx::Textures& textures,
                        TextureStore& store, std::span<uint8_t> frame, uint32_t width,
@@ -39,6 +46,21 @@ void rasterise_painters(std::span<const gfx::Painter> painters, gfx::Fonts& font
         lists.emplace_back(primitives[k]);
     }
     rasterise_lists_in_bands(lists, store, frame, width, height, before, after);
+    // A mesh kept for the next frame keeps no more than a few times what it held in this one:
+    // otherwise each of a list's meshes keeps the most it ever held, and over a long video the
+    // lists come to hold far more than any frame needs.
+    for (std::vector<gfx::ClippedPrimitive>& list : primitives) {
+        for (gfx::ClippedPrimitive& primitive : list) {
+            if (auto* mesh = std::get_if<gfx::Mesh>(&primitive.primitive)) {
+                if (mesh->vertices.capacity() > kept_growth * mesh->vertices.size()) {
+                    mesh->vertices.shrink_to_fit();
+                }
+                if (mesh->indices.capacity() > kept_growth * mesh->indices.size()) {
+                    mesh->indices.shrink_to_fit();
+                }
+            }
+        }
+    }
     remove_freed_textures(delta, store);
 }
 

@@ -12,3 +12,19 @@
 #else
 #define TAV_AVX2_CLONES
 #endif
+
+// Marks a function compiled for processors with AVX2 alone (without FMA, as the clones), called
+// only where has_avx2() holds: for work that takes another shape there than on other processors,
+// such as eight lanes where the others take four. Not a version picked by the loader, so
+// sanitizer builds keep it too.
+#if defined(__x86_64__) && defined(__GNUC__)
+#define TAV_AVX2_ONLY [[gnu::target("avx2")]]
+inline bool has_avx2() {
+    return __builtin_cpu_supports("avx2");
+}
+#else
+#define TAV_AVX2_ONLY
+inline bool has_avx2() {
+    return false;
+}
+#endif

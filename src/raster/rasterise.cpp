@@ -15,6 +15,8 @@
 
 #include "base/cpu_clones.h"
 #include "base/saturate.h"
+#include "raster/lanes_p.h"
+#include "raster/pixel_lanes_p.h"
 #include "raster/simd4_p.h"
 #include "raster/tint_p.h"
 
@@ -34,6 +36,7 @@ struct BandRows {
     uint32_t width;
     // One per row when the columns drawn are noted, else null.
     WrittenColumns* written;
+    PixelLanes lanes;
 
     uint8_t* row(int32_t y) const { return pixels + static_cast<std::size_t>(y - top) * stride; }
 };
@@ -400,7 +403,8 @@ using Shorts16 = uint16_t __attribute__((vector_size(32)));
 // pixels first..last, with kyyc holding Ky * yc of the float edges. Notes the columns in the
 // band's written columns, when it has them.
 template <class DrawRow>
-void for_each_row(const Triangle& t, const BandRows& band, DrawRow&& draw_row) {
+[[gnu::always_inline]] inline void for_each_row(const Triangle& t, const BandRows& band,
+                                                DrawRow&& draw_row) {
     for (int32_t y = t.y0; y < t.y1; ++y) {
         int32_t first = 0;
         int32_t last = 0;
@@ -433,113 +437,187 @@ void draw_constant(const Triangle& t, const BandRows& band) {
     });
 }
 
-// Stores four source pixels (as words R | G << 8 | B << 16 | A << 24) over `count` pixels from p,
-// plainly when all four are opaque.
-[[gnu::always_inline]] inline void put_pixels(uint8_t* p, Uints4 words, int32_t count) {
-    if (count == 4 && simd4::all(words >> 24 == 255u)) {
-        std::memcpy(p, &words, 16);
-    } else if (!simd4::all(words == 0u)) {  // an all-zero source leaves the pixels unchanged
-        blend_pixels(p, std::bit_cast<Bytes16>(words), count);
+// Stores N source pixels (as words R | G << 8 | B << 16 | A << 24) over `count` pixels from p,
+// plainly when all of them are opaque.
+template <int N>
+[[gnu::always_inline]] inline void put_pixels(uint8_t* p, lanes::Uints<N> words, int32_t count) {
+    if (count == N && lanes::all<N>(words >> 24 == 255u)) {
+        std::memcpy(p, &words, sizeof words);
+    } else if (!lanes::all<N>(words == 0u)) {  // an all-zero source leaves the pixels unchanged
+        for (int k = 0; k < N / 4 && 4 * k < count; ++k) {
+            blend_pixels(p + 16 * k, std::bit_cast<Bytes16>(lanes::four(words, k)),
+                         std::min(count - 4 * k, 4));
+        }
     }
 }
 
-// The triangle's pixels four at a time, with weights, colours and texels per pixel. Out of line,
-// so that the registers of its loops are allotted apart from the mesh loop around it; everything
-// it calls is inlined, so that the AVX2 version holds the whole of the work.
-template <bool UniformColor, bool UniformCoords>
-TAV_AVX2_CLONES [[gnu::noinline, gnu::flatten]] void draw_interpolated(const Triangle& t,
-                                                                       WrapMode wrap,
-                                                                       const BandRows& band) {
-    // Copies that the stores to the frame cannot alias, made once per triangle.
+// Channel by channel, trunc(min(255, max(0, c × t / 255 + 0.5))) (NaN to 0) as words, leaving
+// out the channels whose source is 0 at every pixel.
+template <int N>
+[[gnu::always_inline]] inline lanes::Uints<N> tinted_words(const lanes::Floats<N> (&color)[4],
+                                                           const lanes::Floats<N> (&texel)[4],
+                                                           const bool (&zero_source)[4]) {
+    using Floats = lanes::Floats<N>;
+    lanes::Uints<N> words{};
+    for (int ch = 0; ch < 4; ++ch) {
+        if (zero_source[ch]) continue;
+        Floats q = (color[ch] * texel[ch]) * tint::inverse_255 + 0.5f;
+        q = lanes::min_or_second<N>(lanes::max_or_second<N>(q, Floats{}), Floats{} + 255.0f);
+        words |= __builtin_convertvector(lanes::to_ints<N>(q), lanes::Uints<N>) << (8 * ch);
+    }
+    return words;
+}
+
+// The triangle's pixels N at a time, with weights, colours and texels per pixel. Every lane does
+// what it would in the other width, so four and eight lanes give the same bytes.
+template <int N, bool UniformColor, bool UniformCoords>
+[[gnu::always_inline]] inline void draw_interpolated(const Triangle& t, WrapMode wrap,
+                                                     const BandRows& band) {
+    using Floats = lanes::Floats<N>;
+    using Ints = lanes::Ints<N>;
+    using Uints = lanes::Uints<N>;
+    namespace detail = soft_texture_detail;
+    // Copies that the stores to the frame cannot alias, made once per triangle; the triangle
+    // holds each in four lanes.
+    const auto wide = [] [[gnu::always_inline]] (Floats4 v) { return lanes::broadcast<N>(v[0]); };
+    const Floats kx[2] = {wide(t.kx[0]), wide(t.kx[1])};
+    const Floats k0[2] = {wide(t.k0[0]), wide(t.k0[1])};
+    const Floats inverse_area = wide(t.inverse_area);
+    const Floats u_abc[3] = {wide(t.u[0]), wide(t.u[1]), wide(t.u[2])};
+    const Floats v_abc[3] = {wide(t.v[0]), wide(t.v[1]), wide(t.v[2])};
+    Floats color[3][4];
+    Floats texel[4];
+    bool zero_source[4];
+    for (int ch = 0; ch < 4; ++ch) {
+        for (int i = 0; i < 3; ++i)
+            color[i][ch] = wide(t.color[i][ch]);
+        texel[ch] = lanes::broadcast<N>(t.texel[ch]);
+        zero_source[ch] = t.zero_source[ch];
+    }
     const TextureLevel& level = *t.level;
-    const soft_texture_detail::LevelSize level_size = soft_texture_detail::level_size(level);
+    const detail::LevelSize<N> level_size = detail::level_size<N>(level);
     const bool white = t.white;
     const Floats4 tint_color{t.color[0][0][0], t.color[0][1][0], t.color[0][2][0],
                              t.color[0][3][0]};
-    bool zero_source[4];
-    std::array<Floats4, 4> texel;
-    for (int ch = 0; ch < 4; ++ch) {
-        zero_source[ch] = t.zero_source[ch];
-        texel[ch] = simd4::broadcast(t.texel[ch]);
-    }
     for_each_row(t, band, [&](uint8_t* row, const float(&kyyc)[2], int32_t first, int32_t last) {
-        const Floats4 kyyc_bc = simd4::broadcast(kyyc[0]), kyyc_ca = simd4::broadcast(kyyc[1]);
-        // Pixels x.. (their numbers in xs), `count` of them: four but at the row's end.
-        const auto pixels = [&](int32_t x, Ints4 xs, int32_t count) __attribute__((always_inline)) {
+        const Floats kyyc_bc = lanes::broadcast<N>(kyyc[0]), kyyc_ca = lanes::broadcast<N>(kyyc[1]);
+        // Pixels x.. (their numbers in xs), `count` of them: N but at the row's end.
+        const auto pixels = [&] [[gnu::always_inline]] (int32_t x, Ints xs, int32_t count) {
             uint8_t* p = row + 4 * x;
-            const Floats4 xc = simd4::to_floats(xs) + 0.5f;
-            const Floats4 wa = ((t.kx[0] * xc + kyyc_bc) + t.k0[0]) * t.inverse_area;
-            const Floats4 wb = ((t.kx[1] * xc + kyyc_ca) + t.k0[1]) * t.inverse_area;
-            const Floats4 wc = (1.0f - wa) - wb;
+            const Floats xc = lanes::to_floats<N>(xs) + 0.5f;
+            const Floats wa = ((kx[0] * xc + kyyc_bc) + k0[0]) * inverse_area;
+            const Floats wb = ((kx[1] * xc + kyyc_ca) + k0[1]) * inverse_area;
+            const Floats wc = (1.0f - wa) - wb;
             if constexpr (!UniformCoords) {
-                const Floats4 u = ((wa * t.u[0]) + (wb * t.u[1])) + (wc * t.u[2]);
-                const Floats4 v = ((wa * t.v[0]) + (wb * t.v[1])) + (wc * t.v[2]);
+                const Floats u = ((wa * u_abc[0]) + (wb * u_abc[1])) + (wc * u_abc[2]);
+                const Floats v = ((wa * v_abc[0]) + (wb * v_abc[1])) + (wc * v_abc[2]);
                 if constexpr (UniformColor) {
-                    const soft_texture_detail::Taps4 taps =
-                        soft_texture_detail::taps4(level_size, u, v);
-                    if (!soft_texture_detail::on_texels(level_size, taps)) {
-                        const soft_texture_detail::Corners4 corners =
-                            soft_texture_detail::corners4(level, wrap, taps);
+                    const detail::Taps<N> taps = detail::taps(level_size, u, v);
+                    if (!detail::on_texels(level_size, taps)) {
+                        const detail::Corners<N> corners =
+                            detail::corners(level, wrap, taps, count);
                         // Clear texels all round sample to clear pixels, which change nothing:
                         // the empty parts of pictures, vector art and the hand.
-                        if (simd4::all((corners.t00 | corners.t10 | corners.t01 | corners.t11) ==
-                                       0u)) {
+                        if (lanes::all<N>((corners.t00 | corners.t10 | corners.t01 | corners.t11) ==
+                                          0u)) {
                             return;
                         }
-                        put_pixels(
-                            p,
-                            white ? tint::white_tinted(soft_texture_detail::bilinear_sums(corners))
-                                  : tint::tinted(tint_color,
-                                                 soft_texture_detail::bilinear_pixels(corners)),
-                            count);
+                        // Bilinear samples go four pixels at a time, each in its own register.
+                        Uints4 fours[N / 4];
+                        for (int k = 0; k < N / 4; ++k) {
+                            const detail::Corners4 q = detail::four(corners, k);
+                            fours[k] = white ? tint::white_tinted(detail::bilinear_sums(q))
+                                             : tint::tinted(tint_color, detail::bilinear_pixels(q));
+                        }
+                        if constexpr (N == 4) {
+                            put_pixels<N>(p, fours[0], count);
+                        } else {
+                            put_pixels<N>(p, lanes::joined(fours[0], fours[1]), count);
+                        }
                         return;
                     }
-                    const Uints4 words = soft_texture_detail::texel_words(level, taps);
-                    // Whole-number texels times white come out as themselves.
-                    put_pixels(p,
-                               white ? words
-                                     : tint::tinted(tint_color,
-                                                    soft_texture_detail::pixel_channels(words)),
-                               count);
+                    const Uints words = detail::texel_words(level, taps);
+                    if (white) {  // whole-number texels times white come out as themselves
+                        put_pixels<N>(p, words, count);
+                        return;
+                    }
+                    if (lanes::all<N>(words == 0u)) return;
+                    const Floats channels[4] = {
+                        detail::channel<N>(words, 0), detail::channel<N>(words, 1),
+                        detail::channel<N>(words, 2), detail::channel<N>(words, 3)};
+                    put_pixels<N>(p, tinted_words<N>(color[0], channels, zero_source), count);
                     return;
                 }
-                texel = soft_texture_detail::sample4(level, wrap, u, v);
+                for (int k = 0; k < N / 4 && 4 * k < count; ++k) {
+                    const std::array<Floats4, 4> sample =
+                        detail::sample4(level, wrap, lanes::four(u, k), lanes::four(v, k),
+                                        std::min(count - 4 * k, 4));
+                    for (int ch = 0; ch < 4; ++ch) {
+                        if constexpr (N == 4) {
+                            texel[ch] = sample[ch];
+                        } else if (k == 0) {
+                            texel[ch] = lanes::joined(sample[ch], lanes::four(texel[ch], 1));
+                        } else {
+                            texel[ch] = lanes::joined(lanes::four(texel[ch], 0), sample[ch]);
+                        }
+                    }
+                }
             }
-            Uints4 words{};
+            Floats c[4]{};
             for (int ch = 0; ch < 4; ++ch) {
                 if (zero_source[ch]) continue;
-                const Floats4 c = UniformColor ? t.color[0][ch]
-                                               : ((wa * t.color[0][ch]) + (wb * t.color[1][ch])) +
-                                                     (wc * t.color[2][ch]);
-                // trunc(min(255, max(0, q))), NaN to 0
-                Floats4 q = (c * texel[ch]) * tint::inverse_255 + 0.5f;
-                q = simd4::min_or_second(simd4::max_or_second(q, Floats4{}), Floats4{} + 255.0f);
-                words |= __builtin_convertvector(simd4::to_ints(q), Uints4) << (8 * ch);
+                c[ch] = UniformColor
+                            ? color[0][ch]
+                            : ((wa * color[0][ch]) + (wb * color[1][ch])) + (wc * color[2][ch]);
             }
-            put_pixels(p, words, count);
+            put_pixels<N>(p, tinted_words<N>(c, texel, zero_source), count);
         };
-        Ints4 xs = simd4::lane_numbers + first;
+        Ints xs = lanes::numbers<N>() + first;
         int32_t x = first;
-        for (; x + 3 <= last; x += 4, xs += 4)
-            pixels(x, xs, 4);
+        for (; x + (N - 1) <= last; x += N, xs += N)
+            pixels(x, xs, N);
         if (x <= last) pixels(x, xs, last - x + 1);
     });
+}
+
+// draw_interpolated on four lanes and, for processors with AVX2, on eight. Out of line, so that
+// the registers of its loops are allotted apart from the mesh loop around it; everything it calls
+// is inlined, so that each version holds the whole of the work.
+template <bool UniformColor, bool UniformCoords>
+[[gnu::noinline, gnu::flatten]] void draw_interpolated_4(const Triangle& t, WrapMode wrap,
+                                                         const BandRows& band) {
+    draw_interpolated<4, UniformColor, UniformCoords>(t, wrap, band);
+}
+template <bool UniformColor, bool UniformCoords>
+TAV_AVX2_ONLY [[gnu::noinline, gnu::flatten]] void draw_interpolated_8(const Triangle& t,
+                                                                       WrapMode wrap,
+                                                                       const BandRows& band) {
+    draw_interpolated<8, UniformColor, UniformCoords>(t, wrap, band);
+}
+
+template <bool UniformColor, bool UniformCoords>
+void draw_interpolated_on(const Triangle& t, WrapMode wrap, const BandRows& band) {
+    if (band.lanes == PixelLanes::eight) {
+        draw_interpolated_8<UniformColor, UniformCoords>(t, wrap, band);
+    } else {
+        draw_interpolated_4<UniformColor, UniformCoords>(t, wrap, band);
+    }
 }
 
 void draw_triangle(const Triangle& t, const SoftTexture& texture, const BandRows& band) {
     if (t.uniform_color && t.uniform_coords) {
         draw_constant(t, band);
     } else if (t.uniform_color) {
-        draw_interpolated<true, false>(t, texture.wrap, band);
+        draw_interpolated_on<true, false>(t, texture.wrap, band);
     } else if (t.uniform_coords) {
-        draw_interpolated<false, true>(t, texture.wrap, band);
+        draw_interpolated_on<false, true>(t, texture.wrap, band);
     } else {
-        draw_interpolated<false, false>(t, texture.wrap, band);
+        draw_interpolated_on<false, false>(t, texture.wrap, band);
     }
 }
 
 // Draws the mesh's triangles within the band and clip; `runs`, when not empty, holds the rows of
-// each run of its triangles (measure_runs). Flattened as draw_interpolated is. False, having
+// each run of its triangles (measure_runs). Flattened as draw_interpolated_4 is. False, having
 // stopped there, at an index past the vertices: the caller throws, as an exception leaving a
 // function with versions per processor ends the program.
 TAV_AVX2_CLONES [[gnu::flatten, nodiscard]] bool draw_mesh(const gfx::Mesh& mesh,
@@ -582,12 +660,12 @@ TAV_AVX2_CLONES [[gnu::flatten, nodiscard]] bool draw_mesh(const gfx::Mesh& mesh
     return true;
 }
 
-// rasterise_band with the runs of the meshes measured (measure_runs), or none measured, noting
-// the columns drawn in `written` (one per row, from none) unless it is empty.
+// rasterise_band on the lanes given, with the runs of the meshes measured (measure_runs), or none
+// measured, noting the columns drawn in `written` (one per row, from none) unless it is empty.
 void rasterise_rows(std::span<const gfx::ClippedPrimitive> primitives,
                     std::span<const RunRows> runs, const TextureStore& textures,
                     std::span<uint8_t> band, uint32_t first_row, uint32_t width,
-                    std::span<WrittenColumns> written) {
+                    std::span<WrittenColumns> written, PixelLanes lanes) {
     if (width == 0) return;
     const std::size_t stride = std::size_t{width} * 4;
     if (band.size() % stride != 0) {
@@ -595,8 +673,8 @@ void rasterise_rows(std::span<const gfx::ClippedPrimitive> primitives,
     }
     const auto top = static_cast<int32_t>(first_row);
     const int32_t bottom = top + static_cast<int32_t>(band.size() / stride);
-    const BandRows rows{band.data(), stride, top,
-                        bottom,      width,  written.empty() ? nullptr : written.data()};
+    const BandRows rows{
+        band.data(), stride, top, bottom, width, written.empty() ? nullptr : written.data(), lanes};
     std::ranges::fill(written, WrittenColumns{});
     std::size_t first_run = 0;
     for (const gfx::ClippedPrimitive& primitive : primitives) {
@@ -617,9 +695,20 @@ void rasterise_rows(std::span<const gfx::ClippedPrimitive> primitives,
 
 }  // namespace
 
+PixelLanes machine_lanes() {
+    static const PixelLanes lanes = has_avx2() ? PixelLanes::eight : PixelLanes::four;
+    return lanes;
+}
+
+void rasterise_band_on(PixelLanes lanes, std::span<const gfx::ClippedPrimitive> primitives,
+                       const TextureStore& textures, std::span<uint8_t> band, uint32_t first_row,
+                       uint32_t width) {
+    rasterise_rows(primitives, {}, textures, band, first_row, width, {}, lanes);
+}
+
 void rasterise_band(std::span<const gfx::ClippedPrimitive> primitives, const TextureStore& textures,
                     std::span<uint8_t> band, uint32_t first_row, uint32_t width) {
-    rasterise_rows(primitives, {}, textures, band, first_row, width, {});
+    rasterise_band_on(machine_lanes(), primitives, textures, band, first_row, width);
 }
 
 void rasterise_in_bands(std::span<const gfx::ClippedPrimitive> primitives,
@@ -642,13 +731,15 @@ void rasterise_lists_in_bands(std::span<const std::span<const gfx::ClippedPrimit
         measured.emplace_back(runs[k]);
     }
     const std::span<const std::span<const RunRows>> list_runs = measured;
+    const PixelLanes lanes = machine_lanes();
     auto band = [&](std::span<uint8_t> rows, uint32_t first_row) {
         // Kept from frame to frame on the band's thread.
         thread_local std::vector<WrittenColumns> written;
         written.resize(rows.size() / (std::size_t{width} * 4));
         before(rows, first_row);
         for (std::size_t k = 0; k < lists.size(); ++k) {
-            rasterise_rows(lists[k], list_runs[k], textures, rows, first_row, width, written);
+            rasterise_rows(lists[k], list_runs[k], textures, rows, first_row, width, written,
+                           lanes);
             after(rows, first_row, static_cast<uint32_t>(k), written);
         }
     };

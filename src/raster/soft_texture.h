@@ -16,6 +16,7 @@
 #include "gfx/color.h"
 #include "gfx/texture_id.h"
 #include "gfx/textures.h"
+#include "raster/lanes_p.h"
 #include "raster/simd4_p.h"
 
 namespace tav {
@@ -65,99 +66,113 @@ static_assert(std::endian::native == std::endian::little,
 
 // Lane-wise i modulo n, from 0 to n - 1, for |i| up to 2^17. Exact: beyond 2^17 one period is
 // enough; below, in floats the quotient keeps to its floor's side and every product is whole.
-inline Ints4 modulo(Ints4 i, int32_t n) {
+template <int N>
+[[gnu::always_inline]] inline lanes::Ints<N> modulo(lanes::Ints<N> i, int32_t n) {
     if (n > (1 << 17)) {
-        const Ints4 up = i < 0 ? i + n : i;
+        const lanes::Ints<N> up = i < 0 ? i + n : i;
         return up >= n ? up - n : up;
     }
-    const Floats4 fi = simd4::to_floats(i);
+    const lanes::Floats<N> fi = lanes::to_floats<N>(i);
     const auto fn = static_cast<float>(n);
-    const Floats4 quotient = fi / fn;
-    Ints4 q = simd4::to_ints(quotient);
-    q += simd4::to_floats(q) > quotient;  // truncated up (negative): one less
-    return simd4::to_ints(fi - simd4::to_floats(q) * fn);
+    const lanes::Floats<N> quotient = fi / fn;
+    lanes::Ints<N> q = lanes::to_ints<N>(quotient);
+    q += lanes::to_floats<N>(q) > quotient;  // truncated up (negative): one less
+    return lanes::to_ints<N>(fi - lanes::to_floats<N>(q) * fn);
 }
 
 // Texel indices of taps i on an axis of n texels, |i| up to 2^17.
-inline Ints4 wrap_taps(Ints4 i, int32_t n, WrapMode wrap) {
+template <int N>
+[[gnu::always_inline]] inline lanes::Ints<N> wrap_taps(lanes::Ints<N> i, int32_t n, WrapMode wrap) {
+    using Ints = lanes::Ints<N>;
     switch (wrap) {
         case WrapMode::repeat:
-            return modulo(i, n);
+            return modulo<N>(i, n);
         case WrapMode::mirrored_repeat: {
-            const Ints4 m = modulo(i, 2 * n);
+            const Ints m = modulo<N>(i, 2 * n);
             return m < n ? m : 2 * n - 1 - m;
         }
         case WrapMode::clamp:
         default: {
-            const Ints4 low = i < 0 ? Ints4{} : i;
-            return low > n - 1 ? Ints4{} + (n - 1) : low;
+            const Ints low = i < 0 ? Ints{} : i;
+            return low > n - 1 ? Ints{} + (n - 1) : low;
         }
     }
 }
 
 // A level's size as sampling positions use it, made once for many samples: the width and height
 // as floats, and where the shifted positions on its texels end (see `on_texels`).
+template <int N>
 struct LevelSize {
-    Floats4 width;
-    Floats4 height;
-    Floats4 x_end;
-    Floats4 y_end;
+    lanes::Floats<N> width;
+    lanes::Floats<N> height;
+    lanes::Floats<N> x_end;
+    lanes::Floats<N> y_end;
 };
 
-inline LevelSize level_size(const TextureLevel& l) {
+template <int N = 4>
+[[gnu::always_inline]] inline LevelSize<N> level_size(const TextureLevel& l) {
     // The ends are whole numbers up to 131072, exact in floats.
-    return {simd4::broadcast(static_cast<float>(l.width)),
-            simd4::broadcast(static_cast<float>(l.height)),
-            simd4::broadcast(static_cast<float>(std::min(l.width, 65536u) + 65536u)),
-            simd4::broadcast(static_cast<float>(std::min(l.height, 65536u) + 65536u))};
+    return {lanes::broadcast<N>(static_cast<float>(l.width)),
+            lanes::broadcast<N>(static_cast<float>(l.height)),
+            lanes::broadcast<N>(static_cast<float>(std::min(l.width, 65536u) + 65536u)),
+            lanes::broadcast<N>(static_cast<float>(std::min(l.height, 65536u) + 65536u))};
 }
 
 // u * size - 0.5 kept within -65535..65536 (NaN to the low end), shifted up by 65536.
-inline Floats4 shifted_position(Floats4 u, Floats4 size) {
-    const Floats4 low = Floats4{} - 65535.0f;
-    const Floats4 high = Floats4{} + 65536.0f;
-    const Floats4 p = u * size - 0.5f;
-    return simd4::min_or_second(simd4::max_or_second(p, low), high) + 65536.0f;
+template <int N>
+[[gnu::always_inline]] inline lanes::Floats<N> shifted_position(lanes::Floats<N> u,
+                                                                lanes::Floats<N> size) {
+    using Floats = lanes::Floats<N>;
+    const Floats low = Floats{} - 65535.0f;
+    const Floats high = Floats{} + 65536.0f;
+    const Floats p = u * size - 0.5f;
+    return lanes::min_or_second<N>(lanes::max_or_second<N>(p, low), high) + 65536.0f;
 }
 
-// Where four coordinates fall on one level: the shifted positions and their whole parts, the
-// texel left of and above each position being (ix - 65536, iy - 65536) before wrapping.
-struct Taps4 {
-    Floats4 px;
-    Floats4 py;
-    Ints4 ix;
-    Ints4 iy;
+// Where N coordinates fall on one level: the shifted positions and their whole parts, the texel
+// left of and above each position being (ix - 65536, iy - 65536) before wrapping.
+template <int N>
+struct Taps {
+    lanes::Floats<N> px;
+    lanes::Floats<N> py;
+    lanes::Ints<N> ix;
+    lanes::Ints<N> iy;
 };
 
-inline Taps4 taps4(const LevelSize& size, Floats4 u, Floats4 v) {
-    const Floats4 px = shifted_position(u, size.width);
-    const Floats4 py = shifted_position(v, size.height);
+template <int N>
+[[gnu::always_inline]] inline Taps<N> taps(const LevelSize<N>& size, lanes::Floats<N> u,
+                                           lanes::Floats<N> v) {
+    const lanes::Floats<N> px = shifted_position<N>(u, size.width);
+    const lanes::Floats<N> py = shifted_position<N>(v, size.height);
     // Within 1..131072, so truncation needs no saturation.
-    return {px, py, simd4::to_ints(px), simd4::to_ints(py)};
+    return {px, py, lanes::to_ints<N>(px), lanes::to_ints<N>(py)};
 }
 
 // Whether every tap lies on one texel of the level: weights 65536, 0, 0 and 0, so the sample is
 // that texel exactly, whatever the wrap mode. From 65536 on, positions come in steps of 1/128, so
 // the weight trunc((p - ix) * 256) is 0 exactly when p is whole; ix - 65536 then lies in
 // 0..n - 1 when p lies in 65536..65536 + n.
-inline bool on_texels(const LevelSize& size, const Taps4& taps) {
-    return simd4::all((taps.px == simd4::to_floats(taps.ix)) &
-                      (taps.py == simd4::to_floats(taps.iy)) & (taps.px >= 65536.0f) &
-                      (taps.px < size.x_end) & (taps.py >= 65536.0f) & (taps.py < size.y_end));
+template <int N>
+[[gnu::always_inline]] inline bool on_texels(const LevelSize<N>& size, const Taps<N>& taps) {
+    return lanes::all<N>((taps.px == lanes::to_floats<N>(taps.ix)) &
+                         (taps.py == lanes::to_floats<N>(taps.iy)) & (taps.px >= 65536.0f) &
+                         (taps.px < size.x_end) & (taps.py >= 65536.0f) & (taps.py < size.y_end));
 }
 
 // The texels (ix - 65536, iy - 65536) of taps that are on texels, as words
 // R | G << 8 | B << 16 | A << 24.
-inline Uints4 texel_words(const TextureLevel& l, const Taps4& taps) {
-    Uints4 words;
-    if (simd4::all((taps.ix - taps.ix[0] == simd4::lane_numbers) & (taps.iy == taps.iy[0]))) {
-        // Four neighbours in a row, the common case of a texture shown at its own size.
+template <int N>
+[[gnu::always_inline]] inline lanes::Uints<N> texel_words(const TextureLevel& l,
+                                                          const Taps<N>& taps) {
+    lanes::Uints<N> words;
+    if (lanes::all<N>((taps.ix - taps.ix[0] == lanes::numbers<N>()) & (taps.iy == taps.iy[0]))) {
+        // Neighbours in a row, the common case of a texture shown at its own size.
         const std::size_t first =
             std::size_t(taps.iy[0] - 65536) * l.width + std::size_t(taps.ix[0] - 65536);
-        std::memcpy(&words, l.texels.data() + first, 16);
+        std::memcpy(&words, l.texels.data() + first, sizeof words);
         return words;
     }
-    for (int lane = 0; lane < 4; ++lane) {
+    for (int lane = 0; lane < N; ++lane) {
         words[lane] =
             std::bit_cast<uint32_t>(l.texels[std::size_t(taps.iy[lane] - 65536) * l.width +
                                              std::size_t(taps.ix[lane] - 65536)]);
@@ -166,29 +181,44 @@ inline Uints4 texel_words(const TextureLevel& l, const Taps4& taps) {
 }
 
 // Channel c (0 R .. 3 A) of texel words as floats.
-inline Floats4 channel(Uints4 words, int c) {
-    return simd4::to_floats(__builtin_convertvector((words >> (8 * c)) & 255u, Ints4));
+template <int N>
+[[gnu::always_inline]] inline lanes::Floats<N> channel(lanes::Uints<N> words, int c) {
+    return lanes::to_floats<N>(__builtin_convertvector((words >> (8 * c)) & 255u, lanes::Ints<N>));
 }
 
-// The 2 x 2 texels around four taps as words (t10 right of t00, t01 below it) and each tap's
+// The 2 x 2 texels around N taps as words (t10 right of t00, t01 below it) and each tap's
 // weights toward the right column and the lower row, in 256ths.
-struct Corners4 {
-    Uints4 t00, t10, t01, t11;
-    Ints4 fx, fy;
+template <int N>
+struct Corners {
+    lanes::Uints<N> t00, t10, t01, t11;
+    lanes::Ints<N> fx, fy;
 };
+using Corners4 = Corners<4>;
 
-// The corners of taps that are not all on texels; only the first `lanes` taps are read.
-inline Corners4 corners4(const TextureLevel& l, WrapMode wrap, const Taps4& taps, int lanes = 4) {
+// Taps 4k to 4k + 3 of eight.
+[[gnu::always_inline]] inline Corners4 four(const Corners4& q, int) {
+    return q;
+}
+[[gnu::always_inline]] inline Corners4 four(const Corners<8>& q, int k) {
+    return {lanes::four(q.t00, k), lanes::four(q.t10, k), lanes::four(q.t01, k),
+            lanes::four(q.t11, k), lanes::four(q.fx, k),  lanes::four(q.fy, k)};
+}
+
+// The corners of taps that are not all on texels; only the first `used` taps are read.
+template <int N>
+[[gnu::always_inline]] inline Corners<N> corners(const TextureLevel& l, WrapMode wrap,
+                                                 const Taps<N>& taps, int used = N) {
+    using Ints = lanes::Ints<N>;
     const auto w = static_cast<int32_t>(l.width);
     const auto h = static_cast<int32_t>(l.height);
-    const Ints4 x0 = taps.ix - 65536;
-    const Ints4 y0 = taps.iy - 65536;
-    const Ints4 inner = (__builtin_convertvector(x0, Uints4) < l.width - 1) &
-                        (__builtin_convertvector(y0, Uints4) < l.height - 1);
-    Corners4 q{};
-    if ((inner[0] & inner[1] & inner[2] & inner[3]) != 0) {
-        // All four 2 x 2 blocks lie inside the level: no wrapping.
-        for (int lane = 0; lane < lanes; ++lane) {
+    const Ints x0 = taps.ix - 65536;
+    const Ints y0 = taps.iy - 65536;
+    const Ints inner = (__builtin_convertvector(x0, lanes::Uints<N>) < l.width - 1) &
+                       (__builtin_convertvector(y0, lanes::Uints<N>) < l.height - 1);
+    Corners<N> q{};
+    if (lanes::all<N>(inner)) {
+        // All the 2 x 2 blocks lie inside the level: no wrapping.
+        for (int lane = 0; lane < used; ++lane) {
             const gfx::Color32* p = l.texels.data() + std::size_t(y0[lane]) * l.width + x0[lane];
             q.t00[lane] = std::bit_cast<uint32_t>(p[0]);
             q.t10[lane] = std::bit_cast<uint32_t>(p[1]);
@@ -196,11 +226,11 @@ inline Corners4 corners4(const TextureLevel& l, WrapMode wrap, const Taps4& taps
             q.t11[lane] = std::bit_cast<uint32_t>(p[l.width + 1]);
         }
     } else {
-        const Ints4 row0 = wrap_taps(y0, h, wrap);
-        const Ints4 row1 = wrap_taps(y0 + 1, h, wrap);
-        const Ints4 col0 = wrap_taps(x0, w, wrap);
-        const Ints4 col1 = wrap_taps(x0 + 1, w, wrap);
-        for (int lane = 0; lane < lanes; ++lane) {
+        const Ints row0 = wrap_taps<N>(y0, h, wrap);
+        const Ints row1 = wrap_taps<N>(y0 + 1, h, wrap);
+        const Ints col0 = wrap_taps<N>(x0, w, wrap);
+        const Ints col1 = wrap_taps<N>(x0 + 1, w, wrap);
+        for (int lane = 0; lane < used; ++lane) {
             const gfx::Color32* r0 = l.texels.data() + std::size_t(row0[lane]) * l.width;
             const gfx::Color32* r1 = l.texels.data() + std::size_t(row1[lane]) * l.width;
             q.t00[lane] = std::bit_cast<uint32_t>(r0[col0[lane]]);
@@ -209,24 +239,14 @@ inline Corners4 corners4(const TextureLevel& l, WrapMode wrap, const Taps4& taps
             q.t11[lane] = std::bit_cast<uint32_t>(r1[col1[lane]]);
         }
     }
-    q.fx = simd4::to_ints((taps.px - simd4::to_floats(taps.ix)) * 256.0f);
-    q.fy = simd4::to_ints((taps.py - simd4::to_floats(taps.iy)) * 256.0f);
+    q.fx = lanes::to_ints<N>((taps.px - lanes::to_floats<N>(taps.ix)) * 256.0f);
+    q.fy = lanes::to_ints<N>((taps.py - lanes::to_floats<N>(taps.iy)) * 256.0f);
     return q;
 }
 
-// Tap by tap, R, G, B, A of texel words on 0..255: lane c of element i is channel c of tap i.
-inline std::array<Floats4, 4> pixel_channels(Uints4 words) {
-    std::array<Floats4, 4> pixels;
-    for (int i = 0; i < 4; ++i) {
-        const Uints4 spread{words[i], words[i] >> 8, words[i] >> 16, words[i] >> 24};
-        pixels[i] = simd4::to_floats(__builtin_convertvector(spread & 255u, Ints4));
-    }
-    return pixels;
-}
-
-// Tap by tap (as pixel_channels), the whole sums S of the bilinear samples of the corners: the
-// four texels weighted with integer weights (256 - fx or fx) × (256 - fy or fy), which total
-// 65536. S is below 2^24.
+// Tap by tap, lane c of element i being channel c (0 R .. 3 A) of tap i, the whole sums S of the
+// bilinear samples of the corners: the four texels weighted with integer weights (256 - fx or fx)
+// × (256 - fy or fy), which total 65536. S is below 2^24.
 inline std::array<Ints4, 4> bilinear_sums(const Corners4& q) {
     std::array<Ints4, 4> sums;
 #ifdef __SSE2__
@@ -277,7 +297,7 @@ inline std::array<Ints4, 4> bilinear_sums(const Corners4& q) {
     return sums;
 }
 
-// Tap by tap (as pixel_channels), the bilinear samples of the corners: their whole sums divided
+// Tap by tap (as bilinear_sums), the bilinear samples of the corners: their whole sums divided
 // by 65536, which is exact in floats.
 inline std::array<Floats4, 4> bilinear_pixels(const Corners4& q) {
     const std::array<Ints4, 4> sums = bilinear_sums(q);
@@ -298,25 +318,24 @@ inline std::array<Floats4, 4> transposed(const std::array<Floats4, 4>& m) {
 }
 
 // R, G, B, A (each on 0..255 for four coordinates) of the bilinear samples of one level; only the
-// first `lanes` taps are read, unless every tap lies on a texel.
-inline std::array<Floats4, 4> sample_taps(const TextureLevel& l, WrapMode wrap, const Taps4& taps,
-                                          int lanes = 4) {
+// first `used` taps are read, unless every tap lies on a texel.
+inline std::array<Floats4, 4> sample_taps(const TextureLevel& l, WrapMode wrap, const Taps<4>& taps,
+                                          int used = 4) {
     if (on_texels(level_size(l), taps)) {
         const Uints4 words = texel_words(l, taps);
         std::array<Floats4, 4> channels;
         for (int c = 0; c < 4; ++c)
-            channels[c] = channel(words, c);
+            channels[c] = channel<4>(words, c);
         return channels;
     }
-    return transposed(bilinear_pixels(corners4(l, wrap, taps, lanes)));
+    return transposed(bilinear_pixels(corners(l, wrap, taps, used)));
 }
 
 // R, G, B, A (each on 0..255 for four coordinates) of the bilinear samples of one level; only the
-// first `lanes` coordinates are sampled.
+// first `used` coordinates are sampled.
 inline std::array<Floats4, 4> sample4(const TextureLevel& l, WrapMode wrap, Floats4 u, Floats4 v,
-                                      int lanes = 4) {
-    const LevelSize size = level_size(l);
-    return sample_taps(l, wrap, taps4(size, u, v), lanes);
+                                      int used = 4) {
+    return sample_taps(l, wrap, taps(level_size(l), u, v), used);
 }
 
 }  // namespace soft_texture_detail

@@ -33,7 +33,7 @@ inline constexpr float inverse_255 = 1.0f / 255.0f;
 #endif
 }
 
-// Four texels (pixel by pixel, as soft_texture_detail::pixel_channels) times a colour, each
+// Four texels (pixel by pixel, as soft_texture_detail::bilinear_pixels) times a colour, each
 // channel c × t / 255 + 0.5 truncated and held within 0..255 (NaN to 0), as words.
 [[gnu::always_inline]] inline Uints4 tinted(Floats4 color, const std::array<Floats4, 4>& texels) {
     std::array<Ints4, 4> channels;

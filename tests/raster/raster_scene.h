@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "gfx/mesh.h"
+#include "raster/pixel_lanes_p.h"
 #include "raster/rasterise.h"
 #include "raster/soft_texture.h"
 
@@ -42,6 +43,16 @@ inline gfx::ClippedPrimitive quad(float x0, float y0, float x1, float y1, gfx::C
                 {0, 1, 2, 0, 2, 3}, texture);
 }
 
+// The lanes this processor can draw with: four, and eight where it has AVX2.
+inline std::vector<PixelLanes> drawable_lanes() {
+    if (machine_lanes() == PixelLanes::eight) return {PixelLanes::four, PixelLanes::eight};
+    return {PixelLanes::four};
+}
+
+inline const char* lanes_name(PixelLanes lanes) {
+    return lanes == PixelLanes::eight ? "eight lanes" : "four lanes";
+}
+
 // A store whose managed texture 0 is one white texel.
 inline TextureStore white_store() {
     TextureStore store;
@@ -73,6 +84,10 @@ struct Frame {
     // Drawn on the calling thread as one band.
     void draw(std::span<const gfx::ClippedPrimitive> primitives, const TextureStore& store) {
         rasterise_band(primitives, store, bytes, 0, width);
+    }
+    void draw_on(PixelLanes lanes, std::span<const gfx::ClippedPrimitive> primitives,
+                 const TextureStore& store) {
+        rasterise_band_on(lanes, primitives, store, bytes, 0, width);
     }
 };
 

@@ -213,6 +213,12 @@ TEST(RasteriseReference, RandomScenesMatchTheRulesByteForByte) {
         Frame one_band = start;
         one_band.draw(scene, store);
         ASSERT_EQ(one_band.bytes, expected.bytes) << "round " << round;
+        for (const PixelLanes lanes : test::drawable_lanes()) {
+            Frame on_lanes = start;
+            on_lanes.draw_on(lanes, scene, store);
+            ASSERT_EQ(on_lanes.bytes, expected.bytes)
+                << "round " << round << " on " << test::lanes_name(lanes);
+        }
         Frame bands = start;
         rasterise_in_bands(scene, store, bands.bytes, frame_width, frame_height);
         ASSERT_EQ(bands.bytes, expected.bytes) << "round " << round;
@@ -293,6 +299,12 @@ TEST(RasteriseReference, MovedGridsCoverEachPixelOnceAndMatchTheRules) {
         Frame drawn(frame_width, frame_height);
         drawn.draw(scene, store);
         ASSERT_EQ(drawn.bytes, expected.bytes) << "round " << round;
+        for (const PixelLanes lanes : test::drawable_lanes()) {
+            Frame on_lanes(frame_width, frame_height);
+            on_lanes.draw_on(lanes, scene, store);
+            ASSERT_EQ(on_lanes.bytes, expected.bytes)
+                << "round " << round << " on " << test::lanes_name(lanes);
+        }
         Frame bands(frame_width, frame_height);
         rasterise_in_bands(scene, store, bands.bytes, frame_width, frame_height);
         ASSERT_EQ(bands.bytes, expected.bytes) << "round " << round;
@@ -398,6 +410,12 @@ TEST(RasteriseReference, EveryTexelValueShownAtItsOwnSizeMatchesTheRules) {
         test::reference_rasterise(scene, store, expected.bytes, 256, 4);
         drawn.draw(scene, store);
         ASSERT_EQ(drawn.bytes, expected.bytes) << c.x0 << "," << c.y0;
+        for (const PixelLanes lanes : test::drawable_lanes()) {
+            Frame on_lanes(256, 4, {10, 20, 30, 40});
+            on_lanes.draw_on(lanes, scene, store);
+            ASSERT_EQ(on_lanes.bytes, expected.bytes)
+                << c.x0 << "," << c.y0 << " on " << test::lanes_name(lanes);
+        }
         if (c.x0 == 0.0f && c.y0 == 0.0f && c.tint == gfx::white) {
             for (uint32_t x = 0; x < 256; ++x)
                 EXPECT_EQ(drawn.at(x, 0), texels[x]) << x;

@@ -1,8 +1,9 @@
 // Exports the sample project at 1080p to MP4 as render_video does, and in the same run has ffmpeg
 // alone encode the same frames, drawn once beforehand into a raw file, with the same arguments
 // and the same soundtrack. It prints how fast the frames are drawn with the encoder out of the
-// way, how fast ffmpeg encodes them, and how long the whole export takes. The last line is the
-// export's time over ffmpeg's alone: drawing must hide behind the encoder. The card and the mix
+// way, how fast ffmpeg encodes them, and how long the whole export takes. The line before last is
+// the drawing's speed over ffmpeg's, which must leave room for drawing to hide behind the
+// encoder; the last line is the export's time over ffmpeg's alone. The card and the mix
 // are made once before timing, so both sides find them ready; runs are taken in pairs, and the
 // median of three pairs' ratios is given.
 #include <stdlib.h>
@@ -121,10 +122,12 @@ int main() {
     fs::remove_all(dir, ignored);
 
     fmt::print("sample: {} frames of {}x{} ({:.1f} s of video)\n", frames, width, height, length);
-    fmt::print("drawing alone: {:.1f} frames/s\n", frames / drawing_secs);
-    fmt::print("ffmpeg alone: {:.1f} frames/s ({:.2f} s at best)\n", frames / alone_secs,
-               alone_secs);
+    const double drawing_fps = frames / drawing_secs;
+    const double encoder_fps = frames / alone_secs;
+    fmt::print("drawing alone: {:.1f} frames/s\n", drawing_fps);
+    fmt::print("ffmpeg alone: {:.1f} frames/s ({:.2f} s at best)\n", encoder_fps, alone_secs);
     fmt::print("whole export: {:.2f} s at best\n", export_secs);
+    fmt::print("drawing: {:.2f} (goal: at least 1.5)\n", drawing_fps / encoder_fps);
     std::ranges::sort(ratios);
     fmt::print("export: {:.3f} (goal: at most 1.25)\n", ratios[ratios.size() / 2]);
 }

@@ -1,9 +1,8 @@
 // Rasterises three 1920x1080 frames (a thousand anti-aliased pen strokes; a screen of wrapped
-// text at three sizes; a full-frame textured background with a vignette) on one band thread and
-// on all of them (at most 8), with the copy of one frame buffer as the physical floor. The last
-// line is the all-threads speed-up divided by the thread count used.
-#include <algorithm>
-#include <atomic>
+// text at three sizes; a full-frame textured background with a vignette) as one band on one
+// thread, and as the program does, in bands on the rasteriser's own kept threads, with the copy of
+// one frame buffer as the physical floor. The last line is the all-threads speed-up divided by the
+// thread count used.
 #include <chrono>
 #include <cmath>
 #include <cstring>
@@ -91,29 +90,6 @@ gfx::Painter background_painter(gfx::Textures& textures) {
     return painter;
 }
 
-// Rasterises on `threads` band threads, cut as the rasteriser cuts a frame.
-void rasterise_on(uint32_t threads, const Scene& scene, const TextureStore& store,
-                  std::vector<uint8_t>& frame) {
-    if (threads <= 1) {
-        rasterise_band(scene.primitives, store, frame, 0, width);
-        return;
-    }
-    const BandPlan plan = plan_bands(height, threads);
-    std::atomic<uint32_t> next = 0;
-    std::vector<std::jthread> workers;
-    for (uint32_t w = 0; w < plan.threads; ++w) {
-        workers.emplace_back([&] {
-            for (uint32_t b = next++; b < plan.bands; b = next++) {
-                const uint32_t first = b * plan.rows_per_band;
-                const uint32_t rows = std::min(plan.rows_per_band, height - first);
-                std::span<uint8_t> band(frame.data() + std::size_t{first} * width * 4,
-                                        std::size_t{rows} * width * 4);
-                rasterise_band(scene.primitives, store, band, first, width);
-            }
-        });
-    }
-}
-
 }  // namespace
 
 int main() {
@@ -145,8 +121,7 @@ int main() {
                                                 fonts.atlas().height)});
     }
 
-    const unsigned processors = std::max(1u, std::thread::hardware_concurrency());
-    const uint32_t threads = plan_bands(height, std::min(processors, 8u)).threads;
+    const uint32_t threads = plan_bands(height, std::thread::hardware_concurrency()).threads;
     std::vector<uint8_t> frame(std::size_t{width} * height * 4, 0);
     std::vector<uint8_t> copy(frame.size(), 0);
     const double copy_ms =
@@ -156,9 +131,11 @@ int main() {
     double all_total = 0.0;
     double background_all = 0.0;
     for (const Scene& scene : scenes) {
-        const double single = best_ms([&] { rasterise_on(1, scene, store, frame); }, timed_round);
+        const double single =
+            best_ms([&] { rasterise_band(scene.primitives, store, frame, 0, width); }, timed_round);
         const double all =
-            best_ms([&] { rasterise_on(threads, scene, store, frame); }, timed_round);
+            best_ms([&] { rasterise_in_bands(scene.primitives, store, frame, width, height); },
+                    timed_round);
         fmt::print("{:>10}: {:7.2f} ms on 1 thread, {:7.2f} ms on {} threads, speed-up {:.2f}\n",
                    scene.name, single, all, threads, single / all);
         single_total += single;

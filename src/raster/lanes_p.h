@@ -109,6 +109,24 @@ template <class V>
     }
 }
 
+// Lanes 0, 2, 4, ... and 1, 3, 5, ... of a followed by b.
+template <int N>
+[[gnu::always_inline]] inline Uints<N> even_lanes(Uints<N> a, Uints<N> b) {
+    if constexpr (N == 4) {
+        return __builtin_shufflevector(a, b, 0, 2, 4, 6);
+    } else {
+        return __builtin_shufflevector(a, b, 0, 2, 4, 6, 8, 10, 12, 14);
+    }
+}
+template <int N>
+[[gnu::always_inline]] inline Uints<N> odd_lanes(Uints<N> a, Uints<N> b) {
+    if constexpr (N == 4) {
+        return __builtin_shufflevector(a, b, 1, 3, 5, 7);
+    } else {
+        return __builtin_shufflevector(a, b, 1, 3, 5, 7, 9, 11, 13, 15);
+    }
+}
+
 // Four lanes followed by four more.
 template <class V4>
 [[gnu::always_inline]] inline auto joined(V4 low, V4 high) {

@@ -215,21 +215,36 @@ template <int N>
     const Ints y0 = taps.iy - 65536;
     const Ints inner = (__builtin_convertvector(x0, lanes::Uints<N>) < l.width - 1) &
                        (__builtin_convertvector(y0, lanes::Uints<N>) < l.height - 1);
-    Corners<N> q{};
+    Corners<N> q;
     if (lanes::all<N>(inner)) {
-        // All the 2 x 2 blocks lie inside the level: no wrapping.
+        // All the 2 x 2 blocks lie inside the level: no wrapping. Each row of a block comes in one
+        // eight-byte load, the blocks side by side, then parts into its left and right texels.
+        uint32_t upper[2 * N];
+        uint32_t lower[2 * N];
         for (int lane = 0; lane < used; ++lane) {
             const gfx::Color32* p = l.texels.data() + std::size_t(y0[lane]) * l.width + x0[lane];
-            q.t00[lane] = std::bit_cast<uint32_t>(p[0]);
-            q.t10[lane] = std::bit_cast<uint32_t>(p[1]);
-            q.t01[lane] = std::bit_cast<uint32_t>(p[l.width]);
-            q.t11[lane] = std::bit_cast<uint32_t>(p[l.width + 1]);
+            std::memcpy(upper + 2 * lane, p, 8);
+            std::memcpy(lower + 2 * lane, p + l.width, 8);
         }
+        if (used < N) {
+            std::fill(upper + 2 * used, upper + 2 * N, 0u);
+            std::fill(lower + 2 * used, lower + 2 * N, 0u);
+        }
+        lanes::Uints<N> upper_first, upper_last, lower_first, lower_last;
+        std::memcpy(&upper_first, upper, sizeof upper_first);
+        std::memcpy(&upper_last, upper + N, sizeof upper_last);
+        std::memcpy(&lower_first, lower, sizeof lower_first);
+        std::memcpy(&lower_last, lower + N, sizeof lower_last);
+        q.t00 = lanes::even_lanes<N>(upper_first, upper_last);
+        q.t10 = lanes::odd_lanes<N>(upper_first, upper_last);
+        q.t01 = lanes::even_lanes<N>(lower_first, lower_last);
+        q.t11 = lanes::odd_lanes<N>(lower_first, lower_last);
     } else {
         const Ints row0 = wrap_taps<N>(y0, h, wrap);
         const Ints row1 = wrap_taps<N>(y0 + 1, h, wrap);
         const Ints col0 = wrap_taps<N>(x0, w, wrap);
         const Ints col1 = wrap_taps<N>(x0 + 1, w, wrap);
+        q.t00 = q.t10 = q.t01 = q.t11 = lanes::Uints<N>{};
         for (int lane = 0; lane < used; ++lane) {
             const gfx::Color32* r0 = l.texels.data() + std::size_t(row0[lane]) * l.width;
             const gfx::Color32* r1 = l.texels.data() + std::size_t(row1[lane]) * l.width;

@@ -513,7 +513,8 @@ template <int N, bool UniformColor, bool UniformCoords>
                 const Floats v = ((wa * v_abc[0]) + (wb * v_abc[1])) + (wc * v_abc[2]);
                 if constexpr (UniformColor) {
                     const detail::Taps<N> taps = detail::taps(level_size, u, v);
-                    if (!detail::on_texels(level_size, taps)) {
+                    Uints words;
+                    if (!detail::texels_at_taps(level, level_size, taps, words)) {
                         const detail::Corners<N> corners =
                             detail::corners(level, wrap, taps, count);
                         // Clear texels all round sample to clear pixels, which change nothing:
@@ -536,7 +537,6 @@ template <int N, bool UniformColor, bool UniformCoords>
                         }
                         return;
                     }
-                    const Uints words = detail::texel_words(level, taps);
                     if (white) {  // whole-number texels times white come out as themselves
                         put_pixels<N>(p, words, count);
                         return;

@@ -159,25 +159,37 @@ template <int N>
                          (taps.px < size.x_end) & (taps.py >= 65536.0f) & (taps.py < size.y_end));
 }
 
-// The texels (ix - 65536, iy - 65536) of taps that are on texels, as words
-// R | G << 8 | B << 16 | A << 24.
+// Whether every tap lies on one texel of the level (on_texels); if so, `words` holds the texels
+// (ix - 65536, iy - 65536) as R | G << 8 | B << 16 | A << 24.
 template <int N>
-[[gnu::always_inline]] inline lanes::Uints<N> texel_words(const TextureLevel& l,
-                                                          const Taps<N>& taps) {
-    lanes::Uints<N> words;
-    if (lanes::all<N>((taps.ix - taps.ix[0] == lanes::numbers<N>()) & (taps.iy == taps.iy[0]))) {
-        // Neighbours in a row, the common case of a texture shown at its own size.
-        const std::size_t first =
-            std::size_t(taps.iy[0] - 65536) * l.width + std::size_t(taps.ix[0] - 65536);
-        std::memcpy(&words, l.texels.data() + first, sizeof words);
-        return words;
+[[gnu::always_inline]] inline bool texels_at_taps(const TextureLevel& l, const LevelSize<N>& size,
+                                                  const Taps<N>& taps, lanes::Uints<N>& words) {
+    // A position that is not whole has a weight other than 0: bilinear samples, told first.
+    if (!lanes::all<N>((taps.px == lanes::to_floats<N>(taps.ix)) &
+                       (taps.py == lanes::to_floats<N>(taps.iy)))) {
+        return false;
     }
+    const int32_t ix0 = taps.ix[0];
+    const int32_t iy0 = taps.iy[0];
+    if (lanes::all<N>((taps.ix - ix0 == lanes::numbers<N>()) & (taps.iy == iy0))) {
+        // Whole positions on neighbours in a row, the common case of a texture shown at its own
+        // size: on the level when both ends of the row are, and read in one load.
+        const int64_t x = int64_t{ix0} - 65536;
+        const int64_t y = int64_t{iy0} - 65536;
+        if (x < 0 || x + N > std::min<int64_t>(l.width, 65536) || y < 0 ||
+            y >= std::min<int64_t>(l.height, 65536)) {
+            return false;
+        }
+        std::memcpy(&words, l.texels.data() + y * l.width + x, sizeof words);
+        return true;
+    }
+    if (!on_texels(size, taps)) return false;
     for (int lane = 0; lane < N; ++lane) {
         words[lane] =
             std::bit_cast<uint32_t>(l.texels[std::size_t(taps.iy[lane] - 65536) * l.width +
                                              std::size_t(taps.ix[lane] - 65536)]);
     }
-    return words;
+    return true;
 }
 
 // Channel c (0 R .. 3 A) of texel words as floats.
@@ -336,8 +348,7 @@ inline std::array<Floats4, 4> transposed(const std::array<Floats4, 4>& m) {
 // first `used` taps are read, unless every tap lies on a texel.
 inline std::array<Floats4, 4> sample_taps(const TextureLevel& l, WrapMode wrap, const Taps<4>& taps,
                                           int used = 4) {
-    if (on_texels(level_size(l), taps)) {
-        const Uints4 words = texel_words(l, taps);
+    if (Uints4 words; texels_at_taps(l, level_size(l), taps, words)) {
         std::array<Floats4, 4> channels;
         for (int c = 0; c < 4; ++c)
             channels[c] = channel<4>(words, c);

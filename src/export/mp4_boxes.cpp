@@ -1,13 +1,11 @@
 #include "export/mp4_boxes_p.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdint>
 #include <cstring>
 
-#include "platform/descriptors.h"
+#include "platform/file_io.h"
 
 namespace tav {
 namespace {
@@ -30,15 +28,15 @@ bool read_at(int fd, unsigned char* bytes, uint64_t count, uint64_t at) {
 
 bool is_whole_mp4(const std::filesystem::path& file) {
     // Never waits: something other than a regular file there is simply not a video.
-    const UniqueFd fd(open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
-    struct stat info;
-    if (!fd || fstat(fd.get(), &info) != 0 || !S_ISREG(info.st_mode)) return false;
-    const uint64_t size = static_cast<uint64_t>(info.st_size);
+    const std::optional<RegularFile> opened = open_regular_file(file);
+    if (!opened) return false;
+    const int fd = opened->fd.get();
+    const uint64_t size = static_cast<uint64_t>(opened->info.st_size);
     bool movie = false;
     for (uint64_t at = 0; at < size;) {
         const uint64_t left = size - at;
         unsigned char header[large_box_header_bytes];
-        if (left < box_header_bytes || !read_at(fd.get(), header, box_header_bytes, at)) {
+        if (left < box_header_bytes || !read_at(fd, header, box_header_bytes, at)) {
             return false;
         }
         uint64_t box = big_endian(header, 4);
@@ -46,7 +44,7 @@ bool is_whole_mp4(const std::filesystem::path& file) {
         if (box == 1) {
             header_size = large_box_header_bytes;
             if (left < header_size ||
-                !read_at(fd.get(), header + box_header_bytes, 8, at + box_header_bytes)) {
+                !read_at(fd, header + box_header_bytes, 8, at + box_header_bytes)) {
                 return false;
             }
             box = big_endian(header + box_header_bytes, 8);

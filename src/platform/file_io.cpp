@@ -6,8 +6,6 @@
 #include <algorithm>
 #include <cerrno>
 
-#include "platform/descriptors.h"
-
 namespace tav {
 
 bool write_all(int fd, std::string_view bytes) {
@@ -56,6 +54,17 @@ bool read_up_to(int fd, std::size_t count, std::string& out) {
     }
     out.resize(start + done);
     return true;
+}
+
+std::optional<RegularFile> open_regular_file(const std::filesystem::path& path,
+                                             uint64_t max_bytes) {
+    RegularFile file{UniqueFd(open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY)),
+                     {}};
+    if (!file.fd || fstat(file.fd.get(), &file.info) != 0 || !S_ISREG(file.info.st_mode) ||
+        static_cast<uint64_t>(file.info.st_size) > max_bytes) {
+        return std::nullopt;
+    }
+    return file;
 }
 
 std::optional<std::string> read_file_content(const std::filesystem::path& path) {

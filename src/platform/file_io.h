@@ -1,12 +1,29 @@
 #pragma once
 
+#include <sys/stat.h>
+
 #include <cstddef>
+#include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <string>
 #include <string_view>
 
+#include "platform/descriptors.h"
+
 namespace tav {
+
+// A regular file open for reading, with what fstat told of it when it was opened.
+struct RegularFile {
+    UniqueFd fd;
+    struct stat info;
+};
+
+// Opens the file at `path` (links followed) for reading, never waiting (a FIFO with no writer
+// would) and never as a controlling terminal; none unless it is a regular file of at most
+// `max_bytes`.
+std::optional<RegularFile> open_regular_file(const std::filesystem::path& path,
+                                             uint64_t max_bytes = UINT64_MAX);
 
 // Writes every byte, through partial writes and interruptions; false with errno set on failure.
 bool write_all(int fd, std::string_view bytes);

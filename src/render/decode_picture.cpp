@@ -1,8 +1,5 @@
 #include "render/decode_picture.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-
 #include <algorithm>
 #include <climits>
 #include <cmath>
@@ -13,7 +10,6 @@
 
 #include <stb/stb_image.h>
 
-#include "platform/descriptors.h"
 #include "platform/file_io.h"
 
 namespace tav {
@@ -28,14 +24,11 @@ struct Decoded {
 
 // The bytes of a regular file short enough for stb_image, which takes lengths as int.
 std::optional<std::string> read_picture_file(const std::filesystem::path& path) {
-    // Not blocking: opening a FIFO would wait for a writer.
-    const UniqueFd fd(open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
-    struct stat info;
-    if (!fd || fstat(fd.get(), &info) != 0 || !S_ISREG(info.st_mode)) return std::nullopt;
-    if (info.st_size > INT_MAX) return std::nullopt;
+    const std::optional<RegularFile> file = open_regular_file(path, INT_MAX);
+    if (!file) return std::nullopt;
     std::string bytes;
-    bytes.reserve(static_cast<std::size_t>(info.st_size));
-    if (!read_all(fd.get(), bytes) || bytes.size() > INT_MAX) return std::nullopt;
+    bytes.reserve(static_cast<std::size_t>(file->info.st_size));
+    if (!read_all(file->fd.get(), bytes) || bytes.size() > INT_MAX) return std::nullopt;
     return bytes;
 }
 

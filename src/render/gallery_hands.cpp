@@ -1,7 +1,5 @@
 #include "render/gallery_hands.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -22,7 +20,7 @@
 #include "embedded/hand_twemoji.h"
 #include "model/data_folder.h"
 #include "platform/atomic_file.h"
-#include "platform/descriptors.h"
+#include "platform/file_io.h"
 
 namespace tav {
 namespace {
@@ -121,14 +119,13 @@ std::array<HandAsset, 10> make_gallery() {
 
 // Whether the file at `path` holds exactly `bytes`, read through a buffer on the stack.
 bool holds_bytes(const std::filesystem::path& path, std::span<const uint8_t> bytes) {
-    const UniqueFd fd(open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
-    struct stat info;
-    if (!fd || fstat(fd.get(), &info) != 0 || !S_ISREG(info.st_mode)) return false;
-    if (static_cast<uint64_t>(info.st_size) != bytes.size()) return false;
+    const std::optional<RegularFile> file = open_regular_file(path, bytes.size());
+    if (!file || static_cast<uint64_t>(file->info.st_size) != bytes.size()) return false;
+    const int fd = file->fd.get();
     std::array<char, 4096> buffer;
     std::size_t offset = 0;
     for (;;) {
-        const ssize_t got = read(fd.get(), buffer.data(), buffer.size());
+        const ssize_t got = read(fd, buffer.data(), buffer.size());
         if (got < 0 && errno == EINTR) continue;
         if (got < 0) return false;
         if (got == 0) return offset == bytes.size();

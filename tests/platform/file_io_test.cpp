@@ -1,10 +1,15 @@
 #include "platform/file_io.h"
 
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <optional>
 #include <string>
 
 #include <gtest/gtest.h>
 
 #include "platform/descriptors.h"
+#include "tests/platform/test_files.h"
 
 namespace tav {
 namespace {
@@ -65,6 +70,36 @@ TEST(ReadUpTo, AppendsAtMostTheCountAndLeavesTheRest) {
     std::string out = "ab";
     EXPECT_FALSE(read_up_to(pipe->write.get(), 4, out));
     EXPECT_EQ(out, "ab");
+}
+
+// Only a regular file within the bound opens; a FIFO with no writer is refused at once rather
+// than waited on, and a link is followed to what it names.
+TEST(OpenRegularFile, OpensOnlyARegularFileWithinTheBound) {
+    const test::TempDir folder;
+    const std::filesystem::path& root = folder.path();
+    test::write_file(root / "ten", "0123456789");
+    std::filesystem::create_symlink("ten", root / "link");
+    std::filesystem::create_directory(root / "folder");
+    ASSERT_EQ(mkfifo((root / "fifo").c_str(), 0600), 0);
+    const struct {
+        const char* name;
+        uint64_t max_bytes;
+        bool opens;
+    } cases[] = {
+        {"ten", 10, true},      {"ten", 9, false},    {"link", 10, true},
+        {"folder", 100, false}, {"fifo", 100, false}, {"missing", 100, false},
+    };
+    for (const auto& [name, max_bytes, opens] : cases) {
+        SCOPED_TRACE(testing::Message() << name << " within " << max_bytes);
+        const std::optional<RegularFile> file = open_regular_file(root / name, max_bytes);
+        ASSERT_EQ(file.has_value(), opens);
+        if (opens) {
+            EXPECT_EQ(file->info.st_size, 10);
+            std::string bytes;
+            EXPECT_TRUE(read_all(file->fd.get(), bytes));
+            EXPECT_EQ(bytes, "0123456789");
+        }
+    }
 }
 
 }  // namespace

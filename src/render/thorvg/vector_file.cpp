@@ -1,7 +1,6 @@
 #include "render/thorvg/vector_file_p.h"
 
-#include <fcntl.h>
-
+#include "platform/file_io.h"
 #include "render/thorvg/vector_limits.h"
 
 namespace tav {
@@ -17,13 +16,9 @@ bool operator==(const FileStamp& one, const FileStamp& other) {
 }
 
 std::optional<VectorFile> open_vector_file(const std::string& path) {
-    UniqueFd fd(open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
-    struct stat info {};
-    if (!fd || fstat(fd.get(), &info) != 0 || !S_ISREG(info.st_mode) ||
-        static_cast<std::size_t>(info.st_size) > max_vector_file_bytes) {
-        return std::nullopt;
-    }
-    return VectorFile{std::move(fd), stamp_of(info)};
+    std::optional<RegularFile> file = open_regular_file(path, max_vector_file_bytes);
+    if (!file) return std::nullopt;
+    return VectorFile{std::move(file->fd), stamp_of(file->info)};
 }
 
 }  // namespace tav

@@ -417,8 +417,9 @@ TEST(Mp4Encoder, AStalledFfmpegIsEndedAfterTheLimit) {
 }
 
 // The limit counts from ffmpeg's last progress, not from the start: one that takes its input
-// slowly, or keeps writing to its error output, is waited for past it. (Once the input is closed,
-// what the pipe still held, up to a megabyte, must go within the limit.)
+// slowly, or keeps writing to its error output, is waited for past it. The slow reader takes at
+// most 256 KiB a pause, so the 7 MiB of frames take it at least 28 pauses, 2.8 s. (Once the input
+// is closed, what the pipe still held, up to a megabyte, must go within the limit.)
 TEST(Mp4Encoder, AnFfmpegThatShowsProgressIsWaitedForPastTheLimit) {
     const struct {
         const char* name;
@@ -438,7 +439,7 @@ TEST(Mp4Encoder, AnFfmpegThatShowsProgressIsWaitedForPastTheLimit) {
             const fs::path out = tmp.path() / "talk.mp4";
             const auto start = std::chrono::steady_clock::now();
             const ExportOutcome outcome =
-                encode(solid_frames(3, 640, 480), out, {.stall_limit = 2s});
+                encode(solid_frames(6, 640, 480), out, {.stall_limit = 2s});
             EXPECT_EQ(outcome, export_saved(out)) << outcome.text;
             EXPECT_GT(std::chrono::steady_clock::now() - start, 2s);
             EXPECT_TRUE(no_children_left());

@@ -14,6 +14,7 @@
 #include "export/gif_frames_p.h"
 #include "export/gif_writer_p.h"
 #include "export/neuquant.h"
+#include "gfx/png.h"
 #include "platform/atomic_file.h"
 #include "platform/errno_text.h"
 
@@ -43,18 +44,16 @@ void append_bytes(void* context, void* data, int size) {
                                                static_cast<std::size_t>(size));
 }
 
-// The picture in a format of stb's, in memory; false when stb fails.
+// The picture as a JPEG or BMP, in memory; false when stb fails.
 bool encode_with_stb(PictureFormat format, int width, int height, const uint8_t* rgba,
                      std::string& out) {
     switch (format) {
-        case PictureFormat::Png:
-            return stbi_write_png_to_func(append_bytes, &out, width, height, 4, rgba, width * 4) !=
-                   0;
         case PictureFormat::Jpeg:
             return stbi_write_jpg_to_func(append_bytes, &out, width, height, 4, rgba,
                                           jpeg_quality) != 0;
         case PictureFormat::Bmp:
             return stbi_write_bmp_to_func(append_bytes, &out, width, height, 4, rgba) != 0;
+        case PictureFormat::Png:
         case PictureFormat::Gif:
             break;
     }
@@ -127,8 +126,13 @@ std::expected<void, std::string> save_picture(const fs::path& path, uint32_t wid
                                  pixels);
     }
     std::string encoded;
-    if (!encode_with_stb(*format, static_cast<int>(width), static_cast<int>(height), pixels.data(),
-                         encoded)) {
+    if (*format == PictureFormat::Png) {
+        if (std::expected<void, std::string> png = gfx::encode_png(width, height, pixels, encoded);
+            !png) {
+            return cannot_save(png.error() + ".");
+        }
+    } else if (!encode_with_stb(*format, static_cast<int>(width), static_cast<int>(height),
+                                pixels.data(), encoded)) {
         return cannot_save("the encoder failed.");
     }
     if (const std::expected<void, int> written = write_file_atomic_errno(path, encoded); !written) {

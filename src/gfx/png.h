@@ -23,6 +23,13 @@ struct RgbaImage {
 std::expected<void, std::string> write_png(const std::filesystem::path& path, uint32_t width,
                                            uint32_t height, std::span<const uint8_t> rgba);
 
+// The PNG write_png saves, encoded into `png` (emptied first) by libpng: zlib level 2, every row
+// with the Up filter. `png` keeps its capacity, so a caller encoding frame after frame into one
+// string allocates no new output buffer. Fails with why, to follow "Couldn't save PATH: ": the
+// picture has no pixels, is too large for PNG, or `rgba` is not width × height × 4 bytes.
+std::expected<void, std::string> encode_png(uint32_t width, uint32_t height,
+                                            std::span<const uint8_t> rgba, std::string& png);
+
 // Reads a PNG (or another picture format stb knows) as RGBA bytes.
 std::expected<RgbaImage, std::string> read_png(const std::filesystem::path& path);
 

@@ -56,7 +56,7 @@ std::vector<uint8_t> test_picture() {
     return rgba;
 }
 
-TEST(SavePicture, WritesEachStbFormatThatReadsBack) {
+TEST(SavePicture, WritesEachFormatThatReadsBack) {
     const struct {
         const char* name;
         std::string magic;

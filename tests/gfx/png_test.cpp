@@ -1,6 +1,8 @@
 #include "gfx/png.h"
 
+#include <array>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include <gmock/gmock.h>
@@ -47,6 +49,32 @@ TEST(Png, RoundTripKeepsEveryByte) {
     const auto changed = test::pixel_difference(read->bytes, second);
     EXPECT_EQ(changed.max_channel, 9);
     EXPECT_EQ(changed.pixels, 2u);
+}
+
+// One output string serves picture after picture, large then small, as the frames of an export
+// use it: each comes out whole, every byte as given (translucent ones too), whatever the string
+// held before. A side past a million pixels is libpng's own default limit, not the format's.
+TEST(Png, EncodingIntoOneStringKeepsEveryPictureWhole) {
+    const tav::test::TempDir dir;
+    const struct {
+        uint32_t width;
+        uint32_t height;
+    } sizes[] = {{640, 9}, {1, 1}, {3, 5}, {1'000'001, 1}, {2, 300}};
+    std::string png;
+    for (const auto& [width, height] : sizes) {
+        SCOPED_TRACE(testing::Message() << width << "x" << height);
+        const std::vector<uint8_t> pixels = pattern(width, height, static_cast<int>(width));
+        const std::expected<void, std::string> encoded = encode_png(width, height, pixels, png);
+        ASSERT_TRUE(encoded.has_value()) << encoded.error();
+        const auto path = dir.path() / "picture.png";
+        tav::test::write_file(path, png);
+        EXPECT_EQ(read_png_size(path), (std::array<uint32_t, 2>{width, height}));
+        const auto read = read_png(path);
+        ASSERT_TRUE(read.has_value()) << read.error();
+        EXPECT_EQ(read->width, width);
+        EXPECT_EQ(read->height, height);
+        EXPECT_TRUE(read->bytes == pixels);
+    }
 }
 
 TEST(Png, FailuresSayWhatWentWrong) {

@@ -17,7 +17,7 @@ std::expected<std::unique_ptr<VideoSink>, std::string> open_sink(
         case OutputKind::Gif:
             return gif_sink(out, fps);
         case OutputKind::Frames:
-            return png_frames_sink(out);
+            return png_frames_sink(out, queue);
         case OutputKind::Mp4:
         default:
             return mp4_sink(out, fps, length, std::move(soundtrack), queue, stall_limit);

@@ -15,7 +15,7 @@ namespace tav {
 
 // Frames an encoder may hold once it has taken them from the queue: the one it writes, and up to 4
 // more an MP4's ffmpeg reads in place from its input pipe (two are enough for frames larger than
-// the pipe).
+// the pipe); PNG frames are held by as many writer threads.
 inline constexpr std::size_t encoder_held_frames = 5;
 
 // How long ffmpeg may go without progress, taking none of its input and writing no errors, before
@@ -38,9 +38,12 @@ inline constexpr std::chrono::milliseconds ffmpeg_stall_limit = std::chrono::min
 //   up to 47 of them and they are read back one at a time, runs of equal frames merged into one
 //   with the delays added. Also written beside `out` and renamed when complete; a cancelled GIF
 //   leaves nothing.
-// - Frames: the folder is made first, then frame_00001.png onwards as the frames come; at Finish
-//   the pictures an earlier, longer export left past the last go (remove_frames_after). Pictures
-//   already written, and the earlier ones, stay when the output is cancelled or fails.
+// - Frames: the folder is made first, then frame_00001.png onwards as the frames come, encoded
+//   by a few threads at once, each picture written whole under a temporary name and named in the
+//   order of the numbers; at Finish the pictures an earlier, longer export left past the last go
+//   (remove_frames_after). A cancel still names the pictures of the frames taken before it; a
+//   failure names those before the failed frame. Either way those pictures, and the earlier ones,
+//   stay, and no temporary file is left.
 // Each frame's pixel buffer goes back to the queue for the sender to reuse once the encoder is done
 // with it (an MP4's once ffmpeg has read it, in place). The receiving end is dropped on return, so
 // the exporting thread's next send fails.

@@ -36,7 +36,11 @@ std::unique_ptr<VideoSink> mp4_sink(std::filesystem::path out, float fps, float 
 std::unique_ptr<VideoSink> gif_sink(std::filesystem::path out, float fps);
 
 // Numbered PNG pictures in the folder, which is made first (failing with the sentence to show); a
-// finished export then removes the earlier pictures numbered past its own.
-std::expected<std::unique_ptr<VideoSink>, std::string> png_frames_sink(std::filesystem::path out);
+// finished export then removes the earlier pictures numbered past its own. A few writer threads
+// (no more than encoder_held_frames) encode the frames at once, each into a temporary file, and
+// the pictures take their names in the order of their numbers; each frame's pixels go back to
+// `queue` once its picture is written.
+std::expected<std::unique_ptr<VideoSink>, std::string> png_frames_sink(std::filesystem::path out,
+                                                                       FrameReceiver& queue);
 
 }  // namespace tav

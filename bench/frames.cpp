@@ -1,0 +1,111 @@
+// Exports the sample project at 1080p to a folder of PNG frames and to an MP4 as render_video does,
+// in the same run, and prints each export's time. The last line is the PNG frames' time over the
+// MP4's: a folder of pictures must take no longer than the video. The card and the mix are made
+// once before timing, so both exports find them ready; runs are taken in pairs, and the median of
+// three pairs' ratios is given.
+#include <stdlib.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <expected>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <system_error>
+#include <vector>
+
+#include <fmt/core.h>
+
+#include "bench_run.h"
+#include "cards/browser_session.h"
+#include "export/export_preparation.h"
+#include "export/offscreen_renderer.h"
+#include "export/render_video.h"
+#include "model/timing.h"
+#include "render/thorvg/vector_check.h"
+#include "sound/soundtrack_mix.h"
+#include "tests/export/sample_project.h"
+
+namespace {
+
+using namespace tav;
+using bench::Clock;
+using bench::seconds_since;
+namespace fs = std::filesystem;
+
+constexpr uint32_t quality = 1080;
+constexpr int runs = 3;
+
+// Seconds one export of the sample to `out` takes; says why on standard error when it fails.
+std::optional<double> time_export(const Project& sample, const fs::path& out) {
+    const Clock::time_point start = Clock::now();
+    ExportProgress progress;
+    const ExportOutcome exported = render_video(sample, out, quality, sample.shape, progress);
+    if (exported.end != ExportEnd::Saved) {
+        fmt::print(stderr, "The export to {} failed: {}\n", out.string(), exported.text);
+        return std::nullopt;
+    }
+    return seconds_since(start);
+}
+
+}  // namespace
+
+int main() {
+    const std::optional<fs::path> folder = bench::make_bench_folder();
+    if (!folder) return 1;
+    const fs::path& dir = *folder;
+    // Every download and cache goes into the temporary folder; the card is drawn by Debian's
+    // browser and the vector art by the program's own engine.
+    setenv("XDG_DATA_HOME", (dir / "data").c_str(), 1);
+    setenv("XDG_CACHE_HOME", (dir / "cache").c_str(), 1);
+    setenv("TAVROLIN_BROWSER", "/usr/bin/chromium", 1);
+    setenv("BRENSO_THORVG", TAV_REAL_THORVG, 1);
+    set_vector_check_limits({.program = TAV_VECTOR_CHECK});
+
+    const std::expected<Project, std::string> read = test::sample_project(TAV_SOURCE_DIR);
+    if (!read) {
+        fmt::print(stderr, "The sample couldn't be read: {}\n", read.error());
+        return 1;
+    }
+    const Project& sample = *read;
+    fetch_engine_and_fonts(sample);
+    const std::expected<Project, std::string> prepared = prepare_export_project(sample);
+    if (!prepared) {
+        fmt::print(stderr, "The sample couldn't be prepared: {}\n", prepared.error());
+        return 1;
+    }
+    (void)mix_soundtrack(*prepared);
+
+    const fs::path frames_folder = dir / "frames";
+    const fs::path video = dir / "leaf.mp4";
+    double frames_best = 1e30;
+    double video_best = 1e30;
+    std::vector<double> ratios;
+    for (int run = 0; run < runs; ++run) {
+        // Each run writes its pictures into a new folder, not over the last run's.
+        std::error_code ignored;
+        fs::remove_all(frames_folder, ignored);
+        const std::optional<double> frames_secs = time_export(sample, frames_folder);
+        if (!frames_secs) return 1;
+        const std::optional<double> video_secs = time_export(sample, video);
+        if (!video_secs) return 1;
+        fmt::print("pair {}: PNG frames {:.2f} s, MP4 {:.2f} s\n", run + 1, *frames_secs,
+                   *video_secs);
+        frames_best = std::min(frames_best, *frames_secs);
+        video_best = std::min(video_best, *video_secs);
+        ratios.push_back(*frames_secs / *video_secs);
+    }
+    close_card_engine();
+    std::error_code ignored;
+    fs::remove_all(dir, ignored);
+
+    const float length = compute_total_secs(sample);
+    const FrameSize size = offscreen_frame_size(quality, sample.shape);
+    fmt::print("sample: {} frames of {}x{} ({:.1f} s of video)\n",
+               export_frame_count(length, frames_per_second(OutputKind::Frames)), size.width,
+               size.height, length);
+    fmt::print("PNG frames: {:.2f} s at best\n", frames_best);
+    fmt::print("MP4: {:.2f} s at best\n", video_best);
+    std::ranges::sort(ratios);
+    fmt::print("frames: {:.3f} (goal: at most 1.0)\n", ratios[ratios.size() / 2]);
+}

@@ -4,7 +4,6 @@
 // over, one run after another, at 1080p. The last line is the worst of three ratios: the 1080p
 // peak over 500 MiB, the 2160p peak over 1 GiB, and the longer video's peak over 1.05 times the
 // sample's, so memory must neither pass its bounds nor grow with the video's length.
-#include <stdlib.h>
 
 #include <algorithm>
 #include <cstdint>
@@ -21,8 +20,7 @@
 #include "child_measure.h"
 #include "export/render_video.h"
 #include "model/timing.h"
-#include "render/thorvg/vector_check.h"
-#include "tests/export/sample_project.h"
+#include "sample_export.h"
 
 namespace {
 
@@ -69,19 +67,8 @@ int main() {
     const std::optional<fs::path> folder = bench::make_bench_folder();
     if (!folder) return 1;
     const fs::path& dir = *folder;
-    // Every download and cache goes into the temporary folder; the card is drawn by Debian's
-    // browser and the vector art by the program's own engine.
-    setenv("XDG_DATA_HOME", (dir / "data").c_str(), 1);
-    setenv("XDG_CACHE_HOME", (dir / "cache").c_str(), 1);
-    setenv("TAVROLIN_BROWSER", "/usr/bin/chromium", 1);
-    setenv("BRENSO_THORVG", TAV_REAL_THORVG, 1);
-    set_vector_check_limits({.program = TAV_VECTOR_CHECK});
-
-    const std::expected<Project, std::string> sample = test::sample_project(TAV_SOURCE_DIR);
-    if (!sample) {
-        fmt::print(stderr, "The sample couldn't be read: {}\n", sample.error());
-        return 1;
-    }
+    const std::optional<Project> sample = bench::read_sample_for_export(dir);
+    if (!sample) return 1;
     // This process runs no thread of its own: each export forks from it.
     const fs::path out = dir / "leaf.mp4";
     const std::optional<double> once = export_peak(*sample, 1080, out);

@@ -3,7 +3,6 @@
 // MP4's: a folder of pictures must take no longer than the video. The card and the mix are made
 // once before timing, so both exports find them ready; runs are taken in pairs, and the median of
 // three pairs' ratios is given.
-#include <stdlib.h>
 
 #include <algorithm>
 #include <cstdint>
@@ -18,13 +17,10 @@
 
 #include "bench_run.h"
 #include "cards/browser_session.h"
-#include "export/export_preparation.h"
 #include "export/offscreen_renderer.h"
 #include "export/render_video.h"
 #include "model/timing.h"
-#include "render/thorvg/vector_check.h"
-#include "sound/soundtrack_mix.h"
-#include "tests/export/sample_project.h"
+#include "sample_export.h"
 
 namespace {
 
@@ -54,27 +50,10 @@ int main() {
     const std::optional<fs::path> folder = bench::make_bench_folder();
     if (!folder) return 1;
     const fs::path& dir = *folder;
-    // Every download and cache goes into the temporary folder; the card is drawn by Debian's
-    // browser and the vector art by the program's own engine.
-    setenv("XDG_DATA_HOME", (dir / "data").c_str(), 1);
-    setenv("XDG_CACHE_HOME", (dir / "cache").c_str(), 1);
-    setenv("TAVROLIN_BROWSER", "/usr/bin/chromium", 1);
-    setenv("BRENSO_THORVG", TAV_REAL_THORVG, 1);
-    set_vector_check_limits({.program = TAV_VECTOR_CHECK});
-
-    const std::expected<Project, std::string> read = test::sample_project(TAV_SOURCE_DIR);
-    if (!read) {
-        fmt::print(stderr, "The sample couldn't be read: {}\n", read.error());
-        return 1;
-    }
+    const std::optional<Project> read = bench::read_sample_for_export(dir);
+    if (!read) return 1;
     const Project& sample = *read;
-    fetch_engine_and_fonts(sample);
-    const std::expected<Project, std::string> prepared = prepare_export_project(sample);
-    if (!prepared) {
-        fmt::print(stderr, "The sample couldn't be prepared: {}\n", prepared.error());
-        return 1;
-    }
-    (void)mix_soundtrack(*prepared);
+    if (!bench::prepare_sample(sample)) return 1;
 
     const fs::path frames_folder = dir / "frames";
     const fs::path video = dir / "leaf.mp4";

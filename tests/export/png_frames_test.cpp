@@ -112,7 +112,7 @@ TEST(PngFrames, AFrameShorterThanItsSizeIsABadFrameSize) {
 
 // A frame of distinct bytes, translucent and transparent pixels among them, as stored.
 Frame patterned_frame(uint32_t width, uint32_t height, uint32_t seed) {
-    Frame frame{std::vector<uint8_t>(std::size_t{width} * height * 4), width, height};
+    Frame frame{FramePixels(std::size_t{width} * height * 4), width, height};
     for (std::size_t i = 0; i < frame.pixels.size(); ++i)
         frame.pixels[i] = static_cast<uint8_t>(i * 37 + seed * 11);
     return frame;
@@ -120,7 +120,7 @@ Frame patterned_frame(uint32_t width, uint32_t height, uint32_t seed) {
 
 // Noise, which takes the encoder far longer than a flat frame of the same size.
 Frame noisy_frame(uint32_t width, uint32_t height, uint32_t seed) {
-    Frame frame{std::vector<uint8_t>(std::size_t{width} * height * 4), width, height};
+    Frame frame{FramePixels(std::size_t{width} * height * 4), width, height};
     std::mt19937 random(seed);
     for (uint8_t& byte : frame.pixels)
         byte = static_cast<uint8_t>(random());
@@ -146,7 +146,8 @@ void expect_picture_of(const fs::path& folder, uint32_t number, const Frame& fra
     ASSERT_TRUE(picture.has_value()) << picture.error();
     EXPECT_EQ(picture->width, frame.width) << number;
     EXPECT_EQ(picture->height, frame.height) << number;
-    EXPECT_TRUE(picture->bytes == frame.pixels) << "picture " << number << " differs";
+    EXPECT_TRUE(std::ranges::equal(picture->bytes, frame.pixels))
+        << "picture " << number << " differs";
 }
 
 // The names files take in a folder by a rename into it, in the order they take them.

@@ -1,0 +1,55 @@
+#pragma once
+
+#include <stdlib.h>
+
+#include <expected>
+#include <filesystem>
+#include <optional>
+#include <string>
+
+#include <fmt/core.h>
+
+#include "export/export_preparation.h"
+#include "model/project.h"
+#include "render/thorvg/vector_check.h"
+#include "sound/soundtrack_mix.h"
+#include "tests/export/sample_project.h"
+
+namespace tav::bench {
+
+// Sends every download and cache into `dir`, has cards drawn by Debian's browser and vector art by
+// the program's own engine, then reads the sample project; says why on standard error when it
+// can't be read. For a bench target given the source folder, the engine and the check program.
+inline std::optional<Project> read_sample_for_export(const std::filesystem::path& dir) {
+    setenv("XDG_DATA_HOME", (dir / "data").c_str(), 1);
+    setenv("XDG_CACHE_HOME", (dir / "cache").c_str(), 1);
+    setenv("TAVROLIN_BROWSER", "/usr/bin/chromium", 1);
+    setenv("BRENSO_THORVG", TAV_REAL_THORVG, 1);
+    set_vector_check_limits({.program = TAV_VECTOR_CHECK});
+    std::expected<Project, std::string> read = test::sample_project(TAV_SOURCE_DIR);
+    if (!read) {
+        fmt::print(stderr, "The sample couldn't be read: {}\n", read.error());
+        return std::nullopt;
+    }
+    return std::move(*read);
+}
+
+// The sample as an export draws it, its card and soundtrack made once before any timing.
+struct PreparedSample {
+    Project project;
+    std::optional<std::filesystem::path> soundtrack;
+};
+
+// Says why on standard error when the sample can't be prepared.
+inline std::optional<PreparedSample> prepare_sample(const Project& sample) {
+    fetch_engine_and_fonts(sample);
+    std::expected<Project, std::string> prepared = prepare_export_project(sample);
+    if (!prepared) {
+        fmt::print(stderr, "The sample couldn't be prepared: {}\n", prepared.error());
+        return std::nullopt;
+    }
+    std::optional<std::filesystem::path> soundtrack = mix_soundtrack(*prepared);
+    return PreparedSample{std::move(*prepared), std::move(soundtrack)};
+}
+
+}  // namespace tav::bench

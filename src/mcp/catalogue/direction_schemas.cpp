@@ -1,0 +1,34 @@
+#include "mcp/catalogue/schema_property_p.h"
+#include "mcp/catalogue/tool_schemas_p.h"
+#include "model/enum_words.h"
+
+namespace tav {
+
+using nlohmann::json;
+
+json auto_direct_properties() {
+    return {{"style",
+             enum_property("string", {"subtle", "bold"}, "bold adds pops and floating emphasis.")}};
+}
+
+json create_from_template_properties() {
+    return {
+        {"template", enum_property("string", template_keys())},
+        {"fields", schema_property("object",
+                                   "Content by field key (see list_templates). Strings, or arrays "
+                                   "for one-per-line fields.")},
+        {"voice", schema_property("boolean",
+                                  "Record the voice-over for every beat now (needs a voice model; "
+                                  "the computer's own voice always works).")},
+    };
+}
+
+json add_snippet_properties() {
+    return {
+        {"snippet", enum_property("string", snippet_keys())},
+        {"fields", schema_property("object")},
+        {"voice", schema_property("boolean")},
+    };
+}
+
+}  // namespace tav

@@ -43,6 +43,10 @@ json json_string_array(std::span<const std::string_view> texts) {
     return array;
 }
 
+json json_string_array(std::initializer_list<std::string_view> texts) {
+    return json_string_array(std::span(texts.begin(), texts.size()));
+}
+
 json json_index_array(std::span<const std::size_t> indexes) {
     json array = json::array();
     for (const std::size_t index : indexes)

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <filesystem>
+#include <initializer_list>
 #include <optional>
 #include <span>
 #include <string>
@@ -32,6 +33,7 @@ nlohmann::json json_optional_path(const std::optional<std::filesystem::path>& pa
 // An array of strings in the same order.
 nlohmann::json json_string_array(std::span<const std::string> texts);
 nlohmann::json json_string_array(std::span<const std::string_view> texts);
+nlohmann::json json_string_array(std::initializer_list<std::string_view> texts);
 // An array of unsigned whole numbers in the same order.
 nlohmann::json json_index_array(std::span<const std::size_t> indexes);
 // [x, y], a value that is not finite written null.

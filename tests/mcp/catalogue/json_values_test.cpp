@@ -1,5 +1,6 @@
 #include "mcp/catalogue/json_values.h"
 
+#include <array>
 #include <cmath>
 #include <limits>
 
@@ -30,6 +31,10 @@ TEST(JsonValues, Builders) {
     const std::vector<std::string> words{"b", "a"};
     EXPECT_EQ(dump_json(json_string_array(words)), R"(["b","a"])");
     EXPECT_EQ(dump_json(json_string_array(std::vector<std::string>{})), "[]");
+    EXPECT_EQ(dump_json(json_string_array({"from", "to"})), R"(["from","to"])");
+    EXPECT_EQ(json_string_array(reveal_words()).size(), 18u);
+    const std::array<std::string_view, 2> fixed{"index", "text"};
+    EXPECT_EQ(dump_json(json_string_array(fixed)), R"(["index","text"])");
     const std::vector<std::size_t> indexes{3, 0, 7};
     EXPECT_EQ(dump_json(json_index_array(indexes)), "[3,0,7]");
     EXPECT_EQ(dump_json(hand_look_option("classic", "Classic hand")),

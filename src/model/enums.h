@@ -10,6 +10,7 @@ namespace tav {
 
 // The document's enumerations. Memory holds the position (declaration order, 0 first); the file
 // holds the name. Tables indexed by an enum follow this order.
+// The words agents use for the values and the labels people read are in enum_words.h.
 
 enum class Reveal : uint8_t {
     Draw,

@@ -1,3 +1,4 @@
+#include "mcp/catalogue/json_values.h"
 #include "mcp/catalogue/schema_property_p.h"
 #include "mcp/catalogue/tool_schemas_p.h"
 #include "model/enum_words.h"
@@ -13,7 +14,7 @@ json auto_direct_properties() {
 
 json create_from_template_properties() {
     return {
-        {"template", enum_property("string", template_keys())},
+        {"template", enum_property("string", json_string_array(template_keys()))},
         {"fields", schema_property("object",
                                    "Content by field key (see list_templates). Strings, or arrays "
                                    "for one-per-line fields.")},
@@ -25,7 +26,7 @@ json create_from_template_properties() {
 
 json add_snippet_properties() {
     return {
-        {"snippet", enum_property("string", snippet_keys())},
+        {"snippet", enum_property("string", json_string_array(snippet_keys()))},
         {"fields", schema_property("object")},
         {"voice", schema_property("boolean")},
     };

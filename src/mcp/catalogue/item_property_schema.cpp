@@ -1,5 +1,6 @@
 #include "mcp/catalogue/item_property_schema.h"
 
+#include "mcp/catalogue/json_values.h"
 #include "mcp/catalogue/schema_property_p.h"
 #include "model/enum_words.h"
 
@@ -35,9 +36,9 @@ json item_property_schema() {
                                        "right, 90 down, 180 left, 270 up.")},
         {"color", schema_property("string", "Ink colour, e.g. #222228.")},
         {"fill", schema_property("string", "Fill colour for drawings, or 'none'.")},
-        {"reveal", enum_property("string", reveal_words())},
-        {"emphasis", enum_property("string", emphasis_words())},
-        {"exit", enum_property("string", exit_words())},
+        {"reveal", enum_property("string", json_string_array(reveal_words()))},
+        {"emphasis", enum_property("string", json_string_array(emphasis_words()))},
+        {"exit", enum_property("string", json_string_array(exit_words()))},
         {"draw_secs", schema_property("number", "How long the entrance takes.")},
         {"pause_secs", schema_property("number", "Hold time after it appears.")},
         {"move_secs", schema_property("number", "Camera travel time to this item.")},

@@ -1,3 +1,4 @@
+#include "mcp/catalogue/json_values.h"
 #include "mcp/catalogue/schema_property_p.h"
 #include "mcp/catalogue/tool_schemas_p.h"
 #include "model/enum_words.h"
@@ -8,7 +9,8 @@ using nlohmann::json;
 
 json create_project_properties() {
     // A new project offers the three everyday pens; set_scene offers all five.
-    const json pens = {agent_word(Pen::Marker), agent_word(Pen::Pencil), agent_word(Pen::None)};
+    const json pens = json_string_array(
+        {agent_word(Pen::Marker), agent_word(Pen::Pencil), agent_word(Pen::None)});
     return {
         {"path", schema_property("string")},
         {"title", schema_property("string")},

@@ -1,3 +1,7 @@
+#include <string_view>
+#include <vector>
+
+#include "mcp/catalogue/json_values.h"
 #include "mcp/catalogue/schema_property_p.h"
 #include "mcp/catalogue/tool_schemas_p.h"
 #include "model/enum_words.h"
@@ -24,10 +28,10 @@ json hand_photo_property() {
 
 // The hand looks offered to agents, cartoon left out.
 json offered_hand_looks() {
-    json words = json::array();
+    std::vector<std::string_view> words;
     for (const WordOption& option : hand_look_options())
         words.push_back(option.key);
-    return words;
+    return json_string_array(words);
 }
 
 }  // namespace
@@ -36,7 +40,7 @@ json set_scene_properties() {
     return {
         {"title", schema_property("string")},
         {"background", schema_property("string")},
-        {"hand", enum_property("string", pen_words())},
+        {"hand", enum_property("string", json_string_array(pen_words()))},
         {"hand_look",
          enum_property("string", offered_hand_looks(),
                        "gallery (default, the real photo hand unless hand_asset says otherwise); "
@@ -48,20 +52,20 @@ json set_scene_properties() {
                          "Gallery hand id from list_options hands. photo-marker (a real hand with "
                          "a marker) is the primary hand. Sets hand_look to gallery.")},
         {"hand_size", schema_property("number", "Hand size, 1 = normal (0.5-2).")},
-        {"sleeve", enum_property("string", sleeve_words())},
+        {"sleeve", enum_property("string", json_string_array(sleeve_words()))},
         {"left_handed", schema_property("boolean")},
         {"hand_shadow", schema_property("boolean")},
         {"hand_photo", hand_photo_property()},
         {"voice_pacing",
-         enum_property("string", voice_pacing_words(),
+         enum_property("string", json_string_array(voice_pacing_words()),
                        "flow (recommended): voices run over the following items; the animation "
                        "never stops to wait.")},
         {"tighten_voice_pauses",
          schema_property("boolean", "Remove long pauses left over from voice fitting.")},
-        {"camera_style", enum_property("string", camera_style_words())},
+        {"camera_style", enum_property("string", json_string_array(camera_style_words()))},
         {"camera_drift", schema_property("boolean", "Slow push-in during each shot.")},
         {"motion",
-         enum_property("string", motion_words(),
+         enum_property("string", json_string_array(motion_words()),
                        "How things move: calm stops smoothly, lively settles with a little spring "
                        "(default), bouncy overshoots playfully.")},
         {"punch_in",
@@ -70,7 +74,7 @@ json set_scene_properties() {
                          "then eases back (default on).")},
         {"captions", schema_property("boolean")},
         {"caption_style",
-         enum_property("string", caption_style_words(),
+         enum_property("string", json_string_array(caption_style_words()),
                        "auto (default): pop-up words in tall and square videos, karaoke in wide. "
                        "karaoke lights the spoken word in a dark box; pop shows each word as it's "
                        "said, in capitals with an outline; keywords puts the line in bold with its "
@@ -81,7 +85,7 @@ json set_scene_properties() {
                          "a beat move onto it (default on).")},
         {"sfx", schema_property("boolean", "Generated scribbles, whooshes and pops.")},
         {"sfx_volume", schema_property("number")},
-        {"texture", enum_property("string", texture_words())},
+        {"texture", enum_property("string", json_string_array(texture_words()))},
         {"vignette", schema_property("boolean")},
         {"music", schema_property("string", "Path to an audio file, or '' to remove.")},
         {"music_volume", schema_property("number")},

@@ -1,5 +1,6 @@
 #include "mcp/catalogue/schema_property_p.h"
 
+#include "mcp/catalogue/json_values.h"
 #include "model/shape_word.h"
 
 namespace tav {
@@ -20,11 +21,8 @@ json enum_property(std::string_view type, json values, std::string_view descript
 }
 
 json shape_words() {
-    json words = json::array();
-    for (std::size_t i = 0; i < enum_count<Shape>; ++i) {
-        words.push_back(shape_word(static_cast<Shape>(i)));
-    }
-    return words;
+    return json_string_array(
+        {shape_word(Shape::Wide), shape_word(Shape::Tall), shape_word(Shape::Square)});
 }
 
 }  // namespace tav

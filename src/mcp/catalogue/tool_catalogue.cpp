@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "mcp/catalogue/item_property_schema.h"
+#include "mcp/catalogue/json_values.h"
 #include "mcp/catalogue/tool_table_p.h"
 
 namespace tav {
@@ -39,7 +40,9 @@ json object_schema(const json& properties, std::span<const std::string_view> req
         for (const auto& [name, schema] : properties.items())
             merged[name] = schema;
     }
-    return {{"properties", std::move(merged)}, {"required", required}, {"type", "object"}};
+    return {{"properties", std::move(merged)},
+            {"required", json_string_array(required)},
+            {"type", "object"}};
 }
 
 json tool_entry(std::string_view name, std::string_view description, json schema) {

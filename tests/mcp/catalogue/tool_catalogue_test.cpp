@@ -7,14 +7,12 @@
 
 #include <gtest/gtest.h>
 
+#include "mcp/catalogue/json_values.h"
+
 namespace tav {
 namespace {
 
 using nlohmann::json;
-
-std::string dump(const json& value) {
-    return value.dump(-1, ' ', false, json::error_handler_t::replace);
-}
 
 // The catalogue entry of a tool, or a failure naming it.
 const json& entry_of(const json& catalogue, std::string_view name) {
@@ -112,14 +110,14 @@ TEST(ToolCatalogue, ToolsComeInTheirFixedOrderWithTheItemPropertiesOnEightOfThem
 
 TEST(ToolCatalogue, EntriesDumpWithSortedKeys) {
     const json catalogue = tool_catalogue();
-    EXPECT_EQ(dump(entry_of(catalogue, "get_project").at("inputSchema")),
+    EXPECT_EQ(dump_json(entry_of(catalogue, "get_project").at("inputSchema")),
               R"({"properties":{},"required":[],"type":"object"})");
-    EXPECT_EQ(dump(entry_of(catalogue, "remove_element")),
+    EXPECT_EQ(dump_json(entry_of(catalogue, "remove_element")),
               R"({"description":"Delete the item at `index`.","inputSchema":{"properties":)"
               R"({"index":{"type":"integer"}},"required":["index"],"type":"object"},)"
               R"("name":"remove_element"})");
     // The backslash and n of the text's description are escaped when written.
-    EXPECT_EQ(dump(properties_of(catalogue, "add_text").at("text")),
+    EXPECT_EQ(dump_json(properties_of(catalogue, "add_text").at("text")),
               R"({"description":"Use \\n for new lines.","type":"string"})");
 }
 
@@ -255,7 +253,7 @@ TEST(ObjectSchema, OwnPropertiesWinOverCommonOnes) {
 
     // Properties that are not an object leave the start object as it is.
     EXPECT_EQ(object_schema(json::array({1}), {}, true).at("properties").size(), 15u);
-    EXPECT_EQ(dump(object_schema("text", {}, false)),
+    EXPECT_EQ(dump_json(object_schema("text", {}, false)),
               R"({"properties":{},"required":[],"type":"object"})");
 }
 

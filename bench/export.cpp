@@ -86,17 +86,11 @@ int main() {
         if (!alone_run) return 1;
         alone_secs = std::min(alone_secs, *alone_run);
 
-        const Clock::time_point start = Clock::now();
-        ExportProgress progress;
-        const ExportOutcome exported =
-            render_video(sample, dir / "leaf.mp4", quality, sample.shape, progress);
-        if (exported.end != ExportEnd::Saved) {
-            fmt::print(stderr, "The export failed: {}\n", exported.text);
-            return 1;
-        }
-        const double export_run = seconds_since(start);
-        export_secs = std::min(export_secs, export_run);
-        ratios.push_back(export_run / *alone_run);
+        const std::optional<double> export_run =
+            bench::time_export(sample, dir / "leaf.mp4", quality);
+        if (!export_run) return 1;
+        export_secs = std::min(export_secs, *export_run);
+        ratios.push_back(*export_run / *alone_run);
     }
     close_card_engine();
     std::error_code ignored;

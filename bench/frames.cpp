@@ -25,24 +25,10 @@
 namespace {
 
 using namespace tav;
-using bench::Clock;
-using bench::seconds_since;
 namespace fs = std::filesystem;
 
 constexpr uint32_t quality = 1080;
 constexpr int runs = 3;
-
-// Seconds one export of the sample to `out` takes; says why on standard error when it fails.
-std::optional<double> time_export(const Project& sample, const fs::path& out) {
-    const Clock::time_point start = Clock::now();
-    ExportProgress progress;
-    const ExportOutcome exported = render_video(sample, out, quality, sample.shape, progress);
-    if (exported.end != ExportEnd::Saved) {
-        fmt::print(stderr, "The export to {} failed: {}\n", out.string(), exported.text);
-        return std::nullopt;
-    }
-    return seconds_since(start);
-}
 
 }  // namespace
 
@@ -64,9 +50,10 @@ int main() {
         // Each run writes its pictures into a new folder, not over the last run's.
         std::error_code ignored;
         fs::remove_all(frames_folder, ignored);
-        const std::optional<double> frames_secs = time_export(sample, frames_folder);
+        const std::optional<double> frames_secs =
+            bench::time_export(sample, frames_folder, quality);
         if (!frames_secs) return 1;
-        const std::optional<double> video_secs = time_export(sample, video);
+        const std::optional<double> video_secs = bench::time_export(sample, video, quality);
         if (!video_secs) return 1;
         fmt::print("pair {}: PNG frames {:.2f} s, MP4 {:.2f} s\n", run + 1, *frames_secs,
                    *video_secs);

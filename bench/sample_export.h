@@ -2,6 +2,7 @@
 
 #include <stdlib.h>
 
+#include <cstdint>
 #include <expected>
 #include <filesystem>
 #include <optional>
@@ -9,7 +10,9 @@
 
 #include <fmt/core.h>
 
+#include "bench_run.h"
 #include "export/export_preparation.h"
+#include "export/render_video.h"
 #include "model/project.h"
 #include "render/thorvg/vector_check.h"
 #include "sound/soundtrack_mix.h"
@@ -50,6 +53,20 @@ inline std::optional<PreparedSample> prepare_sample(const Project& sample) {
     }
     std::optional<std::filesystem::path> soundtrack = mix_soundtrack(*prepared);
     return PreparedSample{std::move(*prepared), std::move(soundtrack)};
+}
+
+// Seconds one export of the sample to `out` at `quality` takes, as render_video does it; says why
+// on standard error when it fails.
+inline std::optional<double> time_export(const Project& sample, const std::filesystem::path& out,
+                                         uint32_t quality) {
+    const Clock::time_point start = Clock::now();
+    ExportProgress progress;
+    const ExportOutcome exported = render_video(sample, out, quality, sample.shape, progress);
+    if (exported.end != ExportEnd::Saved) {
+        fmt::print(stderr, "The export to {} failed: {}\n", out.string(), exported.text);
+        return std::nullopt;
+    }
+    return seconds_since(start);
 }
 
 }  // namespace tav::bench

@@ -1,5 +1,6 @@
 #include "direction/word_drawings.h"
 
+#include <cstddef>
 #include <string>
 #include <unordered_set>
 #include <vector>
@@ -9,6 +10,27 @@
 
 namespace tav {
 namespace {
+
+// Catalogue names of 3 bytes or fewer ("Sun", "Car", "Key") are never matched from the
+// catalogue, and a piece of a longer name only when the piece itself is longer than that; the
+// table still finds "sun".
+constexpr std::size_t shortest_name_bytes = 4;
+
+// Whether a word equals a piece of the name cut at its spaces. A one-word name is its own only
+// piece, and a name of several words cannot equal a word whole.
+bool name_among(std::string_view name, const std::unordered_set<std::string_view>& words) {
+    const std::string lower = to_lower(name);
+    if (lower.size() < shortest_name_bytes) return false;
+    std::string_view rest = lower;
+    while (!rest.empty()) {
+        const std::size_t space = rest.find(' ');
+        const std::string_view piece = rest.substr(0, space);
+        if (piece.size() >= shortest_name_bytes && words.contains(piece)) return true;
+        if (space == std::string_view::npos) break;
+        rest.remove_prefix(space + 1);
+    }
+    return false;
+}
 
 // The keywords of each row, in table order.
 constexpr std::string_view coin_words[] = {"money",  "save", "saving", "savings", "cash",
@@ -110,28 +132,6 @@ const std::array<KeywordDrawing, 39> KEYWORD_DRAWINGS{{
     {sparkle_words, "Sparkle"},
     {checkmark_words, "Checkmark"},
 }};
-namespace {
-
-// Catalogue names shorter than this ("Sun", "Car", "Key"), and pieces of names, are not matched
-// from the catalogue; the table still finds "sun".
-constexpr std::size_t shortest_name_bytes = 4;
-
-bool name_among(std::string_view name, const std::unordered_set<std::string_view>& words) {
-    const std::string lower = to_lower(name);
-    if (lower.size() < shortest_name_bytes) return false;
-    if (words.contains(lower)) return true;
-    std::string_view rest = lower;
-    while (!rest.empty()) {
-        const std::size_t space = rest.find(' ');
-        const std::string_view piece = rest.substr(0, space);
-        if (piece.size() >= shortest_name_bytes && words.contains(piece)) return true;
-        if (space == std::string_view::npos) break;
-        rest.remove_prefix(space + 1);
-    }
-    return false;
-}
-
-}  // namespace
 
 std::string_view drawing_for_words(std::string_view text) {
     const std::string lower = to_lower(text);

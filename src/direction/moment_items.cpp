@@ -10,6 +10,7 @@
 namespace tav {
 namespace {
 
+// How many characters a line of a text of this size holds when wrapped in Wide.
 std::size_t chars_per_line(float size) {
     if (size >= 84.0f) return 28;
     if (size >= 56.0f) return 36;
@@ -28,7 +29,6 @@ std::string wrapped_lines(std::string_view text, std::size_t chars) {
 }
 
 constexpr float card_height_ratio = 0.55f;
-constexpr float html_card_width = 1000.0f;
 
 }  // namespace
 
@@ -62,8 +62,8 @@ LayoutNode new_card_item(SnippetContext& context, std::string_view kind_word,
     for (const auto& [key, value] : fields)
         card.fields.insert_or_assign(key, value);
     card.font = context.font;
-    const CardKind* kind = card_kind(card.template_key);
-    const float width = kind ? kind->width : html_card_width;
+    // A template naming no kind is shown as html, so it gets html's width.
+    const float width = stored_card_kind(card).width;
     Element item = new_element(context.project,
                                Web{.card = std::move(card),
                                    .w = width,

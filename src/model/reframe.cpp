@@ -11,7 +11,7 @@
 
 #include "model/shapes_p.h"
 #include "model/shot_fit_p.h"
-#include "model/text_wrap_p.h"
+#include "model/text_wrap.h"
 #include "model/timing.h"
 
 namespace tav {

@@ -1,4 +1,4 @@
-#include "model/text_wrap_p.h"
+#include "model/text_wrap.h"
 
 #include <algorithm>
 #include <cmath>
@@ -13,8 +13,13 @@ namespace {
 constexpr std::size_t fewest_chars_per_line = 6;
 constexpr int most_tries = 10;
 
-// The pieces between line feeds, a carriage return before a line feed dropped with it; a final
-// line feed ends the last line rather than opening an empty one.
+bool has_bullet(std::string_view prefix) {
+    return prefix.find_first_of("*-") != std::string_view::npos ||
+           prefix.find("\u2022") != std::string_view::npos;
+}
+
+}  // namespace
+
 std::vector<std::string_view> text_lines(std::string_view text) {
     std::vector<std::string_view> lines;
     while (!text.empty()) {
@@ -30,13 +35,6 @@ std::vector<std::string_view> text_lines(std::string_view text) {
     }
     return lines;
 }
-
-bool has_bullet(std::string_view prefix) {
-    return prefix.find_first_of("*-") != std::string_view::npos ||
-           prefix.find("\u2022") != std::string_view::npos;
-}
-
-}  // namespace
 
 std::string wrap_text(std::string_view text, std::size_t chars_per_line) {
     // The prefix runs up to the first letter or digit; without one there is none.

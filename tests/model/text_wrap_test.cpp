@@ -1,4 +1,4 @@
-#include "model/text_wrap_p.h"
+#include "model/text_wrap.h"
 
 #include <cmath>
 #include <cstddef>

@@ -1,7 +1,5 @@
 #include "direction/moment_words.h"
 
-#include <unicode/uchar.h>
-
 #include "direction/word_drawings.h"
 #include "library/drawing_library.h"
 #include "platform/unicode.h"
@@ -14,8 +12,7 @@ std::string inline_phrase(std::string_view text) {
         phrase.remove_suffix(1);
     if (phrase.empty()) return {};
     const TextChar first = char_at(phrase, 0);
-    if (first.size < phrase.size() &&
-        u_isULowercase(static_cast<UChar32>(char_at(phrase, first.size).code))) {
+    if (first.size < phrase.size() && is_unicode_lower(char_at(phrase, first.size).code)) {
         return to_lower(phrase.substr(0, first.size)) + std::string(phrase.substr(first.size));
     }
     return std::string(phrase);

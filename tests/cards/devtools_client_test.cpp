@@ -4,6 +4,7 @@
 #include <chrono>
 #include <cmath>
 #include <functional>
+#include <future>
 #include <limits>
 #include <string>
 #include <vector>
@@ -303,7 +304,7 @@ TEST(DevToolsPipe, RefusesAMessageOverTheLimit) {
 }
 
 TEST(DevToolsPipe, WritesLargeCommandsWholeAndGiveUpOnAFullPipe) {
-    within(30s, [] {
+    within(60s, [] {
         // A card's document goes to the page in one command, written as the browser takes it.
         const std::string document(8 << 20, 'p');
         FakeBrowser reading([](FakeBrowserPeer& peer) {
@@ -316,8 +317,15 @@ TEST(DevToolsPipe, WritesLargeCommandsWholeAndGiveUpOnAFullPipe) {
         ASSERT_FALSE(reading.received().empty());
         EXPECT_EQ(json::parse(reading.received()[0])["params"]["html"], document);
 
-        // A browser that takes nothing more: the write gives up after its wait.
-        FakeBrowser stuck([](FakeBrowserPeer&) { std::this_thread::sleep_for(3s); });
+        // A browser that takes nothing more, and keeps its end open until the test is done with
+        // it (a slow machine must not see it go before the write gives up after its wait).
+        std::promise<void> released;
+        FakeBrowser stuck(
+            [held = released.get_future().share()](FakeBrowserPeer&) { held.wait(); });
+        const struct Release {
+            std::promise<void>& promise;
+            ~Release() { promise.set_value(); }
+        } release{released};
         DevToolsConnection stalled = stuck.connection(300ms);
         const auto start = std::chrono::steady_clock::now();
         EXPECT_EQ(cdp_call(stalled, "Page.setDocumentContent", {{"html", document}}, true),

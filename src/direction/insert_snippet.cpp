@@ -4,6 +4,7 @@
 #include <cmath>
 #include <limits>
 #include <optional>
+#include <span>
 #include <utility>
 #include <vector>
 
@@ -62,8 +63,7 @@ std::string unknown_key_message(std::string_view key) {
     return message;
 }
 
-BoardRect box_of(const Element& element, const ItemMeasure& measure) {
-    const Size size = measure(element);
+BoardRect box_of(const Element& element, Size size) {
     const float half_w = std::abs(size.w) / 2.0f;
     const float half_h = std::abs(size.h) / 2.0f;
     return {element.pos.x - half_w, element.pos.y - half_h, element.pos.x + half_w,
@@ -90,17 +90,23 @@ std::expected<SnippetRange, std::string> insert_snippet(
     // A moment that made no item took no id either: the board is left as it was.
     if (placed.empty()) return SnippetRange{first, first};
 
+    // Every item of the board is measured once, for both the placing and the framing.
+    std::vector<Size> sizes;
+    sizes.reserve(first + placed.size());
+    for (const Element& element : project.elements)
+        sizes.push_back(measure(element));
     float dx = -size.w / 2.0f;
     if (first > 0) {
         float right = -std::numeric_limits<float>::infinity();
-        for (const Element& element : project.elements)
-            right = std::max(right, element.pos.x + measure(element).w / 2.0f);
+        for (std::size_t i = 0; i < first; ++i)
+            right = std::max(right, project.elements[i].pos.x + sizes[i].w / 2.0f);
         dx = gap_after_content + right;
     }
     const float dy = -size.h / 2.0f;
     for (Element& element : placed) {
         element.pos.x += dx;
         element.pos.y += dy;
+        sizes.push_back(measure(element));
         project.elements.push_back(std::move(element));
     }
     const std::size_t last = project.elements.size() - 1;
@@ -119,8 +125,8 @@ std::expected<SnippetRange, std::string> insert_snippet(
 
     std::vector<BoardRect> boxes;
     boxes.reserve(items.size());
-    for (const Element& element : items)
-        boxes.push_back(box_of(element, measure));
+    for (std::size_t i = 0; i < items.size(); ++i)
+        boxes.push_back(box_of(items[i], sizes[i]));
     BoardRect shot = boxes[first];
     for (std::size_t i = first + 1; i <= last; ++i)
         shot = united(shot, boxes[i]);

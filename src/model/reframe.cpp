@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "model/shapes_p.h"
-#include "model/shot_fit_p.h"
+#include "model/shot_fit.h"
 #include "model/text_wrap.h"
 #include "model/timing.h"
 

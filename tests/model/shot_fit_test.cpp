@@ -1,4 +1,4 @@
-#include "model/shot_fit_p.h"
+#include "model/shot_fit.h"
 
 #include <cmath>
 #include <limits>

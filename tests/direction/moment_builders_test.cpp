@@ -1,0 +1,236 @@
+#include "direction/moment_builders.h"
+
+#include <map>
+#include <string>
+#include <variant>
+
+#include <gtest/gtest.h>
+
+#include "direction/snippet_table.h"
+#include "tests/direction/tree_items.h"
+
+namespace tav {
+namespace {
+
+using testing::tree_items;
+using Values = std::map<std::string, std::string>;
+
+struct Moment {
+    Project project = new_project();
+    SnippetContext context{.font = "Clean", .project = project};
+
+    LayoutNode build(std::string_view key, const Values& values) {
+        const Snippet& snippet = *find_snippet(key);
+        return snippet.build(context, FieldValues{values, snippet.fields});
+    }
+};
+
+std::string summary(std::string_view key, const Values& values) {
+    const Snippet& snippet = *find_snippet(key);
+    return snippet.summary(FieldValues{values, snippet.fields});
+}
+
+std::string text_of(const Element& element) {
+    return std::get<Text>(element.kind).text;
+}
+
+const std::vector<LayoutNode>& children(const LayoutNode& node) {
+    if (const auto* row = std::get_if<LayoutNode::Row>(&node.node)) return row->children;
+    return std::get<LayoutNode::Column>(node.node).children;
+}
+
+TEST(MomentBuilders, EveryMomentBuildsItemsWithFreshIdsFromDefaults) {
+    for (const Snippet& snippet : SNIPPETS) {
+        Moment moment;
+        const auto items = tree_items(moment.build(snippet.key, {}));
+        ASSERT_FALSE(items.empty()) << snippet.key;
+        for (std::size_t i = 0; i < items.size(); ++i) {
+            EXPECT_EQ(items[i].id, i + 1) << snippet.key;
+            EXPECT_EQ(items[i].pos, (Vec2{0.0f, 0.0f})) << snippet.key;
+        }
+        EXPECT_FALSE(summary(snippet.key, {}).empty()) << snippet.key;
+    }
+}
+
+TEST(MomentBuilders, VoiceLines) {
+    struct Case {
+        std::string key;
+        Values values;
+        std::string expected;
+    };
+    const Case cases[] = {
+        {"hook_question", {}, "Why do leaves change colour in autumn?"},
+        {"points",
+         {{"heading", "Tips"}, {"points", "a\nb\nc\nd\ne\nf\ng"}},
+         "Tips. First: a. Second: b. Third: c. Fourth: d. Fifth: e. Next: f. Next: g."},
+        {"points",
+         {{"heading", " "}, {"points", "Pay yourself first."}},
+         "First: pay yourself first."},
+        {"points",
+         {},
+         "Three habits. First: pay yourself first. Second: automate a small transfer. "
+         "Third: review spending every Sunday."},
+        {"flow", {{"stages", "a\nb\nc\nd\ne\nf"}}, "a, then b, then c, then d, then e, then f."},
+        {"big_number", {{"like", ""}}, "1 in 3 adults have no emergency savings."},
+        {"big_number",
+         {{"like", "a full bus..."}, {"label", "ride the bus."}},
+         "1 in 3 ride the bus. That's like a full bus."},
+        {"myth_fact",
+         {{"myth", "Gold is safe"}, {"why", " "}, {"fact", "It swings."}},
+         "You've probably heard that gold is safe. It's a myth. The truth: it swings."},
+        {"myth_fact",
+         {{"myth", "A"}, {"why", "It was once true."}, {"fact", "B"}},
+         "You've probably heard that A. It's a myth. It was once true. The truth: B."},
+        {"definition",
+         {{"term", "NASA"}, {"meaning", "The space agency."}},
+         "NASA is the space agency."},
+        {"quote",
+         {{"quote", "Start **today**"}, {"author", "the coach"}},
+         "the coach said: Start today"},
+        {"recap",
+         {{"title", "Remember"}, {"items", "Save first\nAutomate it"}},
+         "Remember: save first, automate it."},
+        {"before_after", {}, "Before: hours of manual edits. After: one click, done."},
+        {"mistake",
+         {},
+         "Stop saving whatever is left at the end of the month. Instead, save first, the day you "
+         "get paid."},
+        {"character", {{"problem", "is tired..."}}, "Meet Sam. Sam is tired."},
+        {"steps",
+         {{"title", "Go"}, {"steps", "Open it\n\nUse it"}},
+         "Go. First: open it. Second: use it."},
+        {"compare", {}, "Renting or buying?"},
+        {"call_to_action", {{"headline", "Subscribe"}, {"foreign", "x"}}, "Subscribe"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(summary(c.key, c.values), c.expected) << c.key;
+}
+
+TEST(MomentBuilders, PointsDrawsAtMostFiveNumberedRowsUnderAnOptionalHeading) {
+    Moment moment;
+    const LayoutNode tree = moment.build("points", {{"points", "a\nb\nc\nd\ne\nf\ng"}});
+    const auto& rows = children(tree);
+    ASSERT_EQ(rows.size(), 6u);
+    EXPECT_EQ(text_of(std::get<LayoutNode::Item>(rows[0].node).element), "Three habits");
+    EXPECT_TRUE(std::get<LayoutNode::Column>(tree.node).left);
+    for (std::size_t k = 1; k <= 5; ++k) {
+        const auto items = tree_items(rows[k]);
+        ASSERT_EQ(items.size(), 2u);
+        EXPECT_EQ(items[0].reveal, Reveal::Pop);
+        EXPECT_EQ(text_of(items[1]), std::to_string(k) + ". " + std::string(1, char('a' + k - 1)));
+    }
+
+    Moment blank;
+    const auto items = tree_items(blank.build("points", {{"heading", ""}, {"points", "a"}}));
+    ASSERT_EQ(items.size(), 2u);
+    EXPECT_EQ(text_of(items[1]), "1. a");
+}
+
+TEST(MomentBuilders, FlowDrawsFourStagesJoinedByThreeArrows) {
+    Moment moment;
+    const LayoutNode tree = moment.build("flow", {{"stages", "a\nb\nc\nd\ne\nf"}});
+    const auto& parts = children(tree);
+    ASSERT_EQ(parts.size(), 7u);
+    for (std::size_t i = 0; i < parts.size(); ++i) {
+        if (i % 2 == 0) {
+            EXPECT_TRUE(std::holds_alternative<LayoutNode::Column>(parts[i].node));
+        } else {
+            const Element& arrow = std::get<LayoutNode::Item>(parts[i].node).element;
+            EXPECT_EQ(std::get<Drawing>(arrow.kind).name, "Arrow");
+            EXPECT_EQ(arrow.reveal, Reveal::FromLeft);
+            EXPECT_EQ(arrow.fill, (Rgb{90, 160, 230}));
+        }
+    }
+}
+
+TEST(MomentBuilders, OptionalPartsDropOutWhenBlank) {
+    Moment bare;
+    const LayoutNode stat = bare.build("big_number", {{"like", ""}});
+    ASSERT_TRUE(std::holds_alternative<LayoutNode::Item>(stat.node));
+    const Element& card = std::get<LayoutNode::Item>(stat.node).element;
+    EXPECT_FLOAT_EQ(card.draw_secs, 2.4f);
+    const Card& fields = std::get<Web>(card.kind).card;
+    EXPECT_EQ(fields.fields.at("note"), "");
+    EXPECT_EQ(fields.fields.at("value"), "1 in 3");
+
+    Moment liked;
+    const auto items = tree_items(liked.build("big_number", {{"like", "a full bus..."}}));
+    ASSERT_EQ(items.size(), 2u);
+    EXPECT_EQ(text_of(items[1]), "That's like a full bus.");
+    EXPECT_EQ(items[1].emphasis, Emphasis::Underline);
+
+    Moment myth;
+    EXPECT_EQ(children(myth.build("myth_fact", {{"why", " "}})).size(), 2u);
+    Moment with_why;
+    EXPECT_EQ(children(with_why.build("myth_fact", {})).size(), 3u);
+}
+
+TEST(MomentBuilders, HeadlineEmphasis) {
+    struct Case {
+        std::string key;
+        std::size_t index;  // of the headline among the items
+        Emphasis emphasis;
+    };
+    const Case cases[] = {
+        {"hook_question", 0, Emphasis::Underline}, {"promise", 0, Emphasis::Underline},
+        {"points", 0, Emphasis::Underline},        {"takeaway", 1, Emphasis::Circle},
+        {"definition", 0, Emphasis::Highlight},    {"character", 0, Emphasis::None},
+    };
+    for (const Case& c : cases) {
+        Moment moment;
+        const auto items = tree_items(moment.build(c.key, {}));
+        EXPECT_EQ(items[c.index].emphasis, c.emphasis) << c.key;
+        EXPECT_FLOAT_EQ(std::get<Text>(items[c.index].kind).size, 84.0f) << c.key;
+    }
+}
+
+TEST(MomentBuilders, CardMomentsGetTheirWholeValues) {
+    Moment moment;
+    const auto items =
+        tree_items(moment.build("call_to_action", {{"button", "Go"}, {"subline", ""}}));
+    ASSERT_EQ(items.size(), 1u);
+    const Card& card = std::get<Web>(items[0].kind).card;
+    EXPECT_EQ(card.template_key, "end_card");
+    EXPECT_EQ(
+        card.fields,
+        (std::map<std::string, std::string>{
+            {"headline", "Follow for one money tip a day"}, {"subline", ""}, {"action", "Go"}}));
+
+    Moment chart;
+    const auto chart_items = tree_items(chart.build("chart", {}));
+    const Card& drawn = std::get<Web>(chart_items[0].kind).card;
+    EXPECT_EQ(drawn.fields.at("style"), "auto");
+    EXPECT_EQ(drawn.fields.at("data"), "Growth, 45%\nRespiration, 30%\nRepair, 15%\nStorage, 10%");
+}
+
+TEST(MomentBuilders, TakeawayGlidesOnlyFromAnEchoingEarlierItem) {
+    struct Case {
+        std::vector<std::string> earlier;
+        Reveal expected;
+    };
+    const Case cases[] = {
+        {{"Pay yourself first, then spend"}, Reveal::Glide},
+        {{"Do this first"}, Reveal::Typewriter},
+        {{}, Reveal::Typewriter},
+        {{"unrelated", "pay YOURSELF first"}, Reveal::Glide},
+    };
+    for (const Case& c : cases) {
+        Moment moment;
+        for (const std::string& text : c.earlier)
+            moment.project.elements.push_back(new_element(
+                moment.project, Text{.text = text, .size = 56.0f, .font = "Clean"}, {}));
+        const auto items = tree_items(moment.build("takeaway", {}));
+        EXPECT_EQ(items[1].reveal, c.expected) << c.earlier.size();
+    }
+}
+
+TEST(MomentBuilders, EmptyListsBuildNoItems) {
+    Moment points;
+    EXPECT_TRUE(tree_items(points.build("points", {{"heading", ""}, {"points", " \n"}})).empty());
+    Moment flow;
+    EXPECT_TRUE(tree_items(flow.build("flow", {{"stages", ""}})).empty());
+    EXPECT_EQ(flow.project.next_id, 1u);
+}
+
+}  // namespace
+}  // namespace tav

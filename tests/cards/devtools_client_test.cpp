@@ -311,7 +311,8 @@ TEST(DevToolsPipe, WritesLargeCommandsWholeAndGiveUpOnAFullPipe) {
             peer.send(with_id(R"({"id":$ID,"result":{}})", peer.receive()));
             peer.receive();
         });
-        DevToolsConnection connection = reading.connection();
+        // Under a memory checker on a busy machine the 8 MiB go slowly: wait for them.
+        DevToolsConnection connection = reading.connection(40s);
         EXPECT_EQ(cdp_call(connection, "Page.setDocumentContent", {{"html", document}}, true),
                   json::object());
         ASSERT_FALSE(reading.received().empty());

@@ -13,6 +13,7 @@
 
 #include "model/project.h"
 #include "platform/child_process.h"
+#include "tests/platform/build_slowness.h"
 
 namespace tav::test {
 
@@ -55,14 +56,6 @@ inline std::expected<ChildProcess, std::string> start_tavrolin(
                                 .working_dir = folder,
                                 .extra_env = std::move(env)});
 }
-
-// How many times longer the program runs in the memory check's build (unoptimised, with
-// sanitizers) than in the ordinary one; run limits stretch by as much there.
-#ifdef __SANITIZE_ADDRESS__
-inline constexpr int build_slowness = 4;
-#else
-inline constexpr int build_slowness = 1;
-#endif
 
 // Waits for a started program to end, its exit code, output streams and peak memory. A run
 // still going after `limit` (times build_slowness) fails the test and is killed, with its

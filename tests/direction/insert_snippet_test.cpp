@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/model/fake_measure.h"
+#include "tests/platform/build_slowness.h"
 
 namespace tav {
 namespace {
@@ -229,7 +230,8 @@ TEST(InsertSnippet, HugeValuesInsertInBoundedTime) {
             EXPECT_TRUE(all_finite(project)) << c.key;
         }
     }
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
+    EXPECT_LT(std::chrono::steady_clock::now() - start,
+              std::chrono::seconds(10) * test::build_slowness);
 }
 
 }  // namespace

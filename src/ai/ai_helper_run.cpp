@@ -14,6 +14,7 @@
 #include "ai/install_log.h"
 #include "ai/pip_env.h"
 #include "ai/python_env.h"
+#include "base/try.h"
 #include "platform/atomic_file.h"
 #include "platform/child_process.h"
 #include "platform/file_io.h"
@@ -95,14 +96,9 @@ std::expected<ScriptOutput, std::string> run_ai_script(const std::vector<std::st
     ChildDeadline deadline;
     const std::chrono::milliseconds limit = ai_time_limits().model_run;
     if (is_model_run(arguments)) deadline.at = ChildProcess::Clock::now() + limit;
-    std::expected<std::optional<ChildExit>, std::string> exit = child->wait_until(deadline);
-    if (!exit) return std::unexpected(exit.error());
-    if (!*exit) {
-        (void)child->kill();
-        return std::unexpected(stopped_after("The voice model", limit));
-    }
+    const ChildExit exit = TAV_TRY(wait_or_stop(*child, deadline, "The voice model", limit));
     ChildOutput taken = child->take_output();
-    return ScriptOutput{.exit_code = (*exit)->exit_code,
+    return ScriptOutput{.exit_code = exit.exit_code,
                         .output = std::move(taken.output),
                         .errors = std::move(taken.error_tail)};
 }

@@ -1,5 +1,8 @@
 #include "ai/ai_time_limits.h"
 
+#include <optional>
+#include <utility>
+
 #include <fmt/core.h>
 
 #include "base/process_setting.h"
@@ -25,6 +28,19 @@ void set_ai_time_limits(const AiTimeLimits& limits) {
 std::string stopped_after(std::string_view what, std::chrono::milliseconds limit) {
     const auto minutes = std::chrono::ceil<std::chrono::minutes>(limit).count();
     return fmt::format("{} didn't finish within {} minutes and was stopped.", what, minutes);
+}
+
+std::expected<ChildExit, std::string> wait_or_stop(ChildProcess& child,
+                                                   const ChildDeadline& deadline,
+                                                   std::string_view what,
+                                                   std::chrono::milliseconds limit) {
+    std::expected<std::optional<ChildExit>, std::string> exit = child.wait_until(deadline);
+    if (!exit) return std::unexpected(std::move(exit.error()));
+    if (!*exit) {
+        (void)child.kill();
+        return std::unexpected(stopped_after(what, limit));
+    }
+    return **exit;
 }
 
 }  // namespace tav

@@ -1,8 +1,11 @@
 #pragma once
 
 #include <chrono>
+#include <expected>
 #include <string>
 #include <string_view>
+
+#include "platform/child_process.h"
 
 namespace tav {
 
@@ -30,5 +33,12 @@ void set_ai_time_limits(const AiTimeLimits& limits);
 // "{what} didn't finish within {N} minutes and was stopped.", N the limit in whole minutes
 // (rounded up, so a shortened limit never reads as 0).
 std::string stopped_after(std::string_view what, std::chrono::milliseconds limit);
+
+// Waits for the child until `deadline` (none: for as long as it runs). One still running then has
+// its process group killed and reaped, and the answer is stopped_after(what, limit).
+std::expected<ChildExit, std::string> wait_or_stop(ChildProcess& child,
+                                                   const ChildDeadline& deadline,
+                                                   std::string_view what,
+                                                   std::chrono::milliseconds limit);
 
 }  // namespace tav

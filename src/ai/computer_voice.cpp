@@ -10,6 +10,7 @@
 #include "ai/clip_length.h"
 #include "ai/narration_clip.h"
 #include "ai/path_argument.h"
+#include "base/try.h"
 #include "platform/child_process.h"
 #include "platform/file_io.h"
 #include "platform/process.h"
@@ -49,13 +50,8 @@ std::expected<void, std::string> speak_with_computer_voice(std::string_view text
     // A write that fails (espeak-ng stopped reading) shows in how it ends.
     (void)child->write_input(std::as_bytes(std::span(text)), deadline);
     child->close_input();
-    std::expected<std::optional<ChildExit>, std::string> exit = child->wait_until(deadline);
-    if (!exit) return std::unexpected(std::move(exit.error()));
-    if (!*exit) {
-        (void)child->kill();
-        return std::unexpected(stopped_after("The computer voice", limit));
-    }
-    if ((*exit)->exit_code != 0 || !espeak_wrote_samples(clip)) {
+    const ChildExit exit = TAV_TRY(wait_or_stop(*child, deadline, "The computer voice", limit));
+    if (exit.exit_code != 0 || !espeak_wrote_samples(clip)) {
         return std::unexpected(std::string(computer_voice_failed));
     }
     return {};

@@ -8,7 +8,10 @@ namespace tav {
 // A path as a child's argument: its own bytes, never converted, and absolute or from "./", so
 // that no program takes it for an option.
 inline std::string path_argument(const std::filesystem::path& path) {
-    return path.is_absolute() ? path.native() : "./" + path.native();
+    if (path.is_absolute()) return path.native();
+    std::string argument = "./";
+    argument += path.native();
+    return argument;
 }
 
 }  // namespace tav

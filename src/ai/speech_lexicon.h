@@ -12,23 +12,17 @@
 #include <unordered_set>
 #include <vector>
 
+#include "base/text_hash.h"
+
 namespace tav {
 
 // A voice's pronunciation dictionary, as the speech program reads it, and the words file of new
 // words that goes beside it for one narration. Text is UTF-8 throughout.
 
-// Hashes keys and string views alike, so that a word is looked up without a copy.
-struct WordHash {
-    using is_transparent = void;
-    std::size_t operator()(std::string_view word) const {
-        return std::hash<std::string_view>{}(word);
-    }
-};
-
 // One parsed dictionary; shared read-only once loaded.
 struct Lexicon {
     // Lower-case word to its pronunciation.
-    std::unordered_map<std::string, std::string, WordHash, std::equal_to<>> words;
+    std::unordered_map<std::string, std::string, TextHash, std::equal_to<>> words;
     // A line used the " || " separator: pronunciations are spaced symbols, and the words file
     // must use the same separator.
     bool bar_format = false;

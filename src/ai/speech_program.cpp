@@ -20,6 +20,7 @@
 #include "ai/speech_text.h"
 #include "ai/speech_voices.h"
 #include "base/try.h"
+#include "library/drawing_library.h"
 #include "platform/child_process.h"
 #include "platform/descriptors.h"
 #include "platform/errno_text.h"
@@ -38,16 +39,10 @@ std::unexpected<std::string> speech_failure(std::string_view message) {
     return std::unexpected(std::string(message));
 }
 
-bool equal_ignoring_ascii_case(std::string_view a, std::string_view b) {
-    const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c; };
-    return std::ranges::equal(a, b, [&](char x, char y) { return lower(x) == lower(y); });
-}
-
 // The speaker index of the voice id; 0 for a voice that names no speaker.
 std::size_t speaker_index(const SpeechVoice& row, std::string_view voice) {
-    const auto found = std::ranges::find_if(row.speakers, [&](std::string_view name) {
-        return equal_ignoring_ascii_case(name, voice);
-    });
+    const auto found = std::ranges::find_if(
+        row.speakers, [&](std::string_view name) { return same_name_ignoring_case(name, voice); });
     return found == row.speakers.end() ? 0 : static_cast<std::size_t>(found - row.speakers.begin());
 }
 
@@ -108,14 +103,10 @@ std::expected<ChildExit, std::string> run_speech_program(const ChildRequest& req
     std::expected<ChildProcess, std::string> child = ChildProcess::start(request);
     if (!child) return std::unexpected(speech_start_error(child.error()));
     const std::chrono::milliseconds limit = ai_time_limits().speech_program;
-    const auto exit = child->wait_until({.at = ChildProcess::Clock::now() + limit});
-    if (!exit) return std::unexpected(exit.error());
-    if (!*exit) {
-        (void)child->kill();
-        return std::unexpected(stopped_after("The voice", limit));
-    }
+    const ChildExit exit = TAV_TRY(
+        wait_or_stop(*child, {.at = ChildProcess::Clock::now() + limit}, "The voice", limit));
     error_tail = child->take_output().error_tail;
-    return **exit;
+    return exit;
 }
 
 }  // namespace
@@ -156,7 +147,8 @@ std::expected<fs::path, std::string> speak_with_speech_program(std::string_view 
     if (!extra_entries.empty()) {
         TAV_TRY(write_words_file(words_file_text(extra_entries, (*lexicon)->bar_format), words));
         TAV_TRY(refuse_comma(words.path));
-        lexicon_value += "," + path_argument(words.path);
+        lexicon_value += ',';
+        lexicon_value += path_argument(words.path);
     }
 
     const auto file_option = [&](std::string_view option, const fs::path& path) {

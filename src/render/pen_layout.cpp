@@ -9,6 +9,7 @@
 #include <string_view>
 #include <unordered_map>
 
+#include "base/text_hash.h"
 #include "render/pen_font_p.h"
 
 namespace tav {
@@ -61,14 +62,6 @@ PenLayout build_layout(std::string_view text) {
     layout.timing = time_strokes(layout.strokes);
     return layout;
 }
-
-// Hashes texts of any string type alike, so a lookup needs no copy of its key.
-struct TextHash {
-    using is_transparent = void;
-    std::size_t operator()(std::string_view text) const {
-        return std::hash<std::string_view>()(text);
-    }
-};
 
 struct Cache {
     std::mutex mutex;

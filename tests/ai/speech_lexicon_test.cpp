@@ -34,7 +34,7 @@ TEST(SpeechLexicon, ParsesTheSpaceFormat) {
         "World   wˈɜːld  \n"
         "tail t");
     EXPECT_FALSE(lexicon.bar_format);
-    const std::unordered_map<std::string, std::string, WordHash, std::equal_to<>> expected = {
+    const std::unordered_map<std::string, std::string, TextHash, std::equal_to<>> expected = {
         {"hello", "həˈloʊ"}, {"world", "wˈɜːld"}, {"tail", "t"}};
     EXPECT_EQ(lexicon.words, expected);
 }
@@ -47,7 +47,7 @@ TEST(SpeechLexicon, ParsesTheBarFormat) {
         "plain p l\n"
         "nospace\n");
     EXPECT_TRUE(lexicon.bar_format);
-    const std::unordered_map<std::string, std::string, WordHash, std::equal_to<>> expected = {
+    const std::unordered_map<std::string, std::string, TextHash, std::equal_to<>> expected = {
         {"hello", "h ə l ˈo ʊ"}, {"école", "e k ɔ l"}, {"plain", "p l"}};
     EXPECT_EQ(lexicon.words, expected);
     EXPECT_FALSE(parse_lexicon("# a || b\nx y\n").bar_format);

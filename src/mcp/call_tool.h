@@ -1,0 +1,16 @@
+#pragma once
+
+#include <string_view>
+
+#include <nlohmann/json.hpp>
+
+#include "mcp/mcp_session.h"
+
+namespace tav {
+
+// Runs the tool named exactly `name` (letter case counts, nothing trimmed) on the session, which
+// the caller holds alone for the call. "Unknown tool {name}" for a name that names none. The
+// arguments are only read; a value that is not an object reads as one without keys.
+ToolResult call_tool(McpSession& session, std::string_view name, const nlohmann::json& args);
+
+}  // namespace tav

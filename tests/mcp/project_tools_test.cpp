@@ -143,10 +143,10 @@ TEST_F(ProjectToolsTest, AFailedOpenProjectKeepsTheSession) {
         std::string error;
     };
     const fs::path missing = work / "missing.tavrodoc";
+    const fs::path notes = work / "notes.txt";
     const Case cases[] = {
-        {path_args(missing),
-         "Can't read " + missing.string() + ": No such file or directory (os error 2)"},
-        {path_args(work / "notes.txt"), read_project_file((work / "notes.txt").string()).error()},
+        {path_args(missing), read_project_file(missing.string()).error()},
+        {path_args(notes), read_project_file(notes.string()).error()},
         {R"({"path": 5})", "path is required"},
     };
     for (const Case& c : cases) {
@@ -158,6 +158,10 @@ TEST_F(ProjectToolsTest, AFailedOpenProjectKeepsTheSession) {
         EXPECT_EQ(session.project, before.project) << c.args;
         EXPECT_EQ(session.path, before.path) << c.args;
     }
+    EXPECT_TRUE(cases[0].error.starts_with("Can't read " + missing.string() +
+                                           ": No such file or directory"))
+        << cases[0].error;
+    EXPECT_TRUE(cases[1].error.starts_with("Not a Tavrolin project: ")) << cases[1].error;
 }
 
 TEST_F(ProjectToolsTest, SaveProjectWithoutAPathPicksOneInDocuments) {

@@ -29,7 +29,7 @@ class ProjectToolsTest : public test::AgentSessionTest {
     fs::path ideas = work / "ideas.tavrodoc";
 };
 
-// The session's project and path, and what the file at the path holds.
+// Checks that the session's path is `path` and that the file there holds the session's project.
 void expect_saved(const McpSession& session, const fs::path& path) {
     EXPECT_EQ(session.path, path);
     const auto read = read_project_file(path.string());
@@ -43,7 +43,8 @@ TEST_F(ProjectToolsTest, CreateProjectAddsTheExtensionOnlyToANameWithout) {
         const char* saved;
     };
     for (const Case& c : {Case{"talk", "talk.tavrodoc"}, Case{"talk.json", "talk.json"},
-                          Case{"deeper/still/talk", "deeper/still/talk.tavrodoc"}}) {
+                          Case{"deeper/still/talk", "deeper/still/talk.tavrodoc"},
+                          Case{"ideas", "ideas.tavrodoc"}}) {  // replacing the file is its job
         McpSession session = saved_session();
         const fs::path saved = work / c.saved;
         const auto reply = test::call_with(session, "create_project", path_args(work / c.given));

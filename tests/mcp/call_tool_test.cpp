@@ -45,20 +45,22 @@ TEST(CallTool, OnlyAnExactNameNamesATool) {
     }
 }
 
-TEST(CallTool, EveryCatalogueToolIsKnownAndTheLaterOnesSayTheyArentBuiltYet) {
+TEST(CallTool, TheToolsOfLaterVersionsSayTheyArentBuiltYet) {
+    // The project tools have their own tests, which give them a home of their own to save in.
     const std::set<std::string> built = {"create_project", "open_project", "get_project",
                                          "save_project", "list_fonts"};
+    std::size_t later = 0;
     for (const json& entry : tool_catalogue()) {
         const std::string name = entry.at("name");
+        if (built.contains(name)) continue;
+        ++later;
         McpSession session = new_mcp_session(std::nullopt).session;
         const ToolResult result = call_tool(session, name, json::object());
-        if (result) continue;
-        EXPECT_NE(result.error(), "Unknown tool " + name);
-        if (!built.contains(name)) {
-            EXPECT_EQ(result.error(), fmt::format("The {} tool isn't built yet.", name));
-            EXPECT_EQ(session.project, new_project()) << name;
-        }
+        ASSERT_FALSE(result.has_value()) << name;
+        EXPECT_EQ(result.error(), fmt::format("The {} tool isn't built yet.", name));
+        EXPECT_EQ(session.project, new_project()) << name;
     }
+    EXPECT_EQ(later, 36u);
 }
 
 // A session on a saved project in a folder of its own, with a home and a data folder of the

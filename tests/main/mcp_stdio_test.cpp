@@ -65,7 +65,7 @@ TEST(McpStdio, AnswersALineThatDoesNotParseAndGoesOn) {
 }
 
 // A line over 64 MiB and a message nested deeper than 128 levels are refused without being parsed
-// (both would parse), and a longer line is never held whole.
+// (both would parse), and a far longer line is never held whole.
 TEST(McpStdio, RefusesLinesTooLongAndMessagesTooDeepAndGoesOn) {
     const test::TempDir temp;
     // Started first: a process started while this one holds the long line counts it in its peak.
@@ -87,7 +87,7 @@ TEST(McpStdio, RefusesLinesTooLongAndMessagesTooDeepAndGoesOn) {
     send(just_over + "\n");
     just_over.clear();
     const std::string mebibyte(std::size_t{1} << 20, 'b');
-    for (int i = 0; i < 256; ++i)
+    for (int i = 0; i < 1024; ++i)
         send(mebibyte);
     send("\n");
     send(deep_ping("deep", 200) + "\n");
@@ -106,7 +106,8 @@ TEST(McpStdio, RefusesLinesTooLongAndMessagesTooDeepAndGoesOn) {
             reply.at("error").at("message").get<std::string>().starts_with("Parse error: "));
     }
     EXPECT_EQ(lines[3], R"({"id":"deep enough","jsonrpc":"2.0","result":{}})");
-    EXPECT_LT(run.peak_memory, std::size_t{128} << 20);
+    // Far below the 1 GiB line, with room for a checked build's freed-memory quarantine.
+    EXPECT_LT(run.peak_memory, std::size_t{512} << 20);
 }
 
 // A client that stops reading replies ends no more than the writes: the loop reads on to the end

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "base/version.h"
+#include "mcp/catalogue/json_values.h"
 #include "mcp/catalogue/tool_catalogue.h"
 #include "mcp/project_summary.h"
 #include "model/project_file.h"
@@ -142,6 +143,27 @@ TEST(McpMessage, CallsOfNoToolFailAsTheToolsAnswer) {
         EXPECT_EQ(reply->at("result"),
                   json({{"content", json::array({{{"text", c.text}, {"type", "text"}}})},
                         {"isError", true}}));
+    }
+}
+
+// The text of a tools/call reply: prose bare, anything else as indented JSON with sorted keys,
+// a failure's sentence unchanged.
+TEST(McpMessage, WritesAToolsAnswerAsText) {
+    const struct {
+        ToolResult result;
+        const char* text;
+    } cases[] = {
+        {json("Saved \"talk\".\nDone."), "Saved \"talk\".\nDone."},
+        {json(""), ""},
+        {json({{"b", 1}, {"a", json::array({1, 2})}, {"e", json::object()}, {"d", json::array()}}),
+         "{\n  \"a\": [\n    1,\n    2\n  ],\n  \"b\": 1,\n  \"d\": [],\n  \"e\": {}\n}"},
+        {json({{"x", json_number(12.3f)}}), "{\n  \"x\": 12.300000190734863\n}"},
+        {json::array({"a"}), "[\n  \"a\"\n]"},
+        {std::unexpected(std::string("No item at index 7.")), "No item at index 7."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(tool_result_text(c.result), c.text);
     }
 }
 

@@ -39,10 +39,12 @@ struct ProgramRun {
 
 // Starts the built program with the words in `folder`, which also holds its home, data, cache and
 // config folders, so nothing of the user's is read or written; `extra_env` is set over that. It
-// leads a process group of its own, as a terminal's foreground job does.
+// leads a process group of its own, as a terminal's foreground job does. With ChildInput::pipe its
+// standard input is ours to write (an agent's requests).
 inline std::expected<ChildProcess, std::string> start_tavrolin(
     const std::vector<std::string>& words, const std::filesystem::path& folder,
-    const std::vector<std::pair<std::string, std::string>>& extra_env = {}) {
+    const std::vector<std::pair<std::string, std::string>>& extra_env = {},
+    ChildInput input = ChildInput::none) {
     std::vector<std::string> args = {TAV_PROGRAM};
     args.insert(args.end(), words.begin(), words.end());
     std::vector<std::pair<std::string, std::string>> env = {
@@ -52,6 +54,7 @@ inline std::expected<ChildProcess, std::string> start_tavrolin(
         {"XDG_CONFIG_HOME", (folder / "config").string()}};
     env.insert(env.end(), extra_env.begin(), extra_env.end());
     return ChildProcess::start({.args = std::move(args),
+                                .input = input,
                                 .errors = ChildErrors::tail,
                                 .working_dir = folder,
                                 .extra_env = std::move(env)});

@@ -59,11 +59,11 @@ TEST(Program, AnswersEachCommandLineOnItsOwnStreamWithItsExitCode) {
          "",
          fmt::format("Give the job id (see tavrolin jobs).\n\n{}\n", terminal_help())},
         {{"cards", "extra"}, 0, card_list_text(), ""},
-        {{"tools"}, 1, "", "The tools command isn't built yet.\n"},
         {{"Cards"}, 1, "", editor_missing},
         {{}, 1, "", editor_missing},
         {{"p.tavrodoc", "--screenshot", "s.png"}, 1, "", editor_missing},
-        {{"--mcp", "--still", "s.png"}, 1, "", "The --mcp mode isn't built yet.\n"},
+        // The agent loop comes first among the modes; here its input is already closed.
+        {{"--mcp", "--still", "s.png"}, 0, "", ""},
         {{"--still", "s.png"}, 1, "", "Give the project first.\n"},
         // A sub-command word past the first position is an ordinary word: here the project.
         {{"--still", "s.png", "cards"}, 1, "", "cards isn't a Tavrolin project.\n"},

@@ -2,8 +2,8 @@
 #include <vector>
 
 #include "cli/crash_report.h"
-#include "cli/program.h"
 #include "cli/search_path.h"
+#include "main/program.h"
 
 int main(int argc, char** argv) {
     tav::prepare_search_path();

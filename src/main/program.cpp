@@ -1,4 +1,4 @@
-#include "cli/program.h"
+#include "main/program.h"
 
 #include <cstdio>
 #include <optional>
@@ -11,8 +11,9 @@
 #include "cli/icon_files.h"
 #include "cli/launch_editor.h"
 #include "cli/still_command.h"
-#include "cli/subcommands.h"
 #include "cli/usage.h"
+#include "main/subcommands.h"
+#include "mcp/mcp_stdio.h"
 
 namespace tav {
 namespace {
@@ -43,8 +44,8 @@ int run_program(std::span<const std::string> words) {
 
     CommandLine& line = parsed.options;
     if (line.mcp) {
-        fmt::print(stderr, "The --mcp mode isn't built yet.\n");
-        return 1;
+        run_mcp_stdio(line.project);
+        return 0;
     }
     if (line.still_out) return run_still(line);
     if (line.export_out) {

@@ -1,0 +1,107 @@
+#include "mcp/argument_value.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cerrno>
+#include <string>
+
+#include <fmt/core.h>
+
+#include "platform/descriptors.h"
+#include "platform/errno_text.h"
+#include "platform/file_io.h"
+#include "platform/json_nesting.h"
+#include "platform/unicode.h"
+
+namespace tav {
+namespace {
+
+using nlohmann::json;
+
+constexpr int max_value_depth = 128;
+
+std::string os_error_text(int error) {
+    return fmt::format("{} (os error {})", errno_text(error), error);
+}
+
+bool is_utf8(std::string_view text) {
+    return to_valid_utf8(text) == text;
+}
+
+std::expected<json, std::string> standard_input_value() {
+    std::string text;
+    if (!read_all(STDIN_FILENO, text)) return std::unexpected(os_error_text(errno));
+    if (!is_utf8(text)) return std::unexpected(std::string("Standard input is not UTF-8 text"));
+    return json(std::move(text));
+}
+
+std::expected<json, std::string> file_value(std::string_view path) {
+    const auto cannot_read = [path](std::string_view why) {
+        return std::unexpected(fmt::format("Can't read {}: {}", path, why));
+    };
+    const std::string name(path);
+    const UniqueFd fd(open(name.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY));
+    if (!fd) return cannot_read(os_error_text(errno));
+    std::string text;
+    if (!read_all(fd.get(), text)) return cannot_read(os_error_text(errno));
+    if (!is_utf8(text)) return cannot_read("The file is not UTF-8 text");
+    return json(std::move(text));
+}
+
+bool is_digit(char c) {
+    return c >= '0' && c <= '9';
+}
+
+bool equals_ignoring_case(std::string_view text, std::string_view word) {
+    return std::ranges::equal(text, word, [](char a, char b) {
+        return std::tolower(static_cast<unsigned char>(a)) == b;
+    });
+}
+
+bool may_be_json(std::string_view text) {
+    return text.starts_with('"') || text.starts_with('[') || text.starts_with('{') ||
+           text == "true" || text == "false" || text == "null" || reads_as_decimal_number(text);
+}
+
+}  // namespace
+
+bool reads_as_decimal_number(std::string_view text) {
+    if (text.starts_with('+') || text.starts_with('-')) text.remove_prefix(1);
+    if (equals_ignoring_case(text, "inf") || equals_ignoring_case(text, "infinity") ||
+        equals_ignoring_case(text, "nan"))
+        return true;
+    std::size_t at = 0;
+    const auto digits = [&] {
+        const std::size_t from = at;
+        while (at < text.size() && is_digit(text[at]))
+            ++at;
+        return at - from;
+    };
+    std::size_t mantissa_digits = digits();
+    if (at < text.size() && text[at] == '.') {
+        ++at;
+        mantissa_digits += digits();
+    }
+    if (mantissa_digits == 0) return false;
+    if (at < text.size() && (text[at] == 'e' || text[at] == 'E')) {
+        ++at;
+        if (at < text.size() && (text[at] == '+' || text[at] == '-')) ++at;
+        if (digits() == 0) return false;
+    }
+    return at == text.size();
+}
+
+std::expected<json, std::string> read_argument_value(std::string_view text) {
+    if (text == "@-") return standard_input_value();
+    if (text.starts_with('@')) return file_value(text.substr(1));
+    if (may_be_json(text) && json_nesting_within(text, max_value_depth)) {
+        json value = json::parse(text, nullptr, /*allow_exceptions=*/false);
+        if (!value.is_discarded()) return value;
+    }
+    return json(std::string(text));
+}
+
+}  // namespace tav

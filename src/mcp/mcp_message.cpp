@@ -1,0 +1,106 @@
+#include "mcp/mcp_message.h"
+
+#include <string>
+#include <string_view>
+#include <variant>
+
+#include "base/version.h"
+#include "mcp/call_tool.h"
+#include "mcp/catalogue/tool_catalogue.h"
+
+namespace tav {
+namespace {
+
+using nlohmann::json;
+
+constexpr std::string_view default_protocol_version = "2025-06-18";
+constexpr std::string_view notification_prefix = "notifications/";
+constexpr int unknown_method_code = -32601;
+
+constexpr std::string_view server_instructions =
+    "Tavrolin makes cinematic whiteboard animations and presentations. Aim for broadcast quality: "
+    "call cinematic_guide first. Workflow: create_project, write the narration script, build shots "
+    "with add_slide / add_text / add_drawing / add_image, and add_card for anything structured "
+    "(charts, numbers, tables, comparisons, steps, timelines, checklists, quotes, code, equations, "
+    "name titles, end cards; call list_cards once) or add_html for your own HTML and CSS (keep one "
+    "idea per item, up to ~8 words), add_narration per scene (voices flow over the following "
+    "items; the animation never stops for them), make_music, then auto_direct for a cinematic "
+    "polish and review_production to fix what remains. Look at preview_card and render_frame "
+    "pictures before export_video; use background:true for long exports and check job_status. "
+    "Coordinates: the first frame spans x -960..960, y -540..540.";
+
+struct MethodError {
+    int code;
+    std::string message;
+};
+
+// A method's outcome: its result, an error, or nothing at all (a notification).
+struct Silent {};
+using Outcome = std::variant<json, MethodError, Silent>;
+
+json initialize_result(const json& params) {
+    std::string version(default_protocol_version);
+    if (params.is_object()) {
+        const auto found = params.find("protocolVersion");
+        if (found != params.end() && found->is_string()) version = found->get<std::string>();
+    }
+    return {{"capabilities", {{"tools", {{"listChanged", false}}}}},
+            {"instructions", server_instructions},
+            {"protocolVersion", version},
+            {"serverInfo",
+             {{"name", program_command_name},
+              {"title", program_display_name},
+              {"version", program_version}}}};
+}
+
+json tools_call_result(McpSession& session, const json& params) {
+    static const json no_args = json::object();
+    std::string name;
+    const json* args = &no_args;
+    if (params.is_object()) {
+        const auto found_name = params.find("name");
+        if (found_name != params.end() && found_name->is_string())
+            name = found_name->get<std::string>();
+        const auto found_args = params.find("arguments");
+        if (found_args != params.end()) args = &*found_args;
+    }
+    const ToolResult result = call_tool(session, name, *args);
+    return {{"content", json::array({{{"text", tool_result_text(result)}, {"type", "text"}}})},
+            {"isError", !result.has_value()}};
+}
+
+Outcome run_method(McpSession& session, std::string_view method, const json& params) {
+    if (method == "ping") return json::object();
+    if (method == "initialize") return initialize_result(params);
+    if (method == "tools/list") return json{{"tools", tool_catalogue()}};
+    if (method == "tools/call") return tools_call_result(session, params);
+    if (method.starts_with(notification_prefix)) return Silent{};
+    return MethodError{unknown_method_code, "Unknown method " + std::string(method)};
+}
+
+}  // namespace
+
+std::optional<json> handle_mcp_message(McpSession& session, const json& message) {
+    static const json no_params = json::object();
+    std::optional<json> id;
+    std::string method;
+    const json* params = &no_params;
+    if (message.is_object()) {
+        if (const auto found = message.find("id"); found != message.end()) id = *found;
+        if (const auto found = message.find("method"); found != message.end() && found->is_string())
+            method = found->get<std::string>();
+        if (const auto found = message.find("params"); found != message.end()) params = &*found;
+    }
+
+    Outcome outcome = run_method(session, method, *params);
+    if (!id || std::holds_alternative<Silent>(outcome)) return std::nullopt;
+    if (MethodError* error = std::get_if<MethodError>(&outcome)) {
+        return json{{"error", {{"code", error->code}, {"message", std::move(error->message)}}},
+                    {"id", std::move(*id)},
+                    {"jsonrpc", "2.0"}};
+    }
+    return json{
+        {"id", std::move(*id)}, {"jsonrpc", "2.0"}, {"result", std::move(std::get<json>(outcome))}};
+}
+
+}  // namespace tav

@@ -1,0 +1,24 @@
+#pragma once
+
+#include <filesystem>
+#include <optional>
+
+namespace tav {
+
+// `--mcp`: serves one agent session (on `project`, see new_mcp_session) over standard input and
+// output until the input ends or fails to read. A project file that exists but is no project is
+// named once on standard error, and the session then starts without a path.
+//
+// Each input line (its line break and a carriage return before it removed) is one JSON-RPC
+// message; a blank line is skipped. A line that does not parse is answered with id null, code
+// -32700 and "Parse error: " with the reader's description; so is a line longer than 64 MiB,
+// which is skipped to its line break without being held, and a message nested deeper than 128
+// levels, which is never parsed. Replies are compact JSON, one line each, written at once.
+//
+// Standard output carries replies only: for the loop's length the process's descriptor 1 points
+// to standard error, so nothing else written there can break the stream. SIGPIPE is ignored, so
+// a client that went away ends nothing but the writes (whose errors are passed over). The card
+// engine is closed at the end.
+void run_mcp_stdio(const std::optional<std::filesystem::path>& project);
+
+}  // namespace tav

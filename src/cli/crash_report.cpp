@@ -93,6 +93,25 @@ void write_crash_report(std::string_view location, std::string_view message) noe
     std::abort();
 }
 
+// Where a caught exception happened and what it says, and whether its report exists already.
+struct CaughtFault {
+    std::string location;
+    std::string message;
+    bool reported = false;  // a Fault's, written when it was raised
+};
+
+CaughtFault describe_caught(const std::exception_ptr& caught) {
+    try {
+        std::rethrow_exception(caught);
+    } catch (const Fault& error) {
+        return {location_text(error.where()), error.message(), true};
+    } catch (const std::exception& error) {
+        return {std::string(unknown_location), error.what(), false};
+    } catch (...) {
+        return {std::string(unknown_location), "an exception of an unknown type", false};
+    }
+}
+
 void print_fault(std::string_view location, std::string_view message) {
     fmt::print(stderr, "{}\n", fault_description(location, message));
     std::fflush(stderr);
@@ -116,16 +135,20 @@ void install_crash_hook() {
 int run_with_crash_guard(const std::function<int()>& body) {
     try {
         return body();
-    } catch (const Fault& error) {
-        print_fault(location_text(error.where()), error.message());
-    } catch (const std::exception& error) {
-        write_crash_report(unknown_location, error.what());
-        print_fault(unknown_location, error.what());
     } catch (...) {
-        write_crash_report(unknown_location, "an exception of an unknown type");
-        print_fault(unknown_location, "an exception of an unknown type");
+        const CaughtFault caught = describe_caught(std::current_exception());
+        if (!caught.reported) write_crash_report(caught.location, caught.message);
+        print_fault(caught.location, caught.message);
     }
     return fault_exit_code;
+}
+
+void report_caught_exception(const std::exception_ptr& caught) noexcept {
+    try {
+        const CaughtFault fault = describe_caught(caught);
+        if (!fault.reported) write_crash_report(fault.location, fault.message);
+    } catch (...) {
+    }
 }
 
 }  // namespace tav

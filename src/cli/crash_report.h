@@ -57,4 +57,9 @@ void install_crash_hook();
 // standard error; an exception that is not a Fault gets its report here.
 int run_with_crash_guard(const std::function<int()>& body);
 
+// For a caller that catches an exception and carries on (one failed tool call): writes its report
+// (the exception's what() at an unknown location, with this thread's trace), or nothing for a
+// Fault, whose report exists. `caught` must hold an exception.
+void report_caught_exception(const std::exception_ptr& caught) noexcept;
+
 }  // namespace tav

@@ -6,6 +6,8 @@
 #include <fmt/core.h>
 
 #include "base/text_hash.h"
+#include "mcp/call_guard.h"
+#include "mcp/project_tools.h"
 
 namespace tav {
 namespace {
@@ -14,52 +16,54 @@ using ToolHandler = ToolResult (*)(McpSession&, const nlohmann::json&);
 
 struct ToolSlot {
     ToolHandler handler = nullptr;  // none: the tool comes in a later version
+    SessionUse use = SessionUse::reads;
 };
 
-// Every tool of the catalogue by its exact name.
+// Every tool of the catalogue by its exact name, with whether it can change the session: every
+// tool that saves, and open_project, which replaces the project and the path.
 const std::unordered_map<std::string, ToolSlot, TextHash, std::equal_to<>>& tool_slots() {
     static const std::unordered_map<std::string, ToolSlot, TextHash, std::equal_to<>> slots = {
-        {"add_text", {}},
-        {"add_card", {}},
-        {"add_html", {}},
-        {"add_image", {}},
-        {"set_scene", {}},
-        {"add_slide", {}},
-        {"list_jobs", {}},
-        {"list_fonts", {}},
-        {"make_music", {}},
-        {"list_cards", {}},
-        {"get_status", {}},
-        {"job_status", {}},
-        {"cancel_job", {}},
-        {"get_project", {}},
-        {"add_drawing", {}},
-        {"auto_direct", {}},
-        {"auto_layout", {}},
-        {"add_snippet", {}},
-        {"update_card", {}},
-        {"open_project", {}},
-        {"save_project", {}},
-        {"list_options", {}},
-        {"move_element", {}},
-        {"check_device", {}},
-        {"preview_card", {}},
-        {"render_frame", {}},
-        {"export_video", {}},
-        {"install_model", {}},
-        {"add_narration", {}},
-        {"list_snippets", {}},
-        {"create_project", {}},
-        {"install_thorvg", {}},
-        {"update_element", {}},
-        {"remove_element", {}},
-        {"list_templates", {}},
-        {"cinematic_guide", {}},
-        {"remove_narration", {}},
-        {"review_production", {}},
-        {"duplicate_element", {}},
-        {"install_card_engine", {}},
-        {"create_from_template", {}},
+        {"add_text", {nullptr, SessionUse::changes}},
+        {"add_card", {nullptr, SessionUse::changes}},
+        {"add_html", {nullptr, SessionUse::changes}},
+        {"add_image", {nullptr, SessionUse::changes}},
+        {"set_scene", {nullptr, SessionUse::changes}},
+        {"add_slide", {nullptr, SessionUse::changes}},
+        {"list_jobs", {nullptr, SessionUse::reads}},
+        {"list_fonts", {list_fonts_tool, SessionUse::reads}},
+        {"make_music", {nullptr, SessionUse::changes}},
+        {"list_cards", {nullptr, SessionUse::reads}},
+        {"get_status", {nullptr, SessionUse::reads}},
+        {"job_status", {nullptr, SessionUse::reads}},
+        {"cancel_job", {nullptr, SessionUse::reads}},
+        {"get_project", {get_project_tool, SessionUse::reads}},
+        {"add_drawing", {nullptr, SessionUse::changes}},
+        {"auto_direct", {nullptr, SessionUse::changes}},
+        {"auto_layout", {nullptr, SessionUse::changes}},
+        {"add_snippet", {nullptr, SessionUse::changes}},
+        {"update_card", {nullptr, SessionUse::changes}},
+        {"open_project", {open_project_tool, SessionUse::changes}},
+        {"save_project", {save_project_tool, SessionUse::changes}},
+        {"list_options", {nullptr, SessionUse::reads}},
+        {"move_element", {nullptr, SessionUse::changes}},
+        {"check_device", {nullptr, SessionUse::reads}},
+        {"preview_card", {nullptr, SessionUse::reads}},
+        {"render_frame", {nullptr, SessionUse::changes}},
+        {"export_video", {nullptr, SessionUse::changes}},
+        {"install_model", {nullptr, SessionUse::reads}},
+        {"add_narration", {nullptr, SessionUse::changes}},
+        {"list_snippets", {nullptr, SessionUse::reads}},
+        {"create_project", {create_project_tool, SessionUse::changes}},
+        {"install_thorvg", {nullptr, SessionUse::reads}},
+        {"update_element", {nullptr, SessionUse::changes}},
+        {"remove_element", {nullptr, SessionUse::changes}},
+        {"list_templates", {nullptr, SessionUse::reads}},
+        {"cinematic_guide", {nullptr, SessionUse::reads}},
+        {"remove_narration", {nullptr, SessionUse::changes}},
+        {"review_production", {nullptr, SessionUse::reads}},
+        {"duplicate_element", {nullptr, SessionUse::changes}},
+        {"install_card_engine", {nullptr, SessionUse::reads}},
+        {"create_from_template", {nullptr, SessionUse::changes}},
     };
     return slots;
 }
@@ -72,7 +76,9 @@ ToolResult call_tool(McpSession& session, std::string_view name, const nlohmann:
     if (found == slots.end()) return std::unexpected(fmt::format("Unknown tool {}", name));
     if (found->second.handler == nullptr)
         return std::unexpected(fmt::format("The {} tool isn't built yet.", name));
-    return found->second.handler(session, args);
+    const ToolSlot& slot = found->second;
+    return call_with_rollback(session, name, slot.use,
+                              [&](McpSession& held) { return slot.handler(held, args); });
 }
 
 }  // namespace tav

@@ -7,12 +7,15 @@
 
 namespace tav {
 
-// Writes the session's project whole to its path, as the project file's indented JSON: a
-// temporary file beside it, synced and renamed over it, then the folder synced, so a reader only
-// ever sees a whole project. A session without a path first gets a new file of its own in
-// Documents/Tavrolin ("agent-{unix seconds}.tavrodoc", then "-2", "-3"... when that name is
-// taken), kept as its path even when the write fails. The failure is the system's sentence and
-// " (os error N)"; the file at the path is then as it was.
+// Writes the session's project whole to its path, as the project file's indented JSON, through
+// the platform's whole-file writer (a uniquely named temporary file beside it, synced and renamed
+// over it, then the folder synced), so a reader only ever sees a whole project. A session without
+// a path first gets a new file of its own in Documents/Tavrolin (the private temporary folder when
+// no Documents folder can be had): "agent-{unix seconds}.tavrodoc", then "agent-{secs}-2.tavrodoc",
+// "-3"... when that name is taken, reserved by creating it exclusively. When the write fails that
+// new file is removed and the session keeps no path. A failure is the system's sentence and
+// " (os error N)" (or the project file's own sentence for a project it can't hold); the file at
+// the path is then as it was. `saves` counts the successful ones.
 std::expected<void, std::string> save_session_project(McpSession& session);
 
 }  // namespace tav

@@ -1,21 +1,105 @@
 #include "mcp/project_tools.h"
 
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <system_error>
+#include <utility>
+
+#include <fmt/core.h>
+
+#include "mcp/catalogue/arguments.h"
+#include "mcp/catalogue/project_reading.h"
+#include "mcp/project_summary.h"
+#include "mcp/session_save.h"
+#include "model/enum_words.h"
+#include "model/shape_word.h"
+
 namespace tav {
 
-ToolResult create_project_tool(McpSession&, const nlohmann::json&) {
-    return std::unexpected("The create_project tool isn't built yet.");
+namespace fs = std::filesystem;
+using nlohmann::json;
+
+namespace {
+
+constexpr std::string_view path_required = "path is required";
+
+// The path with ".tavrodoc" added when its file name has no extension. A path without a file
+// name ("", "notes/", "..") is kept as it is.
+fs::path with_project_extension(const std::string& text) {
+    fs::path path = text;
+    const fs::path name = path.filename();
+    if (name.empty() || name == "." || name == ".." || name.has_extension()) return path;
+    path += ".tavrodoc";
+    return path;
 }
-ToolResult open_project_tool(McpSession&, const nlohmann::json&) {
-    return std::unexpected("The open_project tool isn't built yet.");
+
+// The board colour of a new project: the "background" argument when it reads as a colour.
+std::optional<Rgb> background_arg(const json& args) {
+    if (!args.is_object()) return std::nullopt;
+    const auto found = args.find("background");
+    if (found == args.end()) return std::nullopt;
+    return parse_color_value(*found);
 }
-ToolResult get_project_tool(McpSession&, const nlohmann::json&) {
-    return std::unexpected("The get_project tool isn't built yet.");
+
+}  // namespace
+
+ToolResult create_project_tool(McpSession& session, const json& args) {
+    const std::optional<std::string> given = arg_string(args, "path");
+    if (!given) return std::unexpected(std::string(path_required));
+    const fs::path path = with_project_extension(*given);
+
+    Project project = new_project();
+    project.title = arg_string(args, "title").value_or("");
+    if (const std::optional<Rgb> background = background_arg(args)) {
+        project.background = *background;
+    }
+    if (const std::optional<std::string> hand = arg_string(args, "hand")) {
+        project.hand = parse_pen_word(*hand).value_or(Pen::Marker);
+    }
+    if (const std::optional<std::string> word = arg_string(args, "shape")) {
+        const std::optional<Shape> shape = parse_shape_word(*word);
+        if (!shape) {
+            return std::unexpected(
+                fmt::format("Unknown shape '{}'. Use wide, tall or square.", *word));
+        }
+        project.shape = *shape;
+    }
+
+    // A folder that cannot be made shows in the save's own error.
+    std::error_code ignored;
+    if (path.has_parent_path()) fs::create_directories(path.parent_path(), ignored);
+    session.project = std::move(project);
+    session.path = path;
+    if (auto saved = save_session_project(session); !saved) {
+        return std::unexpected(std::move(saved.error()));
+    }
+    return json{{"created", path.string()}};
 }
-ToolResult save_project_tool(McpSession&, const nlohmann::json&) {
-    return std::unexpected("The save_project tool isn't built yet.");
+
+ToolResult open_project_tool(McpSession& session, const json& args) {
+    const std::optional<std::string> path = arg_string(args, "path");
+    if (!path) return std::unexpected(std::string(path_required));
+    std::expected<Project, std::string> read = read_project_file(*path);
+    if (!read) return std::unexpected(std::move(read.error()));
+    session.project = std::move(*read);
+    session.path = fs::path(*path);
+    return project_summary(session);
 }
-ToolResult list_fonts_tool(McpSession&, const nlohmann::json&) {
-    return std::unexpected("The list_fonts tool isn't built yet.");
+
+ToolResult get_project_tool(McpSession& session, const json&) {
+    return project_summary(session);
+}
+
+ToolResult save_project_tool(McpSession& session, const json& args) {
+    if (std::optional<std::string> path = arg_string(args, "path")) {
+        session.path = fs::path(std::move(*path));
+    }
+    if (auto saved = save_session_project(session); !saved) {
+        return std::unexpected(std::move(saved.error()));
+    }
+    // A successful save leaves the session with a path: its own or one the save picked.
+    return json{{"saved", session.path.value_or(fs::path()).string()}};
 }
 
 }  // namespace tav

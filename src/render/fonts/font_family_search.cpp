@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "render/fonts/font_download_p.h"
-#include "render/fonts/system_fonts_p.h"
+#include "render/fonts/system_fonts.h"
 
 namespace tav {
 

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "render/fonts/font_files_p.h"
-#include "render/fonts/system_fonts_p.h"
+#include "render/fonts/system_fonts.h"
 
 namespace tav {
 namespace fs = std::filesystem;

@@ -5,7 +5,7 @@
 
 #include "render/fonts/font_download_p.h"
 #include "render/fonts/missing_fonts_p.h"
-#include "render/fonts/system_fonts_p.h"
+#include "render/fonts/system_fonts.h"
 
 namespace tav {
 

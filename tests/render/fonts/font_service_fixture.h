@@ -12,7 +12,7 @@
 #include "platform/scoped_env.h"
 #include "platform/test_files.h"
 #include "render/fonts/font_files_p.h"
-#include "render/fonts/system_fonts_p.h"
+#include "render/fonts/system_fonts.h"
 #include "render/fonts/web_font_service_p.h"
 
 namespace tav::test {

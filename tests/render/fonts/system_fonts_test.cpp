@@ -1,4 +1,4 @@
-#include "render/fonts/system_fonts_p.h"
+#include "render/fonts/system_fonts.h"
 
 #include <string>
 #include <vector>

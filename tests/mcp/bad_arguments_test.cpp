@@ -1,0 +1,153 @@
+#include <optional>
+#include <set>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <fmt/core.h>
+#include <gtest/gtest.h>
+
+#include "agent_session_fixture.h"
+#include "mcp/catalogue/tool_catalogue.h"
+
+namespace tav {
+namespace {
+
+namespace fs = std::filesystem;
+using nlohmann::json;
+
+// One call with bad arguments and the text it fails with; without a text, the call must answer
+// and act as the same tool called with {}.
+struct BadCall {
+    std::string_view tool;
+    std::string_view args;
+    std::string answer;
+};
+
+// A tool that comes in a later version.
+BadCall later(std::string_view tool, std::string_view args) {
+    return {tool, args, fmt::format("The {} tool isn't built yet.", tool)};
+}
+
+BadCall as_empty(std::string_view tool, std::string_view args = "[1]") {
+    return {tool, args, ""};
+}
+
+// One row per tool of the catalogue. Relative paths land in the project's folder.
+std::vector<BadCall> bad_calls() {
+    return {
+        {"create_project", R"({"path": "t", "shape": "oval"})",
+         "Unknown shape 'oval'. Use wide, tall or square."},
+        {"open_project", R"({"path": 5})", "path is required"},
+        as_empty("get_project"),
+        as_empty("list_fonts", R"({"limit": -5})"),
+        as_empty("list_options"),
+        as_empty("check_device"),
+        as_empty("cinematic_guide"),
+        as_empty("review_production"),
+        as_empty("list_templates"),
+        as_empty("list_snippets"),
+        as_empty("list_cards"),
+        as_empty("get_status"),
+        as_empty("list_jobs"),
+        as_empty("install_thorvg"),
+        as_empty("install_card_engine"),
+        as_empty("auto_layout", R"({"style": 7, "spacing": "x"})"),
+        as_empty("auto_direct", R"({"style": 3})"),
+        later("add_drawing", R"({"name": "Unicorn"})"),
+        later("add_text", R"({"text": "Hi", "reveal": "Draw"})"),
+        later("add_image", R"({"path": "missing.png"})"),
+        later("update_element", R"({"index": 0, "x": 10, "name": "Unicorn"})"),
+        later("remove_element", R"({"index": 1.0})"),
+        later("move_element", R"({"to": 0})"),
+        later("set_scene", R"({"title": "New", "motion": "wobbly"})"),
+        later("add_slide", R"({"title": "T", "bullets": ["a"], "drawing": "Unicorn"})"),
+        later("install_model", R"({"id": 5})"),
+        later("add_narration", R"({"index": 7, "text": "Hi", "offset": 1})"),
+        later("make_music", R"({"model": "nope"})"),
+        {"save_project", R"({"path": "missing/p.tavrodoc"})",
+         "No such file or directory (os error 2)"},
+        later("create_from_template", R"({"template": "Explain"})"),
+        later("add_snippet", R"({"snippet": 3})"),
+        later("add_card", R"({"template": "chart"})"),
+        later("add_html", R"({"width": 500})"),
+        later("update_card", R"({"index": 0})"),
+        later("preview_card", R"({"index": 2})"),
+        later("duplicate_element", R"({"index": 0, "exit": "poof"})"),
+        later("remove_narration", R"({"index": 9})"),
+        later("job_status", R"({"id": "../x"})"),
+        later("cancel_job", "{}"),
+        later("render_frame", R"({"out": "f.png", "shape": "oval"})"),
+        later("export_video", R"({"out": "v.mp4", "shape": "oval"})"),
+    };
+}
+
+// What a call leaves: its reply, the session, the project file and the project's folder.
+struct Aftermath {
+    ToolResult reply;
+    Project project;
+    std::optional<fs::path> path;
+    std::string file;
+    std::vector<std::string> entries;
+};
+
+class BadArgumentsTest : public test::AgentSessionTest {
+  protected:
+    // The call on a session of a fresh copy of the saved three-item project, made from the
+    // project's folder. Every run uses the same folder, so replies that name it compare equal.
+    Aftermath run(std::string_view tool, const json& args) {
+        fs::remove_all(folder);
+        fs::create_directories(folder);
+        test::write_project(file, test::three_item_project());
+        SessionStart start = new_mcp_session(file);
+        EXPECT_FALSE(start.read_error.has_value()) << *start.read_error;
+        const test::WorkingFolder in_folder(folder);
+        ToolResult reply = call_tool(start.session, tool, args);
+        return {std::move(reply), std::move(start.session.project), std::move(start.session.path),
+                test::read_file(file), test::folder_entries(folder)};
+    }
+
+    // The aftermath a failing call must leave: the session and the folder as they were.
+    Aftermath unchanged(const std::string& answer) const {
+        return {std::unexpected(answer), test::three_item_project(), file,
+                *project_to_json_pretty(test::three_item_project()),
+                std::vector<std::string>{"p.tavrodoc"}};
+    }
+
+    fs::path folder = work / "project";
+    fs::path file = folder / "p.tavrodoc";
+};
+
+void expect_same(const Aftermath& got, const Aftermath& want, const BadCall& call) {
+    const std::string label = fmt::format("{} {}", call.tool, call.args);
+    EXPECT_EQ(tool_result_text(got.reply), tool_result_text(want.reply)) << label;
+    EXPECT_EQ(got.reply.has_value(), want.reply.has_value()) << label;
+    EXPECT_EQ(got.project, want.project) << label;
+    EXPECT_EQ(got.path, want.path) << label;
+    EXPECT_EQ(got.file, want.file) << label;
+    EXPECT_EQ(got.entries, want.entries) << label;
+}
+
+TEST_F(BadArgumentsTest, LeaveEverythingAsItWas) {
+    for (const BadCall& call : bad_calls()) {
+        const Aftermath got = run(call.tool, json::parse(call.args));
+        if (call.answer.empty()) {
+            expect_same(got, run(call.tool, json::object()), call);
+        } else {
+            expect_same(got, unchanged(call.answer), call);
+        }
+    }
+}
+
+TEST_F(BadArgumentsTest, EveryToolOfTheCatalogueHasARow) {
+    std::set<std::string_view> tools;
+    for (const BadCall& call : bad_calls())
+        tools.insert(call.tool);
+    for (const json& entry : tool_catalogue()) {
+        const std::string& name = entry["name"].get_ref<const std::string&>();
+        EXPECT_TRUE(tools.contains(name)) << name << " has no row";
+    }
+}
+
+}  // namespace
+}  // namespace tav

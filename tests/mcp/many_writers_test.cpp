@@ -59,8 +59,8 @@ TEST(ManyWriters, EveryReadFindsAWholeProjectAndNoTemporaryFileIsLeft) {
 
     std::vector<ChildProcess> writers;
     for (int w = 0; w < writer_count; ++w) {
-        auto writer = test::start_tavrolin({"--mcp", file.string()}, dir.path(), {},
-                                           ChildInput::pipe);
+        auto writer =
+            test::start_tavrolin({"--mcp", file.string()}, dir.path(), {}, ChildInput::pipe);
         ASSERT_TRUE(writer) << writer.error();
         writers.push_back(std::move(*writer));
     }
@@ -91,18 +91,21 @@ TEST(ManyWriters, EveryReadFindsAWholeProjectAndNoTemporaryFileIsLeft) {
         const test::ProgramRun run = test::finish_tavrolin(writer, std::chrono::minutes(2));
         EXPECT_EQ(run.exit_code, 0) << run.err;
         // One reply line a save, each a success.
-        std::vector<std::string> failures;
         int replies = 0;
+        int failed = 0;
+        std::string first_failure;
         std::size_t start = 0;
         for (std::size_t end; (end = run.out.find('\n', start)) != std::string::npos;
              start = end + 1) {
             const std::string line = run.out.substr(start, end - start);
             const nlohmann::json reply = nlohmann::json::parse(line, nullptr, false);
             ++replies;
-            if (!reply.is_object() || reply.value(is_error, true)) failures.push_back(line);
+            if (!reply.is_object() || reply.value(is_error, true)) {
+                if (failed++ == 0) first_failure = line;
+            }
         }
         EXPECT_EQ(replies, saves_per_writer) << run.out;
-        EXPECT_EQ(failures, std::vector<std::string>{}) << run.err;
+        EXPECT_EQ(failed, 0) << first_failure << "\n" << run.err;
     }
 
     std::vector<std::string> names;

@@ -73,8 +73,13 @@ function folderListing(dir) {
     return readdirSync(dir).sort();
 }
 
-test('tools/list gives the 41 tools, each with an input schema that strict Ajv compiles', async () => {
+test('initialize, then tools/list gives the 41 tools, each with an input schema that strict Ajv compiles', async () => {
     const session = await connect('list');
+    const { name, title, version } = session.client.getServerVersion();
+    assert.deepEqual({ name, title }, { name: 'tavrolin', title: 'Tavrolin' });
+    assert.match(version, /^\d+\.\d+\.\d+$/);
+    assert.deepEqual(session.client.getServerCapabilities(), { tools: { listChanged: false } });
+    assert.match(session.client.getInstructions(), /^Tavrolin makes cinematic whiteboard animations/);
     const { tools } = await session.client.listTools();
     assert.equal(tools.length, 41);
     assert.equal(new Set(tools.map((tool) => tool.name)).size, 41, 'tool names are unique');

@@ -74,9 +74,9 @@ ToolResult call_tool(McpSession& session, std::string_view name, const nlohmann:
     const auto& slots = tool_slots();
     const auto found = slots.find(name);
     if (found == slots.end()) return std::unexpected(fmt::format("Unknown tool {}", name));
-    if (found->second.handler == nullptr)
-        return std::unexpected(fmt::format("The {} tool isn't built yet.", name));
     const ToolSlot& slot = found->second;
+    if (slot.handler == nullptr)
+        return std::unexpected(fmt::format("The {} tool isn't built yet.", name));
     return call_with_rollback(session, name, slot.use,
                               [&](McpSession& held) { return slot.handler(held, args); });
 }

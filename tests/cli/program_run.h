@@ -5,7 +5,9 @@
 #include <expected>
 #include <filesystem>
 #include <optional>
+#include <span>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -37,11 +39,11 @@ struct ProgramRun {
     std::size_t peak_memory = 0;  // the program's, or that of a process it ran if that was more
 };
 
-// Starts the built program with the words in `folder`, which also holds its home, data, cache and
-// config folders, so nothing of the user's is read or written; `extra_env` is set over that. It
-// leads a process group of its own, as a terminal's foreground job does. With ChildInput::pipe its
-// standard input is ours to write (an agent's requests).
-inline std::expected<ChildProcess, std::string> start_tavrolin(
+// What starts the built program with the words in `folder`, which also holds its home, data,
+// cache and config folders, so nothing of the user's is read or written; `extra_env` is set over
+// that. It leads a process group of its own, as a terminal's foreground job does. Its standard
+// input is /dev/null, or a pipe for ChildProcess::write_input under ChildInput::pipe.
+inline ChildRequest tavrolin_request(
     const std::vector<std::string>& words, const std::filesystem::path& folder,
     const std::vector<std::pair<std::string, std::string>>& extra_env = {},
     ChildInput input = ChildInput::none) {
@@ -53,11 +55,19 @@ inline std::expected<ChildProcess, std::string> start_tavrolin(
         {"XDG_CACHE_HOME", (folder / "cache").string()},
         {"XDG_CONFIG_HOME", (folder / "config").string()}};
     env.insert(env.end(), extra_env.begin(), extra_env.end());
-    return ChildProcess::start({.args = std::move(args),
-                                .input = input,
-                                .errors = ChildErrors::tail,
-                                .working_dir = folder,
-                                .extra_env = std::move(env)});
+    return {.args = std::move(args),
+            .input = input,
+            .errors = ChildErrors::tail,
+            .working_dir = folder,
+            .extra_env = std::move(env)};
+}
+
+// Starts the built program as tavrolin_request says.
+inline std::expected<ChildProcess, std::string> start_tavrolin(
+    const std::vector<std::string>& words, const std::filesystem::path& folder,
+    const std::vector<std::pair<std::string, std::string>>& extra_env = {},
+    ChildInput input = ChildInput::none) {
+    return ChildProcess::start(tavrolin_request(words, folder, extra_env, input));
 }
 
 // Waits for a started program to end, its exit code, output streams and peak memory. A run
@@ -85,6 +95,21 @@ inline ProgramRun run_tavrolin(const std::vector<std::string>& words,
     auto child = start_tavrolin(words, folder);
     EXPECT_TRUE(child) << child.error();
     if (!child) return {};
+    return finish_tavrolin(*child, limit);
+}
+
+// Runs the built program with the words in `folder` (see start_tavrolin) to its end, with `input`
+// as all of its standard input.
+inline ProgramRun run_tavrolin_with_input(const std::vector<std::string>& words,
+                                          const std::filesystem::path& folder,
+                                          std::string_view input,
+                                          std::chrono::seconds limit = std::chrono::hours(1)) {
+    auto child = start_tavrolin(words, folder, {}, ChildInput::pipe);
+    EXPECT_TRUE(child) << child.error();
+    if (!child) return {};
+    const auto written = child->write_input(std::as_bytes(std::span(input)));
+    EXPECT_TRUE(written) << written.error();
+    child->close_input();
     return finish_tavrolin(*child, limit);
 }
 

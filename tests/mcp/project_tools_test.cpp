@@ -29,7 +29,7 @@ class ProjectToolsTest : public test::AgentSessionTest {
     fs::path ideas = work / "ideas.tavrodoc";
 };
 
-// The session's project and path, and what the file at the path holds.
+// Checks that the session's path is `path` and that the file there holds the session's project.
 void expect_saved(const McpSession& session, const fs::path& path) {
     EXPECT_EQ(session.path, path);
     const auto read = read_project_file(path.string());
@@ -43,7 +43,8 @@ TEST_F(ProjectToolsTest, CreateProjectAddsTheExtensionOnlyToANameWithout) {
         const char* saved;
     };
     for (const Case& c : {Case{"talk", "talk.tavrodoc"}, Case{"talk.json", "talk.json"},
-                          Case{"deeper/still/talk", "deeper/still/talk.tavrodoc"}}) {
+                          Case{"deeper/still/talk", "deeper/still/talk.tavrodoc"},
+                          Case{"ideas", "ideas.tavrodoc"}}) {  // replacing the file is its job
         McpSession session = saved_session();
         const fs::path saved = work / c.saved;
         const auto reply = test::call_with(session, "create_project", path_args(work / c.given));
@@ -143,10 +144,10 @@ TEST_F(ProjectToolsTest, AFailedOpenProjectKeepsTheSession) {
         std::string error;
     };
     const fs::path missing = work / "missing.tavrodoc";
+    const fs::path notes = work / "notes.txt";
     const Case cases[] = {
-        {path_args(missing),
-         "Can't read " + missing.string() + ": No such file or directory (os error 2)"},
-        {path_args(work / "notes.txt"), read_project_file((work / "notes.txt").string()).error()},
+        {path_args(missing), read_project_file(missing.string()).error()},
+        {path_args(notes), read_project_file(notes.string()).error()},
         {R"({"path": 5})", "path is required"},
     };
     for (const Case& c : cases) {
@@ -158,6 +159,10 @@ TEST_F(ProjectToolsTest, AFailedOpenProjectKeepsTheSession) {
         EXPECT_EQ(session.project, before.project) << c.args;
         EXPECT_EQ(session.path, before.path) << c.args;
     }
+    EXPECT_TRUE(cases[0].error.starts_with("Can't read " + missing.string() +
+                                           ": No such file or directory"))
+        << cases[0].error;
+    EXPECT_TRUE(cases[1].error.starts_with("Not a Tavrolin project: ")) << cases[1].error;
 }
 
 TEST_F(ProjectToolsTest, SaveProjectWithoutAPathPicksOneInDocuments) {

@@ -14,6 +14,7 @@
 #include <fmt/core.h>
 #include <gtest/gtest.h>
 
+#include "mcp/folder_names.h"
 #include "mcp/mcp_session.h"
 #include "model/project_file.h"
 #include "platform/scoped_env.h"
@@ -28,16 +29,6 @@ std::int64_t unix_now() {
     return std::chrono::duration_cast<std::chrono::seconds>(
                std::chrono::system_clock::now().time_since_epoch())
         .count();
-}
-
-// The names in a folder, sorted; none when it does not exist.
-std::vector<std::string> names_in(const fs::path& folder) {
-    std::vector<std::string> names;
-    std::error_code error;
-    for (fs::directory_iterator it(folder, error), end; !error && it != end; it.increment(error))
-        names.push_back(it->path().filename().string());
-    std::sort(names.begin(), names.end());
-    return names;
 }
 
 std::string pretty(const Project& project) {
@@ -87,7 +78,7 @@ TEST_F(SessionSave, WithoutAPathTheFirstSaveChoosesAgentSecondsInDocuments) {
     EXPECT_EQ(session.path, first);
     EXPECT_EQ(test::read_file(first), pretty(session.project));
     EXPECT_EQ(session.saves, 2u);
-    EXPECT_EQ(names_in(agent_folder()), std::vector<std::string>{name});
+    EXPECT_EQ(test::names_in(agent_folder()), std::vector<std::string>{name});
 }
 
 TEST_F(SessionSave, SessionsSavingInOneSecondEachGetTheirOwnFile) {
@@ -118,7 +109,7 @@ TEST_F(SessionSave, SessionsSavingInOneSecondEachGetTheirOwnFile) {
     for (const std::int64_t secs : {now, now + 1})
         EXPECT_EQ(test::read_file(agent_folder() / fmt::format("agent-{}.tavrodoc", secs)),
                   "theirs");
-    EXPECT_EQ(names_in(agent_folder()).size(), 5u) << "no temporary file is left";
+    EXPECT_EQ(test::names_in(agent_folder()).size(), 5u) << "no temporary file is left";
 }
 
 TEST_F(SessionSave, AFailedSaveGivesTheSystemsSentenceAndLeavesNothing) {
@@ -144,8 +135,8 @@ TEST_F(SessionSave, AFailedSaveGivesTheSystemsSentenceAndLeavesNothing) {
         EXPECT_EQ(session.saves, 0u) << c.what;
         EXPECT_EQ(session.project.title, "Kept in memory") << c.what;
     }
-    EXPECT_EQ(names_in(temp() / "work"), std::vector<std::string>{"taken.tavrodoc"});
-    EXPECT_TRUE(names_in(temp() / "work" / "taken.tavrodoc").empty());
+    EXPECT_EQ(test::names_in(temp() / "work"), std::vector<std::string>{"taken.tavrodoc"});
+    EXPECT_TRUE(test::names_in(temp() / "work" / "taken.tavrodoc").empty());
 }
 
 TEST_F(SessionSave, AProjectTheFileCantHoldReservesNoName) {
@@ -155,7 +146,7 @@ TEST_F(SessionSave, AProjectTheFileCantHoldReservesNoName) {
     ASSERT_FALSE(saved.has_value());
     EXPECT_EQ(saved.error(), "The project can't be saved: `end_hold_secs` is not a finite number.");
     EXPECT_FALSE(session.path.has_value());
-    EXPECT_TRUE(names_in(agent_folder()).empty());
+    EXPECT_TRUE(test::names_in(agent_folder()).empty());
 }
 
 TEST_F(SessionSave, WithoutADocumentsFolderTheFileGoesToThePrivateTemporaryFolder) {
@@ -207,7 +198,7 @@ TEST_F(SessionSave, ASessionOnAMissingFileCreatesItAtTheFirstSave) {
 
     start.session.project.title = "Made here";
     ASSERT_TRUE(save_session_project(start.session).has_value());
-    EXPECT_EQ(names_in(temp()), std::vector<std::string>{"new.tavrodoc"});
+    EXPECT_EQ(test::names_in(temp()), std::vector<std::string>{"new.tavrodoc"});
 
     // Opened again, it reads back as the same project.
     SessionStart again = new_mcp_session(path);

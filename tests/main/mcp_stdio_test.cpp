@@ -1,0 +1,151 @@
+// The agent loop of the built program: `tavrolin --mcp` with JSON-RPC lines on its standard input.
+#include <cstddef>
+#include <filesystem>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <fmt/core.h>
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include "cli/program_run.h"
+#include "platform/descriptors.h"
+#include "platform/test_files.h"
+
+namespace tav {
+namespace {
+
+namespace fs = std::filesystem;
+using nlohmann::json;
+
+std::vector<std::string> lines_of(const std::string& text) {
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);)
+        lines.push_back(line);
+    return lines;
+}
+
+TEST(McpStdio, AnswersRequestsLineByLineAndNotificationsNotAtAll) {
+    const test::TempDir temp;
+    const std::string input =
+        "{\"jsonrpc\":\"2.0\",\"id\":1,\"method\":\"ping\"}\n"
+        "{\"jsonrpc\":\"2.0\",\"method\":\"notifications/initialized\"}\n"
+        "\n"
+        " \t \r\n"
+        "{\"jsonrpc\":\"2.0\",\"id\":\"a\",\"method\":\"Tools/list\"}\r\n";
+    const test::ProgramRun run = test::run_tavrolin_with_input({"--mcp"}, temp.path(), input);
+    EXPECT_EQ(run.exit_code, 0);
+    EXPECT_EQ(run.out,
+              "{\"id\":1,\"jsonrpc\":\"2.0\",\"result\":{}}\n"
+              "{\"error\":{\"code\":-32601,\"message\":\"Unknown method "
+              "Tools/list\"},\"id\":\"a\",\"jsonrpc\":\"2.0\"}\n");
+    EXPECT_EQ(run.err, "");
+}
+
+// A line that is no JSON is answered with id null, and the loop goes on to the last line, which
+// counts although no line break ends it.
+TEST(McpStdio, AnswersALineThatDoesNotParseAndGoesOn) {
+    const test::TempDir temp;
+    const test::ProgramRun run = test::run_tavrolin_with_input(
+        {"--mcp"}, temp.path(), "{oops\n{\"id\":2,\"method\":\"ping\"}");
+    EXPECT_EQ(run.exit_code, 0);
+    const std::vector<std::string> lines = lines_of(run.out);
+    ASSERT_EQ(lines.size(), 2u) << run.out;
+    const json error = json::parse(lines[0]);
+    EXPECT_EQ(error.size(), 3u);
+    EXPECT_EQ(error.at("id"), nullptr);
+    EXPECT_EQ(error.at("jsonrpc"), "2.0");
+    EXPECT_EQ(error.at("error").at("code"), -32700);
+    const std::string message = error.at("error").at("message");
+    EXPECT_TRUE(message.starts_with("Parse error: ")) << message;
+    EXPECT_NE(message.find("line 1, column 2"), std::string::npos) << message;
+    EXPECT_EQ(lines[1], R"({"id":2,"jsonrpc":"2.0","result":{}})");
+}
+
+// A line over 64 MiB and a message nested deeper than 128 levels are refused without being parsed
+// (both would parse), and a longer line is never held whole.
+TEST(McpStdio, RefusesLinesTooLongAndMessagesTooDeepAndGoesOn) {
+    const test::TempDir temp;
+    // Started first: a process started while this one holds the long line counts it in its peak.
+    auto child = test::start_tavrolin({"--mcp"}, temp.path(), {}, ChildInput::pipe);
+    ASSERT_TRUE(child) << child.error();
+    const std::size_t limit = std::size_t{64} << 20;
+    const std::string head = R"({"id":"long","method":"ping","pad":")";
+    std::string just_over = head + std::string(limit + 1 - head.size() - 2, 'a') + "\"}";
+    ASSERT_EQ(just_over.size(), limit + 1);
+    const auto deep_ping = [](const char* id, int depth) {
+        return fmt::format(R"({{"id":"{}","method":"ping","params":{}{}}})", id,
+                           std::string(depth - 1, '['), std::string(depth - 1, ']'));
+    };
+
+    const auto send = [&child](std::string_view text) {
+        const auto written = child->write_input(std::as_bytes(std::span(text)));
+        ASSERT_TRUE(written) << written.error();
+    };
+    send(just_over + "\n");
+    just_over.clear();
+    const std::string mebibyte(std::size_t{1} << 20, 'b');
+    for (int i = 0; i < 256; ++i)
+        send(mebibyte);
+    send("\n");
+    send(deep_ping("deep", 200) + "\n");
+    send(deep_ping("deep enough", 128) + "\n");
+    child->close_input();
+    const test::ProgramRun run = test::finish_tavrolin(*child);
+
+    EXPECT_EQ(run.exit_code, 0);
+    const std::vector<std::string> lines = lines_of(run.out);
+    ASSERT_EQ(lines.size(), 4u) << run.out.substr(0, 2000);
+    for (int i = 0; i < 3; ++i) {
+        const json reply = json::parse(lines[i]);
+        EXPECT_EQ(reply.at("id"), nullptr);
+        EXPECT_EQ(reply.at("error").at("code"), -32700);
+        EXPECT_TRUE(
+            reply.at("error").at("message").get<std::string>().starts_with("Parse error: "));
+    }
+    EXPECT_EQ(lines[3], R"({"id":"deep enough","jsonrpc":"2.0","result":{}})");
+    EXPECT_LT(run.peak_memory, std::size_t{128} << 20);
+}
+
+// A client that stops reading replies ends no more than the writes: the loop reads on to the end
+// of its input and exits 0.
+TEST(McpStdio, OutlivesAClientThatStoppedReading) {
+    const test::TempDir temp;
+    auto pipe = open_pipe();
+    ASSERT_TRUE(pipe);
+    pipe->read.reset();
+    ChildRequest request = test::tavrolin_request({"--mcp"}, temp.path(), {}, ChildInput::pipe);
+    request.output = ChildStdout::to_fd;
+    request.output_fd = pipe->write.get();
+    auto child = ChildProcess::start(request);
+    ASSERT_TRUE(child) << child.error();
+    pipe->write.reset();
+    std::string input;
+    for (int i = 0; i < 100; ++i)
+        input += fmt::format("{{\"id\":{},\"method\":\"ping\"}}\n", i);
+    ASSERT_TRUE(child->write_input(std::as_bytes(std::span(input))));
+    child->close_input();
+    const test::ProgramRun run = test::finish_tavrolin(*child, std::chrono::seconds(60));
+    EXPECT_EQ(run.exit_code, 0);
+}
+
+// A file that is there but is no project is named once on standard error; the session starts
+// without it and the file stays as it was.
+TEST(McpStdio, NamesAProjectFileThatDoesNotReadOnceAndLeavesIt) {
+    const test::TempDir temp;
+    test::write_file(temp.path() / "notes.tavrodoc", "my notes\n");
+    const test::ProgramRun run = test::run_tavrolin_with_input(
+        {"--mcp", "notes.tavrodoc"}, temp.path(),
+        "{\"id\":1,\"method\":\"ping\"}\n{\"id\":2,\"method\":\"ping\"}\n");
+    EXPECT_EQ(run.exit_code, 0);
+    EXPECT_EQ(run.out,
+              "{\"id\":1,\"jsonrpc\":\"2.0\",\"result\":{}}\n"
+              "{\"id\":2,\"jsonrpc\":\"2.0\",\"result\":{}}\n");
+    EXPECT_EQ(run.err, "Not a Tavrolin project: expected value at line 1 column 1\n");
+    EXPECT_EQ(test::read_file(temp.path() / "notes.tavrodoc"), "my notes\n");
+}
+
+}  // namespace
+}  // namespace tav

@@ -1,0 +1,146 @@
+#include "mcp/mcp_message.h"
+
+#include <optional>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "base/version.h"
+#include "mcp/catalogue/tool_catalogue.h"
+
+namespace tav {
+namespace {
+
+using nlohmann::json;
+
+McpSession empty_session() {
+    return new_mcp_session(std::nullopt).session;
+}
+
+// The reply to one message as compact JSON text; "" for no reply.
+std::string reply_text(McpSession& session, const std::string& message) {
+    const std::optional<json> reply = handle_mcp_message(session, json::parse(message));
+    return reply ? reply->dump() : "";
+}
+
+struct ReplyCase {
+    const char* message;
+    const char* reply;  // "" for none
+};
+
+TEST(McpMessage, AnswersEachMessageWithItsReplyOrNothing) {
+    const ReplyCase cases[] = {
+        {R"({"jsonrpc":"2.0","id":1,"method":"ping"})", R"({"id":1,"jsonrpc":"2.0","result":{}})"},
+        {R"({"jsonrpc":"2.0","method":"ping"})", ""},
+        // Every id comes back as it was, whatever its type.
+        {R"({"id":null,"method":"ping"})", R"({"id":null,"jsonrpc":"2.0","result":{}})"},
+        {R"({"id":"a","method":"ping"})", R"({"id":"a","jsonrpc":"2.0","result":{}})"},
+        {R"({"id":-2.5,"method":"ping"})", R"({"id":-2.5,"jsonrpc":"2.0","result":{}})"},
+        {R"({"id":true,"method":"ping"})", R"({"id":true,"jsonrpc":"2.0","result":{}})"},
+        {R"({"id":[1,{"k":null}],"method":"ping","params":7})",
+         R"({"id":[1,{"k":null}],"jsonrpc":"2.0","result":{}})"},
+        {R"({"id":{"b":[],"a":"x"},"method":"ping"})",
+         R"({"id":{"a":"x","b":[]},"jsonrpc":"2.0","result":{}})"},
+        // Notifications never get a reply, not even with an id.
+        {R"({"method":"notifications/initialized"})", ""},
+        {R"({"id":4,"method":"notifications/cancelled","params":{"requestId":3}})", ""},
+        {R"({"id":5,"method":"notifications"})",
+         R"({"error":{"code":-32601,"message":"Unknown method notifications"},"id":5,"jsonrpc":"2.0"})"},
+        {R"({"id":"a","method":"Tools/list"})",
+         R"({"error":{"code":-32601,"message":"Unknown method Tools/list"},"id":"a","jsonrpc":"2.0"})"},
+        {R"({"id":6})",
+         R"({"error":{"code":-32601,"message":"Unknown method "},"id":6,"jsonrpc":"2.0"})"},
+        {R"({"id":7,"method":3})",
+         R"({"error":{"code":-32601,"message":"Unknown method "},"id":7,"jsonrpc":"2.0"})"},
+        {R"({"id":8,"method":"resources/list"})",
+         R"({"error":{"code":-32601,"message":"Unknown method resources/list"},"id":8,"jsonrpc":"2.0"})"},
+        {R"({"method":"resources/list"})", ""},
+        // Something other than an object has no id.
+        {R"([{"id":1,"method":"ping"}])", ""},
+        {"3", ""},
+        {R"("ping")", ""},
+    };
+    McpSession session = empty_session();
+    for (const ReplyCase& c : cases) {
+        SCOPED_TRACE(c.message);
+        EXPECT_EQ(reply_text(session, c.message), c.reply);
+    }
+}
+
+TEST(McpMessage, InitializeEchoesAStringVersionAndElseGivesItsOwn) {
+    const struct {
+        const char* params;  // "" for none
+        const char* version;
+    } cases[] = {
+        {R"({"protocolVersion":"2024-11-05","capabilities":{},"clientInfo":{"name":"x"}})",
+         "2024-11-05"},
+        {R"({"protocolVersion":"any text"})", "any text"},
+        {R"({"protocolVersion":""})", ""},
+        {R"({"protocolVersion":20250618})", "2025-06-18"},
+        {R"({"protocolVersion":null})", "2025-06-18"},
+        {"", "2025-06-18"},
+        {R"(["2024-11-05"])", "2025-06-18"},
+        {R"("2024-11-05")", "2025-06-18"},
+    };
+    McpSession session = empty_session();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.params);
+        json message = {{"id", 1}, {"jsonrpc", "2.0"}, {"method", "initialize"}};
+        if (*c.params != '\0') message["params"] = json::parse(c.params);
+        const std::optional<json> reply = handle_mcp_message(session, message);
+        ASSERT_TRUE(reply);
+        const json& result = reply->at("result");
+        EXPECT_EQ(result.size(), 4u) << result.dump();
+        EXPECT_EQ(result.at("protocolVersion"), c.version);
+        EXPECT_EQ(result.at("capabilities"), json::parse(R"({"tools":{"listChanged":false}})"));
+        EXPECT_EQ(
+            result.at("serverInfo"),
+            json({{"name", "tavrolin"}, {"title", "Tavrolin"}, {"version", program_version}}));
+        const std::string instructions = result.at("instructions").get<std::string>();
+        EXPECT_TRUE(instructions.starts_with(
+            "Tavrolin makes cinematic whiteboard animations and presentations. Aim for broadcast "
+            "quality: call cinematic_guide first."));
+        EXPECT_TRUE(
+            instructions.ends_with("Coordinates: the first frame spans x -960..960, y "
+                                   "-540..540."));
+    }
+}
+
+TEST(McpMessage, ListsTheWholeCatalogueWhateverTheParams) {
+    McpSession session = empty_session();
+    const std::optional<json> reply = handle_mcp_message(
+        session, json::parse(R"({"id":1,"method":"tools/list","params":{"cursor":"2"}})"));
+    ASSERT_TRUE(reply);
+    EXPECT_EQ(reply->at("result"), json({{"tools", tool_catalogue()}}));
+    EXPECT_EQ(reply->at("result").at("tools").size(), 41u);
+}
+
+// tools/call never fails as a protocol error: a name that names no tool, and params that are
+// missing or malformed, come back as a tool's failure.
+TEST(McpMessage, CallsOfNoToolFailAsTheToolsAnswer) {
+    const struct {
+        const char* message;
+        const char* text;
+    } cases[] = {
+        {R"({"id":1,"method":"tools/call"})", "Unknown tool "},
+        {R"({"id":1,"method":"tools/call","params":{}})", "Unknown tool "},
+        {R"({"id":1,"method":"tools/call","params":"add_text"})", "Unknown tool "},
+        {R"({"id":1,"method":"tools/call","params":{"name":7,"arguments":{}}})", "Unknown tool "},
+        {R"({"id":1,"method":"tools/call","params":{"name":"Add_text"}})", "Unknown tool Add_text"},
+        {R"({"id":1,"method":"tools/call","params":{"name":"add_text ","arguments":[1]}})",
+         "Unknown tool add_text "},
+    };
+    McpSession session = empty_session();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.message);
+        const std::optional<json> reply = handle_mcp_message(session, json::parse(c.message));
+        ASSERT_TRUE(reply);
+        EXPECT_FALSE(reply->contains("error"));
+        EXPECT_EQ(reply->at("result"),
+                  json({{"content", json::array({{{"text", c.text}, {"type", "text"}}})},
+                        {"isError", true}}));
+    }
+}
+
+}  // namespace
+}  // namespace tav

@@ -27,12 +27,12 @@ namespace fs = std::filesystem;
 constexpr int agent_name_attempts = 1000;
 
 // The system's sentence for an errno value and its number, as the agent is shown a failed save.
-std::string os_error_text(int error) {
+std::string save_error_text(int error) {
     if (error == not_regular_file) return errno_text(error);
     return fmt::format("{} (os error {})", errno_text(error), error);
 }
 
-std::int64_t unix_seconds_now() {
+std::int64_t agent_name_seconds() {
     const auto since_epoch = std::chrono::system_clock::now().time_since_epoch();
     return std::max<std::int64_t>(0, std::chrono::floor<std::chrono::seconds>(since_epoch).count());
 }
@@ -53,7 +53,7 @@ fs::path agent_folder() {
 // share a file.
 std::expected<fs::path, int> reserve_agent_file() {
     const fs::path folder = agent_folder();
-    const std::int64_t secs = unix_seconds_now();
+    const std::int64_t secs = agent_name_seconds();
     for (int number = 1; number <= agent_name_attempts; ++number) {
         const fs::path path =
             folder / (number == 1 ? fmt::format("agent-{}.tavrodoc", secs)
@@ -75,7 +75,7 @@ std::expected<void, std::string> save_session_project(McpSession& session) {
     bool reserved = false;
     if (!session.path) {
         const std::expected<fs::path, int> path = reserve_agent_file();
-        if (!path) return std::unexpected(os_error_text(path.error()));
+        if (!path) return std::unexpected(save_error_text(path.error()));
         session.path = *path;
         reserved = true;
     }
@@ -87,7 +87,7 @@ std::expected<void, std::string> save_session_project(McpSession& session) {
             fs::remove(*session.path, ignored);
             session.path.reset();
         }
-        return std::unexpected(os_error_text(written.error()));
+        return std::unexpected(save_error_text(written.error()));
     }
     ++session.saves;
     return {};

@@ -275,42 +275,48 @@ int run_bench(const fs::path& folder) {
                               (source / "tests/mcp/sdk").string(), peers.string()},
                              folder);
     if (!program || !peer) return 1;
-    if (!initialize(*program) || !initialize(*peer)) {
-        fmt::print(stderr,
-                   "A server didn't answer initialize (the peer needs the SDK: "
-                   "tools/install-packages).\n");
-        return 1;
-    }
-
-    // The program's changing call: update_element once it is built, save_project until then.
-    std::string changing = "update_element";
-    const auto probe =
-        request(*program, "tools/call",
-                {{"name", changing}, {"arguments", {{"index", edited_item}, {"x", 0}}}});
-    if (!probe) return 1;
-    if (tool_failed(probe->message) &&
-        tool_text(probe->message).find("isn't built yet") != std::string::npos) {
-        changing = "save_project";
-    }
-
-    std::vector<Series> series = {
-        {"ping", {}}, {"get_project", {}}, {changing, {}}, {"peer's edit", {}}};
-    for (int round = -warm_ups; round < rounds; ++round) {
-        const json args = changing == "update_element" ? json{{"index", edited_item}, {"x", round}}
-                                                       : json::object();
-        const auto ping = request(*program, "ping", json::object());
-        const auto got = call_tool_ms(*program, "get_project", json::object());
-        const auto changed = call_tool_ms(*program, changing, args);
-        const auto edited = call_tool_ms(*peer, "set_x", {{"x", round}});
-        if (!ping || !got || !changed || !edited) return 1;
-        if (round < 0) continue;
-        series[0].ms.push_back(ping->ms);
-        series[1].ms.push_back(*got);
-        series[2].ms.push_back(*changed);
-        series[3].ms.push_back(*edited);
-    }
+    // Both are stopped before anything is printed; what they said on standard error comes first.
+    const auto measure = [&]() -> std::optional<std::pair<std::string, std::vector<Series>>> {
+        if (!initialize(*program) || !initialize(*peer)) {
+            fmt::print(stderr,
+                       "A server didn't answer initialize (the peer needs the SDK: "
+                       "tools/install-packages).\n");
+            return std::nullopt;
+        }
+        // The program's changing call: update_element once it is built, save_project until then.
+        std::string changing = "update_element";
+        const auto probe =
+            request(*program, "tools/call",
+                    {{"name", changing}, {"arguments", {{"index", edited_item}, {"x", 0}}}});
+        if (!probe) return std::nullopt;
+        if (tool_failed(probe->message) &&
+            tool_text(probe->message).find("isn't built yet") != std::string::npos) {
+            changing = "save_project";
+        }
+        std::vector<Series> series = {
+            {"ping", {}}, {"get_project", {}}, {changing, {}}, {"peer's edit", {}}};
+        for (int round = -warm_ups; round < rounds; ++round) {
+            const json args = changing == "update_element"
+                                  ? json{{"index", edited_item}, {"x", round}}
+                                  : json::object();
+            const auto ping = request(*program, "ping", json::object());
+            const auto got = call_tool_ms(*program, "get_project", json::object());
+            const auto changed = call_tool_ms(*program, changing, args);
+            const auto edited = call_tool_ms(*peer, "set_x", {{"x", round}});
+            if (!ping || !got || !changed || !edited) return std::nullopt;
+            if (round < 0) continue;
+            series[0].ms.push_back(ping->ms);
+            series[1].ms.push_back(*got);
+            series[2].ms.push_back(*changed);
+            series[3].ms.push_back(*edited);
+        }
+        return std::pair{changing, std::move(series)};
+    };
+    const auto measured = measure();
     stop_server(*program);
     stop_server(*peer);
+    if (!measured) return 1;
+    const auto& [changing, series] = *measured;
 
     fmt::print("200-item project, {} bytes, in {}; {} rounds after {} warm-ups\n", text->size(),
                folder.string(), rounds, warm_ups);

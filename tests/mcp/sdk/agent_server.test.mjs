@@ -4,14 +4,14 @@ import assert from 'node:assert/strict';
 import { mkdirSync, mkdtempSync, readdirSync, readFileSync, rmSync } from 'node:fs';
 import { createRequire } from 'node:module';
 import { tmpdir } from 'node:os';
-import { join } from 'node:path';
+import { join, resolve } from 'node:path';
 import { after, before, test } from 'node:test';
 
 import { Client } from '@modelcontextprotocol/sdk/client/index.js';
 import { StdioClientTransport } from '@modelcontextprotocol/sdk/client/stdio.js';
 
-const program = process.env.TAV_PROGRAM;
-assert.ok(program, 'TAV_PROGRAM must name the built tavrolin program');
+assert.ok(process.env.TAV_PROGRAM, 'TAV_PROGRAM must name the built tavrolin program');
+const program = resolve(process.env.TAV_PROGRAM);
 
 // The validator the SDK itself installs, resolved from the SDK's own folder.
 const sdkRequire = createRequire(createRequire(import.meta.url).resolve('@modelcontextprotocol/sdk/validation/ajv'));

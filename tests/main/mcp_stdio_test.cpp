@@ -132,19 +132,28 @@ TEST(McpStdio, OutlivesAClientThatStoppedReading) {
 }
 
 // A file that is there but is no project is named once on standard error; the session starts
-// without it and the file stays as it was.
+// without it, so a save goes to a new agent file and the user's file stays as it was.
 TEST(McpStdio, NamesAProjectFileThatDoesNotReadOnceAndLeavesIt) {
     const test::TempDir temp;
     test::write_file(temp.path() / "notes.tavrodoc", "my notes\n");
     const test::ProgramRun run = test::run_tavrolin_with_input(
         {"--mcp", "notes.tavrodoc"}, temp.path(),
-        "{\"id\":1,\"method\":\"ping\"}\n{\"id\":2,\"method\":\"ping\"}\n");
+        "{\"id\":1,\"method\":\"ping\"}\n"
+        "{\"id\":2,\"method\":\"tools/call\",\"params\":{\"name\":\"save_project\"}}\n");
     EXPECT_EQ(run.exit_code, 0);
-    EXPECT_EQ(run.out,
-              "{\"id\":1,\"jsonrpc\":\"2.0\",\"result\":{}}\n"
-              "{\"id\":2,\"jsonrpc\":\"2.0\",\"result\":{}}\n");
     EXPECT_EQ(run.err, "Not a Tavrolin project: expected value at line 1 column 1\n");
     EXPECT_EQ(test::read_file(temp.path() / "notes.tavrodoc"), "my notes\n");
+
+    const std::vector<std::string> lines = lines_of(run.out);
+    ASSERT_EQ(lines.size(), 2u) << run.out;
+    EXPECT_EQ(lines[0], R"({"id":1,"jsonrpc":"2.0","result":{}})");
+    const json saved = json::parse(lines[1]).at("result");
+    ASSERT_EQ(saved.at("isError"), false) << lines[1];
+    const fs::path agent_file = json::parse(saved.at("content")[0].at("text").get<std::string>())
+                                    .at("saved")
+                                    .get<std::string>();
+    EXPECT_TRUE(agent_file.filename().string().starts_with("agent-")) << agent_file;
+    EXPECT_TRUE(fs::is_regular_file(agent_file)) << agent_file;
 }
 
 }  // namespace

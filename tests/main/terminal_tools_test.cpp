@@ -9,6 +9,7 @@
 #include "cli/program_run.h"
 #include "cli/usage.h"
 #include "mcp/catalogue/tool_catalogue.h"
+#include "model/project_file.h"
 #include "platform/test_files.h"
 
 namespace tav {
@@ -110,6 +111,56 @@ TEST(TerminalTools, RunsNoToolOnAFileThatIsNoProject) {
     };
     expect_runs(temp.path(), cases);
     EXPECT_EQ(test::read_file(temp.path() / "notes.tavrodoc"), "my notes\n");
+}
+
+// create_project makes the file named as the project, also in place of a file that is no project;
+// the other tools then run on it and print what they give.
+TEST(TerminalTools, MakesAProjectThenRunsToolsOnIt) {
+    const test::TempDir temp;
+    test::write_file(temp.path() / "notes.tavrodoc", "my notes\n");
+    const std::vector<RunCase> cases = {
+        {{"tool", "create_project", "new.tavrodoc", "shape=portrait", "--title=Intro"},
+         0,
+         "{\n  \"created\": \"new.tavrodoc\"\n}\n",
+         ""},
+        {{"call", "create_project", "notes.tavrodoc"},
+         0,
+         "{\n  \"created\": \"notes.tavrodoc\"\n}\n",
+         ""},
+        {{"tool", "create_project", "oval.tavrodoc", "shape=oval"},
+         1,
+         "",
+         "Unknown shape 'oval'. Use wide, tall or square.\n"},
+        // The card's template goes to add_card, which comes in a later version.
+        {{"card", "chart", "new.tavrodoc", "title=Sales"},
+         1,
+         "",
+         "The add_card tool isn't built yet.\n"},
+    };
+    expect_runs(temp.path(), cases);
+    EXPECT_TRUE(project_from_json(test::read_file(temp.path() / "notes.tavrodoc")).has_value());
+    EXPECT_FALSE(fs::exists(temp.path() / "oval.tavrodoc"));
+
+    const test::ProgramRun got =
+        test::run_tavrolin({"tool", "get_project", "new.tavrodoc"}, temp.path());
+    EXPECT_EQ(got.exit_code, 0);
+    EXPECT_EQ(got.err, "");
+    ASSERT_TRUE(got.out.ends_with("}\n")) << got.out;
+    const nlohmann::json summary = nlohmann::json::parse(got.out);
+    EXPECT_EQ(got.out, summary.dump(2) + "\n");
+    EXPECT_EQ(summary.at("title"), "Intro");
+    EXPECT_EQ(summary.at("shape"), "tall");
+}
+
+// "@-" takes all of standard input, line breaks and all.
+TEST(TerminalTools, TakesAValueFromStandardInput) {
+    const test::TempDir temp;
+    const test::ProgramRun made = test::run_tavrolin_with_input(
+        {"tool", "create_project", "path=talk.tavrodoc", "title=@-"}, temp.path(), "Two\nlines\n");
+    EXPECT_EQ(made.exit_code, 0) << made.err;
+    const auto project = project_from_json(test::read_file(temp.path() / "talk.tavrodoc"));
+    ASSERT_TRUE(project) << project.error();
+    EXPECT_EQ(project->title, "Two\nlines\n");
 }
 
 }  // namespace

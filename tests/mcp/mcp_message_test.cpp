@@ -7,6 +7,9 @@
 
 #include "base/version.h"
 #include "mcp/catalogue/tool_catalogue.h"
+#include "mcp/project_summary.h"
+#include "model/project_file.h"
+#include "platform/test_files.h"
 
 namespace tav {
 namespace {
@@ -140,6 +143,36 @@ TEST(McpMessage, CallsOfNoToolFailAsTheToolsAnswer) {
                   json({{"content", json::array({{{"text", c.text}, {"type", "text"}}})},
                         {"isError", true}}));
     }
+}
+
+// A tools/call without an id runs its tool all the same; a structured result comes back as
+// indented JSON text with its keys in ascending order.
+TEST(McpMessage, CallsToolsWithOrWithoutAnId) {
+    const test::TempDir temp;
+    const std::string path = (temp.path() / "talk.tavrodoc").string();
+    McpSession session = empty_session();
+    json create = {{"jsonrpc", "2.0"},
+                   {"method", "tools/call"},
+                   {"params",
+                    {{"name", "create_project"},
+                     {"arguments", {{"path", path}, {"title", "Talk"}, {"shape", "tall"}}}}}};
+    EXPECT_EQ(handle_mcp_message(session, create), std::nullopt);
+    EXPECT_EQ(session.path, path);
+    EXPECT_EQ(session.project.title, "Talk");
+    EXPECT_TRUE(project_from_json(test::read_file(path)).has_value());
+
+    const std::optional<json> reply = handle_mcp_message(
+        session, json::parse(R"({"id":9,"method":"tools/call","params":{"name":"get_project"}})"));
+    ASSERT_TRUE(reply);
+    const json& result = reply->at("result");
+    EXPECT_EQ(result.at("isError"), false);
+    ASSERT_EQ(result.at("content").size(), 1u);
+    const std::string text = result.at("content")[0].at("text");
+    const json summary = project_summary(session);
+    ASSERT_TRUE(summary.is_object());
+    EXPECT_EQ(text, summary.dump(2));
+    EXPECT_TRUE(text.starts_with("{\n  \"")) << text;
+    EXPECT_EQ(json::parse(text).at("shape"), "tall");
 }
 
 }  // namespace

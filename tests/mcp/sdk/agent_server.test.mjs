@@ -1,0 +1,141 @@
+// The agent server as an MCP client sees it: `tavrolin --mcp` driven over standard input and
+// output by the official TypeScript SDK. ctest gives the built program's path in TAV_PROGRAM.
+import assert from 'node:assert/strict';
+import { mkdirSync, mkdtempSync, readdirSync, readFileSync, rmSync } from 'node:fs';
+import { createRequire } from 'node:module';
+import { tmpdir } from 'node:os';
+import { join, resolve } from 'node:path';
+import { after, before, test } from 'node:test';
+
+import { Client } from '@modelcontextprotocol/sdk/client/index.js';
+import { StdioClientTransport } from '@modelcontextprotocol/sdk/client/stdio.js';
+
+assert.ok(process.env.TAV_PROGRAM, 'TAV_PROGRAM must name the built tavrolin program');
+const program = resolve(process.env.TAV_PROGRAM);
+
+// The validator the SDK itself installs, resolved from the SDK's own folder.
+const sdkRequire = createRequire(createRequire(import.meta.url).resolve('@modelcontextprotocol/sdk/validation/ajv'));
+const Ajv = sdkRequire('ajv').default;
+
+let folder;
+before(() => {
+    folder = mkdtempSync(join(tmpdir(), 'tav-mcp-sdk-'));
+});
+after(() => {
+    rmSync(folder, { recursive: true, force: true });
+});
+
+// A connected client on a new `tavrolin --mcp` in a folder of its own, which also holds the
+// program's home, data, cache and config folders. The transport passes the child only a few
+// variables unless given `env`, so it gets this whole environment with those folders set over it.
+async function connect(name) {
+    const dir = join(folder, name);
+    mkdirSync(dir);
+    const transport = new StdioClientTransport({
+        command: program,
+        args: ['--mcp'],
+        cwd: dir,
+        env: {
+            ...process.env,
+            HOME: join(dir, 'home'),
+            XDG_DATA_HOME: join(dir, 'data'),
+            XDG_CACHE_HOME: join(dir, 'cache'),
+            XDG_CONFIG_HOME: join(dir, 'config'),
+        },
+        stderr: 'pipe',
+    });
+    let stderr = '';
+    transport.stderr.on('data', (chunk) => (stderr += chunk));
+    // Fires for any line on standard output that is not a JSON-RPC message, and for a broken pipe.
+    const transportErrors = [];
+    transport.onerror = (error) => transportErrors.push(error);
+    const client = new Client({ name: 'tavrolin-sdk-test', version: '1.0.0' });
+    await client.connect(transport);
+    return {
+        client,
+        dir,
+        // Closes the session and checks that its standard output carried JSON-RPC only.
+        async close() {
+            await client.close();
+            assert.deepEqual(transportErrors.map(String), [], `standard error:\n${stderr}`);
+        },
+    };
+}
+
+async function call(client, name, args) {
+    const result = await client.callTool({ name, arguments: args });
+    assert.equal(result.content.length, 1);
+    assert.equal(result.content[0].type, 'text');
+    return { text: result.content[0].text, isError: result.isError };
+}
+
+function folderListing(dir) {
+    return readdirSync(dir).sort();
+}
+
+test('initialize, then tools/list gives the 41 tools, each with an input schema that strict Ajv compiles', async () => {
+    const session = await connect('list');
+    const { name, title, version } = session.client.getServerVersion();
+    assert.deepEqual({ name, title }, { name: 'tavrolin', title: 'Tavrolin' });
+    assert.match(version, /^\d+\.\d+\.\d+$/);
+    assert.deepEqual(session.client.getServerCapabilities(), { tools: { listChanged: false } });
+    assert.match(session.client.getInstructions(), /^Tavrolin makes cinematic whiteboard animations/);
+    const { tools } = await session.client.listTools();
+    assert.equal(tools.length, 41);
+    assert.equal(new Set(tools.map((tool) => tool.name)).size, 41, 'tool names are unique');
+    const ajv = new Ajv({ strict: true, allErrors: true });
+    for (const tool of tools) {
+        assert.doesNotThrow(() => ajv.compile(tool.inputSchema), `${tool.name}'s inputSchema`);
+    }
+    await session.close();
+});
+
+test('create_project and get_project over the SDK', async () => {
+    const session = await connect('project');
+    const { client, dir } = session;
+    const rows = [
+        // arguments, the path saved to, the summary's hand, shape and title
+        [{ path: 'talk' }, 'talk.tavrodoc', 'marker', 'wide', ''],
+        [{ path: 'talk.json', title: 'Plan', hand: 'crayon', shape: 'portrait' }, 'talk.json', 'marker', 'tall', 'Plan'],
+        [{ path: 'board', title: 'Chalk', hand: 'chalk', shape: '1:1' }, 'board.tavrodoc', 'chalk', 'square', 'Chalk'],
+    ];
+    for (const [args, saved, hand, shape, title] of rows) {
+        const created = await call(client, 'create_project', args);
+        assert.deepEqual(created, { text: `{\n  "created": "${saved}"\n}`, isError: false }, JSON.stringify(args));
+        const file = JSON.parse(readFileSync(join(dir, saved), 'utf8'));
+        assert.equal(file.title, title);
+
+        const got = await call(client, 'get_project', {});
+        assert.equal(got.isError, false);
+        const summary = JSON.parse(got.text);
+        assert.deepEqual(
+            { path: summary.path, hand: summary.hand, shape: summary.shape, title: summary.title, items: summary.items },
+            { path: saved, hand, shape, title, items: [] },
+            JSON.stringify(args),
+        );
+        assert.deepEqual(Object.keys(summary), [
+            'background', 'click_to_advance', 'hand', 'items', 'music', 'path', 'shape', 'title', 'total_secs',
+        ]);
+    }
+
+    // A call that fails changes nothing: not the session, not the file, not the folder.
+    const before = await call(client, 'get_project', {});
+    const bytes = readFileSync(join(dir, 'board.tavrodoc'));
+    const listing = folderListing(dir);
+    const oval = await call(client, 'create_project', { path: 'oval', title: 'Oval', shape: 'oval' });
+    assert.deepEqual(oval, { text: "Unknown shape 'oval'. Use wide, tall or square.", isError: true });
+    assert.deepEqual(await call(client, 'get_project', {}), before);
+    assert.deepEqual(readFileSync(join(dir, 'board.tavrodoc')), bytes);
+    assert.deepEqual(folderListing(dir), listing);
+    await session.close();
+});
+
+test('a name that names no tool is a failed call, not a protocol error', async () => {
+    const session = await connect('unknown');
+    for (const name of ['Add_text', 'create_project ', '']) {
+        assert.deepEqual(await call(session.client, name, {}), { text: `Unknown tool ${name}`, isError: true });
+    }
+    // The session goes on serving after them.
+    assert.equal((await call(session.client, 'get_project', {})).isError, false);
+    await session.close();
+});

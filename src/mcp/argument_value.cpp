@@ -23,17 +23,13 @@ using nlohmann::json;
 
 constexpr int max_value_depth = 128;
 
-std::string system_error_sentence(int error) {
-    return fmt::format("{} (os error {})", errno_text(error), error);
-}
-
 bool is_utf8(std::string_view text) {
     return to_valid_utf8(text) == text;
 }
 
 std::expected<json, std::string> standard_input_value() {
     std::string text;
-    if (!read_all(STDIN_FILENO, text)) return std::unexpected(system_error_sentence(errno));
+    if (!read_all(STDIN_FILENO, text)) return std::unexpected(os_error_text(errno));
     if (!is_utf8(text)) return std::unexpected(std::string("Standard input is not UTF-8 text"));
     return json(std::move(text));
 }
@@ -44,9 +40,9 @@ std::expected<json, std::string> file_value(std::string_view path) {
     };
     const std::string name(path);
     const UniqueFd fd(open(name.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY));
-    if (!fd) return cannot_read(system_error_sentence(errno));
+    if (!fd) return cannot_read(os_error_text(errno));
     std::string text;
-    if (!read_all(fd.get(), text)) return cannot_read(system_error_sentence(errno));
+    if (!read_all(fd.get(), text)) return cannot_read(os_error_text(errno));
     if (!is_utf8(text)) return cannot_read("The file is not UTF-8 text");
     return json(std::move(text));
 }

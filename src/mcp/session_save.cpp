@@ -26,12 +26,6 @@ namespace fs = std::filesystem;
 // Names tried after agent-{secs}.tavrodoc before the folder counts as full.
 constexpr int agent_name_attempts = 1000;
 
-// The system's sentence for an errno value and its number, as the agent is shown a failed save.
-std::string save_error_text(int error) {
-    if (error == not_regular_file) return errno_text(error);
-    return fmt::format("{} (os error {})", errno_text(error), error);
-}
-
 std::int64_t agent_name_seconds() {
     const auto since_epoch = std::chrono::system_clock::now().time_since_epoch();
     return std::max<std::int64_t>(0, std::chrono::floor<std::chrono::seconds>(since_epoch).count());
@@ -75,7 +69,7 @@ std::expected<void, std::string> save_session_project(McpSession& session) {
     bool reserved = false;
     if (!session.path) {
         const std::expected<fs::path, int> path = reserve_agent_file();
-        if (!path) return std::unexpected(save_error_text(path.error()));
+        if (!path) return std::unexpected(os_error_text(path.error()));
         session.path = *path;
         reserved = true;
     }
@@ -87,7 +81,7 @@ std::expected<void, std::string> save_session_project(McpSession& session) {
             fs::remove(*session.path, ignored);
             session.path.reset();
         }
-        return std::unexpected(save_error_text(written.error()));
+        return std::unexpected(os_error_text(written.error()));
     }
     ++session.saves;
     return {};

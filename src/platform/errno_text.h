@@ -16,4 +16,11 @@ inline std::string errno_text(int error) {
     return std::generic_category().message(error);
 }
 
+// A failed system call as agents and the terminal are shown it: the system's sentence and
+// " (os error N)". not_regular_file has no number and stays its sentence.
+inline std::string os_error_text(int error) {
+    if (error == not_regular_file) return errno_text(error);
+    return errno_text(error) + " (os error " + std::to_string(error) + ")";
+}
+
 }  // namespace tav

@@ -70,12 +70,19 @@ SpawnPlan::SpawnPlan(const ChildStreams& streams,
 
     sigset_t no_signals;
     sigemptyset(&no_signals);
+    // The agent loop ignores SIGPIPE, and an ignored signal would pass to the child: a program
+    // writing to a closed pipe expects to end by it.
+    sigset_t default_signals;
+    sigemptyset(&default_signals);
+    sigaddset(&default_signals, SIGPIPE);
     const int placement =
         group == ChildGroup::own_group ? POSIX_SPAWN_SETPGROUP : POSIX_SPAWN_SETSID;
-    step(posix_spawnattr_setflags(&attributes_,
-                                  static_cast<short>(placement | POSIX_SPAWN_SETSIGMASK)));
+    step(posix_spawnattr_setflags(
+        &attributes_,
+        static_cast<short>(placement | POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF)));
     step(posix_spawnattr_setpgroup(&attributes_, 0));
     step(posix_spawnattr_setsigmask(&attributes_, &no_signals));
+    step(posix_spawnattr_setsigdefault(&attributes_, &default_signals));
 }
 
 SpawnPlan::~SpawnPlan() {

@@ -10,17 +10,12 @@
 #include "base/version.h"
 #include "cli/service_port.h"
 #include "platform/scoped_env.h"
+#include "platform/text_lines.h"
 
 namespace tav {
 namespace {
 
-std::vector<std::string> lines_of(const std::string& text) {
-    std::vector<std::string> lines;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);)
-        lines.push_back(line);
-    return lines;
-}
+using test::lines_of;
 
 TEST(Usage, TerminalCommandsLineUpTheirDescriptionsInColumn57) {
     struct Row {

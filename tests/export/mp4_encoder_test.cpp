@@ -10,11 +10,14 @@
 #include <gtest/gtest.h>
 
 #include "platform/process.h"
+#include "platform/text_lines.h"
 #include "platform/time_limit.h"
 #include "tests/export/encoder_run.h"
 
 namespace tav {
 namespace {
+
+using test::lines_of;
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
@@ -24,17 +27,6 @@ using test::FakeFfmpeg;
 using test::no_children_left;
 using test::solid_frames;
 using test::TempDir;
-
-std::vector<std::string> lines_of(const std::string& text) {
-    std::vector<std::string> lines;
-    std::size_t start = 0;
-    while (start < text.size()) {
-        const std::size_t end = text.find('\n', start);
-        lines.push_back(text.substr(start, end - start));
-        start = end + 1;
-    }
-    return lines;
-}
 
 // A stand-in that writes its arguments to `log`, one a line, takes its input and writes a video.
 std::string logging_body(const fs::path& log) {

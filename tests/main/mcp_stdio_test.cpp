@@ -12,20 +12,15 @@
 #include "cli/program_run.h"
 #include "platform/descriptors.h"
 #include "platform/test_files.h"
+#include "platform/text_lines.h"
 
 namespace tav {
 namespace {
 
+using test::lines_of;
+
 namespace fs = std::filesystem;
 using nlohmann::json;
-
-std::vector<std::string> lines_of(const std::string& text) {
-    std::vector<std::string> lines;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);)
-        lines.push_back(line);
-    return lines;
-}
 
 TEST(McpStdio, AnswersRequestsLineByLineAndNotificationsNotAtAll) {
     const test::TempDir temp;

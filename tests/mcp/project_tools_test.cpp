@@ -159,9 +159,8 @@ TEST_F(ProjectToolsTest, AFailedOpenProjectKeepsTheSession) {
         EXPECT_EQ(session.project, before.project) << c.args;
         EXPECT_EQ(session.path, before.path) << c.args;
     }
-    EXPECT_TRUE(cases[0].error.starts_with("Can't read " + missing.string() +
-                                           ": No such file or directory"))
-        << cases[0].error;
+    EXPECT_EQ(cases[0].error,
+              "Can't read " + missing.string() + ": No such file or directory (os error 2)");
     EXPECT_TRUE(cases[1].error.starts_with("Not a Tavrolin project: ")) << cases[1].error;
 }
 

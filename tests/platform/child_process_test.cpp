@@ -330,6 +330,25 @@ TEST(ChildProcess, KeepsStdoutUpToItsLimit) {
     });
 }
 
+TEST(ChildProcess, GetsSigpipeAtItsDefaultWhenWeIgnoreIt) {
+    struct sigaction ignore {};
+    ignore.sa_handler = SIG_IGN;
+    struct sigaction before {};
+    sigaction(SIGPIPE, &ignore, &before);
+    auto started = ChildProcess::start({.args = {"cat", "/proc/self/status"}});
+    sigaction(SIGPIPE, &before, nullptr);
+    ASSERT_TRUE(started.has_value()) << started.error();
+    ASSERT_TRUE(started->wait().has_value());
+    std::istringstream status(started->take_output().output);
+    bool seen = false;
+    for (std::string line; std::getline(status, line);) {
+        if (!line.starts_with("SigIgn:")) continue;
+        seen = true;
+        EXPECT_EQ((std::stoull(line.substr(7), nullptr, 16) >> (SIGPIPE - 1)) & 1, 0u) << line;
+    }
+    EXPECT_TRUE(seen);
+}
+
 TEST(ChildProcess, CanHandStderrOverAndDiscardStdout) {
     within(30s, [] {
         ChildProcess process = start_ok({.args = {child, "wait-for-term"},

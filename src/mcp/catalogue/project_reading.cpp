@@ -22,11 +22,11 @@ std::expected<Project, std::string> read_project_file(std::string_view path) {
     // Opened without waiting: a FIFO without a writer reads as empty instead of blocking.
     const std::string name(path);
     const UniqueFd fd(open(name.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
-    if (!fd) return cannot_read(errno_text(errno));
+    if (!fd) return cannot_read(os_error_text(errno));
     std::string text;
     errno = 0;
     if (!read_all_within(fd.get(), max_project_file_bytes, text)) {
-        return cannot_read(errno == 0 ? errno_text(EFBIG) : errno_text(errno));
+        return cannot_read(os_error_text(errno == 0 ? EFBIG : errno));
     }
     if (to_valid_utf8(text) != text) return cannot_read("The file is not UTF-8 text");
     std::expected<Project, std::string> project = project_from_json(text);

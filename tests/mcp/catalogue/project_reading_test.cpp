@@ -40,8 +40,8 @@ TEST_F(ReadProjectFileTest, Failures) {
     };
     const Case cases[] = {
         {"missing.tavrodoc",
-         "Can't read " + path_of("missing.tavrodoc") + ": No such file or directory"},
-        {"folder", "Can't read " + path_of("folder") + ": Is a directory"},
+         "Can't read " + path_of("missing.tavrodoc") + ": No such file or directory (os error 2)"},
+        {"folder", "Can't read " + path_of("folder") + ": Is a directory (os error 21)"},
         {"latin1.tavrodoc", "Can't read " + path_of("latin1.tavrodoc") + ": "},
         {"trailing.tavrodoc", "Not a Tavrolin project: "},
         {"text.tavrodoc", "Not a Tavrolin project: "},

@@ -20,17 +20,18 @@ TEST(StatPage, BigNumberCountsUpAndAWordShowsAsWritten) {
         std::string body;
     } cases[] = {
         {{{"value", " 87% "}, {"label", "of cells **grow**"}, {"note", "   "}},
-         R"(<div class="big a" style="--anim:pop;--dur:.8s"><span data-count="87" data-dec="0" )"
-         R"(data-pre="" data-suf="%" data-at="0.20" data-dur="1.60">87%</span></div>)" +
+         R"(<div class="big a" style="--anim:pop;--dur:.8s;--ems:2.23">)"
+         R"(<span data-count="87" data-dec="0" data-pre="" data-suf="%" data-at="0.20" )"
+         R"(data-dur="1.60">87%</span></div>)" +
              swoosh +
              R"(<div class="label a" style="--d:1.40s">of cells <strong>grow</strong>)"
              R"(</div>)"},
         {{{"value", "N/A"}, {"label", " Data "}, {"note", " per year "}},
-         R"(<div class="big a" style="--anim:pop;--dur:.8s">N/A</div>)" + swoosh +
+         R"(<div class="big a" style="--anim:pop;--dur:.8s;--ems:2.20">N/A</div>)" + swoosh +
              R"(<div class="label a" style="--d:1.40s">Data</div>)"
              R"(<div class="note muted a" style="--anim:fade;--d:2.00s">per year</div>)"},
         {{},
-         R"(<div class="big a" style="--anim:pop;--dur:.8s"></div>)" + swoosh +
+         R"(<div class="big a" style="--anim:pop;--dur:.8s;--ems:1.00"></div>)" + swoosh +
              R"(<div class="label a" style="--d:1.40s"></div>)"},
     };
     for (const auto& c : cases) {

@@ -565,23 +565,24 @@ std::vector<std::vector<uint8_t>> take_frames(FrameReceiver receiver, std::size_
 
 // Several drawers at once hand the frames over in order, each as one drawer alone draws it in
 // order, however the frames fell to them; a cancel or a closed queue stops them all without a
-// hang.
+// hang. Small frames: the test draws the video four times, also under the memory and thread
+// checkers.
 TEST(DrawExportFramesThreads, ManyDrawersSendTheFramesOneDrawerDrawsInOrder) {
     RunWorld world;
     const Project project = sliding_project();
-    OffscreenOutput output = make_offscreen_renderer(project, 360, Shape::Wide);
+    OffscreenOutput output = make_offscreen_renderer(project, 180, Shape::Wide);
     const uint32_t total = export_frame_count(compute_total_secs(output.project), 25.0f);
     ASSERT_GE(total, 110u);
     std::vector<std::vector<uint8_t>> expected;
     {
         ExportFrameDrawer drawer(output, 25.0f);
-        std::vector<uint8_t> pixels(std::size_t{640} * 360 * 4);
+        std::vector<uint8_t> pixels(std::size_t{320} * 180 * 4);
         for (uint32_t u = 0; u < total; ++u) {
             drawer.draw(static_cast<float>(u) * (1.0f / 25.0f), pixels);
             expected.push_back(pixels);
         }
     }
-    const ExportFrames frames{project, 360, Shape::Wide, 25.0f, total};
+    const ExportFrames frames{project, 180, Shape::Wide, 25.0f, total};
 
     const struct {
         unsigned drawers;

@@ -24,9 +24,6 @@ namespace tav {
 namespace fs = std::filesystem;
 namespace {
 
-constexpr std::string_view kittentts_wheel =
-    "https://github.com/KittenML/KittenTTS/releases/download/0.8/kittentts-0.8.0-py3-none-any.whl";
-
 bool is_model_run(const std::vector<std::string>& arguments) {
     return !arguments.empty() && (arguments[0] == "tts" || arguments[0] == "music");
 }
@@ -66,7 +63,7 @@ std::string package_for_module(const std::string& module) {
         {"yaml", "pyyaml"},
         {"sklearn", "scikit-learn"},
         {"soundfile", "soundfile"},
-        {"kittentts", kittentts_wheel},
+        {"kittentts", KITTENTTS_WHEEL},
     }};
     for (const auto& [name, package] : known) {
         if (name == module) return std::string(package);

@@ -3,9 +3,14 @@
 #include <expected>
 #include <filesystem>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace tav {
+
+// The KittenTTS 0.8.0 wheel from the project's own releases.
+inline constexpr std::string_view KITTENTTS_WHEEL =
+    "https://github.com/KittenML/KittenTTS/releases/download/0.8/kittentts-0.8.0-py3-none-any.whl";
 
 // A finished run of the model-runner script.
 struct ScriptOutput {

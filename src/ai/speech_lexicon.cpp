@@ -1,6 +1,7 @@
 #include "ai/speech_lexicon.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <map>
 #include <mutex>
 #include <ranges>
@@ -20,6 +21,9 @@ constexpr std::string_view BAR_SEPARATOR = " || ";
 struct LexiconCache {
     std::mutex lock;
     std::map<std::filesystem::path, std::shared_ptr<const Lexicon>> lexicons;
+    // Counts forget_lexicons calls: a parse that began before one may hold replaced words, so it
+    // is handed out but not kept.
+    std::uint64_t forgotten = 0;
 };
 
 LexiconCache& lexicon_cache() {
@@ -151,11 +155,13 @@ Lexicon parse_lexicon(std::string_view text) {
 std::expected<std::shared_ptr<const Lexicon>, std::string> load_lexicon(
     const std::filesystem::path& path) {
     LexiconCache& cache = lexicon_cache();
+    std::uint64_t forgotten = 0;
     {
         const std::lock_guard hold(cache.lock);
         if (const auto found = cache.lexicons.find(path); found != cache.lexicons.end()) {
             return found->second;
         }
+        forgotten = cache.forgotten;
     }
     const std::optional<std::string> text = read_file_content(path);
     if (!text) {
@@ -168,8 +174,19 @@ std::expected<std::shared_ptr<const Lexicon>, std::string> load_lexicon(
     }
     auto lexicon = std::make_shared<const Lexicon>(parse_lexicon(*text));
     const std::lock_guard hold(cache.lock);
-    cache.lexicons.insert_or_assign(path, lexicon);
+    if (cache.forgotten == forgotten) cache.lexicons.insert_or_assign(path, lexicon);
     return lexicon;
+}
+
+void forget_lexicons(const std::filesystem::path& folder) {
+    LexiconCache& cache = lexicon_cache();
+    const std::lock_guard hold(cache.lock);
+    ++cache.forgotten;
+    std::erase_if(cache.lexicons, [&](const auto& entry) {
+        const std::filesystem::path& path = entry.first;
+        return std::mismatch(folder.begin(), folder.end(), path.begin(), path.end()).first ==
+               folder.end();
+    });
 }
 
 std::string lexicon_words(std::string_view word, const Lexicon& lexicon,

@@ -49,6 +49,10 @@ Lexicon parse_lexicon(std::string_view text);
 std::expected<std::shared_ptr<const Lexicon>, std::string> load_lexicon(
     const std::filesystem::path& path);
 
+// Drops every cached dictionary whose path lies inside `folder` (compared component by
+// component), for a voice folder that was replaced: the next load reads the new file.
+void forget_lexicons(const std::filesystem::path& folder);
+
 // What to speak in place of one word of a narration. A known word (of the dictionary or of
 // `extra_words`) stays as it is; a camel-case word is handled piece by piece; a short acronym is
 // spelled; any other word that `segment_word` can pronounce stays and adds its entry to

@@ -9,8 +9,8 @@
 
 #include "ai/install_log.h"
 #include "ai/speech_source_p.h"
+#include "ai/tar_archive.h"
 #include "platform/fixture_server.h"
-#include "platform/process.h"
 #include "platform/scoped_env.h"
 #include "platform/test_files.h"
 
@@ -42,8 +42,7 @@ std::vector<std::string> tree(const fs::path& folder) {
 }
 
 // A machine for the downloads: the data folder under a temporary root, the release base on a
-// fixture server, and archives made by Python's tarfile (so that members tar itself would never
-// write, "../x" among them, can be made).
+// fixture server, and archives made by Python's tarfile (tar_archive.h).
 class DownloadWorld {
   public:
     DownloadWorld() { set_speech_source({.release_base = server.base()}); }
@@ -62,28 +61,8 @@ class DownloadWorld {
         return test::read_file(root() / "data/Tavrolin/ai/install.log");
     }
 
-    // A .tar.bz2 at `path` whose members are given as Python: ("name", kind, text), kind "file",
-    // "program", "dir" or "link" (text the link's target).
     void archive(const fs::path& path, const std::string& members) const {
-        const std::string script = R"(
-import io, sys, tarfile
-with tarfile.open(sys.argv[1], "w:bz2") as archive:
-    for name, kind, text in )" + members +
-                                   R"(:
-        info = tarfile.TarInfo(name)
-        data = text.encode()
-        if kind == "dir":
-            info.type, info.mode = tarfile.DIRTYPE, 0o755
-            archive.addfile(info)
-        elif kind == "link":
-            info.type, info.linkname = tarfile.SYMTYPE, text
-            archive.addfile(info)
-        else:
-            info.size, info.mode = len(data), 0o755 if kind == "program" else 0o644
-            archive.addfile(info, io.BytesIO(data))
-)";
-        const auto made = run_process({.args = {"/usr/bin/python3", "-c", script, path.string()}});
-        ASSERT_TRUE(made && made->exit_code == 0) << (made ? made->output : made.error());
+        test::make_tar_bz2(path, members);
     }
 
     test::FixtureServer server;

@@ -85,8 +85,8 @@ std::expected<void, std::string> stage_voice(const SpeechVoice& row, const fs::p
     const fs::path archive = download / "voice.tar.bz2";
     TAV_TRY(curl_download(tts_model_url(row.archive), archive, log));
     TAV_TRY(untar_bz2(archive, download));
-    std::vector<std::string_view> names = {"model.int8.onnx", "voices.bin", "tokens.txt",
-                                           "LICENSE", "README.md"};
+    std::vector<std::string_view> names = {"model.int8.onnx", "voices.bin", "tokens.txt", "LICENSE",
+                                           "README.md"};
     if (!row.lexicon_separate) names.push_back(row.lexicon);
     if (row.lexicon_gb) names.push_back(*row.lexicon_gb);
     const fs::path root = download / row.archive_root;
@@ -117,8 +117,7 @@ std::expected<void, std::string> swap_and_check(const SpeechVoice& row,
 
 }  // namespace
 
-std::expected<void, std::string> install_speech_voice(std::string_view id,
-                                                      std::string_view title) {
+std::expected<void, std::string> install_speech_voice(std::string_view id, std::string_view title) {
     const InstallLog log = TAV_TRY(open_install_log());
     write_log_line(log, fmt::format("--- Installing {} ---", title));
     const SpeechVoice* row = speech_voice(id);

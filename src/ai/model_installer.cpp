@@ -34,9 +34,9 @@ std::expected<void, std::string> install_python_model(const AiModel& model) {
     for (const InstallStep& step : plan) {
         const bool succeeded = TAV_TRY(run_install_step(step, log, uv));
         if (!succeeded) {
-            return std::unexpected(fmt::format(
-                "A setup step failed ({}). See the install log in Voice & music.",
-                step_words(step)));
+            return std::unexpected(
+                fmt::format("A setup step failed ({}). See the install log in Voice & music.",
+                            step_words(step)));
         }
     }
     write_log_line(log, fmt::format("{} installed.", model.title));

@@ -176,8 +176,8 @@ TEST(SpeechVoiceInstall, KittenFetchesItsDictionaryApart) {
 TEST(SpeechVoiceInstall, AFailedReinstallLeavesTheWorkingVoiceSpeaking) {
     const struct {
         const char* name;
-        int voice_status;    // the server's answer for the new voice archive
-        bool lexicons;       // the new archive holds the dictionaries
+        int voice_status;  // the server's answer for the new voice archive
+        bool lexicons;     // the new archive holds the dictionaries
         const char* error;
     } cases[] = {
         {"download fails", 404, true,
@@ -209,7 +209,8 @@ TEST(SpeechVoiceInstall, AFailedReinstallLeavesTheWorkingVoiceSpeaking) {
         EXPECT_EQ(after, before);
         EXPECT_EQ(test::read_file(voice / "tokens.txt"), "tokens old");
         EXPECT_EQ(hello_in(voice / "lexicon-us-en.txt"), "old");
-        const auto spoken = speak_with_speech_program("kokoro", "af_heart", "Hello", world.root() / "clip");
+        const auto spoken =
+            speak_with_speech_program("kokoro", "af_heart", "Hello", world.root() / "clip");
         EXPECT_TRUE(spoken) << spoken.error();
     }
 }

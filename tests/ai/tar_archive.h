@@ -16,7 +16,8 @@ inline void make_tar_bz2(const std::filesystem::path& path, const std::string& m
     const std::string script = R"(
 import io, sys, tarfile
 with tarfile.open(sys.argv[1], "w:bz2") as archive:
-    for name, kind, text in )" + members +
+    for name, kind, text in )" +
+                               members +
                                R"(:
         info = tarfile.TarInfo(name)
         data = text.encode()

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "ai/ai_paths.h"
+#include "ai/install_error.h"
 #include "ai/model_installer.h"
 #include "ai/speech_lexicon.h"
 #include "ai/speech_program.h"
@@ -23,6 +24,7 @@ namespace tav {
 namespace {
 
 namespace fs = std::filesystem;
+using test::install_error;
 using test::ScopedEnv;
 
 constexpr const char* runtime_target = "/v2.0.2/sherpa-onnx-v2.0.2-linux-x64-shared.tar.bz2";
@@ -30,7 +32,7 @@ constexpr const char* kokoro_target = "/tts-models/kokoro-int8-multi-lang-v1_0.t
 constexpr const char* kitten_target = "/tts-models/kitten-nano-en-v0_8-int8.tar.bz2";
 
 // The files and folders below `folder`, sorted; a folder ends in "/".
-std::vector<std::string> tree(const fs::path& folder) {
+std::vector<std::string> files_below(const fs::path& folder) {
     std::vector<std::string> found;
     if (!fs::exists(folder)) return found;
     for (const fs::directory_entry& entry : fs::recursive_directory_iterator(folder)) {
@@ -113,12 +115,6 @@ printf RIFF > "$out"
     ScopedEnv no_proxy_{"no_proxy", "127.0.0.1"};
 };
 
-// "" when the install succeeds, else its message.
-std::string install_error(std::string_view id) {
-    const auto installed = install_ai_model(id);
-    return installed ? "" : installed.error();
-}
-
 std::string hello_in(const fs::path& dictionary) {
     const auto lexicon = load_lexicon(dictionary);
     if (!lexicon) return lexicon.error();
@@ -131,7 +127,7 @@ TEST(SpeechVoiceInstall, KokoroThenAReinstallThatReplacesTheVoice) {
     world.serve_kokoro("one");
     ASSERT_EQ(install_error("kokoro"), "");
     const fs::path voice = world.voices() / "kokoro";
-    EXPECT_EQ(tree(world.voices()),
+    EXPECT_EQ(files_below(world.voices()),
               (std::vector<std::string>{"kokoro/", "kokoro/lexicon-gb-en.txt",
                                         "kokoro/lexicon-us-en.txt", "kokoro/model.int8.onnx",
                                         "kokoro/tokens.txt", "kokoro/voices.bin", "runtime/",
@@ -153,7 +149,7 @@ TEST(SpeechVoiceInstall, KokoroThenAReinstallThatReplacesTheVoice) {
     EXPECT_EQ(test::read_file(voice / "tokens.txt"), "tokens two");
     // The replaced dictionary's words are read again, not taken from the cache.
     EXPECT_EQ(hello_in(voice / "lexicon-us-en.txt"), "two");
-    EXPECT_EQ(tree(world.voices()).size(), 11u) << "nothing staged or parked is left";
+    EXPECT_EQ(files_below(world.voices()).size(), 11u) << "nothing staged or parked is left";
 }
 
 TEST(SpeechVoiceInstall, KittenFetchesItsDictionaryApart) {
@@ -168,7 +164,7 @@ TEST(SpeechVoiceInstall, KittenFetchesItsDictionaryApart) {
     world.server.route("/tts-models/lexicon-en-us.txt", {.body = "hello apart\n"});
     ASSERT_EQ(install_error("kitten"), "");
     EXPECT_EQ(test::read_file(world.voices() / "kitten/lexicon-en-us.txt"), "hello apart\n");
-    EXPECT_EQ(tree(world.voices() / "kitten"),
+    EXPECT_EQ(files_below(world.voices() / "kitten"),
               (std::vector<std::string>{"LICENSE", "lexicon-en-us.txt", "model.int8.onnx",
                                         "tokens.txt", "voices.bin"}));
 }
@@ -194,7 +190,7 @@ TEST(SpeechVoiceInstall, AFailedReinstallLeavesTheWorkingVoiceSpeaking) {
         ASSERT_EQ(install_error("kokoro"), "");
         const fs::path voice = world.voices() / "kokoro";
         ASSERT_EQ(hello_in(voice / "lexicon-us-en.txt"), "old");
-        const std::vector<std::string> before = tree(world.voices());
+        const std::vector<std::string> before = files_below(world.voices());
 
         world.serve_kokoro("new", c.lexicons);
         if (std::string(c.name) == "broken archive") {
@@ -204,7 +200,7 @@ TEST(SpeechVoiceInstall, AFailedReinstallLeavesTheWorkingVoiceSpeaking) {
             world.server.route(kokoro_target, {.status = c.voice_status, .body = "no"});
         }
         EXPECT_EQ(install_error("kokoro"), c.error);
-        std::vector<std::string> after = tree(world.voices());
+        std::vector<std::string> after = files_below(world.voices());
         std::erase_if(after, [](const std::string& name) { return name.starts_with("download"); });
         EXPECT_EQ(after, before);
         EXPECT_EQ(test::read_file(voice / "tokens.txt"), "tokens old");
@@ -228,7 +224,7 @@ TEST(SpeechVoiceInstall, HostileArchiveMembersWriteNothingOutside) {
     ])",
                                            outside));
     ASSERT_EQ(install_error("kokoro"), "");
-    EXPECT_EQ(tree(world.voices() / "kokoro"),
+    EXPECT_EQ(files_below(world.voices() / "kokoro"),
               (std::vector<std::string>{"lexicon-us-en.txt", "tokens.txt"}));
     EXPECT_FALSE(fs::exists(outside));
 

@@ -53,6 +53,13 @@ class VoiceInstallWorld {
         fs::create_directories(root() / "run");
         fs::permissions(root() / "run", fs::perms(0700));
         set_speech_source({.release_base = server.base()});
+        serve_runtime();
+    }
+    ~VoiceInstallWorld() { set_speech_source({}); }
+    VoiceInstallWorld(const VoiceInstallWorld&) = delete;
+    VoiceInstallWorld& operator=(const VoiceInstallWorld&) = delete;
+
+    void serve_runtime() {
         serve(runtime_target, fmt::format(R"([
             ("sherpa-onnx-v2.0.2-linux-x64-shared/bin/sherpa-onnx-offline-tts", "program",
              """#!/bin/sh
@@ -66,9 +73,6 @@ printf RIFF > "$out"
         ])",
                                           root().string()));
     }
-    ~VoiceInstallWorld() { set_speech_source({}); }
-    VoiceInstallWorld(const VoiceInstallWorld&) = delete;
-    VoiceInstallWorld& operator=(const VoiceInstallWorld&) = delete;
 
     const fs::path& root() const { return dir_.path(); }
     fs::path voices() const { return root() / "data/Tavrolin/voices"; }
@@ -209,6 +213,33 @@ TEST(SpeechVoiceInstall, AFailedReinstallLeavesTheWorkingVoiceSpeaking) {
             speak_with_speech_program("kokoro", "af_heart", "Hello", world.root() / "clip");
         EXPECT_TRUE(spoken) << spoken.error();
     }
+}
+
+TEST(SpeechVoiceInstall, AMissingProgramIsFetchedAgainAndTheOldRuntimeKeptUntilTheVoiceSpeaks) {
+    VoiceInstallWorld world;
+    world.serve_kokoro("old");
+    ASSERT_EQ(install_error("kokoro"), "");
+    const fs::path runtime = world.voices() / "runtime";
+    fs::remove(runtime / "bin/sherpa-onnx-offline-tts");
+    test::write_file(runtime / "lib/libold.so", "old");
+    const std::vector<std::string> before = files_below(runtime);
+
+    world.server.route(runtime_target, {.status = 404, .body = "gone"});
+    EXPECT_EQ(install_error("kokoro"),
+              "The download failed. Check the internet connection and try again.");
+    EXPECT_EQ(files_below(runtime), before);
+
+    // The new runtime is in place while the new voice is tried, and goes when it fails.
+    world.serve_runtime();
+    world.serve_kokoro("new", false);
+    EXPECT_TRUE(install_error("kokoro").starts_with("The voice was downloaded but doesn't run: "));
+    EXPECT_EQ(files_below(runtime), before);
+    EXPECT_EQ(test::read_file(world.voices() / "kokoro/tokens.txt"), "tokens old");
+
+    world.serve_kokoro("new");
+    ASSERT_EQ(install_error("kokoro"), "");
+    EXPECT_EQ(files_below(runtime), (std::vector<std::string>{"bin/", "bin/sherpa-onnx-offline-tts",
+                                                              "lib/", "lib/libstub.so"}));
 }
 
 TEST(SpeechVoiceInstall, HostileArchiveMembersWriteNothingOutside) {

@@ -164,6 +164,9 @@ TEST(UntarBz2, EachFailureLeavesNothingBehind) {
         {"broken archive", nullptr, false},
         {"a member outside", R"([("stem/a", "file", "a"), ("../x", "file", "x")])", false},
         {"a link in the folder", R"([("stem/a", "file", "a")])", true},
+        // tar takes a hard link's target inside the folder, where no such file is.
+        {"a hard link outside", R"([("stem/h", "hardlink", "/etc/hostname")])", false},
+        {"a hard link upwards", R"([("stem/h", "hardlink", "../../x")])", false},
         {"a member through a link",
          R"([("stem/l", "link", "ELSEWHERE"), ("stem/l/a", "file", "a")])", false},
     };

@@ -11,7 +11,8 @@ namespace tav::test {
 
 // Writes a .tar.bz2 at `path` with Python's tarfile, so that members tar itself would never
 // write ("../x", absolute names, links) can be made. The members are given as a Python list of
-// ("name", kind, text), kind "file", "program", "dir" or "link" (text the link's target).
+// ("name", kind, text), kind "file", "program", "dir", "link" or "hardlink" (text the link's
+// target).
 inline void make_tar_bz2(const std::filesystem::path& path, const std::string& members) {
     const std::string script = R"(
 import io, sys, tarfile
@@ -24,8 +25,9 @@ with tarfile.open(sys.argv[1], "w:bz2") as archive:
         if kind == "dir":
             info.type, info.mode = tarfile.DIRTYPE, 0o755
             archive.addfile(info)
-        elif kind == "link":
-            info.type, info.linkname = tarfile.SYMTYPE, text
+        elif kind in ("link", "hardlink"):
+            info.type = tarfile.SYMTYPE if kind == "link" else tarfile.LNKTYPE
+            info.linkname = text
             archive.addfile(info)
         else:
             info.size, info.mode = len(data), 0o755 if kind == "program" else 0o644

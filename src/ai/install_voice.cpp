@@ -133,21 +133,24 @@ std::expected<void, std::string> install_speech_voice(std::string_view id, std::
     if (!fs::exists(speech_program_path(), ignored)) {
         runtime = TAV_TRY(stage_folder(speech_runtime_dir()));
     }
-    FolderSwap voice = TAV_TRY(stage_folder(voice_dir(row->folder)));
+    std::expected<FolderSwap, std::string> voice = stage_folder(voice_dir(row->folder));
     std::expected<void, std::string> done;
-    if (runtime) done = stage_runtime(download, runtime->staged, log);
-    if (done) done = stage_voice(*row, download, voice.staged, log);
+    if (!voice) done = std::unexpected(voice.error());
+    if (done && runtime) done = stage_runtime(download, runtime->staged, log);
+    if (done) done = stage_voice(*row, download, voice->staged, log);
     if (done) {
         remove_quietly(download);
-        done = swap_and_check(*row, runtime, voice, log);
+        done = swap_and_check(*row, runtime, *voice, log);
     }
     if (!done) {
-        put_back(voice);
-        forget_lexicons(voice.live);
+        if (voice) {
+            put_back(*voice);
+            forget_lexicons(voice->live);
+        }
         if (runtime) put_back(*runtime);
         return done;
     }
-    drop_parked(voice);
+    drop_parked(*voice);
     if (runtime) drop_parked(*runtime);
     write_log_line(log, "Voice ready.");
     return {};

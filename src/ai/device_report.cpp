@@ -212,11 +212,11 @@ std::optional<float> unused_python_size() {
     return static_cast<float>(gb);
 }
 
-nlohmann::json device_report_json(const DeviceReport& report) {
-    const auto or_null = [](const auto& value) -> nlohmann::json {
-        return value ? nlohmann::json(*value) : nlohmann::json(nullptr);
+nlohmann::ordered_json device_report_json(const DeviceReport& report) {
+    const auto or_null = [](const auto& value) -> nlohmann::ordered_json {
+        return value ? nlohmann::ordered_json(*value) : nlohmann::ordered_json(nullptr);
     };
-    nlohmann::json json = nlohmann::json::object();
+    nlohmann::ordered_json json = nlohmann::ordered_json::object();
     json["os"] = report.os;
     json["cpu"] = report.cpu;
     json["cores"] = report.cores;

@@ -37,7 +37,8 @@ DeviceReport device_report();
 // speech program's, or when it is 0.05 GB or less. Links count nothing.
 std::optional<float> unused_python_size();
 
-// The report as the agent tools return it: one key per field, absent optionals null.
-nlohmann::json device_report_json(const DeviceReport& report);
+// The report as the agent tools return it: one key per field in field order, absent optionals
+// null.
+nlohmann::ordered_json device_report_json(const DeviceReport& report);
 
 }  // namespace tav

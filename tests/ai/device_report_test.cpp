@@ -265,12 +265,12 @@ TEST(DeviceReport, JsonHasAKeyPerFieldAndNullForAbsentOnes) {
     report.gpu_gb = 12;
     report.nvidia = true;
     report.free_disk_gb = 0;
-    const nlohmann::json json = device_report_json(report);
-    EXPECT_EQ(json, nlohmann::json::parse(R"({
-        "os": "linux x86_64", "cpu": "Ryzen", "cores": 8, "ram_gb": 16.0,
-        "gpu": "NVIDIA GeForce RTX 4070", "gpu_gb": 12.0, "nvidia": true, "apple": false,
-        "free_disk_gb": 0.0, "python": null, "ffmpeg": false, "system_voice": null,
-        "unused_python_gb": null})"));
+    const nlohmann::ordered_json json = device_report_json(report);
+    EXPECT_EQ(json.dump(),
+              R"({"os":"linux x86_64","cpu":"Ryzen","cores":8,"ram_gb":16.0,)"
+              R"("gpu":"NVIDIA GeForce RTX 4070","gpu_gb":12.0,"nvidia":true,"apple":false,)"
+              R"("free_disk_gb":0.0,"python":null,"ffmpeg":false,"system_voice":null,)"
+              R"("unused_python_gb":null})");
 }
 
 }  // namespace

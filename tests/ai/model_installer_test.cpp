@@ -32,9 +32,9 @@ using test::ScopedEnv;
 // A machine with a working private environment and fakes of uv, git, the model hub's hf (in the
 // environment) and, when asked, nvidia-smi. Each notes "NAME args" in runs.log; uv, git and hf
 // exit 1 when an argument equals $FAKE_FAIL_ON, and uv's installs take $FAKE_SECONDS.
-class InstallWorld : public PythonEnvWorld {
+class PythonInstallWorld : public PythonEnvWorld {
   public:
-    InstallWorld() {
+    PythonInstallWorld() {
         const std::string runs = runs_path().string();
         write_program(bin() / "uv", fmt::format(R"(echo "uv $*" >> '{0}'
 [ "$1" = --version ] && {{ echo 'uv 0.5.11'; exit 0; }}
@@ -76,7 +76,7 @@ exit 0
 };
 
 TEST(InstallAiModel, RefusalsAndBuiltInsWriteNothing) {
-    const InstallWorld world;
+    const PythonInstallWorld world;
     const struct {
         const char* id;
         const char* error;
@@ -96,7 +96,7 @@ TEST(InstallAiModel, RefusalsAndBuiltInsWriteNothing) {
 }
 
 TEST(InstallPlan, EachModelsStepsAndTheirWords) {
-    const InstallWorld world;
+    const PythonInstallWorld world;
     using Pip = InstallStep::Pip;
     using Run = InstallStep::Run;
     const InstallStep base{Pip{{"numpy", "soundfile"}}};
@@ -132,7 +132,7 @@ TEST(InstallPlan, EachModelsStepsAndTheirWords) {
 TEST(PythonModelInstall, TorchComesFromTheCpuIndexUnlessNvidiaSmiAnswers) {
     for (const bool card : {false, true}) {
         SCOPED_TRACE(card ? "NVIDIA card" : "no card");
-        const InstallWorld world;
+        const PythonInstallWorld world;
         if (card) world.with_nvidia_card();
         ASSERT_EQ(install_error("chatterbox"), "");
         const std::string torch = card ? "torch torchaudio"
@@ -150,7 +150,7 @@ TEST(PythonModelInstall, TorchComesFromTheCpuIndexUnlessNvidiaSmiAnswers) {
 }
 
 TEST(PythonModelInstall, HeartmulaClonesItsLibraryOnlyWhenMissing) {
-    const InstallWorld world;
+    const PythonInstallWorld world;
     const fs::path heartlib = ai_dir() / "heartlib";
     const fs::path ckpt = heartlib / "ckpt";
     const std::string hf = "hf download ";
@@ -198,7 +198,7 @@ TEST(PythonModelInstall, AFailedStepIsNamedAndEndsTheInstall) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.fail_on);
-        const InstallWorld world;
+        const PythonInstallWorld world;
         const ScopedEnv fail("FAKE_FAIL_ON", c.fail_on);
         std::string error = c.error;
         if (const std::size_t at = error.find("HF"); at != std::string::npos) {
@@ -211,13 +211,13 @@ TEST(PythonModelInstall, AFailedStepIsNamedAndEndsTheInstall) {
 }
 
 TEST(PythonModelInstall, AStepWhoseProgramCannotStartIsNamed) {
-    const InstallWorld world;
+    const PythonInstallWorld world;
     fs::remove(world.venv() / "bin/hf");
     EXPECT_EQ(install_error("yue2"), hf_cli_path() + ": No such file or directory");
 }
 
 TEST(WantedModels, KeepsEachIdOnceWithNoFinalLineFeed) {
-    const InstallWorld world;
+    const PythonInstallWorld world;
     const fs::path wanted = ai_dir() / "wanted.txt";
     test::write_file(wanted, "kokoro\nyue2");
     ASSERT_EQ(install_error("yue2"), "");
@@ -264,7 +264,7 @@ TEST(InstallLock, TwoInstallsAtOnceRunOneAfterTheOther) {
     } cases[] = {{"threads", on_threads}, {"processes", in_processes}};
     for (const auto& [name, together] : cases) {
         SCOPED_TRACE(name);
-        const InstallWorld world;
+        const PythonInstallWorld world;
         const ScopedEnv slow("FAKE_SECONDS", "0.2");
         together();
         std::vector<std::string> wanted = wanted_models();

@@ -18,7 +18,7 @@ namespace {
 constexpr std::size_t rate = 44100;
 
 // One channel of interleaved 16-bit stereo PCM.
-std::vector<int16_t> channel(const std::string& pcm, int which) {
+std::vector<int16_t> pcm_channel(const std::string& pcm, int which) {
     std::vector<int16_t> samples(pcm.size() / 4);
     for (std::size_t i = 0; i < samples.size(); ++i) {
         const auto low = static_cast<uint8_t>(pcm[4 * i + 2 * which]);
@@ -28,7 +28,7 @@ std::vector<int16_t> channel(const std::string& pcm, int which) {
     return samples;
 }
 
-int peak(const std::vector<int16_t>& samples) {
+int pcm_peak(const std::vector<int16_t>& samples) {
     int loudest = 0;
     for (const int16_t sample : samples)
         loudest = std::max(loudest, std::abs(int{sample}));
@@ -36,7 +36,7 @@ int peak(const std::vector<int16_t>& samples) {
 }
 
 // How strongly the frequency sounds in `secs` seconds from `start` (Goertzel's magnitude).
-double strength(const std::vector<int16_t>& samples, double start, double secs, double hz) {
+double tone_strength(const std::vector<int16_t>& samples, double start, double secs, double hz) {
     const double coefficient = 2.0 * std::cos(2.0 * std::numbers::pi * hz / rate);
     double previous = 0.0;
     double before = 0.0;
@@ -91,9 +91,9 @@ TEST(Composer, EveryMoodPeaksAtTheSameLevelAndStartsSilent) {
     for (const MusicMood& mood : music_moods) {
         SCOPED_TRACE(mood.name);
         const std::string pcm = compose_music(mood, 10.0f);
-        const std::vector<int16_t> left = channel(pcm, 0);
-        const std::vector<int16_t> right = channel(pcm, 1);
-        EXPECT_EQ(std::max(peak(left), peak(right)), 27851);
+        const std::vector<int16_t> left = pcm_channel(pcm, 0);
+        const std::vector<int16_t> right = pcm_channel(pcm, 1);
+        EXPECT_EQ(std::max(pcm_peak(left), pcm_peak(right)), 27851);
         EXPECT_EQ(left[0], 0);
         EXPECT_EQ(right[0], 0);
     }
@@ -102,8 +102,8 @@ TEST(Composer, EveryMoodPeaksAtTheSameLevelAndStartsSilent) {
 // The same music 10 s and 12 s long differs only by the fade of the shorter one's last two
 // seconds (and each track's own gain): their ratio falls as a straight line to 0.
 TEST(Composer, TheLastTwoSecondsFallLinearly) {
-    const std::vector<int16_t> short_track = channel(compose_music(music_moods[0], 10.0f), 0);
-    const std::vector<int16_t> long_track = channel(compose_music(music_moods[0], 12.0f), 0);
+    const std::vector<int16_t> short_track = pcm_channel(compose_music(music_moods[0], 10.0f), 0);
+    const std::vector<int16_t> long_track = pcm_channel(compose_music(music_moods[0], 12.0f), 0);
     double gains = 0.0;  // the ratio of the two gains, measured before the fade
     int measured = 0;
     for (std::size_t i = 2 * rate; i < 8 * rate; ++i) {
@@ -137,9 +137,9 @@ TEST(Composer, CinematicBoomsEveryEighthBeatAndCalmNever) {
     for (const auto& [name, beat, boom] : cases) {
         SCOPED_TRACE(std::string(name) + " " + std::to_string(beat));
         const MusicMood& mood = music_mood(name);
-        const std::vector<int16_t> left = channel(compose_music(mood, 20.0f), 0);
+        const std::vector<int16_t> left = pcm_channel(compose_music(mood, 20.0f), 0);
         const double at = beat * 60.0 / mood.bpm;
-        const double level = strength(left, at, 0.4, 45.0) / 32767.0;
+        const double level = tone_strength(left, at, 0.4, 45.0) / 32767.0;
         if (boom) {
             EXPECT_GT(level, 0.05);
         } else {

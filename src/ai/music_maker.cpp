@@ -13,6 +13,7 @@
 #include "ai/clip_length.h"
 #include "ai/composer.h"
 #include "ai/model_voice.h"
+#include "ai/path_argument.h"
 #include "platform/atomic_file.h"
 #include "platform/errno_text.h"
 #include "sound/wav_file.h"
@@ -42,10 +43,12 @@ std::expected<fs::path, std::string> make_with_model(std::string_view model, std
     // A length that is not a number is clamped as the composer's; any other goes rounded, not
     // clamped.
     const float length = std::isfinite(secs) ? secs : composer_length(secs);
-    // Paths go to the script as their own bytes, as argparse hands them to open().
-    const auto run = run_ai_helper(
-        {"music", std::string(model), "--prompt", words, "--seconds", fmt::format("{:.0f}", length),
-         "--repo", (ai_dir() / "heartlib").native(), "--out", pending->temp_path().native()});
+    // Paths go to the script as their own bytes, as argparse hands them to open(), and never
+    // start with "-", which argparse would take for an option.
+    const auto run = run_ai_helper({"music", std::string(model), "--prompt", words, "--seconds",
+                                    fmt::format("{:.0f}", length), "--repo",
+                                    path_argument(ai_dir() / "heartlib"), "--out",
+                                    path_argument(pending->temp_path())});
     if (!run) return std::unexpected(std::move(run.error()));
     if (run->exit_code != 0) {
         return std::unexpected("The music model failed: " + model_error_line(run->errors));

@@ -262,6 +262,18 @@ TEST_F(RealMusicModel, EachModelGivesAWav) {
     }
 }
 
+// A relative output in a folder whose name starts with "-" is no option to the script.
+TEST_F(RealMusicModel, ARelativeOutputStartingWithADashIsAPath) {
+    fs::create_directories(folder() / "-songs");
+    const fs::path before = fs::current_path();
+    fs::current_path(folder());
+    const auto track = make_music_track("yue2", "Calm", "", 3.0f, "-songs/track.mp3");
+    fs::current_path(before);
+    ASSERT_TRUE(track) << track.error();
+    EXPECT_EQ(*track, "-songs/track.wav");
+    EXPECT_EQ(music_folder_names(folder() / "-songs"), std::vector<std::string>{"track.wav"});
+}
+
 TEST_F(RealMusicModel, AModelTheScriptDoesNotKnowEndsWithItsMessage) {
     const auto track = make_music_track("kokoro", "Calm", "", 3.0f, folder() / "song");
     ASSERT_FALSE(track);

@@ -16,15 +16,12 @@
 #include "ai/path_argument.h"
 #include "platform/atomic_file.h"
 #include "platform/errno_text.h"
+#include "platform/unicode.h"
 #include "sound/wav_file.h"
 
 namespace tav {
 namespace fs = std::filesystem;
 namespace {
-
-bool is_blank(std::string_view text) {
-    return text.find_first_not_of(" \t\r\n\f\v") == std::string_view::npos;
-}
 
 std::expected<fs::path, std::string> make_with_model(std::string_view model, std::string_view mood,
                                                      std::string_view prompt, float secs,
@@ -37,15 +34,16 @@ std::expected<fs::path, std::string> make_with_model(std::string_view model, std
         PendingFile::begin(wav, 0666, LinkTarget::follow, TempName::same_extension);
     if (!pending) return std::unexpected(errno_text(pending.error()));
 
-    const std::string words = is_blank(prompt)
+    const std::string words = trim(prompt).empty()
                                   ? fmt::format("{} instrumental background music", mood)
                                   : std::string(prompt);
     // A length that is not a number is clamped as the composer's; any other goes rounded, not
     // clamped.
     const float length = std::isfinite(secs) ? secs : composer_length(secs);
-    // Paths go to the script as their own bytes, as argparse hands them to open(), and never
-    // start with "-", which argparse would take for an option.
-    const auto run = run_ai_helper({"music", std::string(model), "--prompt", words, "--seconds",
+    // Nothing the user typed may start an argument with "-", which argparse takes for an option:
+    // the prompt comes joined to its option, and paths go as their own bytes (argparse hands them
+    // to open()), absolute or from "./".
+    const auto run = run_ai_helper({"music", std::string(model), "--prompt=" + words, "--seconds",
                                     fmt::format("{:.0f}", length), "--repo",
                                     path_argument(ai_dir() / "heartlib"), "--out",
                                     path_argument(pending->temp_path())});

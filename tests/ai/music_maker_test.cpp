@@ -167,11 +167,11 @@ TEST_F(MusicModelTest, TheScriptGetsThePromptTheRoundedLengthAndATemporaryWav) {
         EXPECT_EQ(music_folder_names(folder()), std::vector<std::string>{"song.wav"});
 
         const std::vector<std::string> args = arguments();
-        ASSERT_EQ(args.size(), 11u);
+        ASSERT_EQ(args.size(), 10u);
         EXPECT_EQ(std::vector<std::string>(args.begin() + 1, args.end() - 1),
-                  (std::vector<std::string>{"music", c.model, "--prompt", c.sent_prompt,
-                                            "--seconds", c.sent_secs, "--repo",
-                                            (ai_dir() / "heartlib").string(), "--out"}));
+                  (std::vector<std::string>{
+                      "music", c.model, std::string("--prompt=") + c.sent_prompt, "--seconds",
+                      c.sent_secs, "--repo", (ai_dir() / "heartlib").string(), "--out"}));
         const fs::path out = args.back();
         EXPECT_EQ(out.parent_path(), folder());
         EXPECT_TRUE(out.filename().string().starts_with(".song.wav.tmp-")) << out;
@@ -262,16 +262,19 @@ TEST_F(RealMusicModel, EachModelGivesAWav) {
     }
 }
 
-// A relative output in a folder whose name starts with "-" is no option to the script.
-TEST_F(RealMusicModel, ARelativeOutputStartingWithADashIsAPath) {
+// A prompt, or a relative output in a folder, whose name starts with "-" is no option to the
+// script.
+TEST_F(RealMusicModel, WordsAndPathsStartingWithADashAreNoOptions) {
     fs::create_directories(folder() / "-songs");
     const fs::path before = fs::current_path();
     fs::current_path(folder());
-    const auto track = make_music_track("yue2", "Calm", "", 3.0f, "-songs/track.mp3");
+    const auto track = make_music_track("yue2", "Calm", "-80s synth", 3.0f, "-songs/track.mp3");
     fs::current_path(before);
     ASSERT_TRUE(track) << track.error();
     EXPECT_EQ(*track, "-songs/track.wav");
     EXPECT_EQ(music_folder_names(folder() / "-songs"), std::vector<std::string>{"track.wav"});
+    EXPECT_NE(test::read_file(world_.root() / "calls.log").find("style='-80s synth'"),
+              std::string::npos);
 }
 
 TEST_F(RealMusicModel, AModelTheScriptDoesNotKnowEndsWithItsMessage) {

@@ -127,6 +127,7 @@ std::string compose_music(const MusicMood& mood, float secs) {
 
         float voices = 0.0f;
         for (std::size_t j = 0; j < 6; ++j) {
+            // 64-bit, as a 32-bit phase of thousands of cycles keeps too little of its fraction.
             const double phase = notes.pad_hz[j] * t + pad_offsets[j / 2];
             const auto u = static_cast<float>(phase - std::floor(phase));
             voices += 0.5f * turn_sin(u) + 0.5f * (2.0f * u - 1.0f);

@@ -91,9 +91,12 @@ std::expected<ScriptOutput, std::string> run_ai_script(const std::vector<std::st
     if (!child) return std::unexpected(child.error());
 
     ChildDeadline deadline;
-    const std::chrono::milliseconds limit = ai_time_limits().model_run;
+    const bool music = !arguments.empty() && arguments[0] == "music";
+    const AiTimeLimits limits = ai_time_limits();
+    const std::chrono::milliseconds limit = music ? limits.music_run : limits.model_run;
     if (is_model_run(arguments)) deadline.at = ChildProcess::Clock::now() + limit;
-    const ChildExit exit = TAV_TRY(wait_or_stop(*child, deadline, "The voice model", limit));
+    const ChildExit exit = TAV_TRY(
+        wait_or_stop(*child, deadline, music ? "The music model" : "The voice model", limit));
     ChildOutput taken = child->take_output();
     return ScriptOutput{.exit_code = exit.exit_code,
                         .output = std::move(taken.output),

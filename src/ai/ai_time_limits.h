@@ -13,8 +13,9 @@ namespace tav {
 // installs (pip, uv, git, hf) have none: they download gigabytes and time out on the network.
 inline constexpr std::chrono::minutes computer_voice_time_limit{2};  // espeak-ng
 inline constexpr std::chrono::minutes speech_program_time_limit{15};
-inline constexpr std::chrono::minutes model_run_time_limit{60};  // the model-runner script
-inline constexpr std::chrono::seconds probe_time_limit{15};      // each run_captured
+inline constexpr std::chrono::minutes model_run_time_limit{60};   // the model-runner script
+inline constexpr std::chrono::minutes music_run_time_limit{120};  // its "music" command
+inline constexpr std::chrono::seconds probe_time_limit{15};       // each run_captured
 inline constexpr std::chrono::seconds ffprobe_time_limit{30};
 // The script's "check": importing a model's packages; a wedged import counts as not installed.
 inline constexpr std::chrono::seconds model_check_time_limit{120};
@@ -23,6 +24,7 @@ struct AiTimeLimits {
     std::chrono::milliseconds computer_voice = computer_voice_time_limit;
     std::chrono::milliseconds speech_program = speech_program_time_limit;
     std::chrono::milliseconds model_run = model_run_time_limit;
+    std::chrono::milliseconds music_run = music_run_time_limit;
     std::chrono::milliseconds probe = probe_time_limit;
     std::chrono::milliseconds ffprobe = ffprobe_time_limit;
     std::chrono::milliseconds model_check = model_check_time_limit;

@@ -12,10 +12,6 @@
 namespace tav {
 namespace fs = std::filesystem;
 
-namespace {
-
-// The last line of the script's error output without its line break, or "unknown error" when
-// there is no output at all.
 std::string model_error_line(std::string_view errors) {
     if (errors.empty()) return "unknown error";
     const std::string text = to_valid_utf8(errors);
@@ -27,8 +23,6 @@ std::string model_error_line(std::string_view errors) {
     }
     return std::string(line);
 }
-
-}  // namespace
 
 std::expected<void, std::string> speak_with_model(std::string_view model, std::string_view voice,
                                                   std::string_view text, const fs::path& clip) {

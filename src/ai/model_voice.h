@@ -10,6 +10,10 @@ namespace tav {
 inline constexpr std::string_view model_not_installed =
     "That voice model isn't installed yet. Open Voice & music to install it.";
 
+// The last line of the script's error output (invalid UTF-8 replaced) without its line break, or
+// "unknown error" when there is no output at all.
+std::string model_error_line(std::string_view errors);
+
 // Speaks `text` with a voice model of the private Python environment into the WAV file `clip`:
 // the text, untrimmed, goes to a text file beside the clip (the clip's name with "txt"), and the
 // model-runner script runs "tts MODEL --voice VOICE --text-file TEXT --out CLIP". The text file

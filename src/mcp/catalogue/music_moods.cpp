@@ -1,16 +1,14 @@
 #include "mcp/catalogue/music_moods.h"
 
-#include <array>
-#include <string_view>
-
-#include "mcp/catalogue/json_values.h"
+#include "ai/composer.h"
 
 namespace tav {
 
 nlohmann::json music_mood_names() {
-    constexpr std::array<std::string_view, 5> moods{"Upbeat", "Calm", "Corporate", "Playful",
-                                                    "Cinematic"};
-    return json_string_array(moods);
+    nlohmann::json names = nlohmann::json::array();
+    for (const MusicMood& mood : music_moods)
+        names.push_back(mood.name);
+    return names;
 }
 
 }  // namespace tav

@@ -16,24 +16,9 @@ constexpr double rate = pcm_sample_rate;
 constexpr float two_pi = 2.0f * std::numbers::pi_v<float>;
 constexpr float loudest = 0.85f;
 
-// sin(2π u) for u in [0, 1), within 1e-7 of the library's sine: an odd polynomial on a quarter
-// turn. The pad alone takes six sines a sample; inline, they cost a fraction of libm's calls.
-float turn_sin(float u) {
-    float x = u - 0.5f;  // sin(2π u) = -sin(2π x), x in [-0.5, 0.5)
-    if (x > 0.25f) x = 0.5f - x;
-    if (x < -0.25f) x = -0.5f - x;
-    const float y = two_pi * x;  // within ±π/2
-    const float y2 = y * y;
-    const float series =
-        1.0f + y2 * (-1.0f / 6 +
-                     y2 * (1.0f / 120 +
-                           y2 * (-1.0f / 5040 + y2 * (1.0f / 362880 + y2 * (-1.0f / 39916800)))));
-    return -y * series;
-}
-
 // sin(2π × cycles), reduced to one cycle in 64-bit first, so a long phase keeps its precision.
 float cycle_sin(double cycles) {
-    return turn_sin(static_cast<float>(cycles - std::floor(cycles)));
+    return std::sin(two_pi * static_cast<float>(cycles - std::floor(cycles)));
 }
 
 double note_hz(int note) {
@@ -130,7 +115,7 @@ std::string compose_music(const MusicMood& mood, float secs) {
             // 64-bit, as a 32-bit phase of thousands of cycles keeps too little of its fraction.
             const double phase = notes.pad_hz[j] * t + pad_offsets[j / 2];
             const auto u = static_cast<float>(phase - std::floor(phase));
-            voices += 0.5f * turn_sin(u) + 0.5f * (2.0f * u - 1.0f);
+            voices += 0.5f * std::sin(two_pi * u) + 0.5f * (2.0f * u - 1.0f);
         }
         const float bar_secs = in_bar * static_cast<float>(bar);
         const float squared = in_bar * in_bar;
@@ -158,7 +143,7 @@ std::string compose_music(const MusicMood& mood, float secs) {
         if (mood.drums) {
             if (b % 2 == 0) {
                 const float sweep = 80.0f * std::exp(-30.0f * zf) + 50.0f;
-                drums = cycle_sin(sweep * z) * std::exp(-18.0f * zf) * 0.45f;
+                drums = std::sin(two_pi * sweep * zf) * std::exp(-18.0f * zf) * 0.45f;
             } else {
                 drums = std::exp(-22.0f * zf) * noise.next() * 0.12f;
             }
@@ -167,7 +152,7 @@ std::string compose_music(const MusicMood& mood, float secs) {
             hat_low += (x - hat_low) * 0.6f;
             drums += std::exp(-60.0f * v) * (x - hat_low) * 0.08f;
         } else if (boom && b % 8 == 0) {
-            drums = cycle_sin(45.0 * z) * std::exp(-4.0f * zf) * 0.35f;
+            drums = std::sin(two_pi * 45.0f * zf) * std::exp(-4.0f * zf) * 0.35f;
         }
 
         const auto fade =

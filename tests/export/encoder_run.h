@@ -81,13 +81,6 @@ inline std::vector<FrameMessage> solid_frames(std::size_t count, uint32_t width,
     return messages;
 }
 
-inline std::set<std::string> names_in(const std::filesystem::path& folder) {
-    std::set<std::string> names;
-    for (const auto& entry : std::filesystem::directory_iterator(folder))
-        names.insert(entry.path().filename().string());
-    return names;
-}
-
 // Shell lines for a stand-in that writes its video to its last argument, as ffmpeg does: the
 // smallest file that passes for a whole MP4, one empty movie box.
 inline constexpr std::string_view write_fake_video =

@@ -78,8 +78,13 @@ TEST(PngFrames, AFinishedExportTakesAwayTheEarlierPicturesPastItsOwn) {
             if (!fs::exists(out / name)) test::write_file(out / name, "not ours");
         }
 
-        const FrameMessage end = c.finish ? FrameMessage(Finish{}) : FrameMessage(Cancel{});
-        EXPECT_EQ(encode(solid_frames(10, 6, 4, end), out, frames_input).end, c.outcome);
+        std::vector<FrameMessage> messages = solid_frames(10, 6, 4, std::nullopt);
+        if (c.finish) {
+            messages.emplace_back(Finish{});
+        } else {
+            messages.emplace_back(Cancel{});
+        }
+        EXPECT_EQ(encode(std::move(messages), out, frames_input).end, c.outcome);
         std::set<std::string> expected = others;
         for (uint32_t number = 1; number <= c.last; ++number)
             expected.insert(frame_file_name(number));

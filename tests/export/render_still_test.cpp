@@ -153,13 +153,7 @@ TEST(RenderStill, APictureThatCannotBeSavedThereFailsBeforeAnyWork) {
         {root / "cover.png",
          "Couldn't create the file " + (root / "cover.png").string() + ": Not a regular file."},
     };
-    const auto names_in_root = [&root] {
-        std::set<std::string> names;
-        for (const auto& entry : fs::directory_iterator(root))
-            names.insert(entry.path().filename().string());
-        return names;
-    };
-    const std::set<std::string> before = names_in_root();
+    const std::set<std::string> before = test::names_in(root);
     for (const auto& c : cases) {
         SCOPED_TRACE(c.out.string());
         const std::expected<void, std::string> made =
@@ -167,7 +161,7 @@ TEST(RenderStill, APictureThatCannotBeSavedThereFailsBeforeAnyWork) {
         ASSERT_FALSE(made);
         EXPECT_EQ(made.error(), c.message);
         EXPECT_FALSE(fs::exists(ran)) << "the card's browser started";
-        EXPECT_EQ(names_in_root(), before);
+        EXPECT_EQ(test::names_in(root), before);
         EXPECT_TRUE(fs::is_empty(root / "taken.png"));
         EXPECT_EQ(test::node_identity(root / "device"), device);
     }

@@ -12,7 +12,6 @@
 
 #include "mcp/call_guard.h"
 #include "mcp/catalogue/tool_catalogue.h"
-#include "mcp/folder_names.h"
 #include "mcp/session_save.h"
 #include "platform/scoped_env.h"
 #include "platform/test_files.h"
@@ -87,7 +86,7 @@ class CallWithRollback : public testing::Test {
         EXPECT_EQ(session_.project, before.project);
         EXPECT_EQ(session_.path, before.path);
         EXPECT_EQ(test::read_file(folder() / "talk.tavrodoc"), saved_bytes_);
-        EXPECT_EQ(test::names_in(folder()), std::vector<std::string>{"talk.tavrodoc"});
+        EXPECT_EQ(test::names_in(folder()), std::set<std::string>{"talk.tavrodoc"});
     }
 
   private:
@@ -184,7 +183,7 @@ TEST_F(CallWithRollback, AnExceptionEndsOnlyTheCallAndLeavesACrashReport) {
         expect_as_before(before);
 
         // Reports are named by the second: a second fault in the same second replaces the first.
-        const std::vector<std::string> reports = test::names_in(logs());
+        const std::set<std::string> reports = test::names_in(logs());
         ASSERT_FALSE(reports.empty()) << c.what;
         bool found = false;
         for (const std::string& name : reports) {

@@ -14,7 +14,6 @@
 #include <fmt/core.h>
 #include <gtest/gtest.h>
 
-#include "mcp/folder_names.h"
 #include "mcp/mcp_session.h"
 #include "model/project_file.h"
 #include "platform/scoped_env.h"
@@ -78,7 +77,7 @@ TEST_F(SessionSave, WithoutAPathTheFirstSaveChoosesAgentSecondsInDocuments) {
     EXPECT_EQ(session.path, first);
     EXPECT_EQ(test::read_file(first), pretty(session.project));
     EXPECT_EQ(session.saves, 2u);
-    EXPECT_EQ(test::names_in(agent_folder()), std::vector<std::string>{name});
+    EXPECT_EQ(test::names_in(agent_folder()), std::set<std::string>{name});
 }
 
 TEST_F(SessionSave, SessionsSavingInOneSecondEachGetTheirOwnFile) {
@@ -135,7 +134,7 @@ TEST_F(SessionSave, AFailedSaveGivesTheSystemsSentenceAndLeavesNothing) {
         EXPECT_EQ(session.saves, 0u) << c.what;
         EXPECT_EQ(session.project.title, "Kept in memory") << c.what;
     }
-    EXPECT_EQ(test::names_in(temp() / "work"), std::vector<std::string>{"taken.tavrodoc"});
+    EXPECT_EQ(test::names_in(temp() / "work"), std::set<std::string>{"taken.tavrodoc"});
     EXPECT_TRUE(test::names_in(temp() / "work" / "taken.tavrodoc").empty());
 }
 
@@ -198,7 +197,7 @@ TEST_F(SessionSave, ASessionOnAMissingFileCreatesItAtTheFirstSave) {
 
     start.session.project.title = "Made here";
     ASSERT_TRUE(save_session_project(start.session).has_value());
-    EXPECT_EQ(test::names_in(temp()), std::vector<std::string>{"new.tavrodoc"});
+    EXPECT_EQ(test::names_in(temp()), std::set<std::string>{"new.tavrodoc"});
 
     // Opened again, it reads back as the same project.
     SessionStart again = new_mcp_session(path);

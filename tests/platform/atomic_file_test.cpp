@@ -19,16 +19,9 @@ namespace tav {
 namespace {
 
 namespace fs = std::filesystem;
+using test::names_in;
 using test::permissions;
 using test::TempDir;
-
-std::set<std::string> names_in(const fs::path& folder) {
-    std::set<std::string> names;
-    for (const auto& entry : fs::directory_iterator(folder)) {
-        names.insert(entry.path().filename().string());
-    }
-    return names;
-}
 
 TEST(WriteFileAtomic, CreatesAndReplacesWholeFiles) {
     TempDir tmp;

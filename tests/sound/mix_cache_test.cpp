@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -18,14 +19,6 @@ namespace tav {
 namespace {
 
 namespace fs = std::filesystem;
-
-std::vector<std::string> names_in(const fs::path& folder) {
-    std::vector<std::string> names;
-    for (const fs::directory_entry& entry : fs::directory_iterator(folder))
-        names.push_back(entry.path().filename().string());
-    std::ranges::sort(names);
-    return names;
-}
 
 TEST(MixCache, Names) {
     test::TempDir temp;
@@ -63,9 +56,7 @@ TEST(MixCache, KeepsTheNewestWithinTheLimit) {
             test::set_written_at(temp.path() / name, when += 10);
         }
         evict_mix_cache(temp.path(), t.limit);
-        std::vector<std::string> kept = t.kept;
-        std::ranges::sort(kept);
-        EXPECT_EQ(names_in(temp.path()), kept);
+        EXPECT_EQ(test::names_in(temp.path()), std::set<std::string>(t.kept.begin(), t.kept.end()));
     }
 }
 
@@ -91,11 +82,10 @@ TEST(MixCache, LeavesOtherEntries) {
     }
 
     evict_mix_cache(folder, 5);
-    std::vector<std::string> expected = others;
-    expected.push_back("mix-0000000000000003.wav");
-    expected.push_back("mix-0000000000000005.wav");
-    std::ranges::sort(expected);
-    EXPECT_EQ(names_in(folder), expected);
+    std::set<std::string> expected(others.begin(), others.end());
+    expected.insert("mix-0000000000000003.wav");
+    expected.insert("mix-0000000000000005.wav");
+    EXPECT_EQ(test::names_in(folder), expected);
 }
 
 TEST(MixCache, MissingFolder) {

@@ -15,12 +15,12 @@ bool exists_here(const fs::path& path) {
     return fs::symlink_status(path, error).type() != fs::file_type::not_found;
 }
 
+}  // namespace
+
 void remove_quietly(const fs::path& path) {
     std::error_code ignored;
     fs::remove_all(path, ignored);
 }
-
-}  // namespace
 
 std::expected<FolderSwap, std::string> stage_folder(const fs::path& live) {
     const std::string name = live.filename().native();

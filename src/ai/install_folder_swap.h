@@ -30,4 +30,7 @@ void put_back(FolderSwap& swap);
 // Removes the parked old folder: the new one stays.
 void drop_parked(const FolderSwap& swap);
 
+// Removes a file or a folder with everything in it; a failure leaves what could not go.
+void remove_quietly(const std::filesystem::path& path);
+
 }  // namespace tav

@@ -24,11 +24,6 @@ namespace {
 
 constexpr std::string_view program_name = "sherpa-onnx-offline-tts";
 
-void remove_quietly(const fs::path& path) {
-    std::error_code ignored;
-    fs::remove_all(path, ignored);
-}
-
 std::expected<void, std::string> create_folder(const fs::path& folder) {
     std::error_code error;
     fs::create_directories(folder, error);

@@ -18,8 +18,8 @@ std::map<std::string, std::string> template_examples(std::string_view key);
 // Builds the template's video after the board's content: gives an untitled project a title from
 // the first two values, sets the explainer look, inserts the recipe's beats one shot each and
 // snaps item starts to the music's beat. Missing values take their examples. Gives the moment
-// keys that added items, in order. An unknown key changes nothing and is the only error of the
-// table as it stands; a failing insertion leaves the beats before it in place.
+// keys that added items, in order. An unknown key is an error and changes nothing; an insertion's
+// error is passed on, with the beats before it left in place.
 std::expected<std::vector<std::string>, std::string> build_from_template(
     Project& project, std::string_view key, const std::map<std::string, std::string>& values,
     const ItemMeasure& measure);

@@ -376,7 +376,9 @@ TEST(ApplyDirection, PhoneOpeningMakesTheFirstLineQuick) {
         EXPECT_EQ(texts, expected);
         const std::size_t h = c.drawings_before;
         if (!c.text) {
-            if (h > 0) EXPECT_EQ(p.elements[0].draw_secs, 2.6f);
+            if (h > 0) {
+                EXPECT_EQ(p.elements[0].draw_secs, 2.6f);
+            }
             continue;
         }
         for (std::size_t i = 0; i < h; ++i) {
@@ -412,12 +414,10 @@ TEST(ApplyDirection, MovesItemsOntoTheBeatWithTheirCount) {
         p.music = "song.mp3";
         p.music_bpm = c.bpm;
         p.beat_sync = c.beat_sync;
-        const std::vector<std::string> texts = apply_direction(p, false);
-        const bool has_text =
-            std::ranges::find(texts, "Moved 1 item(s) onto the music's beat.") != texts.end();
-        EXPECT_EQ(has_text, c.moved);
-        EXPECT_EQ(texts.size(), c.moved ? 5u : 4u);
-        if (c.moved) EXPECT_EQ(texts[3], "Moved 1 item(s) onto the music's beat.");
+        std::vector<std::string> expected{camera_text, look_text, paced(c.items), wide_ending};
+        if (c.moved) expected.insert(expected.end() - 1, "Moved 1 item(s) onto the music's beat.");
+        EXPECT_EQ(apply_direction(p, false), expected);
+        EXPECT_NEAR(p.elements[0].pause_secs, c.moved ? 1.1f : 1.2f, 1e-5f);
     }
 }
 

@@ -63,8 +63,8 @@ void direct_voice(Project& project, std::vector<std::string>& changes) {
     }
 }
 
-// The entrances and timings of one item of each kind; the counters say how many drawings and
-// pictures came before it.
+// How many drawings and pictures (images and vectors) the pacing has visited so far: their
+// entrances and times take turns.
 struct PaceCounters {
     std::size_t drawings = 0;
     std::size_t pictures = 0;

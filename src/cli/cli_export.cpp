@@ -25,8 +25,8 @@
 #include "export/output_check.h"
 #include "export/output_names.h"
 #include "export/render_video.h"
-#include "export/video_length.h"
 #include "model/timing.h"
+#include "model/video_length.h"
 
 namespace tav {
 namespace {
@@ -35,7 +35,6 @@ namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 
 constexpr auto report_interval = 400ms;
-constexpr float longest_short_video_secs = 180.0f;
 
 // Ends the job's record, when the run has a job.
 void finish_job(const std::optional<std::string>& job, std::string_view state,
@@ -136,11 +135,8 @@ void report_render_progress(const std::optional<std::string>& job, ExportProgres
 std::optional<std::string> long_video_warning(float length_secs, const std::vector<Shape>& shapes) {
     const bool short_video_shape =
         std::ranges::any_of(shapes, [](Shape shape) { return shape != Shape::Wide; });
-    if (!short_video_shape || !(length_secs > longest_short_video_secs)) return std::nullopt;
-    return fmt::format(
-        "This video is {}. Shorts and Reels only show videos up to 3:00 to people who don't "
-        "follow you, so a shorter cut will reach more viewers.",
-        video_length_text(length_secs));
+    if (!short_video_shape) return std::nullopt;
+    return shorts_length_message(length_secs);
 }
 
 int run_cli_export(const std::optional<std::string>& project_arg, const std::string& out,

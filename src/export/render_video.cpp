@@ -22,8 +22,8 @@
 #include "export/output_check.h"
 #include "export/output_names.h"
 #include "export/probe_tool.h"
-#include "export/video_length.h"
 #include "model/timing.h"
+#include "model/video_length.h"
 #include "sound/soundtrack_mix.h"
 
 namespace tav {

@@ -60,12 +60,13 @@ float compute_total_secs(const Project& project) {
     return std::fmax(clip_end, timeline_secs(project));
 }
 
-void sync_to_beat(Project& project) {
+std::size_t sync_to_beat(Project& project) {
     auto& items = project.elements;
     if (!project.music_bpm || !(*project.music_bpm > 0.0f) || !project.beat_sync ||
         !project.music || items.size() < 2) {
-        return;
+        return 0;
     }
+    std::size_t moved = 0;
     const float beat = 60.0f / *project.music_bpm;
     float t = step_times_from(0.0f, items[0]).step_end;
     for (std::size_t k = 1; k < items.size(); ++k) {
@@ -76,9 +77,11 @@ void sync_to_beat(Project& project) {
             moved_pause >= beat_pause_min) {
             items[k - 1].pause_secs = moved_pause;
             t = t + shift;
+            ++moved;
         }
         t = t + items[k].draw_secs + items[k].pause_secs;
     }
+    return moved;
 }
 
 void set_music(Project& project, std::optional<std::string> music, std::optional<float> bpm) {

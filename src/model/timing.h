@@ -49,8 +49,10 @@ float compute_total_secs(const Project& project);
 std::vector<NarrationTiming> narration_schedule(const std::vector<Element>& elements);
 
 // Moves item draw starts that lie close to a beat of the music onto it, by changing the pause
-// before them. Does nothing without music, a tempo, beat sync or a second item.
-void sync_to_beat(Project& project);
+// before them: the nearest beat (halves away from zero), when it lies more than 0.01 s and at most
+// 0.15 s away and the pause stays at least 0.15 s. Does nothing without music, a tempo above 0,
+// beat sync or a second item. Returns how many items moved.
+std::size_t sync_to_beat(Project& project);
 
 // Stores the music and its tempo, then syncs to the beat.
 void set_music(Project& project, std::optional<std::string> music, std::optional<float> bpm);

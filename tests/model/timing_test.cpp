@@ -1,5 +1,8 @@
 #include "model/timing.h"
 
+#include <cmath>
+#include <limits>
+
 #include <gtest/gtest.h>
 
 namespace tav {
@@ -91,13 +94,36 @@ TEST(SyncToBeat, MovesDrawStartsOntoNearBeats) {
     Project p = two_items();
     p.music = "music.mp3";
     p.music_bpm = 120.0f;  // beat 0.5 s: the draw start 5.1 moves to 5.0
-    sync_to_beat(p);
+    EXPECT_EQ(sync_to_beat(p), 1u);
     EXPECT_FLOAT_EQ(p.elements[0].pause_secs, 0.5f);
     EXPECT_FLOAT_EQ(p.elements[1].pause_secs, 0.6f);
     EXPECT_FLOAT_EQ(step_times(p.elements, 1).draw_start, 5.0f);
     const Project once = p;
-    sync_to_beat(p);  // already on the beat: nothing moves
+    EXPECT_EQ(sync_to_beat(p), 0u);  // already on the beat: nothing moves
     EXPECT_EQ(p, once);
+}
+
+TEST(SyncToBeat, AHalfwayTimeGoesToTheLaterBeat) {
+    // Beat 0.25 s: the draw start 5.125 lies halfway between 5.0 and 5.25 and moves 0.125 later.
+    Project p = two_items();
+    p.elements[0].pause_secs = 0.625f;
+    p.music = "music.mp3";
+    p.music_bpm = 240.0f;
+    EXPECT_EQ(sync_to_beat(p), 1u);
+    EXPECT_EQ(p.elements[0].pause_secs, 0.75f);
+}
+
+TEST(SyncToBeat, HugeOrInfiniteTimesMoveNothing) {
+    const float infinity = std::numeric_limits<float>::infinity();
+    for (const float pause : {1e30f, infinity, std::nanf("")}) {
+        SCOPED_TRACE(pause);
+        Project p = two_items();
+        p.elements[0].pause_secs = pause;
+        p.music = "music.mp3";
+        p.music_bpm = 120.0f;
+        EXPECT_EQ(sync_to_beat(p), 0u);
+        EXPECT_FLOAT_EQ(p.elements[1].pause_secs, 0.6f);
+    }
 }
 
 TEST(SyncToBeat, ShiftsOutsideTheWindowOrBelowTheShortestPauseStay) {
@@ -123,7 +149,7 @@ TEST(SyncToBeat, ShiftsOutsideTheWindowOrBelowTheShortestPauseStay) {
         p.elements[0].draw_secs = 4.1f - 1.0f - c.first_pause;
         p.music = "music.mp3";
         p.music_bpm = 120.0f;
-        sync_to_beat(p);
+        EXPECT_EQ(sync_to_beat(p), c.expected_pause == c.first_pause ? 0u : 1u);
         EXPECT_NEAR(p.elements[0].pause_secs, c.expected_pause, 1e-5f);
     }
 }
@@ -135,7 +161,7 @@ TEST(SyncToBeat, LaterShiftsCountFromMovedTimes) {
     p.elements = {step(1, 2.5f, 0.6f), step(1, 2, 0.6f), step(1.6f, 1, 1)};
     p.music = "m.mp3";
     p.music_bpm = 120.0f;
-    sync_to_beat(p);
+    EXPECT_EQ(sync_to_beat(p), 1u);
     EXPECT_FLOAT_EQ(p.elements[0].pause_secs, 0.5f);
     EXPECT_FLOAT_EQ(p.elements[1].pause_secs, 0.6f);
     EXPECT_NEAR(step_times(p.elements, 2).draw_start, 9.2f, 1e-5f);
@@ -162,7 +188,7 @@ TEST(SyncToBeat, DoesNothingWithoutItsConditions) {
         p.music_bpm = c.bpm;
         p.beat_sync = c.beat_sync;
         const Project before = p;
-        sync_to_beat(p);
+        EXPECT_EQ(sync_to_beat(p), 0u);
         EXPECT_EQ(p, before);
     }
 }

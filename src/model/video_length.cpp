@@ -1,4 +1,4 @@
-#include "export/video_length.h"
+#include "model/video_length.h"
 
 #include <algorithm>
 #include <cmath>
@@ -13,6 +13,14 @@ namespace tav {
 std::string video_length_text(float secs) {
     const auto whole = saturate_cast<uint64_t>(std::floor(std::max(0.0, double{secs}) + 0.5));
     return fmt::format("{}:{:02}", whole / 60, whole % 60);
+}
+
+std::optional<std::string> shorts_length_message(float secs) {
+    if (!(secs > longest_short_video_secs)) return std::nullopt;
+    return fmt::format(
+        "This video is {}. Shorts and Reels only show videos up to 3:00 to people who don't "
+        "follow you, so a shorter cut will reach more viewers.",
+        video_length_text(secs));
 }
 
 std::optional<std::string> overlong_video_message(float secs) {

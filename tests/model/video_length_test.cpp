@@ -1,4 +1,4 @@
-#include "export/video_length.h"
+#include "model/video_length.h"
 
 #include <cmath>
 #include <limits>
@@ -29,6 +29,35 @@ TEST(VideoLengthText, MinutesAndTwoDigitSecondsRoundedHalvesUp) {
     };
     for (const auto& [secs, text] : cases)
         EXPECT_EQ(video_length_text(secs), text) << secs;
+}
+
+TEST(ShortsLengthMessage, PastThreeMinutesWithTheWholeLengthRounded) {
+    const float infinity = std::numeric_limits<float>::infinity();
+    const struct {
+        float secs;
+        std::optional<std::string> shown;  // the length in the message
+    } cases[] = {
+        {180.0f, std::nullopt},
+        {std::nanf(""), std::nullopt},
+        {-infinity, std::nullopt},
+        {180.4f, "3:00"},
+        {200.0f, "3:20"},
+        // Rounding the seconds apart from the minutes would read "3:60".
+        {239.7f, "4:00"},
+        {1e30f, "307445734561825860:15"},
+        {infinity, "307445734561825860:15"},
+    };
+    for (const auto& [secs, shown] : cases) {
+        SCOPED_TRACE(secs);
+        const std::optional<std::string> message = shorts_length_message(secs);
+        ASSERT_EQ(message.has_value(), shown.has_value());
+        if (shown) {
+            EXPECT_EQ(*message, "This video is " + *shown +
+                                    ". Shorts and Reels only show videos up to 3:00 to people "
+                                    "who don't follow you, so a shorter cut will reach more "
+                                    "viewers.");
+        }
+    }
 }
 
 TEST(OverlongVideoMessage, OnlyPast24Hours) {

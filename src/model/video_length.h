@@ -14,6 +14,16 @@ inline constexpr float longest_video_secs = 24.0f * 60.0f * 60.0f;
 // shows as that many.
 std::string video_length_text(float secs);
 
+// The longest video that short-video feeds (Shorts, Reels) show to people who don't follow the
+// channel.
+inline constexpr float longest_short_video_secs = 180.0f;
+
+// For a length past 3:00: "This video is {}. Shorts and Reels only show videos up to 3:00 to
+// people who don't follow you, so a shorter cut will reach more viewers." with
+// video_length_text. None for any other length. The export's warning for a tall or square video
+// and the production review both show it.
+std::optional<std::string> shorts_length_message(float secs);
+
 // For a length past the longest: "This video would be {} long; the longest Tavrolin makes is 24
 // hours. Check the items' times." with video_length_text. None for any other length.
 std::optional<std::string> overlong_video_message(float secs);

@@ -2,7 +2,8 @@
 // the save that every agent change ends with: project_to_json_pretty of the same project. The
 // project has 200 items of every kind with texts, cards, drawings, voice clips and music, so every
 // step and check has work. Also prints the review's own time per call, which the Director window
-// spends on every frame. The last line is (direction + review) / save.
+// spends on every frame, and the build of all twelve templates into one project with the real
+// text measure. The last line is (direction + review) / save.
 #include <cstdio>
 #include <cstdlib>
 
@@ -11,7 +12,10 @@
 #include "best_time.h"
 #include "direction/auto_direct.h"
 #include "direction/production_review.h"
+#include "direction/template_table.h"
+#include "direction/video_templates.h"
 #include "model/project_file.h"
+#include "render/element_size.h"
 #include "tests/direction/direction_workload.h"
 
 namespace {
@@ -48,9 +52,24 @@ int main() {
     const double save_ms = bench::best_ms([&] { keep(project_to_json_pretty(directed)); });
     const double direct_and_review_ms = direction_ms - copy_ms;
 
+    FontContext fonts = build_font_context({});
+    const ItemMeasure measure = item_measure(fonts);
+    bool built = true;
+    const double templates_ms = bench::best_ms([&] {
+        Project board = new_project();
+        for (const VideoTemplate& video_template : VIDEO_TEMPLATES)
+            built = built && build_from_template(board, video_template.key, {}, measure);
+        keep(board);
+    });
+    if (!built) {
+        std::fprintf(stderr, "A template failed to build.\n");
+        return EXIT_FAILURE;
+    }
+
     fmt::print("{} items: auto-direct and review {:.1f} us, the copy {:.1f} us\n",
                project.elements.size(), direct_and_review_ms * 1000.0, copy_ms * 1000.0);
     fmt::print("review alone: {:.1f} us per call\n", review_ms * 1000.0);
+    fmt::print("all twelve templates into one project: {:.1f} ms\n", templates_ms);
     fmt::print("save (project_to_json_pretty): {:.1f} us\n", save_ms * 1000.0);
     fmt::print("direction: {:.2f} (goal: at most 1.0)\n", direct_and_review_ms / save_ms);
     return EXIT_SUCCESS;

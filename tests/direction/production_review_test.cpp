@@ -9,21 +9,13 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/direction/timed_items.h"
+
 namespace tav {
 namespace {
 
-Element review_item(Kind kind, float move, float draw, float pause) {
-    Element e;
-    e.kind = std::move(kind);
-    e.move_secs = move;
-    e.draw_secs = draw;
-    e.pause_secs = pause;
-    return e;
-}
-
-Element review_text(std::string text, float move = 1.0f, float draw = 1.0f, float pause = 1.0f) {
-    return review_item(Text{std::move(text), 40.0f, "Clean"}, move, draw, pause);
-}
+using testing::timed_item;
+using testing::timed_text;
 
 Element with_voice(Element e, float secs = 2.0f) {
     e.narration = Narration{"Words.", "model", "voice", "clip.wav", secs, 0.0f};
@@ -35,9 +27,9 @@ Element with_voice(Element e, float secs = 2.0f) {
 Project good_project() {
     Project p = new_project();
     p.elements = {
-        with_voice(review_text("Why do plants grow?", 0.3f, 1.0f, 1.0f)),
-        with_voice(review_item(Drawing{"plant"}, 1.0f, 2.0f, 1.0f)),
-        review_item(Drawing{"sun"}, 1.0f, 2.0f, 1.0f),
+        with_voice(timed_text("Why do plants grow?", 0.3f, 1.0f, 1.0f)),
+        with_voice(timed_item(Drawing{"plant"}, 1.0f, 2.0f, 1.0f)),
+        timed_item(Drawing{"sun"}, 1.0f, 2.0f, 1.0f),
     };
     p.elements[0].reveal = Reveal::Typewriter;
     p.elements[0].emphasis = Emphasis::Underline;
@@ -52,7 +44,7 @@ Project good_project() {
 Project lasting(float secs, Shape shape) {
     Project p = new_project();
     p.shape = shape;
-    p.elements = {review_text("Why?", 0.0f, 0.0f, secs)};
+    p.elements = {timed_text("Why?", 0.0f, 0.0f, secs)};
     p.zoom_out_at_end = false;
     p.end_hold_secs = 0.0f;
     return p;
@@ -118,7 +110,7 @@ TEST(ReviewProject, ScoreTakes25PerHigh9PerMediumAnd4PerLowIssue) {
     // Never below 0.
     Project many = good_project();
     for (int i = 0; i < 20; ++i)
-        many.elements.push_back(review_item(Drawing{"ghost"}, 0.1f, 0.1f, 0.1f));
+        many.elements.push_back(timed_item(Drawing{"ghost"}, 0.1f, 0.1f, 0.1f));
     for (Element& e : many.elements)
         e.color = {255, 255, 255};
     EXPECT_EQ(review_project(many).score, 0u);
@@ -163,7 +155,7 @@ TEST(ReviewProject, PhonesWantWordsAndVoiceEarly) {
     // Only drawings: no words anywhere, and no Text item to point at.
     Project pictures = new_project();
     pictures.shape = Shape::Square;
-    pictures.elements = {review_item(Drawing{"cat"}, 0.3f, 1, 1)};
+    pictures.elements = {timed_item(Drawing{"cat"}, 0.3f, 1, 1)};
     const std::optional<Issue> none =
         find_issue(review_project(pictures), "No words are fully on screen anywhere.");
     ASSERT_TRUE(none);
@@ -187,7 +179,7 @@ TEST(ReviewProject, PhonesWantWordsAndVoiceEarly) {
     }));
     // A card written by 3.0 s is words on screen in time.
     late.elements.insert(late.elements.begin(),
-                         review_item(Web{Card{"quote", {{"quote", "Hi"}}}}, 0.0f, 3.0f, 0.0f));
+                         timed_item(Web{Card{"quote", {{"quote", "Hi"}}}}, 0.0f, 3.0f, 0.0f));
     EXPECT_TRUE(std::ranges::none_of(review_project(late).issues, [](const Issue& i) {
         return i.message.starts_with("No words are fully on screen");
     }));
@@ -252,7 +244,7 @@ TEST(ReviewProject, OpeningLineHooksOrGetsAFix) {
         p.shape = c.shape;
         p.elements.erase(p.elements.begin());
         for (std::size_t i = 0; i < c.texts.size(); ++i)
-            p.elements.insert(p.elements.begin() + i, review_text(c.texts[i], 0.5f, 0.5f, 0.5f));
+            p.elements.insert(p.elements.begin() + i, timed_text(c.texts[i], 0.5f, 0.5f, 0.5f));
         const Review review = review_project(p);
         if (c.strength) {
             EXPECT_TRUE(
@@ -337,21 +329,19 @@ TEST(ReviewProject, ItemsWithTooManyWordsTooLittleTimeOrSlowEntrances) {
         std::vector<std::string> messages;  // about item 2, in order
     };
     const Case cases[] = {
-        {"15 words", review_text(fifteen), {"Item 2 has 15 words on screen."}},
-        {"14 words", review_text(fifteen.substr(2)), {}},
+        {"15 words", timed_text(fifteen), {"Item 2 has 15 words on screen."}},
+        {"14 words", timed_text(fifteen.substr(2)), {}},
         // 30 words need 6.86 s: 0.1 + 0.1 of its own and 4 of the next item's.
         {"30 words briefly",
-         review_text(fifteen + " " + fifteen, 1.0f, 0.1f, 0.1f),
+         timed_text(fifteen + " " + fifteen, 1.0f, 0.1f, 0.1f),
          {"Item 2 has 30 words on screen.",
           "Item 2 may not stay readable long enough (30 words)."}},
-        {"slow drawing",
-         review_item(Drawing{"cat"}, 1, 7.5f, 1),
-         {"Item 2 takes 7.5 s to appear."}},
-        {"7 s is not slow", review_item(Drawing{"cat"}, 1, 7.0f, 1), {}},
-        {"slow text", review_text("Hi", 1, 7.04f, 1), {"Item 2 takes 7.0 s to appear."}},
-        {"pictures may be slow", review_item(Image{"a.png"}, 1, 9.0f, 1), {}},
+        {"slow drawing", timed_item(Drawing{"cat"}, 1, 7.5f, 1), {"Item 2 takes 7.5 s to appear."}},
+        {"7 s is not slow", timed_item(Drawing{"cat"}, 1, 7.0f, 1), {}},
+        {"slow text", timed_text("Hi", 1, 7.04f, 1), {"Item 2 takes 7.0 s to appear."}},
+        {"pictures may be slow", timed_item(Image{"a.png"}, 1, 9.0f, 1), {}},
         {"html cards have no words to read",
-         review_item(Web{Card{"html", {{"html", fifteen}}}}, 1, 0.1f, 0.1f),
+         timed_item(Web{Card{"html", {{"html", fifteen}}}}, 1, 0.1f, 0.1f),
          {}},
     };
     for (const Case& c : cases) {
@@ -367,7 +357,7 @@ TEST(ReviewProject, ItemsWithTooManyWordsTooLittleTimeOrSlowEntrances) {
     }
     // The last item counts on no later ones.
     Project last = good_project();
-    last.elements.push_back(review_text("one two three four five six", 0.0f, 0.5f, 0.5f));
+    last.elements.push_back(timed_text("one two three four five six", 0.0f, 0.5f, 0.5f));
     last.elements.back().reveal = Reveal::Fade;
     const std::optional<Issue> issue =
         find_issue(review_project(last), "Item 4 may not stay readable long enough (6 words).");
@@ -397,7 +387,7 @@ TEST(ReviewProject, EntranceRunsAndVariety) {
         Project p = good_project();
         p.elements.resize(1);
         for (std::size_t i = 1; i < c.reveals.size(); ++i)
-            p.elements.push_back(review_item(Drawing{"cat"}, 0.5f, 1.0f, 0.5f));
+            p.elements.push_back(timed_item(Drawing{"cat"}, 0.5f, 1.0f, 0.5f));
         for (std::size_t i = 0; i < c.reveals.size(); ++i)
             p.elements[i].reveal = c.reveals[i];
         const Review review = review_project(p);
@@ -437,7 +427,7 @@ TEST(ReviewProject, EmphasisNeitherMissingNorEverywhere) {
     };
     for (const Case& c : cases) {
         Project p = good_project();
-        p.elements.resize(c.items, review_item(Drawing{"cat"}, 1, 1, 1));
+        p.elements.resize(c.items, timed_item(Drawing{"cat"}, 1, 1, 1));
         for (std::size_t i = 0; i < c.items; ++i)
             p.elements[i].emphasis = i < c.emphasised ? Emphasis::Pulse : Emphasis::None;
         std::vector<std::string> found;
@@ -515,7 +505,7 @@ TEST(ReviewProject, SceneChecks) {
         {"four fonts",
          [](Project& p) {
              for (const char* font : {"A", "B", "Clean"})
-                 p.elements.push_back(review_item(Text{"Why?", 40.0f, font}, 1, 1, 1));
+                 p.elements.push_back(timed_item(Text{"Why?", 40.0f, font}, 1, 1, 1));
              p.elements.back().reveal = Reveal::Pop;
              p.elements[3].emphasis = Emphasis::Circle;
              std::get<Text>(p.elements[0].kind).font = "C";
@@ -525,7 +515,7 @@ TEST(ReviewProject, SceneChecks) {
         {"three fonts",
          [](Project& p) {
              for (const char* font : {"A", "B", "Clean"})
-                 p.elements.push_back(review_item(Text{"Why?", 40.0f, font}, 1, 1, 1));
+                 p.elements.push_back(timed_item(Text{"Why?", 40.0f, font}, 1, 1, 1));
              p.elements.back().reveal = Reveal::Pop;
              p.elements[3].emphasis = Emphasis::Circle;
          },
@@ -541,7 +531,7 @@ TEST(ReviewProject, SceneChecks) {
         {"white ink on white",
          [](Project& p) {
              p.elements[1].color = {255, 255, 255};
-             p.elements.push_back(review_item(Image{"a.png"}, 1, 1, 1));  // not inked
+             p.elements.push_back(timed_item(Image{"a.png"}, 1, 1, 1));  // not inked
          },
          {"Item 2 is hard to see against the background."},
          {"medium"}},

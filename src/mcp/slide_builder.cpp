@@ -86,6 +86,33 @@ const json* slide_bullet_list(const json& args) {
     return found != args.end() && found->is_array() ? &*found : nullptr;
 }
 
+// A Text item per string of the list, in rows shared out by the list's whole length.
+struct SlideAnchors {
+    float tx;  // the texts' anchor x
+    float cx;  // the slide's centre x
+};
+
+void append_slide_bullets(Project& project, const json& bullets, SlideAnchors at,
+                          const std::string& font, bool phone) {
+    const float rows = static_cast<float>(std::max<std::size_t>(bullets.size(), 1));
+    const float step = std::min(bullet_rows_height / rows, widest_bullet_step);
+    std::size_t row = 0;
+    for (const json& bullet : bullets) {
+        if (!bullet.is_string()) continue;
+        const std::string& words = bullet.get_ref<const std::string&>();
+        std::string text = std::string(bullet_prefix) + words;
+        if (phone) text = wrap_text(text, phone_bullet_chars);
+        const float y = first_bullet_y + static_cast<float>(row) * step;
+        Element item =
+            slide_item(project, Text{std::move(text), bullet_size, font}, {at.tx, y}, at.cx);
+        item.reveal = Reveal::WordByWord;
+        item.move_secs = 0.0f;
+        item.draw_secs = bullet_draw_secs(words);
+        project.elements.push_back(std::move(item));
+        ++row;
+    }
+}
+
 // Stacks the slide's items top to bottom in one column centred on (cx, 0): texts flush with the
 // column's left edge, anything else centred.
 void stack_slide_column(std::span<Element> slide, std::span<const Size> sizes, float cx) {
@@ -162,24 +189,8 @@ ToolResult build_slide(McpSession& session, const json& args) {
     title_item.emphasis = Emphasis::Underline;
     project.elements.push_back(std::move(title_item));
 
-    if (const json* bullets = slide_bullet_list(args)) {
-        const float rows = static_cast<float>(std::max<std::size_t>(bullets->size(), 1));
-        const float step = std::min(bullet_rows_height / rows, widest_bullet_step);
-        float y = first_bullet_y;
-        for (const json& bullet : *bullets) {
-            if (!bullet.is_string()) continue;
-            const std::string& words = bullet.get_ref<const std::string&>();
-            std::string text = std::string(bullet_prefix) + words;
-            if (phone) text = wrap_text(text, phone_bullet_chars);
-            Element item =
-                slide_item(project, Text{std::move(text), bullet_size, font}, {tx, y}, cx);
-            item.reveal = Reveal::WordByWord;
-            item.move_secs = 0.0f;
-            item.draw_secs = bullet_draw_secs(words);
-            project.elements.push_back(std::move(item));
-            y += step;
-        }
-    }
+    if (const json* bullets = slide_bullet_list(args))
+        append_slide_bullets(project, *bullets, {tx, cx}, font, phone);
 
     if (drawing) {
         const std::expected<const LibraryItem*, std::string> found = drawing_named(*drawing);

@@ -8,6 +8,7 @@
 #include "base/text_hash.h"
 #include "mcp/call_guard.h"
 #include "mcp/project_tools.h"
+#include "mcp/slide_builder.h"
 
 namespace tav {
 namespace {
@@ -28,7 +29,7 @@ const std::unordered_map<std::string, ToolSlot, TextHash, std::equal_to<>>& tool
         {"add_html", {nullptr, SessionUse::changes}},
         {"add_image", {nullptr, SessionUse::changes}},
         {"set_scene", {nullptr, SessionUse::changes}},
-        {"add_slide", {nullptr, SessionUse::changes}},
+        {"add_slide", {build_slide, SessionUse::changes}},
         {"list_jobs", {nullptr, SessionUse::reads}},
         {"list_fonts", {list_fonts_tool, SessionUse::reads}},
         {"make_music", {nullptr, SessionUse::changes}},

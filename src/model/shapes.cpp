@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "model/shot_fit.h"
 #include "platform/unicode.h"
 
 namespace tav {
@@ -100,12 +101,6 @@ Camera frame_bounds_for_shape(bool captions, Shape shape, BoardRect rect, float 
     const float bottom = top + (safe.y1 - safe.y0) * f.height / zoom;
     view.y += placing_move(top, bottom, rect.min_y, rect.max_y);
     return {view, zoom};
-}
-
-BoardRect item_box(const Element& element, Size size) {
-    const float hw = std::fabs(size.w) / 2.0f;
-    const float hh = std::fabs(size.h) / 2.0f;
-    return {element.pos.x - hw, element.pos.y - hh, element.pos.x + hw, element.pos.y + hh};
 }
 
 Camera element_view(const Project& project, std::size_t index, const ItemMeasure& measure) {

@@ -59,8 +59,4 @@ Camera overview_view(const Project& project, const ItemMeasure& measure);
 // The same with the items already measured: `sizes` holds one size per item.
 Camera overview_view_of_sizes(const Project& project, std::span<const Size> sizes);
 
-// The box of an item measured at `size`, centred on its position; the sign of the size does
-// not count.
-BoardRect item_box(const Element& element, Size size);
-
 }  // namespace tav

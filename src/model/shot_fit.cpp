@@ -127,6 +127,12 @@ Camera nudge_along(const Frame& f, Camera v, bool across, BoardRect target,
 
 }  // namespace
 
+BoardRect item_box(const Element& element, Size size) {
+    const float hw = std::fabs(size.w) / 2.0f;
+    const float hh = std::fabs(size.h) / 2.0f;
+    return {element.pos.x - hw, element.pos.y - hh, element.pos.x + hw, element.pos.y + hh};
+}
+
 BoardRect united(BoardRect a, BoardRect b) {
     return {std::fmin(a.min_x, b.min_x), std::fmin(a.min_y, b.min_y), std::fmax(a.max_x, b.max_x),
             std::fmax(a.max_y, b.max_y)};

@@ -25,6 +25,10 @@ inline float box_high(BoardRect box, bool across) {
     return across ? box.max_x : box.max_y;
 }
 
+// The box of an item measured at `size`, centred on its position; the sign of the size does
+// not count.
+BoardRect item_box(const Element& element, Size size);
+
 // The smallest box holding both.
 BoardRect united(BoardRect a, BoardRect b);
 

@@ -9,6 +9,7 @@
 #include "mcp/call_guard.h"
 #include "mcp/project_tools.h"
 #include "mcp/slide_builder.h"
+#include "mcp/scene_tool.h"
 
 namespace tav {
 namespace {
@@ -28,7 +29,7 @@ const std::unordered_map<std::string, ToolSlot, TextHash, std::equal_to<>>& tool
         {"add_card", {nullptr, SessionUse::changes}},
         {"add_html", {nullptr, SessionUse::changes}},
         {"add_image", {nullptr, SessionUse::changes}},
-        {"set_scene", {nullptr, SessionUse::changes}},
+        {"set_scene", {set_scene_tool, SessionUse::changes}},
         {"add_slide", {build_slide, SessionUse::changes}},
         {"list_jobs", {nullptr, SessionUse::reads}},
         {"list_fonts", {list_fonts_tool, SessionUse::reads}},

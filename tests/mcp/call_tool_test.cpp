@@ -47,7 +47,8 @@ TEST(CallTool, OnlyAnExactNameNamesATool) {
 TEST(CallTool, TheToolsOfLaterVersionsSayTheyArentBuiltYet) {
     // The project tools have their own tests, which give them a home of their own to save in.
     const std::set<std::string> built = {"create_project", "open_project", "get_project",
-                                         "save_project",   "list_fonts",   "add_slide"};
+                                         "save_project",   "list_fonts",   "add_slide",
+                                         "set_scene"};
     std::size_t later = 0;
     for (const json& entry : tool_catalogue()) {
         const std::string name = entry.at("name");
@@ -59,7 +60,7 @@ TEST(CallTool, TheToolsOfLaterVersionsSayTheyArentBuiltYet) {
         EXPECT_EQ(result.error(), fmt::format("The {} tool isn't built yet.", name));
         EXPECT_EQ(session.project, new_project()) << name;
     }
-    EXPECT_EQ(later, 35u);
+    EXPECT_EQ(later, tool_catalogue().size() - built.size());
 }
 
 // A session on a saved project in a folder of its own, with a home and a data folder of the

@@ -265,10 +265,13 @@ TEST_F(CardToolsTest, CardsTakeTheRenderedSizeAndTimingAndPreviewOneFrame) {
         EXPECT_EQ(card_web_of(session, 3).frames, 0.0f);
         EXPECT_EQ(session.project.elements[3].reveal, Reveal::Wipe);
 
-        // 4: a still card asked to come in Instant does, although the fit would wipe it in.
-        reply = add(
-            "add_html",
-            {{"css", still_card_css}, {"width", 300}, {"animate", false}, {"reveal", "instant"}});
+        // 4: a still card asked to come in Instant does, although the fit would wipe it in. Its
+        // markup looks like a path, which names no folder: only the card's hash does.
+        reply = add("add_html", {{"html", "<!--../../escape-->"},
+                                 {"css", still_card_css},
+                                 {"width", 300},
+                                 {"animate", false},
+                                 {"reveal", "instant"}});
         EXPECT_EQ(reply["card"], still_card);
         EXPECT_EQ(session.project.elements[4].reveal, Reveal::Instant);
 
@@ -342,6 +345,13 @@ TEST_F(CardToolsTest, CardsTakeTheRenderedSizeAndTimingAndPreviewOneFrame) {
                       card_frame_bytes(session, p.index, p.frame))
                 << call;
         }
+        for (const auto& entry : fs::directory_iterator(card_cache_dir())) {
+            const std::string name = entry.path().filename().string();
+            EXPECT_TRUE(name.size() == 16 &&
+                        name.find_first_not_of("0123456789abcdef") == std::string::npos)
+                << name;
+        }
+        EXPECT_FALSE(fs::exists(card_cache_dir().parent_path().parent_path() / "escape"));
     });
 }
 

@@ -53,11 +53,9 @@ Vec2 free_place(std::span<const Element> others, Size size) {
         boxes.push_back({item.pos, element_board_size(item)});
 
     const PlacedBox& last = boxes.back();
-    const Vec2 right{last.center.x + (last.size.w + size.w) / 2.0f + placement_gap,
-                     last.center.y};
+    const Vec2 right{last.center.x + (last.size.w + size.w) / 2.0f + placement_gap, last.center.y};
     if (place_is_free(boxes, right, size)) return right;
-    const Vec2 below{last.center.x,
-                     last.center.y + (last.size.h + size.h) / 2.0f + placement_gap};
+    const Vec2 below{last.center.x, last.center.y + (last.size.h + size.h) / 2.0f + placement_gap};
     if (place_is_free(boxes, below, size)) return below;
 
     const float cell_w = std::fmax(size.w, smallest_cell_w) + placement_gap;
@@ -77,8 +75,8 @@ ToolResult append_item(McpSession& session, Kind kind, const json& args) {
     Project& project = session.project;
 
     const bool text = std::holds_alternative<Text>(kind);
-    Element item = new_element(project, std::move(kind),
-                               positioned ? Vec2{*x, *y} : Vec2{0.0f, 0.0f});
+    Element item =
+        new_element(project, std::move(kind), positioned ? Vec2{*x, *y} : Vec2{0.0f, 0.0f});
     if (text) item.reveal = Reveal::Typewriter;
     const std::size_t index = project.elements.size();
     project.elements.push_back(std::move(item));
@@ -88,8 +86,8 @@ ToolResult append_item(McpSession& session, Kind kind, const json& args) {
 
     if (!positioned) {
         Element& added = project.elements[index];
-        const Vec2 place = free_place(std::span(project.elements).first(index),
-                                      element_board_size(added));
+        const Vec2 place =
+            free_place(std::span(project.elements).first(index), element_board_size(added));
         if (added.camera) {
             added.camera->center.x += place.x - added.pos.x;
             added.camera->center.y += place.y - added.pos.y;

@@ -17,6 +17,7 @@
 #include "cards/card_kinds.h"
 #include "cards/card_preview.h"
 #include "mcp/agent_listings.h"
+#include "mcp/append_item.h"
 #include "mcp/card_item.h"
 #include "mcp/catalogue/arguments.h"
 #include "mcp/catalogue/fields.h"
@@ -85,24 +86,6 @@ std::string card_field_keys(const CardKind& kind) {
     return fmt::format("{}", fmt::join(keys, ", "));
 }
 
-// Stand-in for append_item until the adding tools land: appends the item at the call's position
-// (or (0, 0)), applies the call's item properties and saves.
-ToolResult append_card_standin(McpSession& session, Kind kind, const json& args) {
-    const std::optional<float> x = arg_number(args, "x"), y = arg_number(args, "y");
-    const Vec2 at = x && y ? Vec2{*x, *y} : Vec2{0.0f, 0.0f};
-    std::vector<Element>& items = session.project.elements;
-    items.push_back(new_element(session.project, std::move(kind), at));
-    const std::size_t index = items.size() - 1;
-    auto notes = apply_item_args(items, index, args);
-    if (!notes) return std::unexpected(std::move(notes.error()));
-    if (auto saved = save_session_project(session); !saved) {
-        return std::unexpected(std::move(saved.error()));
-    }
-    return json{{"added_index", index},
-                {"notes", json_string_array(*notes)},
-                {"total_secs", json_number(compute_total_secs(session.project))}};
-}
-
 // add_card and add_html once the kind word is known.
 ToolResult add_card_of_kind(McpSession& session, std::string_view word, const json& args) {
     const CardKind* kind = card_kind(word);
@@ -120,13 +103,13 @@ ToolResult add_card_of_kind(McpSession& session, std::string_view word, const js
             "Give the card's content: {}. Call list_cards for examples.", card_field_keys(*kind)));
     }
     const float width = card_width_arg(args, kind->width);
-    ToolResult added = append_card_standin(session,
-                                           Web{.card = std::move(card),
-                                               .w = width,
-                                               .h = first_card_height_ratio * width,
-                                               .frames = first_card_frames,
-                                               .fps = first_card_fps},
-                                           args);
+    ToolResult added = append_item(session,
+                                   Web{.card = std::move(card),
+                                       .w = width,
+                                       .h = first_card_height_ratio * width,
+                                       .frames = first_card_frames,
+                                       .fps = first_card_fps},
+                                   args);
     if (!added) return added;
 
     const std::size_t index = arg_index(*added, "added_index").value_or(0);

@@ -45,9 +45,12 @@ TEST(CallTool, OnlyAnExactNameNamesATool) {
 }
 
 TEST(CallTool, TheToolsOfLaterVersionsSayTheyArentBuiltYet) {
-    // The project tools have their own tests, which give them a home of their own to save in.
-    const std::set<std::string> built = {"create_project", "open_project", "get_project",
-                                         "save_project", "list_fonts"};
+    // The project tools have their own tests, which give them a home of their own to save in;
+    // the card tools theirs, which keep the card engine's download from the internet.
+    const std::set<std::string> built = {"create_project", "open_project",       "get_project",
+                                         "save_project",   "list_fonts",         "list_cards",
+                                         "add_card",       "add_html",           "update_card",
+                                         "preview_card",   "install_card_engine"};
     std::size_t later = 0;
     for (const json& entry : tool_catalogue()) {
         const std::string name = entry.at("name");
@@ -59,7 +62,7 @@ TEST(CallTool, TheToolsOfLaterVersionsSayTheyArentBuiltYet) {
         EXPECT_EQ(result.error(), fmt::format("The {} tool isn't built yet.", name));
         EXPECT_EQ(session.project, new_project()) << name;
     }
-    EXPECT_EQ(later, 36u);
+    EXPECT_EQ(later, 30u);
 }
 
 // A session on a saved project in a folder of its own, with a home and a data folder of the

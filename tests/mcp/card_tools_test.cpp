@@ -13,6 +13,7 @@
 #include "card_engine_fence.h"
 #include "cards/card_engine_places.h"
 #include "cards/card_test_engine.h"
+#include "mcp/catalogue/fields.h"
 #include "mcp/catalogue/project_reading.h"
 #include "platform/time_limit.h"
 #include "render/card_frames.h"
@@ -321,6 +322,18 @@ TEST_F(CardToolsTest, CardsTakeTheRenderedSizeAndTimingAndPreviewOneFrame) {
         EXPECT_EQ(reply["card"]["frames"], 21);
         EXPECT_EQ(session.project.elements[3].reveal, Reveal::Draw);
         EXPECT_EQ(session.project.elements[3].draw_secs, 7.0f);
+
+        // The chart 2 turned into still steps (by an alias): the steps are read as the steps
+        // kind's field, and the chart's own fields stay in the card.
+        const FieldTexts chart_fields = card_web_of(session, 2).card.fields;
+        reply = add("update_card",
+                    {{"index", 2}, {"template", "Process"}, {"animate", false}, {"steps", "One"}});
+        EXPECT_EQ(reply["card"]["animated"], false);
+        const Card& steps = card_web_of(session, 2).card;
+        EXPECT_EQ(steps.template_key, "steps");
+        FieldTexts merged = chart_fields;
+        merged["steps"] = "One";
+        EXPECT_EQ(steps.fields, merged);
         expect_card_session_saved(session);
 
         // Previews: the last frame without a time, the first at 0 or before, the last past the

@@ -4,6 +4,7 @@
 #include <array>
 #include <cstddef>
 #include <optional>
+#include <ranges>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -22,6 +23,7 @@
 #include "mcp/catalogue/arguments.h"
 #include "mcp/catalogue/fields.h"
 #include "mcp/catalogue/json_values.h"
+#include "mcp/catalogue/word_lists.h"
 #include "mcp/item_args.h"
 #include "mcp/project_summary.h"
 #include "mcp/session_save.h"
@@ -41,7 +43,7 @@ constexpr float first_card_height_ratio = 0.55f;
 constexpr float first_card_frames = -1.0f;
 constexpr float first_card_fps = 25.0f;
 
-constexpr std::string_view preview_tip =
+constexpr std::string_view card_preview_tip =
     "Look at it with preview_card (just the card) or render_frame (the whole frame).";
 
 // How to write one's own HTML card, one sentence a line.
@@ -72,26 +74,13 @@ float card_width_arg(const json& args, float fallback) {
                       largest_card_width);
 }
 
-std::string card_kind_keys() {
-    std::vector<std::string_view> keys;
-    for (const CardKind& kind : CARD_KINDS)
-        keys.push_back(kind.key);
-    return fmt::format("{}", fmt::join(keys, ", "));
-}
-
-std::string card_field_keys(const CardKind& kind) {
-    std::vector<std::string_view> keys;
-    for (const CardField& field : kind.fields)
-        keys.push_back(field.key);
-    return fmt::format("{}", fmt::join(keys, ", "));
-}
-
 // add_card and add_html once the kind word is known.
 ToolResult add_card_of_kind(McpSession& session, std::string_view word, const json& args) {
     const CardKind* kind = card_kind(word);
     if (kind == nullptr) {
         return std::unexpected(
-            fmt::format("No card called '{}'. Options: {}", word, card_kind_keys()));
+            fmt::format("No card called '{}'. Options: {}", word,
+                        fmt::join(CARD_KINDS | std::views::transform(&CardKind::key), ", ")));
     }
     Card card{.template_key = std::string(kind->key),
               .fields = {},
@@ -99,8 +88,9 @@ ToolResult add_card_of_kind(McpSession& session, std::string_view word, const js
               .font = most_common_value(session.project.elements)};
     card_fields(card, kind->fields, args);
     if (card.fields.empty()) {
-        return std::unexpected(fmt::format(
-            "Give the card's content: {}. Call list_cards for examples.", card_field_keys(*kind)));
+        return std::unexpected(
+            fmt::format("Give the card's content: {}. Call list_cards for examples.",
+                        fmt::join(card_field_keys(kind->fields), ", ")));
     }
     const float width = card_width_arg(args, kind->width);
     ToolResult added = append_item(session,
@@ -123,7 +113,7 @@ ToolResult add_card_of_kind(McpSession& session, std::string_view word, const js
     json reply{
         {"added_index", index},
         {"notes", notes == added->end() ? json(nullptr) : *notes},
-        {"tip", std::string(preview_tip)},
+        {"tip", std::string(card_preview_tip)},
         {"total_secs", json_number(compute_total_secs(session.project))},
     };
     if (prepared) {

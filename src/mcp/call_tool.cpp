@@ -7,6 +7,7 @@
 
 #include "base/text_hash.h"
 #include "mcp/call_guard.h"
+#include "mcp/card_tools.h"
 #include "mcp/project_tools.h"
 #include "mcp/slide_builder.h"
 #include "mcp/scene_tool.h"
@@ -26,15 +27,15 @@ struct ToolSlot {
 const std::unordered_map<std::string, ToolSlot, TextHash, std::equal_to<>>& tool_slots() {
     static const std::unordered_map<std::string, ToolSlot, TextHash, std::equal_to<>> slots = {
         {"add_text", {nullptr, SessionUse::changes}},
-        {"add_card", {nullptr, SessionUse::changes}},
-        {"add_html", {nullptr, SessionUse::changes}},
+        {"add_card", {add_card_tool, SessionUse::changes}},
+        {"add_html", {add_html_tool, SessionUse::changes}},
         {"add_image", {nullptr, SessionUse::changes}},
         {"set_scene", {set_scene_tool, SessionUse::changes}},
         {"add_slide", {build_slide, SessionUse::changes}},
         {"list_jobs", {nullptr, SessionUse::reads}},
         {"list_fonts", {list_fonts_tool, SessionUse::reads}},
         {"make_music", {nullptr, SessionUse::changes}},
-        {"list_cards", {nullptr, SessionUse::reads}},
+        {"list_cards", {list_cards_tool, SessionUse::reads}},
         {"get_status", {nullptr, SessionUse::reads}},
         {"job_status", {nullptr, SessionUse::reads}},
         {"cancel_job", {nullptr, SessionUse::reads}},
@@ -43,13 +44,13 @@ const std::unordered_map<std::string, ToolSlot, TextHash, std::equal_to<>>& tool
         {"auto_direct", {nullptr, SessionUse::changes}},
         {"auto_layout", {nullptr, SessionUse::changes}},
         {"add_snippet", {nullptr, SessionUse::changes}},
-        {"update_card", {nullptr, SessionUse::changes}},
+        {"update_card", {update_card_tool, SessionUse::changes}},
         {"open_project", {open_project_tool, SessionUse::changes}},
         {"save_project", {save_project_tool, SessionUse::changes}},
         {"list_options", {nullptr, SessionUse::reads}},
         {"move_element", {nullptr, SessionUse::changes}},
         {"check_device", {nullptr, SessionUse::reads}},
-        {"preview_card", {nullptr, SessionUse::reads}},
+        {"preview_card", {preview_card_tool, SessionUse::reads}},
         {"render_frame", {nullptr, SessionUse::changes}},
         {"export_video", {nullptr, SessionUse::changes}},
         {"install_model", {nullptr, SessionUse::reads}},
@@ -64,7 +65,7 @@ const std::unordered_map<std::string, ToolSlot, TextHash, std::equal_to<>>& tool
         {"remove_narration", {nullptr, SessionUse::changes}},
         {"review_production", {nullptr, SessionUse::reads}},
         {"duplicate_element", {nullptr, SessionUse::changes}},
-        {"install_card_engine", {nullptr, SessionUse::reads}},
+        {"install_card_engine", {install_card_engine_tool, SessionUse::reads}},
         {"create_from_template", {nullptr, SessionUse::changes}},
     };
     return slots;

@@ -131,11 +131,12 @@ TEST(TerminalTools, MakesAProjectThenRunsToolsOnIt) {
          1,
          "",
          "Unknown shape 'oval'. Use wide, tall or square.\n"},
-        // The card's template goes to add_card, which comes in a later version.
-        {{"card", "chart", "new.tavrodoc", "title=Sales"},
+        // The card's template goes to add_card, which names the kinds when it finds none.
+        {{"card", "pie", "new.tavrodoc", "title=Sales"},
          1,
          "",
-         "The add_card tool isn't built yet.\n"},
+         "No card called 'pie'. Options: chart, stat, table, compare, steps, timeline, checklist, "
+         "quote, code, lower_third, end_card, equation, html\n"},
     };
     expect_runs(temp.path(), cases);
     EXPECT_TRUE(project_from_json(test::read_file(temp.path() / "notes.tavrodoc")).has_value());

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "agent_session_fixture.h"
+#include "card_engine_fence.h"
 #include "mcp/catalogue/tool_catalogue.h"
 
 namespace tav {
@@ -51,7 +52,7 @@ std::vector<BadCall> bad_calls() {
         as_empty("get_status"),
         as_empty("list_jobs"),
         as_empty("install_thorvg"),
-        as_empty("install_card_engine"),
+        {"install_card_engine", "[1]", test::card_engine_unreachable},
         as_empty("auto_layout", R"({"style": 7, "spacing": "x"})"),
         as_empty("auto_direct", R"({"style": 3})"),
         later("add_drawing", R"({"name": "Unicorn"})"),
@@ -71,10 +72,14 @@ std::vector<BadCall> bad_calls() {
          "No such file or directory (os error 2)"},
         later("create_from_template", R"({"template": "Explain"})"),
         later("add_snippet", R"({"snippet": 3})"),
-        later("add_card", R"({"template": "chart"})"),
-        later("add_html", R"({"width": 500})"),
-        later("update_card", R"({"index": 0})"),
-        later("preview_card", R"({"index": 2})"),
+        {"add_card", R"({"template": "chart"})",
+         "Give the card's content: title, data, style. Call list_cards for examples."},
+        {"add_html", R"({"width": 500})",
+         "Give the card's content: html, css. Call list_cards for examples."},
+        {"update_card",
+         R"({"index": 2, "fields": {"title": "New"}, "width": 500, "reveal": "poof"})",
+         "Unknown reveal 'poof'."},
+        {"preview_card", R"({"index": 2})", "out is required"},
         later("duplicate_element", R"({"index": 0, "exit": "poof"})"),
         later("remove_narration", R"({"index": 9})"),
         later("job_status", R"({"id": "../x"})"),
@@ -118,6 +123,7 @@ class BadArgumentsTest : public test::AgentSessionTest {
 
     fs::path folder = work / "project";
     fs::path file = folder / "p.tavrodoc";
+    test::CardEngineDownloadFence card_engine_fence;
 };
 
 void expect_same(const Aftermath& got, const Aftermath& want, const BadCall& call) {

@@ -45,10 +45,13 @@ TEST(CallTool, OnlyAnExactNameNamesATool) {
 }
 
 TEST(CallTool, TheToolsOfLaterVersionsSayTheyArentBuiltYet) {
-    // The project tools have their own tests, which give them a home of their own to save in.
-    const std::set<std::string> built = {"create_project", "open_project", "get_project",
-                                         "save_project",   "list_fonts",   "add_slide",
-                                         "set_scene"};
+    // The tools built so far have their own tests, which give them a home of their own to save
+    // in and keep the card engine's download from the internet.
+    const std::set<std::string> built = {
+        "create_project", "open_project", "get_project",         "save_project", "list_fonts",
+        "add_slide",      "set_scene",    "list_cards",          "add_card",     "add_html",
+        "update_card",    "preview_card", "install_card_engine",
+    };
     std::size_t later = 0;
     for (const json& entry : tool_catalogue()) {
         const std::string name = entry.at("name");

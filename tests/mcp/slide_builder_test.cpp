@@ -22,8 +22,8 @@ namespace fs = std::filesystem;
 using nlohmann::json;
 
 constexpr float tolerance = 0.01f;
-const Rgb dark_ink{34, 34, 40};
-const Rgb light_ink{245, 245, 240};
+const Rgb ink_on_light_board{34, 34, 40};
+const Rgb ink_on_dark_board{245, 245, 240};
 
 class SlideBuilderTest : public test::AgentSessionTest {
   protected:
@@ -105,7 +105,7 @@ TEST_F(SlideBuilderTest, AnEmptyWideBoardGetsTheSlideAtTheOrigin) {
     EXPECT_EQ(items[2].pos.y, -50.0f);
     for (const Element& item : items) {
         EXPECT_EQ(item.camera, (Camera{{0.0f, 0.0f}, 1.0f}));
-        EXPECT_EQ(item.color, dark_ink);
+        EXPECT_EQ(item.color, ink_on_light_board);
         EXPECT_EQ(item.pause_secs, 0.6f);
         EXPECT_FALSE(item.narration.has_value());
     }
@@ -189,8 +189,8 @@ TEST_F(SlideBuilderTest, ASecondSlideStandsRightOfEverythingOnTheBoard) {
     const std::vector<Element>& items = session.project.elements;
     ASSERT_EQ(items.size(), 5u);
     EXPECT_EQ(items[4].pos, (Vec2{2570.0f, 60.0f}));
-    EXPECT_EQ(items[3].color, light_ink);
-    EXPECT_EQ(items[4].color, light_ink);
+    EXPECT_EQ(items[3].color, ink_on_dark_board);
+    EXPECT_EQ(items[4].color, ink_on_dark_board);
     EXPECT_EQ(items[4].fill, (Rgb{255, 196, 61}));
 
     // The first slide's drawing, 220 × 2 wide, is now the rightmost item.

@@ -45,9 +45,11 @@ TEST(CallTool, OnlyAnExactNameNamesATool) {
 }
 
 TEST(CallTool, TheToolsOfLaterVersionsSayTheyArentBuiltYet) {
-    // The project tools have their own tests, which give them a home of their own to save in.
-    const std::set<std::string> built = {"create_project", "open_project", "get_project",
-                                         "save_project", "list_fonts"};
+    // The tools built so far have their own tests, which give them a home of their own to save in.
+    const std::set<std::string> built = {
+        "create_project", "open_project", "get_project", "save_project",      "list_fonts",
+        "add_drawing",    "add_text",     "add_image",   "duplicate_element", "update_element",
+        "remove_element", "move_element", "auto_layout"};
     std::size_t later = 0;
     for (const json& entry : tool_catalogue()) {
         const std::string name = entry.at("name");
@@ -59,7 +61,7 @@ TEST(CallTool, TheToolsOfLaterVersionsSayTheyArentBuiltYet) {
         EXPECT_EQ(result.error(), fmt::format("The {} tool isn't built yet.", name));
         EXPECT_EQ(session.project, new_project()) << name;
     }
-    EXPECT_EQ(later, 36u);
+    EXPECT_EQ(later, 28u);
 }
 
 // A session on a saved project in a folder of its own, with a home and a data folder of the

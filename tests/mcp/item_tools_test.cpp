@@ -14,6 +14,7 @@
 #include "gfx/png.h"
 #include "item_tools_fixture.h"
 #include "mcp/append_item.h"
+#include "model/timing.h"
 
 namespace tav {
 namespace {
@@ -54,7 +55,6 @@ TEST_F(AddItemsTest, PlacesANewItemRightBelowOrInTheGrid) {
          {{-560, -300}, {380, 0}, {0, 380}, {0, 0}},
          R"({})",
          {80, -300}},
-        {"nothing free: the middle", {{nan, nan}}, R"({})", {0, 0}},
         {"x and y kept, on top of another", {{0, 0}}, R"({"x": 0, "y": 0})", {0, 0}},
         {"only x: placed", {{-560, -300}}, R"({"x": 5})", {-180, -300}},
         {"only y: placed", {}, R"({"y": 5})", {-560, -300}},
@@ -78,8 +78,9 @@ TEST_F(AddItemsTest, PlacesANewItemRightBelowOrInTheGrid) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         McpSession session = session_on(drawings_at(c.before));
-        const json reply = succeed(session, "add_drawing",
-                                   json::parse(c.args).update(json{{"name", "Light bulb"}}).dump());
+        json args = json::parse(c.args);
+        args["name"] = "Light bulb";
+        const json reply = succeed(session, "add_drawing", args.dump());
         EXPECT_EQ(reply["added_index"], c.before.size());
         const Element& added = session.project.elements.back();
         EXPECT_EQ(added.pos, c.place);
@@ -96,12 +97,24 @@ TEST_F(AddItemsTest, DrawingsAddedOneAfterAnotherFormARow) {
     EXPECT_EQ(std::get<Drawing>(session.project.elements.back().kind).name, "Light bulb");
 }
 
-// A box whose width is no number is kept apart from only above or below: the place to its right
-// is no number either, and is not taken.
-TEST_F(AddItemsTest, AWidthThatIsNoNumberLeavesOnlyBelow) {
-    Project project = new_project();
-    project.elements.push_back(new_element(project, Image{"a.png", nan, 100}, {-560, -300}));
-    EXPECT_EQ(free_place(project.elements, {220, 220}), (Vec2{-560, 20}));
+// Numbers that are not numbers overlap: such a box leaves no place free on its axis. (A project
+// file cannot hold them, so no tool call can save such a board.)
+TEST_F(AddItemsTest, ABoxThatIsNoNumberOverlapsOnItsAxis) {
+    const struct {
+        const char* what;
+        Vec2 pos;
+        Image image;
+        Vec2 place;
+    } cases[] = {
+        {"a width: only below is apart", {-560, -300}, {"a.png", nan, 100}, {-560, 20}},
+        {"a position: nothing is free, the middle", {nan, nan}, {"a.png", 100, 100}, {0, 0}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Project project = new_project();
+        project.elements.push_back(new_element(project, c.image, c.pos));
+        EXPECT_EQ(free_place(project.elements, {220, 220}), c.place);
+    }
 }
 
 TEST_F(AddItemsTest, AddTextDefaultsAndLimits) {

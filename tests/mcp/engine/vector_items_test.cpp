@@ -46,8 +46,9 @@ TEST_F(VectorItemsTest, AddImageSizesSvgAndLottieFromTheEngine) {
         SCOPED_TRACE(c.file);
         test::write_file(work / c.file, c.content);
         McpSession session = session_on(new_project());
-        const json reply = succeed(session, "add_image",
-                                   json::parse(c.args).update(json{{"path", c.file}}).dump());
+        json args = json::parse(c.args);
+        args["path"] = c.file;
+        const json reply = succeed(session, "add_image", args.dump());
         EXPECT_EQ(reply["added_index"], 0);
         const Element& added = session.project.elements.at(0);
         EXPECT_EQ(std::get<Vector>(added.kind), c.vector);

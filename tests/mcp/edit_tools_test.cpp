@@ -50,6 +50,9 @@ TEST_F(EditItemsTest, UpdateRemoveMoveAndLayOut) {
              p.elements[0].kind = Drawing{"Rocket"};
              p.elements[0].pos.x = 10;
          }},
+        {"update_element", R"({"index": 1, "font": "Missing"})",
+         R"({"notes":["Font 'Missing': Google Fonts has no font called \"Missing\". The default font will be used."],"updated":1})",
+         true, [](Project& p) { std::get<Text>(p.elements[1].kind).font = "Missing"; }},
         {"update_element", R"({"index": 0, "text": "not for drawings"})",
          R"({"notes":[],"updated":0})", true, same},
         {"update_element", R"({"index": 3})", "No item at index 3.", false, same},

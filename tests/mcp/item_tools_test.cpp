@@ -122,6 +122,7 @@ TEST_F(AddItemsTest, AddTextDefaultsAndLimits) {
         const char* args;
         Text text;
         Reveal reveal;
+        json notes = json::array();
     };
     const Case cases[] = {
         {R"({"text": "Hi"})", {"Hi", 56, "Clean"}, Reveal::Typewriter},
@@ -129,13 +130,18 @@ TEST_F(AddItemsTest, AddTextDefaultsAndLimits) {
         {R"({"text": "Hi", "size": 1, "font": "Typewriter", "reveal": "fade"})",
          {"Hi", 6, "Typewriter"},
          Reveal::Fade},
+        {R"({"text": "Hi", "font": "Missing"})",
+         {"Hi", 56, "Missing"},
+         Reveal::Typewriter,
+         {"Font 'Missing': Google Fonts has no font called \"Missing\". The default font will be "
+          "used."}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.args);
         McpSession session = session_on(test::three_item_project());
         const json reply = succeed(session, "add_text", c.args);
         EXPECT_EQ(reply["added_index"], 3);
-        EXPECT_EQ(reply["notes"], json::array());
+        EXPECT_EQ(reply["notes"], c.notes);
         EXPECT_EQ(reply["total_secs"], compute_total_secs(session.project));
         const Element& added = session.project.elements.at(3);
         EXPECT_EQ(std::get<Text>(added.kind), c.text);

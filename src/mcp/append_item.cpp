@@ -19,21 +19,21 @@ using nlohmann::json;
 
 namespace {
 
-constexpr Vec2 first_place{-560.0f, -300.0f};
+constexpr Vec2 placement_start{-560.0f, -300.0f};
 constexpr float placement_gap = 160.0f;  // both sides' 80 units between two boxes
-constexpr int grid_columns = 3;
-constexpr int grid_cells = 400;
-constexpr float smallest_cell_w = 480.0f;
-constexpr float smallest_cell_h = 240.0f;
+constexpr int placement_columns = 3;
+constexpr int placement_cells = 400;
+constexpr float placement_cell_min_w = 480.0f;
+constexpr float placement_cell_min_h = 240.0f;
 
-struct PlacedBox {
+struct PlacementBox {
     Vec2 center;
     Size size;
 };
 
 // Written so that a NaN anywhere makes both comparisons false: an overlap.
-bool place_is_free(std::span<const PlacedBox> boxes, Vec2 at, Size size) {
-    for (const PlacedBox& box : boxes) {
+bool placement_is_free(std::span<const PlacementBox> boxes, Vec2 at, Size size) {
+    for (const PlacementBox& box : boxes) {
         const bool apart_x =
             std::abs(at.x - box.center.x) * 2.0f >= box.size.w + size.w + placement_gap;
         const bool apart_y =
@@ -46,24 +46,24 @@ bool place_is_free(std::span<const PlacedBox> boxes, Vec2 at, Size size) {
 }  // namespace
 
 Vec2 free_place(std::span<const Element> others, Size size) {
-    if (others.empty()) return first_place;
-    std::vector<PlacedBox> boxes;
+    if (others.empty()) return placement_start;
+    std::vector<PlacementBox> boxes;
     boxes.reserve(others.size());
     for (const Element& item : others)
         boxes.push_back({item.pos, element_board_size(item)});
 
-    const PlacedBox& last = boxes.back();
+    const PlacementBox& last = boxes.back();
     const Vec2 right{last.center.x + (last.size.w + size.w) / 2.0f + placement_gap, last.center.y};
-    if (place_is_free(boxes, right, size)) return right;
+    if (placement_is_free(boxes, right, size)) return right;
     const Vec2 below{last.center.x, last.center.y + (last.size.h + size.h) / 2.0f + placement_gap};
-    if (place_is_free(boxes, below, size)) return below;
+    if (placement_is_free(boxes, below, size)) return below;
 
-    const float cell_w = std::fmax(size.w, smallest_cell_w) + placement_gap;
-    const float cell_h = std::fmax(size.h, smallest_cell_h) + placement_gap;
-    for (int cell = 0; cell < grid_cells; ++cell) {
-        const Vec2 at{first_place.x + static_cast<float>(cell % grid_columns) * cell_w,
-                      first_place.y + static_cast<float>(cell / grid_columns) * cell_h};
-        if (place_is_free(boxes, at, size)) return at;
+    const float cell_w = std::fmax(size.w, placement_cell_min_w) + placement_gap;
+    const float cell_h = std::fmax(size.h, placement_cell_min_h) + placement_gap;
+    for (int cell = 0; cell < placement_cells; ++cell) {
+        const Vec2 at{placement_start.x + static_cast<float>(cell % placement_columns) * cell_w,
+                      placement_start.y + static_cast<float>(cell / placement_columns) * cell_h};
+        if (placement_is_free(boxes, at, size)) return at;
     }
     return {0.0f, 0.0f};
 }

@@ -8,9 +8,11 @@
 #include "base/text_hash.h"
 #include "mcp/call_guard.h"
 #include "mcp/card_tools.h"
+#include "mcp/edit_tools.h"
+#include "mcp/item_tools.h"
 #include "mcp/project_tools.h"
-#include "mcp/slide_builder.h"
 #include "mcp/scene_tool.h"
+#include "mcp/slide_builder.h"
 
 namespace tav {
 namespace {
@@ -26,10 +28,10 @@ struct ToolSlot {
 // tool that saves, and open_project, which replaces the project and the path.
 const std::unordered_map<std::string, ToolSlot, TextHash, std::equal_to<>>& tool_slots() {
     static const std::unordered_map<std::string, ToolSlot, TextHash, std::equal_to<>> slots = {
-        {"add_text", {nullptr, SessionUse::changes}},
+        {"add_text", {add_text_tool, SessionUse::changes}},
         {"add_card", {add_card_tool, SessionUse::changes}},
         {"add_html", {add_html_tool, SessionUse::changes}},
-        {"add_image", {nullptr, SessionUse::changes}},
+        {"add_image", {add_image_tool, SessionUse::changes}},
         {"set_scene", {set_scene_tool, SessionUse::changes}},
         {"add_slide", {build_slide, SessionUse::changes}},
         {"list_jobs", {nullptr, SessionUse::reads}},
@@ -40,15 +42,15 @@ const std::unordered_map<std::string, ToolSlot, TextHash, std::equal_to<>>& tool
         {"job_status", {nullptr, SessionUse::reads}},
         {"cancel_job", {nullptr, SessionUse::reads}},
         {"get_project", {get_project_tool, SessionUse::reads}},
-        {"add_drawing", {nullptr, SessionUse::changes}},
+        {"add_drawing", {add_drawing_tool, SessionUse::changes}},
         {"auto_direct", {nullptr, SessionUse::changes}},
-        {"auto_layout", {nullptr, SessionUse::changes}},
+        {"auto_layout", {auto_layout_tool, SessionUse::changes}},
         {"add_snippet", {nullptr, SessionUse::changes}},
         {"update_card", {update_card_tool, SessionUse::changes}},
         {"open_project", {open_project_tool, SessionUse::changes}},
         {"save_project", {save_project_tool, SessionUse::changes}},
         {"list_options", {nullptr, SessionUse::reads}},
-        {"move_element", {nullptr, SessionUse::changes}},
+        {"move_element", {move_element_tool, SessionUse::changes}},
         {"check_device", {nullptr, SessionUse::reads}},
         {"preview_card", {preview_card_tool, SessionUse::reads}},
         {"render_frame", {nullptr, SessionUse::changes}},
@@ -58,13 +60,13 @@ const std::unordered_map<std::string, ToolSlot, TextHash, std::equal_to<>>& tool
         {"list_snippets", {nullptr, SessionUse::reads}},
         {"create_project", {create_project_tool, SessionUse::changes}},
         {"install_thorvg", {nullptr, SessionUse::reads}},
-        {"update_element", {nullptr, SessionUse::changes}},
-        {"remove_element", {nullptr, SessionUse::changes}},
+        {"update_element", {update_element_tool, SessionUse::changes}},
+        {"remove_element", {remove_element_tool, SessionUse::changes}},
         {"list_templates", {nullptr, SessionUse::reads}},
         {"cinematic_guide", {nullptr, SessionUse::reads}},
         {"remove_narration", {nullptr, SessionUse::changes}},
         {"review_production", {nullptr, SessionUse::reads}},
-        {"duplicate_element", {nullptr, SessionUse::changes}},
+        {"duplicate_element", {duplicate_element_tool, SessionUse::changes}},
         {"install_card_engine", {install_card_engine_tool, SessionUse::reads}},
         {"create_from_template", {nullptr, SessionUse::changes}},
     };

@@ -1,6 +1,11 @@
 #include "render/decode_picture.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <climits>
 #include <cmath>
 #include <memory>
@@ -10,6 +15,8 @@
 
 #include <stb/stb_image.h>
 
+#include "platform/descriptors.h"
+#include "platform/errno_text.h"
 #include "platform/file_io.h"
 
 namespace tav {
@@ -32,6 +39,36 @@ std::optional<std::string> read_picture_file(const std::filesystem::path& path) 
     return bytes;
 }
 
+bool claims_decodable_size(int width, int height) {
+    return width > 0 && height > 0 &&
+           static_cast<uint64_t>(width) * static_cast<uint64_t>(height) <= max_picture_pixels;
+}
+
+// stb_image's reading of an open file, as far as it asks: the header and nothing more.
+struct HeaderRead {
+    int fd = -1;
+    bool ended = false;
+};
+
+int read_header_bytes(void* user, char* data, int size) {
+    auto& read = *static_cast<HeaderRead*>(user);
+    for (;;) {
+        const ssize_t n = ::read(read.fd, data, static_cast<std::size_t>(size));
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) read.ended = true;
+        return n < 0 ? 0 : static_cast<int>(n);
+    }
+}
+
+void skip_header_bytes(void* user, int n) {
+    auto& read = *static_cast<HeaderRead*>(user);
+    if (::lseek(read.fd, n, SEEK_CUR) < 0) read.ended = true;
+}
+
+int header_ended(void* user) {
+    return static_cast<HeaderRead*>(user)->ended ? 1 : 0;
+}
+
 // The picture at its own size.
 std::optional<Decoded> decode_memory(std::span<const uint8_t> bytes) {
     if (bytes.empty() || bytes.size() > INT_MAX) return std::nullopt;
@@ -43,14 +80,10 @@ std::optional<Decoded> decode_memory(std::span<const uint8_t> bytes) {
     // The header's size comes first: a small file can claim a huge picture, and the decoder would
     // set aside room for all of it before finding the data missing.
     if (stbi_info_from_memory(data, length, &width, &height, &channels) == 0) return std::nullopt;
-    const auto claimed = [&width, &height] {
-        return width > 0 && height > 0 &&
-               static_cast<uint64_t>(width) * static_cast<uint64_t>(height) <= max_picture_pixels;
-    };
-    if (!claimed()) return std::nullopt;
+    if (!claims_decodable_size(width, height)) return std::nullopt;
     Decoded decoded;
     decoded.pixels.reset(stbi_load_from_memory(data, length, &width, &height, &channels, 4));
-    if (!decoded.pixels || !claimed()) return std::nullopt;
+    if (!decoded.pixels || !claims_decodable_size(width, height)) return std::nullopt;
     decoded.width = static_cast<uint32_t>(width);
     decoded.height = static_cast<uint32_t>(height);
     return decoded;
@@ -135,6 +168,29 @@ std::optional<gfx::RgbaImage> fitted(const std::optional<Decoded>& decoded) {
 
 std::optional<gfx::RgbaImage> decode_picture(const std::filesystem::path& path) {
     return fitted(decode_file(path));
+}
+
+std::expected<PictureSize, std::string> read_picture_size(const std::filesystem::path& path) {
+    const UniqueFd fd(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
+    if (!fd) return std::unexpected(os_error_text(errno));
+    struct stat info {};
+    if (::fstat(fd.get(), &info) != 0) return std::unexpected(os_error_text(errno));
+    if (!S_ISREG(info.st_mode)) return std::unexpected(errno_text(not_regular_file));
+
+    HeaderRead read{.fd = fd.get()};
+    const stbi_io_callbacks callbacks{read_header_bytes, skip_header_bytes, header_ended};
+    int width = 0;
+    int height = 0;
+    int channels = 0;
+    if (stbi_info_from_callbacks(&callbacks, &read, &width, &height, &channels) == 0) {
+        const char* reason = stbi_failure_reason();
+        return std::unexpected(std::string(reason != nullptr ? reason : "unknown image type"));
+    }
+    if (!claims_decodable_size(width, height)) {
+        return std::unexpected("too large (" + std::to_string(width) + " x " +
+                               std::to_string(height) + " pixels)");
+    }
+    return PictureSize{static_cast<uint32_t>(width), static_cast<uint32_t>(height)};
 }
 
 std::optional<gfx::RgbaImage> decode_picture_bytes(std::span<const uint8_t> bytes) {

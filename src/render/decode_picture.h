@@ -1,9 +1,11 @@
 #pragma once
 
 #include <cstdint>
+#include <expected>
 #include <filesystem>
 #include <optional>
 #include <span>
+#include <string>
 
 #include "gfx/png.h"
 
@@ -33,6 +35,14 @@ PictureSize fitted_picture_size(uint32_t width, uint32_t height);
 // short, and when its header claims more than `max_picture_pixels`. While it shrinks it holds the
 // decoded picture and the result, nothing more than a row of sums besides. Safe from any thread.
 std::optional<gfx::RgbaImage> decode_picture(const std::filesystem::path& path);
+
+// The size in pixels that the picture file's header gives, read the way decode_picture reads it:
+// only as far into the file as the header goes, and never waiting (a FIFO is refused at once).
+// The error says why there is none: the system's sentence for a file that can't be opened,
+// "Not a regular file" for a folder, a FIFO or a device, stb_image's reason for a header it can't
+// read ("unknown image type"), or "too large ({w} x {h} pixels)" beyond `max_picture_pixels`, a
+// picture decode_picture refuses.
+std::expected<PictureSize, std::string> read_picture_size(const std::filesystem::path& path);
 
 // The same for a picture held in memory (an embedded one).
 std::optional<gfx::RgbaImage> decode_picture_bytes(std::span<const uint8_t> bytes);

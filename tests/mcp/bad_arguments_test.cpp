@@ -9,6 +9,7 @@
 
 #include "agent_session_fixture.h"
 #include "card_engine_fence.h"
+#include "library/drawing_library.h"
 #include "mcp/catalogue/tool_catalogue.h"
 
 namespace tav {
@@ -55,12 +56,14 @@ std::vector<BadCall> bad_calls() {
         {"install_card_engine", "[1]", test::card_engine_unreachable},
         as_empty("auto_layout", R"({"style": 7, "spacing": "x"})"),
         as_empty("auto_direct", R"({"style": 3})"),
-        later("add_drawing", R"({"name": "Unicorn"})"),
-        later("add_text", R"({"text": "Hi", "reveal": "Draw"})"),
-        later("add_image", R"({"path": "missing.png"})"),
-        later("update_element", R"({"index": 0, "x": 10, "name": "Unicorn"})"),
-        later("remove_element", R"({"index": 1.0})"),
-        later("move_element", R"({"to": 0})"),
+        {"add_drawing", R"({"name": "Unicorn"})", drawing_named("Unicorn").error()},
+        {"add_text", R"({"text": "Hi", "reveal": "Draw"})", "Unknown reveal 'Draw'."},
+        {"add_image", R"({"path": "missing.png"})",
+         "Can't open the picture: No such file or directory (os error 2)"},
+        {"update_element", R"({"index": 0, "x": 10, "name": "Unicorn"})",
+         "No drawing called 'Unicorn'."},
+        {"remove_element", R"({"index": 1.0})", "index is required"},
+        {"move_element", R"({"to": 0})", "from is required"},
         {"set_scene", R"({"title": "New", "motion": "wobbly"})",
          "Unknown motion 'wobbly'. Options: calm, lively, bouncy"},
         {"add_slide", R"({"title": "T", "bullets": ["a"], "drawing": "Unicorn"})",
@@ -80,7 +83,7 @@ std::vector<BadCall> bad_calls() {
          R"({"index": 2, "fields": {"title": "New"}, "width": 500, "reveal": "poof"})",
          "Unknown reveal 'poof'."},
         {"preview_card", R"({"index": 2})", "out is required"},
-        later("duplicate_element", R"({"index": 0, "exit": "poof"})"),
+        {"duplicate_element", R"({"index": 0, "exit": "poof"})", "Unknown exit 'poof'."},
         later("remove_narration", R"({"index": 9})"),
         later("job_status", R"({"id": "../x"})"),
         later("cancel_job", "{}"),

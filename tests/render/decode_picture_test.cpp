@@ -248,5 +248,38 @@ TEST(DecodePicture, NoneForWhatIsNoFile) {
     EXPECT_FALSE(decode_picture(temp.path() / "missing.png"));
 }
 
+// The size comes from the header alone: a picture cut after it still has one, and a claim past
+// what decode_picture takes is refused with the size it claims.
+TEST(DecodePicture, ReadsThePictureSizeFromTheHeader) {
+    const test::TempDir temp;
+    const std::string png = small_png();
+    const struct {
+        const char* what;
+        std::string bytes;
+        std::expected<PictureSize, std::string> size;
+    } cases[] = {
+        {"a whole PNG", png, PictureSize{64, 48}},
+        {"a whole JPEG", small_jpeg(), PictureSize{64, 48}},
+        {"a PNG cut after its header", png.substr(0, 40), PictureSize{64, 48}},
+        {"a header claiming 16385 x 16385", grey_png(16385, 16385, zlib_zeros(1000)),
+         std::unexpected("too large (16385 x 16385 pixels)")},
+        {"an empty file", "", std::unexpected("unknown image type")},
+        {"just text", "Not a picture at all.", std::unexpected("unknown image type")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const fs::path path = temp.path() / "picture";
+        test::write_file(path, c.bytes);
+        const auto size = read_picture_size(path);
+        EXPECT_EQ(size, c.size) << (size ? "" : size.error());
+    }
+    const fs::path fifo = temp.path() / "fifo";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    EXPECT_EQ(read_picture_size(fifo), std::unexpected("Not a regular file"));
+    EXPECT_EQ(read_picture_size(temp.path()), std::unexpected("Not a regular file"));
+    EXPECT_EQ(read_picture_size(temp.path() / "missing.png"),
+              std::unexpected("No such file or directory (os error 2)"));
+}
+
 }  // namespace
 }  // namespace tav

@@ -1,0 +1,43 @@
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <utility>
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include "agent_session_fixture.h"
+#include "mcp/catalogue/project_reading.h"
+
+namespace tav::test {
+
+// A session whose project is saved at work/p.tavrodoc.
+class ItemToolsTest : public AgentSessionTest {
+  protected:
+    McpSession session_on(Project project) {
+        write_project(file, project);
+        SessionStart start = new_mcp_session(file);
+        EXPECT_FALSE(start.read_error.has_value());
+        return std::move(start.session);
+    }
+
+    // The reply of a call that must succeed, with the file holding the session's project.
+    nlohmann::json succeed(McpSession& session, std::string_view tool, std::string_view args) {
+        const ToolResult reply = call_with(session, tool, args);
+        EXPECT_TRUE(reply.has_value()) << tool << " " << args << ": " << reply.error();
+        expect_saved(session);
+        return reply.value_or(nullptr);
+    }
+
+    void expect_saved(const McpSession& session) const {
+        const auto read = read_project_file(file.string());
+        ASSERT_TRUE(read.has_value()) << read.error();
+        EXPECT_EQ(*read, session.project);
+    }
+
+    std::filesystem::path file = work / "p.tavrodoc";
+};
+
+}  // namespace tav::test

@@ -260,7 +260,8 @@ TEST(ChildProcess, TerminateAsksFirstThenKills) {
 TEST(ChildProcess, WaitUntilLeavesARunningChildRunning) {
     within(30s, [] {
         ChildProcess process = start_ok({.args = {child, "wait-for-term"}});
-        const auto exit = process.wait_until({.at = Clock::now() + 200ms});
+        // Long enough for the child to have written its first line on a loaded machine.
+        const auto exit = process.wait_until({.at = Clock::now() + 2s});
         ASSERT_TRUE(exit.has_value()) << exit.error();
         EXPECT_FALSE(exit->has_value());
         EXPECT_TRUE(process_alive(process.pid()));

@@ -170,7 +170,7 @@ test('one agent session: text, a drawing, a chart card and a slide, then the tal
 
     const tall = await done('set_scene', { shape: 'tall' });
     const summary = await done('get_project', {});
-    assert.deepEqual(tall.items, summary.items, "set_scene answers the summary");
+    assert.deepEqual(tall.items, summary.items, 'set_scene answers the summary');
     assert.equal(summary.shape, 'tall');
     assert.equal(summary.path, 'talk.tavrodoc');
     assert.deepEqual(
@@ -187,7 +187,7 @@ test('one agent session: text, a drawing, a chart card and a slide, then the tal
     );
     const card = summary.items[2];
     assert.deepEqual(card.approx_size, [chart.card.width, chart.card.height]);
-    assert.deepEqual(card.item.fields.title, 'Sales');
+    assert.equal(card.item.fields.title, 'Sales');
 
     // The slide's own camera, refitted to the tall frame (1080 board units across at zoom 1):
     // a new view that holds every item of the slide.

@@ -35,7 +35,8 @@ constexpr int edited_item = 100;
 // The series, in the order they are printed; the last three are each held against the first.
 enum SeriesIndex { plain_edit, added, shape_switch, laid_out };
 
-// One round's calls; false when one of them failed (the reason is on standard error).
+// One round's calls; false when one of them failed (the reason is on standard error). The drawing
+// added is taken out at once, so the next placement again measures 200 items.
 bool run_round(LineServer& program, int round, std::vector<Series>& series) {
     const auto edit =
         call_tool_ms(program, "update_element", {{"index", edited_item}, {"x", round}});

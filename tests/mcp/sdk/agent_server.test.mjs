@@ -1,7 +1,7 @@
 // The agent server as an MCP client sees it: `tavrolin --mcp` driven over standard input and
 // output by the official TypeScript SDK. ctest gives the built program's path in TAV_PROGRAM.
 import assert from 'node:assert/strict';
-import { mkdirSync, mkdtempSync, readdirSync, readFileSync, rmSync } from 'node:fs';
+import { existsSync, mkdirSync, mkdtempSync, readdirSync, readFileSync, rmSync } from 'node:fs';
 import { createRequire } from 'node:module';
 import { tmpdir } from 'node:os';
 import { join, resolve } from 'node:path';
@@ -27,8 +27,9 @@ after(() => {
 
 // A connected client on a new `tavrolin --mcp` in a folder of its own, which also holds the
 // program's home, data, cache and config folders. The transport passes the child only a few
-// variables unless given `env`, so it gets this whole environment with those folders set over it.
-async function connect(name) {
+// variables unless given `env`, so it gets this whole environment with those folders and `env`
+// set over it.
+async function connect(name, env = {}) {
     const dir = join(folder, name);
     mkdirSync(dir);
     const transport = new StdioClientTransport({
@@ -41,6 +42,7 @@ async function connect(name) {
             XDG_DATA_HOME: join(dir, 'data'),
             XDG_CACHE_HOME: join(dir, 'cache'),
             XDG_CONFIG_HOME: join(dir, 'config'),
+            ...env,
         },
         stderr: 'pipe',
     });
@@ -137,5 +139,73 @@ test('a name that names no tool is a failed call, not a protocol error', async (
     }
     // The session goes on serving after them.
     assert.equal((await call(session.client, 'get_project', {})).isError, false);
+    await session.close();
+});
+
+// The browser the card tests render with (tests/cards/card_test_engine.h); naming it keeps the
+// program from looking for one to download.
+const chromium = '/usr/bin/chromium';
+
+test('one agent session: text, a drawing, a chart card and a slide, then the tall shape', async () => {
+    assert.ok(existsSync(chromium), `cards render with Debian's chromium at ${chromium} (tools/install-packages)`);
+    const session = await connect('session', { TAVROLIN_BROWSER: chromium });
+    const { client, dir } = session;
+    async function done(name, args) {
+        const reply = await call(client, name, args);
+        assert.equal(reply.isError, false, `${name}: ${reply.text}`);
+        return JSON.parse(reply.text);
+    }
+
+    assert.deepEqual(await done('create_project', { path: 'talk' }), { created: 'talk.tavrodoc' });
+    assert.equal((await done('add_text', { text: 'Why leaves change colour' })).added_index, 0);
+    assert.equal((await done('add_drawing', { name: 'light BULB' })).added_index, 1);
+    const chart = await done('add_card', { template: 'chart', fields: { title: 'Sales', data: 'Q1, 120\nQ2, 180\nQ3, 150' } });
+    assert.equal(chart.added_index, 2);
+    assert.ok(chart.card, `the chart rendered: ${JSON.stringify(chart)}`);
+    // The browser's height, not the first guess of 0.55 × width.
+    assert.notEqual(chart.card.height, 0.55 * chart.card.width);
+    const slide = await done('add_slide', { title: 'Light in, sugar out', bullets: ['Sunlight', 'Water'], drawing: 'Light bulb' });
+    assert.deepEqual(slide.slide_items, [3, 4, 5, 6]);
+    assert.deepEqual(slide.notes, []);
+
+    const tall = await done('set_scene', { shape: 'tall' });
+    const summary = await done('get_project', {});
+    assert.deepEqual(tall.items, summary.items, 'set_scene answers the summary');
+    assert.equal(summary.shape, 'tall');
+    assert.equal(summary.path, 'talk.tavrodoc');
+    assert.deepEqual(
+        summary.items.map(({ item }) => [item.type, item.text ?? item.name ?? item.template]),
+        [
+            ['text', 'Why leaves change colour'],
+            ['drawing', 'Light bulb'],
+            ['card', 'chart'],
+            ['text', 'Light in, sugar out'],
+            ['text', '•  Sunlight'],
+            ['text', '•  Water'],
+            ['drawing', 'Light bulb'],
+        ],
+    );
+    const card = summary.items[2];
+    assert.deepEqual(card.approx_size, [chart.card.width, chart.card.height]);
+    assert.equal(card.item.fields.title, 'Sales');
+
+    // The slide's own camera, refitted to the tall frame (1080 board units across at zoom 1):
+    // a new view that holds every item of the slide.
+    const camera = summary.items[3].camera;
+    assert.notDeepEqual(camera, slide.camera);
+    const half = { w: 1080 / camera.zoom / 2, h: 1920 / camera.zoom / 2 };
+    for (const item of summary.items.slice(3)) {
+        assert.deepEqual(item.camera, camera, `item ${item.index} shares the slide's camera`);
+        assert.deepEqual(item.anchor, [0.5, 0.5]);
+        const [w, h] = item.approx_size.map((side) => side / 2);
+        assert.ok(
+            Math.abs(item.x - camera.x) + w <= half.w && Math.abs(item.y - camera.y) + h <= half.h,
+            `item ${item.index} at (${item.x}, ${item.y}) in the view ${JSON.stringify(camera)}`,
+        );
+    }
+    // Everything was saved as it went.
+    const file = JSON.parse(readFileSync(join(dir, 'talk.tavrodoc'), 'utf8'));
+    assert.equal(file.elements.length, 7);
+    assert.equal(file.shape, 'Tall');
     await session.close();
 });

@@ -224,7 +224,8 @@ TEST_F(AddItemsTest, AddImageRefusesWhatIsNoPictureAtOnce) {
 
 TEST_F(AddItemsTest, DuplicateInsertsTheCopyAfterItsItem) {
     Project project = test::three_item_project();
-    project.elements[0].narration = Narration{.text = "A bulb", .model = "", .voice = "", .audio = "n.wav", .secs = 1.5f};
+    project.elements[0].narration =
+        Narration{.text = "A bulb", .model = "", .voice = "", .audio = "n.wav", .secs = 1.5f};
     project.elements[0].camera = Camera{{-300, 0}, 2};
     McpSession session = session_on(project);
     const json reply = succeed(session, "duplicate_element", R"({"index": 0})");

@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 
 namespace tav {
 namespace {
@@ -88,6 +89,21 @@ constexpr std::array<bool, 256> needs_escape = [] {
     return table;
 }();
 
+// Whether any of the eight bytes at `p` needs an escape: a control character, '"' or '\\'. The
+// tests are the exact "has a byte below n" and "has a zero byte" word forms.
+bool word_needs_escape(const char* p) {
+    constexpr std::uint64_t ones = 0x0101010101010101u;
+    constexpr std::uint64_t highs = 0x8080808080808080u;
+    std::uint64_t word;
+    std::memcpy(&word, p, sizeof word);
+    const std::uint64_t quotes = word ^ (ones * '"');
+    const std::uint64_t backslashes = word ^ (ones * '\\');
+    const std::uint64_t below_space = (word - ones * 0x20) & ~word;
+    const std::uint64_t zero_quote = (quotes - ones) & ~quotes;
+    const std::uint64_t zero_backslash = (backslashes - ones) & ~backslashes;
+    return ((below_space | zero_quote | zero_backslash) & highs) != 0;
+}
+
 }  // namespace
 
 void append_float_text(std::string& out, float value) {
@@ -103,6 +119,10 @@ void append_json_string(std::string& out, std::string_view text) {
     const char* run = text.data();
     const char* const end = run + text.size();
     for (const char* p = run; p != end; ++p) {
+        // Long texts are mostly plain: eight plain bytes are passed over at once.
+        while (end - p >= 8 && !word_needs_escape(p))
+            p += 8;
+        if (p == end) break;
         const auto c = static_cast<unsigned char>(*p);
         if (!needs_escape[c]) continue;
         out.append(run, p);

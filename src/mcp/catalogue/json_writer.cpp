@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 #include "model/json_string.h"
 
@@ -19,6 +20,13 @@ bool is_valid_utf8(std::string_view text) {
     const std::size_t size = text.size();
     std::size_t i = 0;
     while (i < size) {
+        // Eight ASCII bytes at once: a summary is mostly ASCII.
+        constexpr std::uint64_t high_bits = 0x8080808080808080u;
+        std::uint64_t word;
+        while (size - i >= sizeof word &&
+               (std::memcpy(&word, bytes + i, sizeof word), (word & high_bits) == 0))
+            i += sizeof word;
+        if (i == size) break;
         const unsigned char lead = bytes[i];
         if (lead < 0x80) {
             ++i;

@@ -46,6 +46,18 @@ std::vector<std::string> awkward_texts() {
         all_bytes += static_cast<char>(byte);
     texts.push_back(all_bytes);
     texts.push_back(std::string(100000, 'a') + "\n" + std::string(100000, 'b'));
+    // Every byte that needs an escape, and a few that don't, at each place within and across the
+    // eight-byte words the plain runs are scanned in.
+    std::string specials = controls + "\"\\\x7f\x21\x5b\x5d";
+    for (const char special : specials) {
+        for (std::size_t at = 0; at < 17; ++at) {
+            std::string text(19, 'x');
+            text[at] = special;
+            texts.push_back(text);
+        }
+    }
+    for (std::size_t at = 0; at < 17; ++at)
+        texts.push_back(std::string(at, 'x') + "\xc3\xa9" + std::string(at, 'y'));
     return texts;
 }
 

@@ -1,5 +1,7 @@
 #include "mcp/item_summary.h"
 
+#include <string>
+#include <string_view>
 #include <variant>
 
 #include "base/geometry.h"
@@ -20,8 +22,8 @@ class ObjectBuilder {
     ObjectBuilder()
         : object_(json::value_t::object), members_(object_.get_ref<json::object_t&>()) {}
 
-    ObjectBuilder& add(const char* key, json value) {
-        members_.emplace(key, std::move(value));
+    ObjectBuilder& add(std::string_view key, json value) {
+        members_.emplace(std::string(key), std::move(value));
         return *this;
     }
 
@@ -60,7 +62,7 @@ json shown_object(const Kind& kind) {
         json operator()(const Web& web) const {
             ObjectBuilder fields;
             for (const auto& [key, value] : web.card.fields)
-                fields.add(key.c_str(), value);
+                fields.add(key, value);
             const float animation_secs =
                 web.frames > 0.0f && web.fps > 0.0f ? web.frames / web.fps : 0.0f;
             return ObjectBuilder()

@@ -104,6 +104,37 @@ bool word_needs_escape(const char* p) {
     return ((below_space | zero_quote | zero_backslash) & highs) != 0;
 }
 
+// The escape of a byte that a JSON string can't hold as it is.
+void append_escape(std::string& out, unsigned char c) {
+    switch (c) {
+        case '"':
+            out += "\\\"";
+            break;
+        case '\\':
+            out += "\\\\";
+            break;
+        case '\b':
+            out += "\\b";
+            break;
+        case '\t':
+            out += "\\t";
+            break;
+        case '\n':
+            out += "\\n";
+            break;
+        case '\f':
+            out += "\\f";
+            break;
+        case '\r':
+            out += "\\r";
+            break;
+        default:
+            out += "\\u00";
+            out += hex_digits[c >> 4];
+            out += hex_digits[c & 0xf];
+    }
+}
+
 }  // namespace
 
 void append_float_text(std::string& out, float value) {
@@ -118,41 +149,20 @@ void append_json_string(std::string& out, std::string_view text) {
     out += '"';
     const char* run = text.data();
     const char* const end = run + text.size();
-    for (const char* p = run; p != end; ++p) {
-        // Long texts are mostly plain: eight plain bytes are passed over at once.
-        while (end - p >= 8 && !word_needs_escape(p))
+    for (const char* p = run; p != end;) {
+        // Long texts are mostly plain: eight plain bytes are passed over at once, and a word
+        // that holds a byte to escape is gone through byte by byte.
+        if (end - p >= 8 && !word_needs_escape(p)) {
             p += 8;
-        if (p == end) break;
-        const auto c = static_cast<unsigned char>(*p);
-        if (!needs_escape[c]) continue;
-        out.append(run, p);
-        run = p + 1;
-        switch (c) {
-            case '"':
-                out += "\\\"";
-                break;
-            case '\\':
-                out += "\\\\";
-                break;
-            case '\b':
-                out += "\\b";
-                break;
-            case '\t':
-                out += "\\t";
-                break;
-            case '\n':
-                out += "\\n";
-                break;
-            case '\f':
-                out += "\\f";
-                break;
-            case '\r':
-                out += "\\r";
-                break;
-            default:
-                out += "\\u00";
-                out += hex_digits[c >> 4];
-                out += hex_digits[c & 0xf];
+            continue;
+        }
+        const char* const word_end = end - p >= 8 ? p + 8 : end;
+        for (; p != word_end; ++p) {
+            const auto c = static_cast<unsigned char>(*p);
+            if (!needs_escape[c]) continue;
+            out.append(run, p);
+            run = p + 1;
+            append_escape(out, c);
         }
     }
     out.append(run, end);

@@ -12,6 +12,7 @@ namespace tav {
 namespace {
 
 using nlohmann::json;
+using namespace std::string_view_literals;
 
 // Strict UTF-8, as nlohmann's decoder takes it: no overlong forms, no surrogates, nothing past
 // U+10FFFF, no cut sequence.
@@ -81,6 +82,7 @@ void append_indent(std::string& out, int spaces) {
 
 void append_json_at(std::string& out, const json& value, int indent, int level) {
     const bool pretty = indent >= 0;
+    const std::string_view separator = pretty ? ",\n"sv : ","sv;
     const int inner = level + (pretty ? indent : 0);
     switch (value.type()) {
         case json::value_t::object: {
@@ -89,14 +91,14 @@ void append_json_at(std::string& out, const json& value, int indent, int level) 
                 out += "{}";
                 return;
             }
-            out += pretty ? "{\n" : "{";
+            out += pretty ? "{\n"sv : "{"sv;
             bool first = true;
             for (const auto& [key, member] : members) {
-                if (!first) out += pretty ? ",\n" : ",";
+                if (!first) out += separator;
                 first = false;
                 if (pretty) append_indent(out, inner);
                 append_utf8_json_string(out, key);
-                out += pretty ? ": " : ":";
+                out += pretty ? ": "sv : ":"sv;
                 append_json_at(out, member, indent, inner);
             }
             if (pretty) {
@@ -112,10 +114,10 @@ void append_json_at(std::string& out, const json& value, int indent, int level) 
                 out += "[]";
                 return;
             }
-            out += pretty ? "[\n" : "[";
+            out += pretty ? "[\n"sv : "["sv;
             bool first = true;
             for (const json& element : elements) {
-                if (!first) out += pretty ? ",\n" : ",";
+                if (!first) out += separator;
                 first = false;
                 if (pretty) append_indent(out, inner);
                 append_json_at(out, element, indent, inner);

@@ -101,6 +101,10 @@ json camera_object(const std::optional<Camera>& camera) {
 }  // namespace
 
 json item_summary(const std::vector<Element>& items, std::size_t index) {
+    return item_summary(items, index, step_times(items, index).step_start);
+}
+
+json item_summary(const std::vector<Element>& items, std::size_t index, float step_start) {
     const Element& item = items[index];
     const Size size = element_board_size(item);
     return ObjectBuilder()
@@ -116,7 +120,7 @@ json item_summary(const std::vector<Element>& items, std::size_t index) {
         .add("reveal", json_text(agent_word(item.reveal)))
         .add("emphasis", json_text(agent_word(item.emphasis)))
         .add("exit", json_text(agent_word(item.exit)))
-        .add("starts_at", json_number(step_times(items, index).step_start))
+        .add("starts_at", json_number(step_start))
         .add("move_secs", json_number(item.move_secs))
         .add("draw_secs", json_number(item.draw_secs))
         .add("pause_secs", json_number(item.pause_secs))

@@ -16,14 +16,16 @@ namespace {
 using nlohmann::json;
 
 // An object filled member by member. nlohmann's brace lists first build a two-element array for
-// every member and then copy it; a project summary makes thousands of members per call.
+// every member and then copy it; a project summary makes thousands of members per call. The
+// members are given in ascending key order, the order they are kept in, so each goes in at the
+// end without a search.
 class ObjectBuilder {
   public:
     ObjectBuilder()
         : object_(json::value_t::object), members_(object_.get_ref<json::object_t&>()) {}
 
     ObjectBuilder& add(std::string_view key, json value) {
-        members_.emplace(std::string(key), std::move(value));
+        members_.emplace_hint(members_.end(), std::string(key), std::move(value));
         return *this;
     }
 
@@ -42,10 +44,10 @@ json shown_object(const Kind& kind) {
         }
         json operator()(const Text& text) const {
             return ObjectBuilder()
-                .add("type", "text")
-                .add("text", text.text)
-                .add("size", json_number(text.size))
                 .add("font", text.font)
+                .add("size", json_number(text.size))
+                .add("text", text.text)
+                .add("type", "text")
                 .done();
         }
         json operator()(const Image& image) const {
@@ -54,9 +56,9 @@ json shown_object(const Kind& kind) {
         json operator()(const Vector& vector) const {
             // A frame count tells a Lottie animation from a still SVG picture.
             return ObjectBuilder()
-                .add("type", vector.frames > 0.0f ? "lottie" : "svg")
-                .add("path", vector.path)
                 .add("frames", json_number(vector.frames))
+                .add("path", vector.path)
+                .add("type", vector.frames > 0.0f ? "lottie" : "svg")
                 .done();
         }
         json operator()(const Web& web) const {
@@ -66,13 +68,13 @@ json shown_object(const Kind& kind) {
             const float animation_secs =
                 web.frames > 0.0f && web.fps > 0.0f ? web.frames / web.fps : 0.0f;
             return ObjectBuilder()
-                .add("type", "card")
-                .add("template", web.card.template_key)
-                .add("fields", fields.done())
                 .add("animate", web.card.animate)
-                .add("font", web.card.font)
-                .add("width", json_number(web.w))
                 .add("animation_secs", json_number(animation_secs))
+                .add("fields", fields.done())
+                .add("font", web.card.font)
+                .add("template", web.card.template_key)
+                .add("type", "card")
+                .add("width", json_number(web.w))
                 .done();
         }
     };
@@ -82,10 +84,10 @@ json shown_object(const Kind& kind) {
 json narration_object(const std::optional<Narration>& narration) {
     if (!narration) return nullptr;
     return ObjectBuilder()
-        .add("text", narration->text)
+        .add("has_audio", narration->audio.has_value())
         .add("model", narration->model)
         .add("secs", json_number(narration->secs))
-        .add("has_audio", narration->audio.has_value())
+        .add("text", narration->text)
         .done();
 }
 
@@ -108,24 +110,24 @@ json item_summary(const std::vector<Element>& items, std::size_t index, float st
     const Element& item = items[index];
     const Size size = element_board_size(item);
     return ObjectBuilder()
-        .add("index", static_cast<std::uint64_t>(index))
-        .add("item", shown_object(item.kind))
-        .add("x", json_number(item.pos.x))
-        .add("y", json_number(item.pos.y))
-        .add("scale", json_number(item.scale))
-        .add("rotation", json_number(item.rotation))
-        .add("exit_angle", json_number(item.exit_angle))
         .add("anchor", json_point(item.anchor.x, item.anchor.y))
         .add("approx_size", json_point(size.w, size.h))
-        .add("reveal", json_text(agent_word(item.reveal)))
+        .add("camera", camera_object(item.camera))
+        .add("draw_secs", json_number(item.draw_secs))
         .add("emphasis", json_text(agent_word(item.emphasis)))
         .add("exit", json_text(agent_word(item.exit)))
-        .add("starts_at", json_number(step_start))
+        .add("exit_angle", json_number(item.exit_angle))
+        .add("index", static_cast<std::uint64_t>(index))
+        .add("item", shown_object(item.kind))
         .add("move_secs", json_number(item.move_secs))
-        .add("draw_secs", json_number(item.draw_secs))
-        .add("pause_secs", json_number(item.pause_secs))
         .add("narration", narration_object(item.narration))
-        .add("camera", camera_object(item.camera))
+        .add("pause_secs", json_number(item.pause_secs))
+        .add("reveal", json_text(agent_word(item.reveal)))
+        .add("rotation", json_number(item.rotation))
+        .add("scale", json_number(item.scale))
+        .add("starts_at", json_number(step_start))
+        .add("x", json_number(item.pos.x))
+        .add("y", json_number(item.pos.y))
         .done();
 }
 

@@ -14,6 +14,13 @@ namespace {
 using nlohmann::json;
 using namespace std::string_view_literals;
 
+// Whether the eight bytes at `p` are all ASCII.
+bool is_ascii_word(const unsigned char* p) {
+    std::uint64_t word;
+    std::memcpy(&word, p, sizeof word);
+    return (word & 0x8080808080808080u) == 0;
+}
+
 // Strict UTF-8, as nlohmann's decoder takes it: no overlong forms, no surrogates, nothing past
 // U+10FFFF, no cut sequence.
 bool is_valid_utf8(std::string_view text) {
@@ -22,11 +29,8 @@ bool is_valid_utf8(std::string_view text) {
     std::size_t i = 0;
     while (i < size) {
         // Eight ASCII bytes at once: a summary is mostly ASCII.
-        constexpr std::uint64_t high_bits = 0x8080808080808080u;
-        std::uint64_t word;
-        while (size - i >= sizeof word &&
-               (std::memcpy(&word, bytes + i, sizeof word), (word & high_bits) == 0))
-            i += sizeof word;
+        while (size - i >= 8 && is_ascii_word(bytes + i))
+            i += 8;
         if (i == size) break;
         const unsigned char lead = bytes[i];
         if (lead < 0x80) {

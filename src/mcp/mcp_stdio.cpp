@@ -15,7 +15,7 @@
 #include <nlohmann/json.hpp>
 
 #include "cards/browser_session.h"
-#include "mcp/catalogue/json_values.h"
+#include "mcp/catalogue/json_writer.h"
 #include "mcp/mcp_message.h"
 #include "mcp/mcp_session.h"
 #include "platform/descriptors.h"
@@ -163,10 +163,16 @@ void run_mcp_stdio(const std::optional<std::filesystem::path>& project) {
     if (start.read_error) fmt::print(stderr, "{}\n", *start.read_error);
 
     BoundedLineReader input(STDIN_FILENO, max_line_bytes);
+    // Kept from reply to reply: a reply carrying a project summary runs past 100 KB.
+    std::string reply_line;
     while (const std::optional<InputLine> line = input.next()) {
         if (!line->too_long && is_blank(line->text)) continue;
         const std::optional<json> reply = answer_line(start.session, *line);
-        if (reply) write_all(replies, dump_json(*reply) + "\n");
+        if (!reply) continue;
+        reply_line.clear();
+        append_json(reply_line, *reply, -1);
+        reply_line += '\n';
+        write_all(replies, reply_line);
     }
     close_card_engine();
 }

@@ -17,8 +17,12 @@ namespace tav {
 nlohmann::json project_summary(const McpSession& session) {
     const Project& project = session.project;
     nlohmann::json items = nlohmann::json::array();
-    for (std::size_t i = 0; i < project.elements.size(); ++i)
-        items.push_back(item_summary(project.elements, i));
+    items.get_ref<nlohmann::json::array_t&>().reserve(project.elements.size());
+    float step_start = 0.0f;
+    for (std::size_t i = 0; i < project.elements.size(); ++i) {
+        items.push_back(item_summary(project.elements, i, step_start));
+        step_start = step_times_from(step_start, project.elements[i]).step_end;
+    }
     const Rgb& board = project.background;
     return {
         {"background", fmt::format("#{:02x}{:02x}{:02x}", board.r, board.g, board.b)},

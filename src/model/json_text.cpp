@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 
 namespace tav {
 namespace {
@@ -88,6 +89,79 @@ constexpr std::array<bool, 256> needs_escape = [] {
     return table;
 }();
 
+// Whether any of the eight bytes at `p` needs an escape: a control character, '"' or '\\'. The
+// tests are the exact "has a byte below n" and "has a zero byte" word forms.
+bool word_needs_escape(const char* p) {
+    constexpr std::uint64_t ones = 0x0101010101010101u;
+    constexpr std::uint64_t highs = 0x8080808080808080u;
+    std::uint64_t word;
+    std::memcpy(&word, p, sizeof word);
+    const std::uint64_t quotes = word ^ (ones * '"');
+    const std::uint64_t backslashes = word ^ (ones * '\\');
+    const std::uint64_t below_space = (word - ones * 0x20) & ~word;
+    const std::uint64_t zero_quote = (quotes - ones) & ~quotes;
+    const std::uint64_t zero_backslash = (backslashes - ones) & ~backslashes;
+    return ((below_space | zero_quote | zero_backslash) & highs) != 0;
+}
+
+// Writes the escape of a byte that a JSON string can't hold as it is; returns its end.
+char* write_escape(char* at, unsigned char c) {
+    const auto pair = [&](char second) {
+        at[0] = '\\';
+        at[1] = second;
+        return at + 2;
+    };
+    switch (c) {
+        case '"':
+            return pair('"');
+        case '\\':
+            return pair('\\');
+        case '\b':
+            return pair('b');
+        case '\t':
+            return pair('t');
+        case '\n':
+            return pair('n');
+        case '\f':
+            return pair('f');
+        case '\r':
+            return pair('r');
+        default:
+            std::memcpy(at, "\\u00", 4);
+            at[4] = hex_digits[c >> 4];
+            at[5] = hex_digits[c & 0xf];
+            return at + 6;
+    }
+}
+
+// The longest escape, "\u00xx", and the bytes of text escaped per growth of the output.
+constexpr std::size_t longest_escape = 6;
+constexpr std::size_t escape_chunk = 4096;
+
+// Writes `text` escaped, without quotation marks, from `at`; returns the end. Eight plain bytes
+// are copied at once; a word holding a byte to escape is gone through byte by byte.
+char* write_escaped(char* at, std::string_view text) {
+    const char* p = text.data();
+    const char* const end = p + text.size();
+    while (p != end) {
+        if (end - p >= 8 && !word_needs_escape(p)) {
+            std::memcpy(at, p, 8);
+            at += 8;
+            p += 8;
+            continue;
+        }
+        const char* const word_end = end - p >= 8 ? p + 8 : end;
+        for (; p != word_end; ++p) {
+            const auto c = static_cast<unsigned char>(*p);
+            if (needs_escape[c])
+                at = write_escape(at, c);
+            else
+                *at++ = *p;
+        }
+    }
+    return at;
+}
+
 }  // namespace
 
 void append_float_text(std::string& out, float value) {
@@ -100,42 +174,16 @@ void append_double_text(std::string& out, double value) {
 
 void append_json_string(std::string& out, std::string_view text) {
     out += '"';
-    const char* run = text.data();
-    const char* const end = run + text.size();
-    for (const char* p = run; p != end; ++p) {
-        const auto c = static_cast<unsigned char>(*p);
-        if (!needs_escape[c]) continue;
-        out.append(run, p);
-        run = p + 1;
-        switch (c) {
-            case '"':
-                out += "\\\"";
-                break;
-            case '\\':
-                out += "\\\\";
-                break;
-            case '\b':
-                out += "\\b";
-                break;
-            case '\t':
-                out += "\\t";
-                break;
-            case '\n':
-                out += "\\n";
-                break;
-            case '\f':
-                out += "\\f";
-                break;
-            case '\r':
-                out += "\\r";
-                break;
-            default:
-                out += "\\u00";
-                out += hex_digits[c >> 4];
-                out += hex_digits[c & 0xf];
-        }
+    // In chunks: the output grows by one chunk's worst case at a time and is cut back to what was
+    // written.
+    for (std::size_t from = 0; from < text.size(); from += escape_chunk) {
+        const std::string_view chunk = text.substr(from, escape_chunk);
+        const std::size_t start = out.size();
+        out.resize_and_overwrite(
+            start + chunk.size() * longest_escape, [&](char* buffer, std::size_t) {
+                return static_cast<std::size_t>(write_escaped(buffer + start, chunk) - buffer);
+            });
     }
-    out.append(run, end);
     out += '"';
 }
 

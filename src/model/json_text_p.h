@@ -4,6 +4,8 @@
 #include <string>
 #include <string_view>
 
+#include "model/json_string.h"
+
 namespace tav {
 
 // The float text of the project file: the shortest digits that read back to the same 32-bit
@@ -14,10 +16,6 @@ void append_float_text(std::string& out, float value);
 // The shortest text of a 64-bit double as error messages name numbers: plain from 1e-5 to below
 // 1e16 (3.0, 0.001), else with an exponent and no plus sign (1e16, 1.5e-7). `value` must be finite.
 void append_double_text(std::string& out, double value);
-
-// `text` as a JSON string in quotation marks: \" \\ \b \t \n \f \r, \u00xx for the other control
-// characters, every other byte as it is.
-void append_json_string(std::string& out, std::string_view text);
 
 enum class Layout : uint8_t { compact, indented };
 

@@ -2,12 +2,16 @@
 
 #include <cmath>
 
+#include "mcp/catalogue/json_writer.h"
+
 namespace tav {
 
 using nlohmann::json;
 
 std::string dump_json(const json& value, int indent) {
-    return value.dump(indent, ' ', false, json::error_handler_t::replace);
+    std::string text;
+    append_json(text, value, indent);
+    return text;
 }
 
 json json_number(float value) {

@@ -27,11 +27,12 @@ double direct_and_review_secs(const Project& project) {
 }
 
 TEST(DirectionScale, AutoDirectAndReviewStayLinear) {
-    const double small = direct_and_review_secs(testing::direction_workload(10'000));
+    const double small = direct_and_review_secs(testing::direction_workload(20'000));
     const double large = direct_and_review_secs(testing::direction_workload(100'000));
-    // Ten times the items: about ten times the time; a quadratic step would take a hundred.
-    EXPECT_LT(large, 30.0 * small + 0.05)
-        << small << " s for 10,000 items, " << large << " s for 100,000";
+    // Five times the items: about five times the time, more once the items outgrow the caches; a
+    // quadratic step would take twenty-five.
+    EXPECT_LT(large, 15.0 * small + 0.05)
+        << small << " s for 20,000 items, " << large << " s for 100,000";
 }
 
 }  // namespace

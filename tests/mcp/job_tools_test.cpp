@@ -23,7 +23,7 @@ ToolResult call_job_tool(std::string_view tool, std::string_view args) {
     return call_tool(session, tool, json::parse(args));
 }
 
-ToolResult failure(std::string text) {
+ToolResult job_tool_failure(std::string text) {
     return std::unexpected(std::move(text));
 }
 
@@ -43,10 +43,10 @@ TEST(JobTools, JobStatusReadsTheRecordOfTheCleanedId) {
         {R"({"id": "../x"})", job_info_json(done)},
         {R"({"id": "x/."})", job_info_json(done)},
         {R"({"id": "old"})", job_info_json(check_stale_job(*load_render_job("old")))},
-        {R"({"id": "y"})", failure("No job y.")},
-        {R"({"id": "../"})", failure("No job ../.")},
-        {R"({"id": 5})", failure("id is required")},
-        {"{}", failure("id is required")},
+        {R"({"id": "y"})", job_tool_failure("No job y.")},
+        {R"({"id": "../"})", job_tool_failure("No job ../.")},
+        {R"({"id": 5})", job_tool_failure("id is required")},
+        {"{}", job_tool_failure("id is required")},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(call_job_tool("job_status", c.args), c.reply) << c.args;
@@ -65,10 +65,10 @@ TEST(JobTools, CancelJobOnlyAsksARunningJob) {
         std::string_view args;
         ToolResult reply;
     } cases[] = {
-        {R"({"id": "finished"})", failure("Job finished isn't running (it's done).")},
-        {R"({"id": "silent"})", failure("Job silent isn't running (it's stopped).")},
-        {R"({"id": "nope"})", failure("No job nope.")},
-        {R"({"id": null})", failure("id is required")},
+        {R"({"id": "finished"})", job_tool_failure("Job finished isn't running (it's done).")},
+        {R"({"id": "silent"})", job_tool_failure("Job silent isn't running (it's stopped).")},
+        {R"({"id": "nope"})", job_tool_failure("No job nope.")},
+        {R"({"id": null})", job_tool_failure("id is required")},
         {R"({"id": "./live"})", json{{"cancelling", "./live"}}},
     };
     for (const auto& c : cases) {

@@ -10,6 +10,8 @@
 #include "cli/job_command.h"
 #include "cli/render_jobs.h"
 #include "cli/usage.h"
+#include "mcp/serve.h"
+#include "mcp/status_report.h"
 #include "mcp/tool_command.h"
 
 namespace tav {
@@ -56,6 +58,11 @@ int run_subcommand(std::span<const std::string> words) {
         return 0;
     }
     if (word == "job") return show_job(words);
+    if (word == "status") {
+        fmt::print("{}\n", status_report().dump(2));
+        return 0;
+    }
+    if (word == "serve") return run_serve(words.subspan(1));
     fmt::print(stderr, "The {} command isn't built yet.\n", word);
     return 1;
 }

@@ -7,8 +7,6 @@
 #include <utility>
 #include <vector>
 
-#include <fmt/core.h>
-
 #include "cli/render_jobs.h"
 #include "export/output_check.h"
 #include "export/output_names.h"
@@ -96,11 +94,8 @@ ToolResult render_frame_tool(McpSession& session, const json& args) {
     const float time = arg_number(args, "time").value_or(0.0f);
     Shape shape = session.project.shape;
     if (const std::optional<std::string> word = arg_string(args, "shape")) {
-        const std::optional<Shape> named = parse_shape_word(*word);
-        if (!named) {
-            return std::unexpected(
-                fmt::format("Unknown shape '{}'. Use wide, tall or square.", *word));
-        }
+        const auto named = read_shape_word(*word);
+        if (!named) return std::unexpected(named.error());
         shape = *named;
     }
     if (auto place = check_still_output(*out); !place) return std::unexpected(place.error());

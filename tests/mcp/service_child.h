@@ -1,0 +1,142 @@
+#pragma once
+
+#include <poll.h>
+#include <unistd.h>
+
+#include <array>
+#include <chrono>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include <fmt/core.h>
+#include <gtest/gtest.h>
+
+#include "cli/program_run.h"
+#include "platform/tcp_socket.h"
+
+namespace tav::test {
+
+// A reply as a raw client saw it; `answered` false when the service closed without one.
+struct RawReply {
+    bool answered = false;
+    int status = 0;
+    std::vector<std::string> headers;  // "Name: value", in order
+    std::string body;
+};
+
+inline RawReply parse_raw_reply(std::string_view raw) {
+    RawReply reply;
+    const std::size_t head_end = raw.find("\r\n\r\n");
+    if (head_end == std::string_view::npos) return reply;
+    reply.answered = true;
+    std::string_view head = raw.substr(0, head_end);
+    reply.body = raw.substr(head_end + 4);
+    bool first = true;
+    while (!head.empty()) {
+        const std::size_t line_end = head.find("\r\n");
+        const std::string_view line = head.substr(0, line_end);
+        head = line_end == std::string_view::npos ? std::string_view() : head.substr(line_end + 2);
+        if (first) {
+            reply.status = std::atoi(std::string(line.substr(line.find(' ') + 1, 3)).c_str());
+            first = false;
+        } else {
+            reply.headers.emplace_back(line);
+        }
+    }
+    return reply;
+}
+
+// Sends the bytes (from `at` on, once `delay` has passed), then reads until the service closes.
+inline RawReply raw_exchange(uint16_t port, std::string_view bytes,
+                             std::chrono::seconds limit = std::chrono::seconds(20)) {
+    auto connection = connect_loopback(port, std::chrono::seconds(2));
+    EXPECT_TRUE(connection.has_value()) << connection.error();
+    if (!connection) return {};
+    (void)send_all(connection->get(), bytes);
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    std::string raw;
+    std::array<char, 65536> piece;
+    for (;;) {
+        const Received got = receive_some(connection->get(), piece, deadline);
+        if (got.end != ReceiveEnd::data) break;
+        raw.append(piece.data(), got.size);
+    }
+    return parse_raw_reply(raw);
+}
+
+// A request with Content-Length and the given extra header lines ("Name: value").
+inline std::string http_request(std::string_view method, std::string_view path,
+                                const std::vector<std::string>& headers = {},
+                                std::string_view body = {}) {
+    std::string request =
+        fmt::format("{} {} HTTP/1.1\r\nContent-Length: {}\r\n", method, path, body.size());
+    for (const std::string& header : headers)
+        request += header + "\r\n";
+    request += "\r\n";
+    request += body;
+    return request;
+}
+
+// `tavrolin serve --port 0` as a child in `folder` (its home and XDG folders too, and its
+// working folder), on the port its "ready at" line names. Destroying it kills its process group.
+class ServiceChild {
+  public:
+    explicit ServiceChild(const std::filesystem::path& folder,
+                          std::vector<std::pair<std::string, std::string>> extra_env = {}) {
+        ChildRequest request = tavrolin_request({"serve", "--port", "0"}, folder, extra_env);
+        request.errors = ChildErrors::handed;
+        auto started = ChildProcess::start(request);
+        if (!started) {
+            ADD_FAILURE() << started.error();
+            return;
+        }
+        child_.emplace(std::move(*started));
+        errors_ = child_->take_error_pipe();
+        const std::string line = read_error_line(std::chrono::seconds(20) * build_slowness);
+        constexpr std::string_view ready = "Tavrolin service ready at http://127.0.0.1:";
+        EXPECT_TRUE(line.starts_with(ready)) << line;
+        if (line.starts_with(ready))
+            port_ = static_cast<uint16_t>(std::stoi(line.substr(ready.size())));
+    }
+
+    uint16_t port() const { return port_; }
+    pid_t pid() const { return child_ ? child_->pid() : 0; }
+
+    // POST /shutdown; the exit code once the service ends, -1 when it runs on past `limit`.
+    int stop(std::chrono::milliseconds limit = std::chrono::seconds(2)) {
+        const RawReply reply = raw_exchange(port_, http_request("POST", "/shutdown"));
+        EXPECT_EQ(reply.body, R"({"stopping":true})");
+        return wait_for_exit(limit);
+    }
+
+    int wait_for_exit(std::chrono::milliseconds limit) {
+        if (!child_) return -1;
+        const auto ended = child_->wait_until({.at = ChildProcess::Clock::now() + limit});
+        if (!ended || !*ended) return -1;
+        return (*ended)->exit_code;
+    }
+
+  private:
+    std::string read_error_line(std::chrono::milliseconds limit) {
+        const auto deadline = std::chrono::steady_clock::now() + limit;
+        std::string line;
+        char c = 0;
+        while (std::chrono::steady_clock::now() < deadline) {
+            pollfd entry{errors_.get(), POLLIN, 0};
+            if (::poll(&entry, 1, 100) <= 0) continue;
+            if (::read(errors_.get(), &c, 1) != 1 || c == '\n') break;
+            line += c;
+        }
+        return line;
+    }
+
+    std::optional<ChildProcess> child_;
+    UniqueFd errors_;
+    uint16_t port_ = 0;
+};
+
+}  // namespace tav::test

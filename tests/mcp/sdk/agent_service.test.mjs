@@ -92,8 +92,8 @@ async function connect(name) {
     return { client, transport, errors };
 }
 
-async function done(client, name, args, options) {
-    const result = await client.callTool({ name, arguments: args }, undefined, options);
+async function done(client, name, args) {
+    const result = await client.callTool({ name, arguments: args });
     assert.equal(result.content.length, 1);
     assert.equal(result.isError, false, `${name}: ${result.content[0].text}`);
     return JSON.parse(result.content[0].text);
@@ -171,9 +171,9 @@ test('one agent run: open the sample, add a text, export in the background, foll
     assert.equal(added.added_index, before.length);
 
     const out = join(work, 'leaf.mp4');
-    // A render in the call could outlast the SDK's 60 s default; the background start returns
-    // at once, but the same bound keeps a slow start from failing as a time-out.
-    const started = await done(client, 'export_video', { out, quality: 720, background: true }, { timeout: 300_000 });
+    // The call answers once the render's process has started; the render reads the file saved
+    // by the call and goes on by itself.
+    const started = await done(client, 'export_video', { out, quality: 720, background: true });
     assert.equal(started.jobs.length, 1);
     const [job] = started.jobs;
     assert.deepEqual({ out: job.out, shape: job.shape, state: job.state }, { out, shape: 'wide', state: 'running' });
@@ -196,6 +196,28 @@ test('one agent run: open the sample, add a text, export in the background, foll
     // The sample runs 15.4 s; the added text adds its own step.
     assert.ok(Number(format.duration) > 15, format.duration);
 
+    await transport.terminateSession();
+    await client.close();
+    assert.deepEqual(errors, []);
+});
+
+test('an export in the call answers once the video is written', { timeout: 600_000 }, async () => {
+    const work = join(folder, 'in-call');
+    mkdirSync(work);
+    const { client, transport, errors } = await connect('in-call');
+    await done(client, 'create_project', { path: join(work, 'short.tavrodoc') });
+    await done(client, 'add_text', { text: 'Rendered in the call' });
+    const out = join(work, 'short.mp4');
+    // The render runs inside the call, which may outlast the SDK's 60 s default on a slow machine.
+    const result = await client.callTool({ name: 'export_video', arguments: { out, shape: 'tall', quality: 720 } }, undefined, {
+        timeout: 300_000,
+    });
+    assert.equal(result.isError, false, result.content[0].text);
+    const reply = JSON.parse(result.content[0].text);
+    assert.deepEqual(reply.videos, [{ shape: 'tall', video: out }]);
+    assert.deepEqual(reply.notes, []);
+    const video = probe(out).streams.find((stream) => stream.codec_type === 'video');
+    assert.deepEqual([video.width, video.height], [720, 1280]);
     await transport.terminateSession();
     await client.close();
     assert.deepEqual(errors, []);

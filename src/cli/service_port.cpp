@@ -13,7 +13,8 @@ uint16_t service_port() {
     if (text.starts_with('+')) text.remove_prefix(1);
     uint16_t port = 0;
     const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), port);
-    if (error != std::errc{} || end != text.data() + text.size()) {
+    // Port 0 would start a service on a random port that no probe could find or stop.
+    if (error != std::errc{} || end != text.data() + text.size() || port == 0) {
         return default_service_port;
     }
     return port;

@@ -7,7 +7,7 @@ namespace tav {
 inline constexpr uint16_t default_service_port = 47631;
 
 // The port of the always-on service for agents: TAVROLIN_PORT when it holds a decimal 16-bit
-// number (an optional leading "+"), else 47631.
+// number other than 0 (an optional leading "+"), else 47631.
 uint16_t service_port();
 
 }  // namespace tav

@@ -69,9 +69,9 @@ TEST(Usage, TheUsageTextNamesTheServicePortOfTheEnvironment) {
         std::optional<std::string> setting;
         uint16_t port;
     } cases[] = {
-        {std::nullopt, 47631}, {"8080", 8080}, {"+8080", 8080}, {"65535", 65535}, {"0", 0},
-        {"65536", 47631},      {"-1", 47631},  {"80 ", 47631},  {"abc", 47631},   {"", 47631},
-        {"0x50", 47631},
+        {std::nullopt, 47631}, {"8080", 8080},   {"+8080", 8080}, {"65535", 65535},
+        {"0", 47631},          {"65536", 47631}, {"-1", 47631},   {"80 ", 47631},
+        {"abc", 47631},        {"", 47631},      {"0x50", 47631},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.setting.value_or("(unset)"));

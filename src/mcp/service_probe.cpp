@@ -1,0 +1,62 @@
+#include "mcp/service_probe.h"
+
+#include <array>
+
+#include <fmt/core.h>
+
+#include "cli/service_port.h"
+#include "platform/errno_text.h"
+#include "platform/tcp_socket.h"
+#include "platform/unicode.h"
+
+namespace tav {
+namespace {
+
+constexpr auto service_connect_timeout = std::chrono::milliseconds(400);
+constexpr auto probe_read_timeout = std::chrono::seconds(2);
+
+}  // namespace
+
+std::expected<std::string, std::string> local_http_request(std::string_view method,
+                                                           std::string_view path,
+                                                           std::chrono::seconds read_timeout) {
+    const uint16_t port = service_port();
+    auto connection = connect_loopback(port, service_connect_timeout);
+    if (!connection) return std::unexpected(connection.error());
+    const std::string request = fmt::format(
+        "{} {} HTTP/1.1\r\nHost: 127.0.0.1:{}\r\nContent-Length: 0\r\n"
+        "Connection: close\r\n\r\n",
+        method, path, port);
+    if (auto sent = send_all(connection->get(), request); !sent) {
+        return std::unexpected(errno_text(sent.error()));
+    }
+    const auto deadline = std::chrono::steady_clock::now() + read_timeout;
+    std::string answer;
+    std::array<char, 4096> piece;
+    for (;;) {
+        const Received got = receive_some(connection->get(), piece, deadline);
+        if (got.end != ReceiveEnd::data) break;
+        answer.append(piece.data(), got.size);
+    }
+    const auto body = answer.find("\r\n\r\n");
+    if (body == std::string::npos) return std::string();
+    return to_valid_utf8(std::string_view(answer).substr(body + 4));
+}
+
+std::expected<nlohmann::json, std::string> probe_service() {
+    auto body = local_http_request("GET", "/health", probe_read_timeout);
+    if (!body) return std::unexpected(body.error());
+    nlohmann::json health;
+    try {
+        health = nlohmann::json::parse(*body);
+    } catch (const nlohmann::json::exception& error) {
+        return std::unexpected(std::string(error.what()));
+    }
+    const auto app = health.is_object() ? health.find("app") : health.end();
+    if (app == health.end() || *app != "Tavrolin") {
+        return std::unexpected("Something else is using the port.");
+    }
+    return health;
+}
+
+}  // namespace tav

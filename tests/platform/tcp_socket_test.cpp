@@ -1,0 +1,96 @@
+#include "platform/tcp_socket.h"
+
+#include <sys/socket.h>
+
+#include <array>
+#include <cerrno>
+#include <thread>
+
+#include <gtest/gtest.h>
+
+namespace tav {
+namespace {
+
+using namespace std::chrono_literals;
+
+struct Pair {
+    UniqueFd listener;
+    UniqueFd client;
+    UniqueFd server;
+};
+
+Pair connected_pair() {
+    Pair pair;
+    auto listener = listen_loopback(0);
+    EXPECT_TRUE(listener.has_value());
+    pair.listener = std::move(*listener);
+    auto client = connect_loopback(socket_port(pair.listener.get()), 400ms);
+    EXPECT_TRUE(client.has_value());
+    pair.client = std::move(*client);
+    auto server = accept_connection(pair.listener.get());
+    EXPECT_TRUE(server.has_value());
+    pair.server = std::move(*server);
+    return pair;
+}
+
+TEST(TcpSocket, PortZeroListensOnARealPortThatAcceptsAndCarriesBytes) {
+    Pair pair = connected_pair();
+    EXPECT_NE(socket_port(pair.listener.get()), 0);
+    ASSERT_TRUE(send_all(pair.client.get(), "hello").has_value());
+    std::array<char, 16> buffer;
+    const Received got =
+        receive_some(pair.server.get(), buffer, std::chrono::steady_clock::now() + 2s);
+    ASSERT_EQ(got.end, ReceiveEnd::data);
+    EXPECT_EQ(std::string_view(buffer.data(), got.size), "hello");
+}
+
+TEST(TcpSocket, AReceiveEndsAtTheDeadlineOrWhenThePeerCloses) {
+    Pair pair = connected_pair();
+    std::array<char, 16> buffer;
+    const auto start = std::chrono::steady_clock::now();
+    const Received idle = receive_some(pair.server.get(), buffer, start + 150ms);
+    EXPECT_EQ(idle.end, ReceiveEnd::timed_out);
+    EXPECT_GE(std::chrono::steady_clock::now() - start, 150ms);
+
+    pair.client.reset();
+    const Received closed =
+        receive_some(pair.server.get(), buffer, std::chrono::steady_clock::now() + 2s);
+    EXPECT_EQ(closed.end, ReceiveEnd::closed);
+}
+
+TEST(TcpSocket, SendingToAClosedPeerFailsWithoutASignal) {
+    Pair pair = connected_pair();
+    pair.client.reset();
+    const std::string large(1 << 20, 'x');
+    std::expected<void, int> sent;
+    // The first send may still land in the kernel's buffers; a later one meets the reset.
+    for (int i = 0; i < 50 && sent.has_value(); ++i) {
+        sent = send_all(pair.server.get(), large);
+        if (sent.has_value()) std::this_thread::sleep_for(10ms);
+    }
+    ASSERT_FALSE(sent.has_value());
+    EXPECT_TRUE(sent.error() == EPIPE || sent.error() == ECONNRESET) << sent.error();
+}
+
+TEST(TcpSocket, ConnectingToAPortNobodyListensOnGivesTheSystemsSentence) {
+    uint16_t port = 0;
+    {
+        auto listener = listen_loopback(0);
+        ASSERT_TRUE(listener.has_value());
+        port = socket_port(listener->get());
+    }
+    const auto connection = connect_loopback(port, 400ms);
+    ASSERT_FALSE(connection.has_value());
+    EXPECT_EQ(connection.error(), "Connection refused");
+}
+
+TEST(TcpSocket, ABusyPortIsRefusedWithTheReason) {
+    auto first = listen_loopback(0);
+    ASSERT_TRUE(first.has_value());
+    const auto second = listen_loopback(socket_port(first->get()));
+    ASSERT_FALSE(second.has_value());
+    EXPECT_EQ(second.error(), "Address already in use");
+}
+
+}  // namespace
+}  // namespace tav

@@ -10,6 +10,7 @@
 #include "cli/job_command.h"
 #include "cli/render_jobs.h"
 #include "cli/usage.h"
+#include "mcp/service_control.h"
 #include "mcp/tool_command.h"
 
 namespace tav {
@@ -56,6 +57,7 @@ int run_subcommand(std::span<const std::string> words) {
         return 0;
     }
     if (word == "job") return show_job(words);
+    if (word == "service") return run_service_command(words.size() > 1 ? words[1] : "status");
     fmt::print(stderr, "The {} command isn't built yet.\n", word);
     return 1;
 }

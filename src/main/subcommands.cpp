@@ -10,7 +10,9 @@
 #include "cli/job_command.h"
 #include "cli/render_jobs.h"
 #include "cli/usage.h"
+#include "mcp/serve.h"
 #include "mcp/service_control.h"
+#include "mcp/status_report.h"
 #include "mcp/tool_command.h"
 
 namespace tav {
@@ -57,6 +59,11 @@ int run_subcommand(std::span<const std::string> words) {
         return 0;
     }
     if (word == "job") return show_job(words);
+    if (word == "status") {
+        fmt::print("{}\n", status_report().dump(2));
+        return 0;
+    }
+    if (word == "serve") return run_serve(words.subspan(1));
     if (word == "service") return run_service_command(words.size() > 1 ? words[1] : "status");
     fmt::print(stderr, "The {} command isn't built yet.\n", word);
     return 1;

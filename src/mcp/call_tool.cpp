@@ -13,6 +13,7 @@
 #include "mcp/project_tools.h"
 #include "mcp/scene_tool.h"
 #include "mcp/slide_builder.h"
+#include "mcp/status_tool.h"
 
 namespace tav {
 namespace {
@@ -38,7 +39,7 @@ const std::unordered_map<std::string, ToolSlot, TextHash, std::equal_to<>>& tool
         {"list_fonts", {list_fonts_tool, SessionUse::reads}},
         {"make_music", {nullptr, SessionUse::changes}},
         {"list_cards", {list_cards_tool, SessionUse::reads}},
-        {"get_status", {nullptr, SessionUse::reads}},
+        {"get_status", {get_status_tool, SessionUse::reads}},
         {"job_status", {nullptr, SessionUse::reads}},
         {"cancel_job", {nullptr, SessionUse::reads}},
         {"get_project", {get_project_tool, SessionUse::reads}},

@@ -4,7 +4,6 @@
 
 #include <fmt/core.h>
 
-#include "cli/service_port.h"
 #include "platform/errno_text.h"
 #include "platform/tcp_socket.h"
 #include "platform/unicode.h"
@@ -17,10 +16,9 @@ constexpr auto probe_read_timeout = std::chrono::seconds(2);
 
 }  // namespace
 
-std::expected<std::string, std::string> local_http_request(std::string_view method,
+std::expected<std::string, std::string> local_http_request(uint16_t port, std::string_view method,
                                                            std::string_view path,
                                                            std::chrono::seconds read_timeout) {
-    const uint16_t port = service_port();
     auto connection = connect_loopback(port, service_connect_timeout);
     if (!connection) return std::unexpected(connection.error());
     const std::string request = fmt::format(
@@ -43,8 +41,8 @@ std::expected<std::string, std::string> local_http_request(std::string_view meth
     return to_valid_utf8(std::string_view(answer).substr(body + 4));
 }
 
-std::expected<nlohmann::json, std::string> probe_service() {
-    auto body = local_http_request("GET", "/health", probe_read_timeout);
+std::expected<nlohmann::json, std::string> probe_service(uint16_t port) {
+    auto body = local_http_request(port, "GET", "/health", probe_read_timeout);
     if (!body) return std::unexpected(body.error());
     nlohmann::json health;
     try {

@@ -4,12 +4,14 @@
 #include <chrono>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <utility>
 #include <vector>
 
 #include "base/text_hash.h"
+#include "mcp/mcp_message.h"
 #include "mcp/mcp_session.h"
 #include "platform/poisonable_mutex.h"
 
@@ -44,6 +46,10 @@ struct SessionSlot {
 
 using SessionTable = std::unordered_map<std::string, SessionSlot, TextHash, std::equal_to<>>;
 
+// Answers one JSON-RPC message on a session: handle_mcp_message, unless a test puts a slow or
+// failing handler in its place to reach what no tool can (a fault outside any tool call).
+using McpMessageHandler = std::optional<nlohmann::json> (*)(McpSession&, const nlohmann::json&);
+
 // What the accept loop, the workers and the MCP handler of one service share.
 struct ServiceState {
     std::chrono::steady_clock::time_point started = std::chrono::steady_clock::now();
@@ -52,6 +58,7 @@ struct ServiceState {
     std::atomic<uint64_t> counter{1};  // the next session number
     uint16_t port = 0;                 // the port the listener really has
     std::atomic<bool> stop{false};     // set once by POST /shutdown
+    McpMessageHandler handle_message = handle_mcp_message;
 };
 
 }  // namespace tav

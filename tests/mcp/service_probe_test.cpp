@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "cli/service_port.h"
 #include "platform/fixture_server.h"
 #include "platform/scoped_env.h"
 #include "platform/tcp_socket.h"
@@ -31,7 +32,7 @@ TEST(ServiceProbe, OnlyTavrolinsOwnHealthAnswerCountsAsRunning) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.answer);
         server.route("/health", {200, c.content_type, c.answer});
-        const auto probe = probe_service();
+        const auto probe = probe_service(service_port());
         if (std::string_view(c.why_not).empty()) {
             ASSERT_TRUE(probe.has_value()) << probe.error();
             EXPECT_EQ((*probe)["pid"], 12);
@@ -50,7 +51,7 @@ TEST(ServiceProbe, NothingOnThePortIsNotRunningWithTheSystemsReason) {
         port = socket_port(listener->get());
     }
     const test::ScopedEnv setting("TAVROLIN_PORT", std::to_string(port));
-    const auto probe = probe_service();
+    const auto probe = probe_service(service_port());
     ASSERT_FALSE(probe.has_value());
     EXPECT_EQ(probe.error(), "Connection refused");
 }
@@ -61,7 +62,7 @@ TEST(ServiceProbe, AServiceThatNeverAnswersIsGivenUpAfterTheReadTimeOut) {
     const std::string port = server.base().substr(server.base().rfind(':') + 1);
     const test::ScopedEnv setting("TAVROLIN_PORT", port);
     const auto start = std::chrono::steady_clock::now();
-    const auto body = local_http_request("GET", "/slow", 1s);
+    const auto body = local_http_request(service_port(), "GET", "/slow", 1s);
     const auto took = std::chrono::steady_clock::now() - start;
     ASSERT_TRUE(body.has_value());
     EXPECT_EQ(*body, "");

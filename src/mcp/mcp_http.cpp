@@ -1,0 +1,142 @@
+#include "mcp/mcp_http.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cstddef>
+#include <memory>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <variant>
+
+#include "mcp/catalogue/json_writer.h"
+#include "mcp/session_id.h"
+#include "platform/json_nesting.h"
+
+namespace tav {
+namespace {
+
+using nlohmann::json;
+
+constexpr int max_body_depth = 128;
+constexpr std::size_t session_limit = 100;  // slots before an "initialize" evicts one
+constexpr std::string_view default_session_id = "default";
+constexpr std::string_view session_header = "mcp-session-id";
+
+HttpReply rpc_error_reply(uint16_t status, int code, std::string_view message) {
+    return json_http_reply(
+        status,
+        {{"error", {{"code", code}, {"message", message}}}, {"id", nullptr}, {"jsonrpc", "2.0"}});
+}
+
+HttpReply parse_error_reply() {
+    return rpc_error_reply(400, -32700, "Parse error");
+}
+
+HttpReply busy_reply() {
+    return json_http_reply(500, {{"error", "busy"}});
+}
+
+bool holds_initialize(std::span<const json> messages) {
+    return std::ranges::any_of(messages, [](const json& message) {
+        if (!message.is_object()) return false;
+        const auto method = message.find("method");
+        return method != message.end() && method->is_string() &&
+               method->get_ref<const std::string&>() == "initialize";
+    });
+}
+
+std::shared_ptr<LockedSession> new_locked_session() {
+    auto locked = std::make_shared<LockedSession>();
+    locked->session = new_mcp_session(std::nullopt).session;
+    return locked;
+}
+
+// Drops the slot used least recently; among equal times the first met goes.
+void evict_least_recent(SessionTable& sessions) {
+    auto oldest = sessions.begin();
+    for (auto slot = sessions.begin(); slot != sessions.end(); ++slot) {
+        if (slot->second.last_used < oldest->second.last_used) oldest = slot;
+    }
+    if (oldest != sessions.end()) sessions.erase(oldest);
+}
+
+struct ChosenSession {
+    std::string id;
+    std::shared_ptr<LockedSession> session;
+};
+
+// The session that serves the request, or the reply that refuses it. Holds the table lock only
+// for its own length.
+std::variant<ChosenSession, HttpReply> choose_session(const HttpRequest& request,
+                                                      ServiceState& state, bool initialize) {
+    const PoisonableMutex::Guard table(state.sessions_lock);
+    if (table.broken()) return busy_reply();
+    const auto now = std::chrono::steady_clock::now();
+    if (initialize) {
+        if (state.sessions.size() >= session_limit) evict_least_recent(state.sessions);
+        ChosenSession chosen{new_session_id(state.counter.fetch_add(1)), new_locked_session()};
+        state.sessions.insert_or_assign(chosen.id, SessionSlot{chosen.session, now});
+        return chosen;
+    }
+    const auto header = request.headers.find(session_header);
+    std::string id(header != request.headers.end() ? std::string_view(header->second)
+                                                   : default_session_id);
+    if (const auto slot = state.sessions.find(id); slot != state.sessions.end()) {
+        slot->second.last_used = now;
+        return ChosenSession{std::move(id), slot->second.session};
+    }
+    if (id != default_session_id)
+        return rpc_error_reply(404, -32001, "Session not found. Initialize again.");
+    ChosenSession chosen{std::move(id), new_locked_session()};
+    state.sessions.emplace(chosen.id, SessionSlot{chosen.session, now});
+    return chosen;
+}
+
+}  // namespace
+
+HttpReply json_http_reply(uint16_t status, const json& value) {
+    HttpReply reply{
+        .status = status, .headers = {{"Content-Type", "application/json"}}, .body = {}};
+    append_json(reply.body, value, -1);
+    return reply;
+}
+
+HttpReply handle_mcp_http(const HttpRequest& request, ServiceState& state) {
+    if (!json_nesting_within(request.body, max_body_depth)) return parse_error_reply();
+    json body = json::parse(request.body, nullptr, false);
+    if (body.is_discarded()) return parse_error_reply();
+
+    const bool batch = body.is_array();
+    const std::span<const json> messages =
+        batch ? std::span<const json>(body.get_ref<const json::array_t&>())
+              : std::span<const json>(&body, 1);
+
+    std::variant<ChosenSession, HttpReply> choice =
+        choose_session(request, state, holds_initialize(messages));
+    if (HttpReply* refused = std::get_if<HttpReply>(&choice)) return std::move(*refused);
+    const ChosenSession chosen = std::move(std::get<ChosenSession>(choice));
+
+    json replies = json::array();
+    {
+        const PoisonableMutex::Guard hold(chosen.session->lock);
+        if (hold.broken()) return busy_reply();
+        for (const json& message : messages) {
+            std::optional<json> reply = state.handle_message(chosen.session->session, message);
+            if (reply) replies.push_back(std::move(*reply));
+        }
+    }
+
+    HttpReply reply;
+    if (replies.empty()) {
+        reply.status = 202;
+    } else {
+        reply = json_http_reply(200, batch ? replies : replies[0]);
+    }
+    reply.headers.emplace_back("Mcp-Session-Id", chosen.id);
+    return reply;
+}
+
+}  // namespace tav

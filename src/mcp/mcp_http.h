@@ -1,0 +1,36 @@
+#pragma once
+
+#include <cstdint>
+
+#include <nlohmann/json.hpp>
+
+#include "mcp/service_state.h"
+
+namespace tav {
+
+// A JSON reply: the status, the one header "Content-Type: application/json" and the value as
+// compact JSON (object keys in ascending byte order). Every JSON reply of the service is made here.
+HttpReply json_http_reply(uint16_t status, const nlohmann::json& value);
+
+// Answers one POST /mcp: the body is one JSON-RPC message or a batch (an array) of them, run in
+// order on one agent session under that session's own lock.
+//
+// The session: a request holding an "initialize" always gets a new one (the least recently used
+// slot evicted first once the table holds 100), whatever its Mcp-Session-Id header says; any
+// other request uses the session its header names, "default" when it has none (made on first use,
+// without eviction). Replies:
+//   - 200 with the reply (an array of replies for a batch) and the Mcp-Session-Id header;
+//   - 202 with an empty body and the header when no message had a reply;
+//   - 400 JSON-RPC -32700 "Parse error" for a body that is not one JSON value or nests deeper
+//     than 128 levels: no lock taken, no session made;
+//   - 404 JSON-RPC -32001 "Session not found. Initialize again." for an unknown id (the empty
+//     one included);
+//   - 500 {"error":"busy"} when the table's or the session's lock is marked broken.
+//
+// Thread-safe: the table lock is held only to choose, evict, make and stamp a slot, and is let go
+// before the session lock is taken, so different sessions' requests run side by side. When the
+// message handler throws, the exception passes on to the caller with no reply, and the session's
+// lock stays marked broken: that session answers "busy" from then on.
+HttpReply handle_mcp_http(const HttpRequest& request, ServiceState& state);
+
+}  // namespace tav

@@ -1,0 +1,256 @@
+#include "mcp/mcp_http.h"
+
+#include <atomic>
+#include <chrono>
+#include <cstddef>
+#include <latch>
+#include <optional>
+#include <semaphore>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <thread>
+#include <utility>
+#include <vector>
+
+#include <fmt/core.h>
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+namespace tav {
+namespace {
+
+using nlohmann::json;
+using Headers = std::vector<std::pair<std::string, std::string>>;
+
+constexpr std::string_view parse_error_body =
+    R"({"error":{"code":-32700,"message":"Parse error"},"id":null,"jsonrpc":"2.0"})";
+constexpr std::string_view not_found_body =
+    R"({"error":{"code":-32001,"message":"Session not found. Initialize again."},"id":null,"jsonrpc":"2.0"})";
+constexpr std::string_view busy_body = R"({"error":"busy"})";
+constexpr std::string_view pong = R"({"id":1,"jsonrpc":"2.0","result":{}})";
+constexpr std::string_view ping = R"({"jsonrpc":"2.0","id":1,"method":"ping"})";
+constexpr std::string_view initialize =
+    R"({"jsonrpc":"2.0","id":1,"method":"initialize","params":{"protocolVersion":"2025-06-18"}})";
+
+HttpReply post(ServiceState& state, std::string_view body,
+               std::optional<std::string_view> session = std::nullopt) {
+    HttpRequest request{.method = "POST", .path = "/mcp", .headers = {}, .body = std::string(body)};
+    if (session) request.headers.emplace("mcp-session-id", *session);
+    return handle_mcp_http(request, state);
+}
+
+// The id a reply names, "" when it names none.
+std::string session_of(const HttpReply& reply) {
+    for (const auto& [name, value] : reply.headers) {
+        if (name == "Mcp-Session-Id") return value;
+    }
+    return "";
+}
+
+// A new session's id, from an "initialize" alone.
+std::string initialized(ServiceState& state) {
+    const HttpReply reply = post(state, initialize);
+    EXPECT_EQ(reply.status, 200);
+    return session_of(reply);
+}
+
+std::string nested_arrays(int depth) {
+    return std::string(depth, '[') + std::string(depth, ']');
+}
+
+struct McpHttpCase {
+    std::string name;
+    std::string body;
+    std::optional<std::string> session_header;  // the request's; none for no header
+    uint16_t status;
+    std::string reply_body;
+    std::string reply_session;  // the reply's Mcp-Session-Id, "" for none
+    std::size_t sessions_after;
+};
+
+// Each request on a service that has no session yet: the exact reply and the table it leaves.
+TEST(McpHttp, AnswersEachRequestWithItsExactReply) {
+    const std::string parse_error(parse_error_body);
+    const std::string not_found(not_found_body);
+    const McpHttpCase cases[] = {
+        {"not JSON", "x", std::nullopt, 400, parse_error, "", 0},
+        {"empty body", "", std::nullopt, 400, parse_error, "", 0},
+        {"text after the value", std::string(ping) + " x", std::nullopt, 400, parse_error, "", 0},
+        {"a broken initialize", R"({"id":1,"method":"initialize")", std::nullopt, 400, parse_error,
+         "", 0},
+        {"nested 129 levels", nested_arrays(129), std::nullopt, 400, parse_error, "", 0},
+        {"nested 128 levels", nested_arrays(128), std::nullopt, 202, "", "default", 1},
+        {"empty batch", "[]", std::nullopt, 202, "", "default", 1},
+        {"ping", std::string(ping), std::nullopt, 200, std::string(pong), "default", 1},
+        {"ping on default", std::string(ping), "default", 200, std::string(pong), "default", 1},
+        {"batch of one", fmt::format("[{}]", ping), std::nullopt, 200, fmt::format("[{}]", pong),
+         "default", 1},
+        {"notification", R"({"jsonrpc":"2.0","method":"notifications/initialized"})", std::nullopt,
+         202, "", "default", 1},
+        {"unknown method", R"({"jsonrpc":"2.0","id":2,"method":"nope"})", std::nullopt, 200,
+         R"({"error":{"code":-32601,"message":"Unknown method nope"},"id":2,"jsonrpc":"2.0"})",
+         "default", 1},
+        {"empty id", std::string(ping), "", 404, not_found, "", 0},
+        {"unknown id", std::string(ping), "0123456789abcdef0001", 404, not_found, "", 0},
+        {"empty batch, unknown id", "[]", "nope", 404, not_found, "", 0},
+    };
+    for (const McpHttpCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        ServiceState state;
+        const HttpReply reply = post(state, c.body, c.session_header);
+        EXPECT_EQ(reply.status, c.status);
+        EXPECT_EQ(reply.body, c.reply_body);
+        Headers headers;
+        if (!c.reply_body.empty()) headers.emplace_back("Content-Type", "application/json");
+        if (!c.reply_session.empty()) headers.emplace_back("Mcp-Session-Id", c.reply_session);
+        EXPECT_EQ(reply.headers, headers);
+        EXPECT_EQ(state.sessions.size(), c.sessions_after);
+    }
+}
+
+bool is_new_session_id(const std::string& id) {
+    return id.size() == 20 && id.find_first_not_of("0123456789abcdef") == std::string::npos;
+}
+
+TEST(McpHttp, EveryInitializeMakesOneNewSessionThatAnswersTheWholeBatch) {
+    ServiceState state;
+    const HttpReply first = post(
+        state, fmt::format(R"([{},{{"jsonrpc":"2.0","id":2,"method":"tools/list"}}])", initialize));
+    ASSERT_EQ(first.status, 200);
+    const std::string a = session_of(first);
+    EXPECT_TRUE(is_new_session_id(a)) << a;
+    EXPECT_TRUE(a.ends_with("0001")) << a;
+    const json replies = json::parse(first.body);
+    ASSERT_EQ(replies.size(), 2u);
+    EXPECT_EQ(replies[0]["id"], 1);
+    EXPECT_EQ(replies[0]["result"]["protocolVersion"], "2025-06-18");
+    EXPECT_EQ(replies[1]["id"], 2);
+    EXPECT_FALSE(replies[1]["result"]["tools"].empty());
+    EXPECT_EQ(state.sessions.size(), 1u);
+
+    // Two in one batch: one session, which answers both.
+    const HttpReply twice = post(state, fmt::format("[{0},{0}]", initialize));
+    const std::string b = session_of(twice);
+    EXPECT_TRUE(b.ends_with("0002")) << b;
+    EXPECT_EQ(json::parse(twice.body).size(), 2u);
+    EXPECT_EQ(state.sessions.size(), 2u);
+
+    // An old id in the header changes nothing: a new session, and the old one stays.
+    const std::string c = session_of(post(state, initialize, a));
+    EXPECT_TRUE(c.ends_with("0003")) << c;
+    EXPECT_EQ(state.sessions.size(), 3u);
+    const HttpReply on_a = post(state, ping, a);
+    EXPECT_EQ(on_a.status, 200);
+    EXPECT_EQ(session_of(on_a), a);
+}
+
+TEST(McpHttp, AtAHundredSessionsAnInitializeEvictsTheLeastRecentlyUsed) {
+    ServiceState state;
+    std::vector<std::string> ids;
+    for (int i = 0; i < 100; ++i)
+        ids.push_back(initialized(state));
+    EXPECT_EQ(post(state, ping, ids[0]).status, 200);  // now used more recently than ids[1]
+
+    const std::string newest = initialized(state);
+    EXPECT_EQ(state.sessions.size(), 100u);
+    const HttpReply evicted = post(state, ping, ids[1]);
+    EXPECT_EQ(evicted.status, 404);
+    EXPECT_EQ(evicted.body, not_found_body);
+    EXPECT_EQ(post(state, ping, ids[0]).status, 200);
+    EXPECT_EQ(post(state, ping, newest).status, 200);
+
+    // "default" is made without evicting anything.
+    EXPECT_EQ(post(state, ping).status, 200);
+    EXPECT_EQ(state.sessions.size(), 101u);
+    initialized(state);
+    EXPECT_EQ(state.sessions.size(), 101u);
+    EXPECT_EQ(post(state, ping, ids[2]).status, 404);
+}
+
+// Message handlers that reach what no tool can: a fault outside any tool, a call that takes as
+// long as a test says.
+bool has_method(const json& message, std::string_view method) {
+    return message.is_object() && message.value("method", "") == method;
+}
+
+std::optional<json> faulting_handler(McpSession& session, const json& message) {
+    if (has_method(message, "test/fault")) throw std::runtime_error("fault");
+    return handle_mcp_message(session, message);
+}
+
+TEST(McpHttp, AFaultInTheMessageHandlerLeavesOnlyItsSessionBusy) {
+    ServiceState state;
+    state.handle_message = faulting_handler;
+    const std::string broken = initialized(state);
+    const std::string other = initialized(state);
+    EXPECT_THROW(post(state, fmt::format(R"([{},{{"id":2,"method":"test/fault"}}])", ping), broken),
+                 std::runtime_error);
+
+    for (int i = 0; i < 2; ++i) {
+        const HttpReply busy = post(state, ping, broken);
+        EXPECT_EQ(busy.status, 500);
+        EXPECT_EQ(busy.body, busy_body);
+        EXPECT_EQ(busy.headers, (Headers{{"Content-Type", "application/json"}}));
+    }
+    for (const std::optional<std::string_view> session :
+         {std::optional<std::string_view>(other), std::optional<std::string_view>()}) {
+        const HttpReply reply = post(state, ping, session);
+        EXPECT_EQ(reply.status, 200);
+        EXPECT_EQ(reply.body, pong);
+    }
+}
+
+// The slow call runs until the test lets it go, or for 2 s at most, so that a lock held too
+// widely shows as a delay rather than a hang.
+struct SlowGate {
+    std::latch started{1};
+    std::binary_semaphore released{0};
+};
+SlowGate* slow_gate = nullptr;
+
+std::optional<json> slow_handler(McpSession& session, const json& message) {
+    if (has_method(message, "test/slow")) {
+        slow_gate->started.count_down();
+        slow_gate->released.try_acquire_for(std::chrono::seconds(2));
+    }
+    return handle_mcp_message(session, message);
+}
+
+// While a call runs on one session, other sessions (and a new "default") answer at once, and the
+// next request on the busy session waits for it.
+TEST(McpHttpThreads, ASlowCallHoldsOnlyItsOwnSession) {
+    ServiceState state;
+    state.handle_message = slow_handler;
+    SlowGate gate;
+    slow_gate = &gate;
+    const std::string slow = initialized(state);
+    const std::string quick = initialized(state);
+
+    std::thread slow_call(
+        [&] { EXPECT_EQ(post(state, R"({"id":1,"method":"test/slow"})", slow).status, 200); });
+    gate.started.wait();
+    std::atomic<bool> queued_done{false};
+    std::thread queued([&] {
+        EXPECT_EQ(post(state, ping, slow).status, 200);
+        queued_done = true;
+    });
+
+    for (const std::optional<std::string_view> session :
+         {std::optional<std::string_view>(quick), std::optional<std::string_view>()}) {
+        const auto begin = std::chrono::steady_clock::now();
+        EXPECT_EQ(post(state, ping, session).status, 200);
+        EXPECT_LT(std::chrono::steady_clock::now() - begin, std::chrono::milliseconds(200));
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    EXPECT_FALSE(queued_done);
+
+    gate.released.release();
+    slow_call.join();
+    queued.join();
+    EXPECT_TRUE(queued_done);
+    slow_gate = nullptr;
+}
+
+}  // namespace
+}  // namespace tav

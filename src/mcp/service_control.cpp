@@ -46,7 +46,7 @@ std::string service_address() {
 bool wait_for_service() {
     const auto deadline = std::chrono::steady_clock::now() + service_start_wait;
     while (std::chrono::steady_clock::now() <= deadline) {
-        if (probe_service()) return true;
+        if (probe_service(service_port())) return true;
         std::this_thread::sleep_for(service_start_poll);
     }
     return false;
@@ -57,7 +57,7 @@ std::expected<uint32_t, std::string> spawn_service_process() {
 }
 
 ControlOutcome start_service() {
-    if (probe_service()) return "Already running at " + service_address();
+    if (probe_service(service_port())) return "Already running at " + service_address();
     if (std::expected<uint32_t, std::string> pid = spawn_service_process(); !pid) {
         return std::unexpected(pid.error());
     }
@@ -69,11 +69,11 @@ ControlOutcome start_service() {
 }
 
 ControlOutcome stop_service() {
-    if (!probe_service()) return "The service isn't running.";
+    if (!probe_service(service_port())) return "The service isn't running.";
     [[maybe_unused]] const auto ignored =
-        local_http_request("POST", "/shutdown", shutdown_read_timeout);
+        local_http_request(service_port(), "POST", "/shutdown", shutdown_read_timeout);
     for (int probe = 0; probe < service_stop_probes; ++probe) {
-        if (!probe_service()) return "Stopped.";
+        if (!probe_service(service_port())) return "Stopped.";
         std::this_thread::sleep_for(service_stop_poll);
     }
     return std::unexpected("The service didn't stop.");
@@ -88,7 +88,7 @@ ControlOutcome install_service() {
     if (!login_task(LoginTaskUse::create)) {
         return std::unexpected("The system wouldn't add the start-at-login task.");
     }
-    if (!probe_service()) {
+    if (!probe_service(service_port())) {
         if (std::expected<uint32_t, std::string> pid = spawn_service_process(); !pid) {
             return std::unexpected(pid.error());
         }
@@ -109,7 +109,7 @@ ControlOutcome uninstall_service() {
 }
 
 std::string service_status_text() {
-    const std::expected<nlohmann::json, std::string> health = probe_service();
+    const std::expected<nlohmann::json, std::string> health = probe_service(service_port());
     if (!health) {
         return fmt::format("Not running. {}\n",
                            login_task(LoginTaskUse::query)

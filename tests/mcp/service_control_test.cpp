@@ -20,6 +20,7 @@
 #include <nlohmann/json.hpp>
 
 #include "cli/program_run.h"
+#include "cli/service_port.h"
 #include "mcp/login_task.h"
 #include "mcp/service_probe.h"
 #include "platform/process.h"
@@ -51,7 +52,7 @@ uint16_t free_loopback_port() {
 
 // The pid that /health reports; none when no service answers.
 std::optional<pid_t> service_pid() {
-    const std::expected<nlohmann::json, std::string> health = probe_service();
+    const std::expected<nlohmann::json, std::string> health = probe_service(service_port());
     if (!health || !health->contains("pid")) return std::nullopt;
     return health->at("pid").get<pid_t>();
 }
@@ -76,7 +77,8 @@ class ServiceWorld {
         for (int attempt = 0; attempt < 3; ++attempt) {
             const std::optional<pid_t> pid = service_pid();
             if (!pid) break;
-            [[maybe_unused]] const auto ignored = local_http_request("POST", "/shutdown", 3s);
+            [[maybe_unused]] const auto ignored =
+                local_http_request(service_port(), "POST", "/shutdown", 3s);
             if (!gone_within(*pid, 2s)) kill(*pid, SIGKILL);
             gone_within(*pid, 2s);
         }
@@ -147,7 +149,7 @@ TEST(ServiceControl, WordsWithoutAService) {
     expect_says(world.service({"install"}), 1, "",
                 "The system wouldn't add the start-at-login task.\n");
     EXPECT_FALSE(fs::exists(world.service_log()));
-    EXPECT_FALSE(probe_service());
+    EXPECT_FALSE(probe_service(service_port()));
 }
 
 TEST(ServiceControl, AnotherServerOnThePort) {
@@ -159,7 +161,7 @@ TEST(ServiceControl, AnotherServerOnThePort) {
                              .working_dir = world.root()});
     ASSERT_TRUE(server) << server.error();
     const auto give_up = std::chrono::steady_clock::now() + 20s;
-    while (!local_http_request("GET", "/", 2s)) {
+    while (!local_http_request(service_port(), "GET", "/", 2s)) {
         ASSERT_LT(std::chrono::steady_clock::now(), give_up) << "the http.server didn't listen";
         std::this_thread::sleep_for(50ms);
     }

@@ -9,13 +9,14 @@
 
 #include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <optional>
 #include <regex>
-#include <set>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include <fmt/core.h>
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
@@ -23,6 +24,7 @@
 #include "cli/service_port.h"
 #include "mcp/login_task.h"
 #include "mcp/service_probe.h"
+#include "platform/fixture_server.h"
 #include "platform/process.h"
 #include "platform/scoped_env.h"
 #include "platform/test_files.h"
@@ -72,7 +74,11 @@ bool gone_within(pid_t pid, std::chrono::milliseconds bound) {
 // then SIGKILL to the pid /health reported.
 class ServiceWorld {
   public:
-    ServiceWorld() { fs::create_directories(home()); }
+    // `port` for a test that puts its own server there; else a free one.
+    explicit ServiceWorld(std::optional<uint16_t> port = std::nullopt)
+        : port_(port ? *port : free_loopback_port()) {
+        fs::create_directories(home());
+    }
     ~ServiceWorld() {
         for (int attempt = 0; attempt < 3; ++attempt) {
             const std::optional<pid_t> pid = service_pid();
@@ -102,7 +108,7 @@ class ServiceWorld {
 
   private:
     TempDir tmp_;
-    uint16_t port_ = free_loopback_port();
+    uint16_t port_;
     ScopedEnv port_env_{"TAVROLIN_PORT", std::to_string(port_)};
     ScopedEnv home_env_{"HOME", (tmp_.path() / "home").string()};
     ScopedEnv data_env_{"XDG_DATA_HOME", (tmp_.path() / "data").string()};
@@ -179,6 +185,38 @@ TEST(ServiceControl, AnotherServerOnThePort) {
               std::string::npos)
         << test::read_file(world.service_log());
     server->kill();
+}
+
+TEST(ServiceControl, AServiceThatWontStop) {
+    // Answers /health as the service does, without its members, and ignores /shutdown.
+    test::FixtureServer stubborn;
+    stubborn.route("/health",
+                   {.content_type = "application/json", .body = R"({"app":"Tavrolin"})"});
+    ServiceWorld world(static_cast<uint16_t>(std::stoi(stubborn.base().substr(17))));
+
+    const auto started = std::chrono::steady_clock::now();
+    expect_says(world.service({"stop"}), 1, "", "The service didn't stop.\n");
+    EXPECT_GE(std::chrono::steady_clock::now() - started, 3s);
+    // A restart whose stop failed starts nothing.
+    expect_says(world.service({"restart"}), 1, "", "The service didn't stop.\n");
+    std::vector<std::string> shutdowns;
+    for (const test::FixtureRequest& request : stubborn.requests()) {
+        if (request.target != "/health") shutdowns.push_back(request.target);
+    }
+    EXPECT_EQ(shutdowns, (std::vector<std::string>{"/shutdown", "/shutdown"}));
+
+    // Members it doesn't report read null.
+    expect_says(world.service({"status"}), 0,
+                "Running at " + world.address() +
+                    " (pid null, up null s, null agent session(s), null video(s) rendering)\n"
+                    "Starts at login: no (run: tavrolin service install)\n");
+    expect_says(world.service({"start"}), 0, "Already running at " + world.address() + "\n");
+    // Installed while it runs: the entry is written and no second service starts.
+    expect_says(world.service({"install"}), 0,
+                "The Tavrolin service is running and starts when you log in. Agents connect to " +
+                    world.address() + "\n");
+    EXPECT_TRUE(login_task(LoginTaskUse::query));
+    EXPECT_FALSE(fs::exists(world.service_log()));
 }
 
 TEST(ServiceControl, StartStopAndRestartTheService) {

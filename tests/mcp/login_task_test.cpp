@@ -41,13 +41,13 @@ struct AutostartWorld {
     }
 };
 
-std::string exec_line(const std::string& entry) {
+std::string entry_exec_line(const std::string& entry) {
     const std::size_t start = entry.find("\nExec=");
     if (start == std::string::npos) return {};
     return entry.substr(start + 1, entry.find('\n', start + 1) - start - 1);
 }
 
-bool marker_shows(const fs::path& marker, const std::string& text) {
+bool marker_reads(const fs::path& marker, const std::string& text) {
     const auto give_up = std::chrono::steady_clock::now() + 20s;
     while (test::read_file(marker) != text) {
         if (std::chrono::steady_clock::now() > give_up) return false;
@@ -80,8 +80,9 @@ TEST(LoginTask, ExecQuotingStartsProgramsUnderAwkwardFolders) {
         EXPECT_EQ(autostart_entry_path(), entry_path);
         const std::string entry = test::read_file(entry_path);
         EXPECT_EQ(entry, "[Desktop Entry]\nType=Application\nName=Tavrolin service\n" +
-                             exec_line(entry) + "\nNoDisplay=true\nTerminal=false\n");
-        EXPECT_EQ(exec_line(entry), "Exec=\"" + world.tmp.path().string() + "/" + c.exec_tail);
+                             entry_exec_line(entry) + "\nNoDisplay=true\nTerminal=false\n");
+        EXPECT_EQ(entry_exec_line(entry),
+                  "Exec=\"" + world.tmp.path().string() + "/" + c.exec_tail);
         EXPECT_TRUE(login_task(LoginTaskUse::query));
 
         const auto valid = run_process({.args = {"desktop-file-validate", entry_path.string()}});
@@ -94,7 +95,7 @@ TEST(LoginTask, ExecQuotingStartsProgramsUnderAwkwardFolders) {
                                            .timeout = 20s});
         ASSERT_TRUE(launched) << launched.error();
         EXPECT_EQ(launched->exit_code, 0) << launched->output;
-        EXPECT_TRUE(marker_shows(program.parent_path() / "marker", "serve\n"));
+        EXPECT_TRUE(marker_reads(program.parent_path() / "marker", "serve\n"));
     }
 }
 

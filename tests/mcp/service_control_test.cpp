@@ -39,7 +39,7 @@ using test::ScopedEnv;
 using test::TempDir;
 
 // A loopback port that was free a moment ago: bound with port 0, read back and closed.
-uint16_t free_loopback_port() {
+uint16_t control_test_port() {
     const int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
     EXPECT_GE(fd, 0);
     sockaddr_in address{};
@@ -53,13 +53,13 @@ uint16_t free_loopback_port() {
 }
 
 // The pid that /health reports; none when no service answers.
-std::optional<pid_t> service_pid() {
+std::optional<pid_t> health_pid() {
     const std::expected<nlohmann::json, std::string> health = probe_service(service_port());
     if (!health || !health->contains("pid")) return std::nullopt;
     return health->at("pid").get<pid_t>();
 }
 
-bool gone_within(pid_t pid, std::chrono::milliseconds bound) {
+bool process_gone_within(pid_t pid, std::chrono::milliseconds bound) {
     const auto give_up = std::chrono::steady_clock::now() + bound;
     while (process_alive(pid)) {
         if (std::chrono::steady_clock::now() > give_up) return false;
@@ -76,17 +76,17 @@ class ServiceWorld {
   public:
     // `port` for a test that puts its own server there; else a free one.
     explicit ServiceWorld(std::optional<uint16_t> port = std::nullopt)
-        : port_(port ? *port : free_loopback_port()) {
+        : port_(port ? *port : control_test_port()) {
         fs::create_directories(home());
     }
     ~ServiceWorld() {
         for (int attempt = 0; attempt < 3; ++attempt) {
-            const std::optional<pid_t> pid = service_pid();
+            const std::optional<pid_t> pid = health_pid();
             if (!pid) break;
             [[maybe_unused]] const auto ignored =
                 local_http_request(service_port(), "POST", "/shutdown", 3s);
-            if (!gone_within(*pid, 2s)) kill(*pid, SIGKILL);
-            gone_within(*pid, 2s);
+            if (!process_gone_within(*pid, 2s)) kill(*pid, SIGKILL);
+            process_gone_within(*pid, 2s);
         }
     }
 
@@ -115,8 +115,8 @@ class ServiceWorld {
     ScopedEnv config_env_{"XDG_CONFIG_HOME", (tmp_.path() / "config").string()};
 };
 
-void expect_says(const ProgramRun& run, int exit_code, const std::string& out,
-                 const std::string& err = "") {
+void expect_service_output(const ProgramRun& run, int exit_code, const std::string& out,
+                           const std::string& err = "") {
     EXPECT_EQ(run.exit_code, exit_code);
     EXPECT_EQ(run.out, out);
     EXPECT_EQ(run.err, err);
@@ -125,35 +125,35 @@ void expect_says(const ProgramRun& run, int exit_code, const std::string& out,
 TEST(ServiceControl, WordsWithoutAService) {
     ServiceWorld world;
     const std::string not_installed = "Not running. Run: tavrolin service install\n";
-    expect_says(world.service({}), 0, not_installed);
-    expect_says(world.service({"status"}), 0, not_installed);
-    expect_says(world.service({"stop"}), 0, "The service isn't running.\n");
+    expect_service_output(world.service({}), 0, not_installed);
+    expect_service_output(world.service({"status"}), 0, not_installed);
+    expect_service_output(world.service({"stop"}), 0, "The service isn't running.\n");
     for (const std::string word : {"instal", "Start", "", "status2"}) {
         SCOPED_TRACE(word);
-        expect_says(world.service({word}), 1, "",
-                    "Unknown service command '" + word +
-                        "'. Use install, uninstall, start, stop, restart or status.\n");
+        expect_service_output(world.service({word}), 1, "",
+                              "Unknown service command '" + word +
+                                  "'. Use install, uninstall, start, stop, restart or status.\n");
     }
 
     ASSERT_TRUE(login_task(LoginTaskUse::create));
-    expect_says(world.service({}), 0,
-                "Not running. It's set to start at login; run: tavrolin service start\n");
+    expect_service_output(world.service({}), 0,
+                          "Not running. It's set to start at login; run: tavrolin service start\n");
     test::write_file(autostart_entry_path(),
                      test::read_file(autostart_entry_path()) + "Hidden=true\n");
-    expect_says(world.service({"status"}), 0, not_installed);
+    expect_service_output(world.service({"status"}), 0, not_installed);
 
     for (const std::string word : {"uninstall", "disable", "remove"}) {
         SCOPED_TRACE(word);
         ASSERT_TRUE(login_task(LoginTaskUse::create));
-        expect_says(world.service({word}), 0,
-                    "The Tavrolin service is stopped and won't start at login.\n");
+        expect_service_output(world.service({word}), 0,
+                              "The Tavrolin service is stopped and won't start at login.\n");
         EXPECT_FALSE(fs::exists(autostart_entry_path()));
     }
 
     // A task that can't be written starts nothing.
     fs::create_directories(autostart_entry_path());
-    expect_says(world.service({"install"}), 1, "",
-                "The system wouldn't add the start-at-login task.\n");
+    expect_service_output(world.service({"install"}), 1, "",
+                          "The system wouldn't add the start-at-login task.\n");
     EXPECT_FALSE(fs::exists(world.service_log()));
     EXPECT_FALSE(probe_service(service_port()));
 }
@@ -172,12 +172,14 @@ TEST(ServiceControl, AnotherServerOnThePort) {
         std::this_thread::sleep_for(50ms);
     }
 
-    expect_says(world.service({"stop"}), 0, "The service isn't running.\n");
-    expect_says(world.service({"status"}), 0, "Not running. Run: tavrolin service install\n");
+    expect_service_output(world.service({"stop"}), 0, "The service isn't running.\n");
+    expect_service_output(world.service({"status"}), 0,
+                          "Not running. Run: tavrolin service install\n");
 
     const auto started = std::chrono::steady_clock::now();
-    expect_says(world.service({"start"}), 1, "",
-                "The service didn't start. See the service.log file in Tavrolin's logs folder.\n");
+    expect_service_output(
+        world.service({"start"}), 1, "",
+        "The service didn't start. See the service.log file in Tavrolin's logs folder.\n");
     const auto took = std::chrono::steady_clock::now() - started;
     EXPECT_GE(took, 8s);
     EXPECT_LT(took, 20s);
@@ -195,10 +197,10 @@ TEST(ServiceControl, AServiceThatWontStop) {
     ServiceWorld world(static_cast<uint16_t>(std::stoi(stubborn.base().substr(17))));
 
     const auto started = std::chrono::steady_clock::now();
-    expect_says(world.service({"stop"}), 1, "", "The service didn't stop.\n");
+    expect_service_output(world.service({"stop"}), 1, "", "The service didn't stop.\n");
     EXPECT_GE(std::chrono::steady_clock::now() - started, 3s);
     // A restart whose stop failed starts nothing.
-    expect_says(world.service({"restart"}), 1, "", "The service didn't stop.\n");
+    expect_service_output(world.service({"restart"}), 1, "", "The service didn't stop.\n");
     std::vector<std::string> shutdowns;
     for (const test::FixtureRequest& request : stubborn.requests()) {
         if (request.target != "/health") shutdowns.push_back(request.target);
@@ -206,15 +208,18 @@ TEST(ServiceControl, AServiceThatWontStop) {
     EXPECT_EQ(shutdowns, (std::vector<std::string>{"/shutdown", "/shutdown"}));
 
     // Members it doesn't report read null.
-    expect_says(world.service({"status"}), 0,
-                "Running at " + world.address() +
-                    " (pid null, up null s, null agent session(s), null video(s) rendering)\n"
-                    "Starts at login: no (run: tavrolin service install)\n");
-    expect_says(world.service({"start"}), 0, "Already running at " + world.address() + "\n");
+    expect_service_output(
+        world.service({"status"}), 0,
+        "Running at " + world.address() +
+            " (pid null, up null s, null agent session(s), null video(s) rendering)\n"
+            "Starts at login: no (run: tavrolin service install)\n");
+    expect_service_output(world.service({"start"}), 0,
+                          "Already running at " + world.address() + "\n");
     // Installed while it runs: the entry is written and no second service starts.
-    expect_says(world.service({"install"}), 0,
-                "The Tavrolin service is running and starts when you log in. Agents connect to " +
-                    world.address() + "\n");
+    expect_service_output(
+        world.service({"install"}), 0,
+        "The Tavrolin service is running and starts when you log in. Agents connect to " +
+            world.address() + "\n");
     EXPECT_TRUE(login_task(LoginTaskUse::query));
     EXPECT_FALSE(fs::exists(world.service_log()));
 }
@@ -222,8 +227,8 @@ TEST(ServiceControl, AServiceThatWontStop) {
 TEST(ServiceControl, StartStopAndRestartTheService) {
     ServiceWorld world;
     const std::string running = "Running at " + world.address() + "\n";
-    expect_says(world.service({"start"}), 0, running);
-    const std::optional<pid_t> first = service_pid();
+    expect_service_output(world.service({"start"}), 0, running);
+    const std::optional<pid_t> first = health_pid();
     ASSERT_TRUE(first);
     // Started in the user's home folder, its error output in a log of the user's own.
     EXPECT_EQ(fs::read_symlink(fmt::format("/proc/{}/cwd", *first)), world.home());
@@ -232,8 +237,9 @@ TEST(ServiceControl, StartStopAndRestartTheService) {
     // A second start starts nothing and leaves the log as it is.
     std::ofstream(world.service_log(), std::ios::app) << "kept\n";
     const std::string log = test::read_file(world.service_log());
-    expect_says(world.service({"start"}), 0, "Already running at " + world.address() + "\n");
-    EXPECT_EQ(service_pid(), first);
+    expect_service_output(world.service({"start"}), 0,
+                          "Already running at " + world.address() + "\n");
+    EXPECT_EQ(health_pid(), first);
     EXPECT_EQ(test::read_file(world.service_log()), log);
 
     const ProgramRun status = world.service({"status"});
@@ -245,20 +251,20 @@ TEST(ServiceControl, StartStopAndRestartTheService) {
                    "Starts at login: no \\(run: tavrolin service install\\)\n")))
         << status.out;
 
-    expect_says(world.service({"stop"}), 0, "Stopped.\n");
-    EXPECT_TRUE(gone_within(*first, 5s));
-    expect_says(world.service({"stop"}), 0, "The service isn't running.\n");
+    expect_service_output(world.service({"stop"}), 0, "Stopped.\n");
+    EXPECT_TRUE(process_gone_within(*first, 5s));
+    expect_service_output(world.service({"stop"}), 0, "The service isn't running.\n");
 
     // Restart from nothing starts; restart of a running service stops it and starts another.
-    expect_says(world.service({"restart"}), 0, running);
-    const std::optional<pid_t> second = service_pid();
+    expect_service_output(world.service({"restart"}), 0, running);
+    const std::optional<pid_t> second = health_pid();
     ASSERT_TRUE(second);
-    expect_says(world.service({"restart"}), 0, running);
-    const std::optional<pid_t> third = service_pid();
+    expect_service_output(world.service({"restart"}), 0, running);
+    const std::optional<pid_t> third = health_pid();
     ASSERT_TRUE(third);
     EXPECT_NE(*third, *second);
-    EXPECT_TRUE(gone_within(*second, 5s));
-    expect_says(world.service({"stop"}), 0, "Stopped.\n");
+    EXPECT_TRUE(process_gone_within(*second, 5s));
+    expect_service_output(world.service({"stop"}), 0, "Stopped.\n");
 }
 
 TEST(ServiceControl, InstallUninstallAndTheEntryAtLogin) {
@@ -267,8 +273,8 @@ TEST(ServiceControl, InstallUninstallAndTheEntryAtLogin) {
         "The Tavrolin service is running and starts when you log in. "
         "Agents connect to " +
         world.address() + "\n";
-    expect_says(world.service({"install"}), 0, installed);
-    const std::optional<pid_t> first = service_pid();
+    expect_service_output(world.service({"install"}), 0, installed);
+    const std::optional<pid_t> first = health_pid();
     ASSERT_TRUE(first);
     EXPECT_TRUE(login_task(LoginTaskUse::query));
     const std::string entry = test::read_file(autostart_entry_path());
@@ -277,18 +283,18 @@ TEST(ServiceControl, InstallUninstallAndTheEntryAtLogin) {
     EXPECT_NE(world.service({"status"}).out.find("\nStarts at login: yes\n"), std::string::npos);
 
     // Installing again while it runs starts no second service.
-    expect_says(world.service({"enable"}), 0, installed);
-    EXPECT_EQ(service_pid(), first);
+    expect_service_output(world.service({"enable"}), 0, installed);
+    EXPECT_EQ(health_pid(), first);
 
-    expect_says(world.service({"uninstall"}), 0,
-                "The Tavrolin service is stopped and won't start at login.\n");
-    EXPECT_TRUE(gone_within(*first, 5s));
+    expect_service_output(world.service({"uninstall"}), 0,
+                          "The Tavrolin service is stopped and won't start at login.\n");
+    EXPECT_TRUE(process_gone_within(*first, 5s));
     EXPECT_FALSE(fs::exists(autostart_entry_path()));
-    EXPECT_FALSE(service_pid());
+    EXPECT_FALSE(health_pid());
 
     // What a desktop login does with the entry: GLib's launcher starts the service from it.
-    expect_says(world.service({"install"}), 0, installed);
-    expect_says(world.service({"stop"}), 0, "Stopped.\n");
+    expect_service_output(world.service({"install"}), 0, installed);
+    expect_service_output(world.service({"stop"}), 0, "Stopped.\n");
     // The service's output goes nowhere: a pipe of ours would close under it once gio ends.
     auto launcher = ChildProcess::start({.args = {"gio", "launch", autostart_entry_path().string()},
                                          .output = ChildStdout::discarded,
@@ -300,10 +306,10 @@ TEST(ServiceControl, InstallUninstallAndTheEntryAtLogin) {
     ASSERT_TRUE(launched) << launched.error();
     EXPECT_EQ(launched->exit_code, 0);
     EXPECT_TRUE(wait_for_service());
-    const std::optional<pid_t> at_login = service_pid();
+    const std::optional<pid_t> at_login = health_pid();
     ASSERT_TRUE(at_login);
-    expect_says(world.service({"stop"}), 0, "Stopped.\n");
-    EXPECT_TRUE(gone_within(*at_login, 5s));
+    expect_service_output(world.service({"stop"}), 0, "Stopped.\n");
+    EXPECT_TRUE(process_gone_within(*at_login, 5s));
 }
 
 }  // namespace

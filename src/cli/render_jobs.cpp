@@ -234,15 +234,17 @@ std::expected<JobInfo, std::string> launch_render_job(const fs::path& project, c
     return job;
 }
 
-std::expected<uint32_t, std::string> spawn_render_process(const std::string& program,
-                                                          const std::vector<std::string>& args,
-                                                          const fs::path& log) {
+std::expected<uint32_t, std::string> spawn_render_process(
+    const std::string& program, const std::vector<std::string>& args, const fs::path& log,
+    const std::optional<fs::path>& working_dir) {
     std::vector<std::string> argv;
     argv.reserve(args.size() + 1);
     argv.push_back(program);
     argv.insert(argv.end(), args.begin(), args.end());
-    const std::expected<pid_t, std::string> pid = start_detached(
-        argv, log, {.log = DetachedLog::fresh_errors, .name = "the background render"});
+    const std::expected<pid_t, std::string> pid = start_detached(argv, log,
+                                                                 {.log = DetachedLog::fresh_errors,
+                                                                  .name = "the background render",
+                                                                  .working_dir = working_dir});
     if (!pid) return std::unexpected(pid.error());
     return record_pid(*pid);
 }

@@ -61,10 +61,12 @@ std::expected<JobInfo, std::string> launch_render_job(const std::filesystem::pat
 
 // Starts `program` with the arguments in a session of its own, without waiting: stdin and stdout
 // are /dev/null, stderr goes to the log (created or emptied; /dev/null when it can't be). Gives the
-// process id, or "Couldn't start the background render: {reason}.".
-std::expected<uint32_t, std::string> spawn_render_process(const std::string& program,
-                                                          const std::vector<std::string>& args,
-                                                          const std::filesystem::path& log);
+// process id, or "Couldn't start the background render: {reason}.". It runs in `working_dir` when
+// one is given, else in this process's folder.
+std::expected<uint32_t, std::string> spawn_render_process(
+    const std::string& program, const std::vector<std::string>& args,
+    const std::filesystem::path& log,
+    const std::optional<std::filesystem::path>& working_dir = std::nullopt);
 
 // The program a background render runs: $APPIMAGE when it names an existing regular file, else
 // this running program, else the bare name "tavrolin".

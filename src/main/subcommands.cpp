@@ -11,6 +11,7 @@
 #include "cli/render_jobs.h"
 #include "cli/usage.h"
 #include "mcp/serve.h"
+#include "mcp/service_control.h"
 #include "mcp/status_report.h"
 #include "mcp/tool_command.h"
 
@@ -63,6 +64,7 @@ int run_subcommand(std::span<const std::string> words) {
         return 0;
     }
     if (word == "serve") return run_serve(words.subspan(1));
+    if (word == "service") return run_service_command(words.size() > 1 ? words[1] : "status");
     fmt::print(stderr, "The {} command isn't built yet.\n", word);
     return 1;
 }

@@ -66,7 +66,7 @@ std::expected<pid_t, std::string> start_detached(const std::vector<std::string>&
     // An fd of -1 (no log) stands for /dev/null.
     const ChildStreams streams = fresh ? ChildStreams{.out = -1, .err = log.get()}
                                        : ChildStreams{.out = log.get(), .err = log.get()};
-    const SpawnPlan plan(streams, std::nullopt, ChildGroup::own_session);
+    const SpawnPlan plan(streams, options.working_dir, ChildGroup::own_session);
     const std::vector<char*> argv = c_strings(args);
     char** const envp = environ;
 

@@ -32,10 +32,6 @@ std::optional<fs::path> absolute_env(const char* name) {
     return fs::path(value);
 }
 
-fs::path config_home_dir() {
-    return absolute_env("XDG_CONFIG_HOME").value_or(home_dir() / ".config");
-}
-
 // The value of one `KEY="value"` line of user-dirs.dirs when the line sets `key`. Inside the quotes
 // a backslash escapes the next character as the shell's double quotes do.
 std::optional<std::string> user_dirs_value(std::string_view line, std::string_view key) {
@@ -120,6 +116,10 @@ fs::path data_home_dir() {
 
 fs::path cache_home_dir() {
     return absolute_env("XDG_CACHE_HOME").value_or(home_dir() / ".cache");
+}
+
+fs::path config_home_dir() {
+    return absolute_env("XDG_CONFIG_HOME").value_or(home_dir() / ".config");
 }
 
 fs::path documents_dir() {

@@ -16,6 +16,9 @@ std::filesystem::path data_home_dir();
 // $XDG_CACHE_HOME, by default ~/.cache.
 std::filesystem::path cache_home_dir();
 
+// $XDG_CONFIG_HOME, by default ~/.config.
+std::filesystem::path config_home_dir();
+
 // The user's folders as user-dirs.dirs names them (in $XDG_CONFIG_HOME, by default ~/.config),
 // else ~/Documents and ~/Videos.
 std::filesystem::path documents_dir();

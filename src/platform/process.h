@@ -60,6 +60,7 @@ enum class DetachedLog : uint8_t {
 struct DetachedOptions {
     DetachedLog log = DetachedLog::append_both;
     std::string_view name = {};  // how a failure names the program; args[0] when empty
+    std::optional<std::filesystem::path> working_dir = {};  // else this process's own
 };
 
 // Starts a program in a session of its own that outlives this one and is not this process's child:

@@ -123,6 +123,21 @@ TEST(StartDetached, AFreshErrorLogKeepsOnlyThisRunsStandardError) {
     EXPECT_TRUE(ends_within(*unlogged, 20s));
 }
 
+TEST(StartDetached, RunsInTheFolderItIsGiven) {
+    TempDir tmp;
+    const fs::path folder = tmp.path() / "work place";
+    fs::create_directories(folder);
+    const fs::path log = tmp.path() / "pwd.log";
+    const auto started = start_detached({"/bin/pwd"}, log, {.working_dir = folder});
+    ASSERT_TRUE(started.has_value()) << started.error();
+    EXPECT_TRUE(log_shows(log, folder.string() + "\n"));
+
+    // A folder that isn't there stops the start.
+    const auto missing = start_detached({"/bin/pwd"}, log, {.working_dir = tmp.path() / "gone"});
+    ASSERT_FALSE(missing.has_value());
+    EXPECT_EQ(missing.error(), "Couldn't start /bin/pwd: No such file or directory.");
+}
+
 TEST(StartDetached, ExplainsWhatCouldNotStart) {
     TempDir tmp;
     const fs::path log = tmp.path() / "service.log";

@@ -23,13 +23,14 @@ const chromium = '/usr/bin/chromium';
 const notFound = '{"error":{"code":-32001,"message":"Session not found. Initialize again."},"id":null,"jsonrpc":"2.0"}';
 
 let folder;
-let service; // { child, url, base, exited: Promise<exit code>, stderr() }
+let child; // the service's process, once spawned
+let service; // once ready: { url, base, exited: Promise<exit code>, stderr() }
 
 // Starts `tavrolin serve --port 0` and reads its port from the ready line on standard error.
 function startService() {
     const home = join(folder, 'home');
     mkdirSync(home);
-    const child = spawn(program, ['serve', '--port', '0'], {
+    child = spawn(program, ['serve', '--port', '0'], {
         cwd: top,
         detached: true, // a process group of its own, which teardown can kill whole
         stdio: ['ignore', 'ignore', 'pipe'],
@@ -52,13 +53,16 @@ function startService() {
         });
         exited.then((code) => fail(new Error(`tavrolin serve ended with ${code} before it was ready:\n${said}`)));
     });
-    return ready.then((base) => ({ child, base, url: new URL(`${base}/mcp`), exited, stderr: () => said }));
+    return ready.then((base) => ({ base, url: new URL(`${base}/mcp`), exited, stderr: () => said }));
 }
 
-before(async () => {
-    folder = mkdtempSync(join(tmpdir(), 'tav-mcp-http-'));
-    service = await startService();
-});
+before(
+    async () => {
+        folder = mkdtempSync(join(tmpdir(), 'tav-mcp-http-'));
+        service = await startService();
+    },
+    { timeout: 30_000 },
+);
 
 // POST /shutdown ends the service with code 0 within 2 s; a service still there is killed with
 // its process group all the same, so no test leaves one behind.
@@ -71,9 +75,9 @@ after(async () => {
             assert.equal(code, 0, service.stderr());
         }
     } finally {
-        if (service && service.child.exitCode === null) {
+        if (child && child.exitCode === null) {
             try {
-                process.kill(-service.child.pid, 'SIGKILL');
+                process.kill(-child.pid, 'SIGKILL');
             } catch {
                 // already gone
             }

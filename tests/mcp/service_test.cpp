@@ -8,7 +8,7 @@
 
 #include "platform/child_process.h"
 #include "platform/test_files.h"
-#include "service_child.h"
+#include "mcp/service_child.h"
 
 namespace tav {
 namespace {

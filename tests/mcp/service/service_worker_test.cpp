@@ -18,7 +18,7 @@
 #include "mcp/http_request_reader.h"
 #include "mcp/service_routes.h"
 #include "platform/tcp_socket.h"
-#include "service_child.h"
+#include "mcp/raw_http.h"
 
 namespace tav {
 namespace {

@@ -6,9 +6,9 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include "mcp/service_child.h"
 #include "platform/child_process.h"
 #include "platform/test_files.h"
-#include "mcp/service_child.h"
 
 namespace tav {
 namespace {

@@ -16,9 +16,9 @@
 
 #include "mcp/http_reply_writer.h"
 #include "mcp/http_request_reader.h"
+#include "mcp/raw_http.h"
 #include "mcp/service_routes.h"
 #include "platform/tcp_socket.h"
-#include "mcp/raw_http.h"
 
 namespace tav {
 namespace {

@@ -1,4 +1,8 @@
 // The agents' service as a child process (`tavrolin serve --port 0`) over raw sockets.
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+
 #include <string>
 #include <vector>
 
@@ -235,6 +239,23 @@ TEST_F(ServiceTest, ReadsEachRequestWithinItsBounds) {
             EXPECT_EQ(reply.body, c.body);
         }
     }
+}
+
+// Whether a TCP connection to that address and port is taken.
+bool connects(const char* address, uint16_t port) {
+    UniqueFd socket(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0));
+    sockaddr_in to{};
+    to.sin_family = AF_INET;
+    to.sin_port = htons(port);
+    ::inet_pton(AF_INET, address, &to.sin_addr);
+    return ::connect(socket.get(), reinterpret_cast<const sockaddr*>(&to), sizeof to) == 0;
+}
+
+TEST_F(ServiceTest, ListensOn127001Only) {
+    const uint16_t port = start().port();
+    EXPECT_TRUE(connects("127.0.0.1", port));
+    // Another loopback address reaches a socket bound to every address, never ours.
+    EXPECT_FALSE(connects("127.0.0.2", port));
 }
 
 TEST_F(ServiceTest, ShutdownEndsTheProcessWithZeroAndFreesThePort) {

@@ -12,6 +12,7 @@
 
 #include "mcp/service_child.h"
 #include "platform/child_process.h"
+#include "platform/fixture_server.h"
 #include "platform/test_files.h"
 
 namespace tav {
@@ -282,15 +283,25 @@ TEST_F(ServiceTest, ASecondServeOnTheSamePortSaysItRunsAndABusyPortSaysWhy) {
         again.err,
         fmt::format("The Tavrolin service is already running at http://127.0.0.1:{}/mcp\n", port));
 
-    auto other = listen_loopback(0);
-    ASSERT_TRUE(other.has_value());
-    const uint16_t taken = socket_port(other->get());
-    const test::ProgramRun busy = test::run_tavrolin({"serve", "--port", std::to_string(taken)},
-                                                     folder(), std::chrono::seconds(30));
-    EXPECT_EQ(busy.exit_code, 1);
-    EXPECT_EQ(busy.err, fmt::format("Port {} is busy (Address already in use). Set TAVROLIN_PORT "
-                                    "to use another one.\n",
-                                    taken));
+    // A port held by a program that is not the service: the words choose which port serve
+    // tries, and the message names it.
+    test::FixtureServer other;
+    const std::string taken = other.base().substr(other.base().rfind(':') + 1);
+    const std::vector<std::string> tried_words[] = {
+        {"serve", "--port", taken},   {"serve", "--port", taken, "--port", "1"},
+        {"serve", "--port", "99999"},  // not a port: TAVROLIN_PORT's
+        {"serve", "--port", "abc"},   {"serve", "--port"},
+    };
+    for (const auto& words : tried_words) {
+        SCOPED_TRACE(testing::PrintToString(words));
+        auto busy = test::start_tavrolin(words, folder(), {{"TAVROLIN_PORT", taken}});
+        ASSERT_TRUE(busy.has_value());
+        const test::ProgramRun run = test::finish_tavrolin(*busy, std::chrono::seconds(30));
+        EXPECT_EQ(run.exit_code, 1);
+        EXPECT_EQ(run.err, fmt::format("Port {} is busy (Address already in use). Set "
+                                       "TAVROLIN_PORT to use another one.\n",
+                                       taken));
+    }
 }
 
 TEST(ServiceStatus, StatusWithNoServiceRunningSaysServiceNull) {

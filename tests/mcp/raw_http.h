@@ -1,5 +1,8 @@
 #pragma once
 
+// A raw HTTP/1.1 client for tests of the agents' service: one request a connection, read until
+// the service closes it. It needs no built program, so in-process tests use it too.
+
 #include <array>
 #include <chrono>
 #include <cstdlib>

@@ -3,6 +3,7 @@
 #include <poll.h>
 #include <unistd.h>
 
+#include <array>
 #include <chrono>
 #include <filesystem>
 #include <optional>
@@ -15,8 +16,7 @@
 #include <gtest/gtest.h>
 
 #include "cli/program_run.h"
-#include "mcp/raw_http.h"
-#include "platform/tcp_socket.h"
+#include "raw_http.h"
 
 namespace tav::test {
 

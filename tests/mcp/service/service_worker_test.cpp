@@ -16,6 +16,7 @@
 
 #include "mcp/http_reply_writer.h"
 #include "mcp/http_request_reader.h"
+#include "mcp/in_process_service.h"
 #include "mcp/raw_http.h"
 #include "mcp/service_routes.h"
 #include "platform/scoped_env.h"
@@ -29,6 +30,7 @@ using namespace std::chrono_literals;
 using Clock = std::chrono::steady_clock;
 using nlohmann::json;
 using test::http_request;
+using test::InProcessService;
 using test::raw_exchange;
 using test::RawReply;
 
@@ -153,32 +155,6 @@ class ShortLimits {
   private:
     std::chrono::milliseconds wait_;
     std::chrono::milliseconds total_;
-};
-
-// A service in this process: its workers and accept loop, stopped by POST /shutdown at the end.
-class InProcessService {
-  public:
-    InProcessService(int workers, ServiceRouter router) {
-        auto listener = listen_loopback(0);
-        EXPECT_TRUE(listener.has_value());
-        listener_ = std::move(*listener);
-        state_->port = socket_port(listener_.get());
-        start_service_workers(workers, channel_, state_, router);
-        accept_ = std::thread([this] { accept_connections(listener_.get(), *channel_, *state_); });
-    }
-    ~InProcessService() {
-        EXPECT_EQ(raw_exchange(port(), http_request("POST", "/shutdown")).status, 200);
-        accept_.join();
-    }
-
-    uint16_t port() const { return state_->port; }
-    const ConnectionChannel& channel() const { return *channel_; }
-
-  private:
-    UniqueFd listener_;
-    std::shared_ptr<ServiceState> state_ = std::make_shared<ServiceState>();
-    std::shared_ptr<ConnectionChannel> channel_ = std::make_shared<ConnectionChannel>();
-    std::thread accept_;
 };
 
 // How long the service took to close a connection that got no reply.

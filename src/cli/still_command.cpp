@@ -22,11 +22,8 @@ std::expected<void, std::string> render_still_of(const CommandLine& line) {
     const Project project = TAV_TRY(read_project_argument(line.project->string()));
     Shape shape = project.shape;
     if (line.shape) {
-        const std::optional<Shape> named = parse_shape_word(*line.shape);
-        if (!named) {
-            return std::unexpected(
-                fmt::format("Unknown shape '{}'. Use wide, tall or square.", *line.shape));
-        }
+        const auto named = read_shape_word(*line.shape);
+        if (!named) return std::unexpected(named.error());
         shape = *named;
     }
     TAV_TRY(render_still(project, line.preview_at.value_or(0.0f), line.still_out.value(),

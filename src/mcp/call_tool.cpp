@@ -10,7 +10,9 @@
 #include "mcp/card_tools.h"
 #include "mcp/edit_tools.h"
 #include "mcp/item_tools.h"
+#include "mcp/job_tools.h"
 #include "mcp/project_tools.h"
+#include "mcp/render_tools.h"
 #include "mcp/scene_tool.h"
 #include "mcp/slide_builder.h"
 #include "mcp/status_tool.h"
@@ -35,13 +37,13 @@ const std::unordered_map<std::string, ToolSlot, TextHash, std::equal_to<>>& tool
         {"add_image", {add_image_tool, SessionUse::changes}},
         {"set_scene", {set_scene_tool, SessionUse::changes}},
         {"add_slide", {build_slide, SessionUse::changes}},
-        {"list_jobs", {nullptr, SessionUse::reads}},
+        {"list_jobs", {list_jobs_tool, SessionUse::reads}},
         {"list_fonts", {list_fonts_tool, SessionUse::reads}},
         {"make_music", {nullptr, SessionUse::changes}},
         {"list_cards", {list_cards_tool, SessionUse::reads}},
         {"get_status", {get_status_tool, SessionUse::reads}},
-        {"job_status", {nullptr, SessionUse::reads}},
-        {"cancel_job", {nullptr, SessionUse::reads}},
+        {"job_status", {job_status_tool, SessionUse::reads}},
+        {"cancel_job", {cancel_job_tool, SessionUse::reads}},
         {"get_project", {get_project_tool, SessionUse::reads}},
         {"add_drawing", {add_drawing_tool, SessionUse::changes}},
         {"auto_direct", {nullptr, SessionUse::changes}},
@@ -54,8 +56,8 @@ const std::unordered_map<std::string, ToolSlot, TextHash, std::equal_to<>>& tool
         {"move_element", {move_element_tool, SessionUse::changes}},
         {"check_device", {nullptr, SessionUse::reads}},
         {"preview_card", {preview_card_tool, SessionUse::reads}},
-        {"render_frame", {nullptr, SessionUse::changes}},
-        {"export_video", {nullptr, SessionUse::changes}},
+        {"render_frame", {render_frame_tool, SessionUse::changes}},
+        {"export_video", {export_video_tool, SessionUse::changes}},
         {"install_model", {nullptr, SessionUse::reads}},
         {"add_narration", {nullptr, SessionUse::changes}},
         {"list_snippets", {nullptr, SessionUse::reads}},

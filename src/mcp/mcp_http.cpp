@@ -20,22 +20,22 @@ namespace {
 
 using nlohmann::json;
 
-constexpr int max_body_depth = 128;
-constexpr std::size_t session_limit = 100;  // slots before an "initialize" evicts one
+constexpr int max_http_body_depth = 128;
+constexpr std::size_t http_session_limit = 100;  // slots before an "initialize" evicts one
 constexpr std::string_view default_session_id = "default";
 constexpr std::string_view session_header = "mcp-session-id";
 
-HttpReply rpc_error_reply(uint16_t status, int code, std::string_view message) {
+HttpReply http_rpc_error_reply(uint16_t status, int code, std::string_view message) {
     return json_http_reply(
         status,
         {{"error", {{"code", code}, {"message", message}}}, {"id", nullptr}, {"jsonrpc", "2.0"}});
 }
 
-HttpReply parse_error_reply() {
-    return rpc_error_reply(400, -32700, "Parse error");
+HttpReply http_parse_error_reply() {
+    return http_rpc_error_reply(400, -32700, "Parse error");
 }
 
-HttpReply busy_reply() {
+HttpReply http_busy_reply() {
     return json_http_reply(500, {{"error", "busy"}});
 }
 
@@ -73,10 +73,10 @@ struct ChosenSession {
 std::variant<ChosenSession, HttpReply> choose_session(const HttpRequest& request,
                                                       ServiceState& state, bool initialize) {
     const PoisonableMutex::Guard table(state.sessions_lock);
-    if (table.broken()) return busy_reply();
+    if (table.broken()) return http_busy_reply();
     const auto now = std::chrono::steady_clock::now();
     if (initialize) {
-        if (state.sessions.size() >= session_limit) evict_least_recent(state.sessions);
+        if (state.sessions.size() >= http_session_limit) evict_least_recent(state.sessions);
         ChosenSession chosen{new_session_id(state.counter.fetch_add(1)), new_locked_session()};
         state.sessions.insert_or_assign(chosen.id, SessionSlot{chosen.session, now});
         return chosen;
@@ -89,7 +89,7 @@ std::variant<ChosenSession, HttpReply> choose_session(const HttpRequest& request
         return ChosenSession{std::move(id), slot->second.session};
     }
     if (id != default_session_id)
-        return rpc_error_reply(404, -32001, "Session not found. Initialize again.");
+        return http_rpc_error_reply(404, -32001, "Session not found. Initialize again.");
     ChosenSession chosen{std::move(id), new_locked_session()};
     state.sessions.emplace(chosen.id, SessionSlot{chosen.session, now});
     return chosen;
@@ -105,9 +105,9 @@ HttpReply json_http_reply(uint16_t status, const json& value) {
 }
 
 HttpReply handle_mcp_http(const HttpRequest& request, ServiceState& state) {
-    if (!json_nesting_within(request.body, max_body_depth)) return parse_error_reply();
+    if (!json_nesting_within(request.body, max_http_body_depth)) return http_parse_error_reply();
     json body = json::parse(request.body, nullptr, false);
-    if (body.is_discarded()) return parse_error_reply();
+    if (body.is_discarded()) return http_parse_error_reply();
 
     const bool batch = body.is_array();
     const std::span<const json> messages =
@@ -122,7 +122,7 @@ HttpReply handle_mcp_http(const HttpRequest& request, ServiceState& state) {
     json replies = json::array();
     {
         const PoisonableMutex::Guard hold(chosen.session->lock);
-        if (hold.broken()) return busy_reply();
+        if (hold.broken()) return http_busy_reply();
         for (const json& message : messages) {
             std::optional<json> reply = state.handle_message(chosen.session->session, message);
             if (reply) replies.push_back(std::move(*reply));

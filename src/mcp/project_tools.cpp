@@ -6,8 +6,6 @@
 #include <system_error>
 #include <utility>
 
-#include <fmt/core.h>
-
 #include "mcp/catalogue/arguments.h"
 #include "mcp/catalogue/project_reading.h"
 #include "mcp/project_summary.h"
@@ -58,11 +56,8 @@ ToolResult create_project_tool(McpSession& session, const json& args) {
         project.hand = parse_pen_word(*hand).value_or(Pen::Marker);
     }
     if (const std::optional<std::string> word = arg_string(args, "shape")) {
-        const std::optional<Shape> shape = parse_shape_word(*word);
-        if (!shape) {
-            return std::unexpected(
-                fmt::format("Unknown shape '{}'. Use wide, tall or square.", *word));
-        }
+        const auto shape = read_shape_word(*word);
+        if (!shape) return std::unexpected(shape.error());
         project.shape = *shape;
     }
 

@@ -112,10 +112,8 @@ void set_clamped(const json& args, std::string_view key, float& field, float low
 SceneStep set_shape(const json& args, Project& project) {
     const std::optional<std::string> word = arg_string(args, "shape");
     if (!word) return {};
-    const std::optional<Shape> shape = parse_shape_word(*word);
-    if (!shape) {
-        return std::unexpected(fmt::format("Unknown shape '{}'. Use wide, tall or square.", *word));
-    }
+    const auto shape = read_shape_word(*word);
+    if (!shape) return std::unexpected(shape.error());
     if (*shape != project.shape) project = reframe_with_fonts(project, *shape);
     return {};
 }

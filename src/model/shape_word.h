@@ -1,6 +1,8 @@
 #pragma once
 
+#include <expected>
 #include <optional>
+#include <string>
 #include <string_view>
 
 #include "model/enums.h"
@@ -9,6 +11,10 @@ namespace tav {
 
 // A shape named by a user's word ("portrait", "16:9", ...), after trimming and lower-casing.
 std::optional<Shape> parse_shape_word(std::string_view word);
+
+// parse_shape_word, with "Unknown shape '{word}'. Use wide, tall or square." for a word it doesn't
+// know.
+std::expected<Shape, std::string> read_shape_word(std::string_view word);
 
 // The word job records, arguments and output names write for a shape: "wide", "tall", "square".
 std::string_view shape_word(Shape shape);

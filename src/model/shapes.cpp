@@ -7,6 +7,8 @@
 #include <utility>
 #include <vector>
 
+#include <fmt/core.h>
+
 #include "model/shot_fit.h"
 #include "platform/unicode.h"
 
@@ -72,6 +74,11 @@ std::optional<Shape> parse_shape_word(std::string_view word) {
         if (name == key) return shape;
     }
     return std::nullopt;
+}
+
+std::expected<Shape, std::string> read_shape_word(std::string_view word) {
+    if (const std::optional<Shape> shape = parse_shape_word(word)) return *shape;
+    return std::unexpected(fmt::format("Unknown shape '{}'. Use wide, tall or square.", word));
 }
 
 std::string_view shape_word(Shape shape) {

@@ -85,10 +85,16 @@ std::vector<BadCall> bad_calls() {
         {"preview_card", R"({"index": 2})", "out is required"},
         {"duplicate_element", R"({"index": 0, "exit": "poof"})", "Unknown exit 'poof'."},
         later("remove_narration", R"({"index": 9})"),
-        later("job_status", R"({"id": "../x"})"),
-        later("cancel_job", "{}"),
-        later("render_frame", R"({"out": "f.png", "shape": "oval"})"),
-        later("export_video", R"({"out": "v.mp4", "shape": "oval"})"),
+        {"job_status", R"({"id": "../x"})", "No job ../x."},
+        {"cancel_job", "{}", "id is required"},
+        {"render_frame", R"({"out": "f.png", "shape": "oval"})",
+         "Unknown shape 'oval'. Use wide, tall or square."},
+        {"export_video", R"({"out": "v.mp4", "shape": "oval"})",
+         "Unknown shape 'oval'. Use wide (16:9), tall (9:16), square (1:1) or all."},
+        {"export_video", R"({"out": "missing/v.mp4"})",
+         "Couldn't create the file missing/v.mp4: No such file or directory."},
+        {"render_frame", R"({"out": "f.txt"})",
+         "Couldn't save the picture: there is no encoder for the \"txt\" format."},
     };
 }
 

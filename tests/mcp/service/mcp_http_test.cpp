@@ -201,6 +201,20 @@ TEST(McpHttp, AFaultInTheMessageHandlerLeavesOnlyItsSessionBusy) {
     }
 }
 
+// A table lock left by a fault (in the worker's own uses of the table) refuses every request
+// before any session is chosen or made.
+TEST(McpHttp, ABrokenTableAnswersBusyAndMakesNoSession) {
+    ServiceState state;
+    state.sessions_lock.mark_broken();
+    for (const std::string_view body : {initialize, ping}) {
+        const HttpReply reply = post(state, body);
+        EXPECT_EQ(reply.status, 500);
+        EXPECT_EQ(reply.body, busy_body);
+        EXPECT_EQ(reply.headers, (Headers{{"Content-Type", "application/json"}}));
+    }
+    EXPECT_TRUE(state.sessions.empty());
+}
+
 // The slow call runs until the test lets it go, or for 2 s at most, so that a lock held too
 // widely shows as a delay rather than a hang.
 struct SlowGate {

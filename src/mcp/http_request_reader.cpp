@@ -16,7 +16,7 @@ std::atomic<std::chrono::milliseconds> request_total_limit{std::chrono::seconds(
 namespace {
 
 constexpr std::size_t request_receive_bytes = 8192;
-constexpr std::string_view header_end = "\r\n\r\n";
+constexpr std::string_view request_header_end = "\r\n\r\n";
 
 // Splits the header block into the request's method, path and headers; false for an empty block
 // or a request line of fewer than two words.
@@ -82,7 +82,7 @@ std::optional<HttpRequest> read_http_request(int connection,
                                           next_wait_deadline(taken));
         buffer.resize(old_size + got.size);
         if (got.end != ReceiveEnd::data) return std::nullopt;
-        block_end = buffer.find(header_end, old_size < 3 ? 0 : old_size - 3);
+        block_end = buffer.find(request_header_end, old_size < 3 ? 0 : old_size - 3);
     }
 
     HttpRequest request;
@@ -93,7 +93,8 @@ std::optional<HttpRequest> read_http_request(int connection,
         length_header == request.headers.end() ? 0 : content_length_value(length_header->second);
     if (length > max_body_bytes) return std::nullopt;
 
-    const std::string_view early = std::string_view(buffer).substr(block_end + header_end.size());
+    const std::string_view early =
+        std::string_view(buffer).substr(block_end + request_header_end.size());
     request.body.assign(early.substr(0, length));
     std::array<char, request_receive_bytes> piece;
     while (request.body.size() < length) {

@@ -24,7 +24,7 @@ namespace {
 constexpr uint64_t service_card_engine_idle_secs = 900;
 
 // The port after the first `--port`, when it reads as one; service_port() otherwise.
-uint16_t chosen_port(std::span<const std::string> words) {
+uint16_t serve_port_from_words(std::span<const std::string> words) {
     const auto option = std::ranges::find(words, "--port");
     if (option != words.end() && option + 1 != words.end()) {
         if (const std::optional<uint16_t> port = parse_port(*(option + 1))) return *port;
@@ -35,7 +35,7 @@ uint16_t chosen_port(std::span<const std::string> words) {
 }  // namespace
 
 int run_serve(std::span<const std::string> words) {
-    const uint16_t chosen = chosen_port(words);
+    const uint16_t chosen = serve_port_from_words(words);
     auto listener = listen_loopback(chosen);
     if (!listener) {
         if (probe_service(chosen)) {

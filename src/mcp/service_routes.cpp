@@ -14,11 +14,11 @@
 namespace tav {
 namespace {
 
-std::string mcp_address(uint16_t port) {
+std::string routes_mcp_address(uint16_t port) {
     return fmt::format("http://127.0.0.1:{}/mcp", port);
 }
 
-void end_session(const HttpRequest& request, ServiceState& state) {
+void remove_named_session(const HttpRequest& request, ServiceState& state) {
     const auto id = request.headers.find("mcp-session-id");
     if (id == request.headers.end()) return;
     // Taken out under the table's lock, let go after it: a request still running holds its own
@@ -46,7 +46,7 @@ nlohmann::json health_report(ServiceState& state) {
                                 std::chrono::steady_clock::now() - state.started)
                                 .count();
     health["sessions"] = session_count(state);
-    health["mcp"] = mcp_address(state.port);
+    health["mcp"] = routes_mcp_address(state.port);
     return health;
 }
 
@@ -56,7 +56,7 @@ HttpReply route_service_request(const HttpRequest& request, ServiceState& state)
     if (path == "/mcp") {
         if (method == "POST") return handle_mcp_http(request, state);
         if (method == "DELETE") {
-            end_session(request, state);
+            remove_named_session(request, state);
             return {.status = 204, .headers = {}, .body = {}};
         }
         if (method == "GET")
@@ -71,7 +71,7 @@ HttpReply route_service_request(const HttpRequest& request, ServiceState& state)
         return {.status = 200,
                 .headers = {{"Content-Type", "text/plain; charset=utf-8"}},
                 .body = fmt::format("{} {} service. MCP endpoint: {}\n", program_display_name,
-                                    program_version, mcp_address(state.port))};
+                                    program_version, routes_mcp_address(state.port))};
     }
     return json_http_reply(404, {{"error", "Not found"}});
 }

@@ -21,10 +21,10 @@
 namespace tav {
 namespace {
 
-using Clock = std::chrono::steady_clock;
+using WorkerClock = std::chrono::steady_clock;
 
 constexpr auto wake_up_connect_timeout = std::chrono::milliseconds(400);
-constexpr auto drain_limit = std::chrono::seconds(1);
+constexpr auto reply_drain_limit = std::chrono::seconds(1);
 constexpr auto failed_accept_pause = std::chrono::milliseconds(10);
 
 // What a worker keeps from request to request.
@@ -41,9 +41,10 @@ bool peer_is_service_user(int connection) {
 // Shuts our side, then reads and drops what the client still sends until it closes, for at most
 // a moment and never past the request's bounds: closing with unread bytes would send a reset,
 // which can destroy the reply before the client reads it.
-void drain_before_close(int connection, Clock::time_point taken) {
+void drain_before_close(int connection, WorkerClock::time_point taken) {
     ::shutdown(connection, SHUT_WR);
-    const auto deadline = std::min(next_wait_deadline(taken), Clock::now() + drain_limit);
+    const auto deadline =
+        std::min(next_wait_deadline(taken), WorkerClock::now() + reply_drain_limit);
     std::array<char, 8192> dropped;
     while (receive_some(connection, dropped, deadline).end == ReceiveEnd::data) {
     }
@@ -57,7 +58,7 @@ void wake_accept_loop(uint16_t port) {
 
 void serve_connection(int connection, ServiceState& state, ServiceRouter router,
                       WorkerBuffers& buffers) {
-    const Clock::time_point taken = Clock::now();
+    const WorkerClock::time_point taken = WorkerClock::now();
     HttpReply reply;
     if (!peer_is_service_user(connection)) {
         reply = json_http_reply(

@@ -17,7 +17,7 @@ std::atomic<uint16_t> serving_port{0};
 
 namespace {
 
-nlohmann::json text_or_null(const std::optional<std::string>& text) {
+nlohmann::json report_text_or_null(const std::optional<std::string>& text) {
     return text ? nlohmann::json(*text) : nlohmann::json(nullptr);
 }
 
@@ -33,8 +33,8 @@ nlohmann::json status_report() {
     nlohmann::json report = nlohmann::json::object();
     report["app"] = program_display_name;
     report["version"] = program_version;
-    report["card_engine"] = text_or_null(card_engine_name());
-    report["thorvg"] = text_or_null(thorvg_version());
+    report["card_engine"] = report_text_or_null(card_engine_name());
+    report["thorvg"] = report_text_or_null(thorvg_version());
     report["ffmpeg"] = probe_tool("ffmpeg");
     report["service"] = running_service_port();
     const auto jobs = list_render_jobs();

@@ -52,8 +52,8 @@ TEST(CallTool, TheToolsOfLaterVersionsSayTheyArentBuiltYet) {
         "add_drawing",         "add_text",     "add_image",   "duplicate_element", "update_element",
         "remove_element",      "move_element", "auto_layout", "add_slide",         "set_scene",
         "list_cards",          "add_card",     "add_html",    "update_card",       "preview_card",
-        "install_card_engine", "get_status",   "list_jobs",   "job_status",        "cancel_job",
-        "render_frame",        "export_video",
+        "install_card_engine", "list_jobs",    "job_status",  "cancel_job",        "render_frame",
+        "export_video",        "get_status",
     };
     std::size_t later = 0;
     for (const json& entry : tool_catalogue()) {

@@ -1,4 +1,8 @@
 // The agents' service as a child process (`tavrolin serve --port 0`) over raw sockets.
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+
 #include <string>
 #include <vector>
 
@@ -6,9 +10,10 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include "mcp/service_child.h"
 #include "platform/child_process.h"
+#include "platform/fixture_server.h"
 #include "platform/test_files.h"
-#include "service_child.h"
 
 namespace tav {
 namespace {
@@ -237,6 +242,23 @@ TEST_F(ServiceTest, ReadsEachRequestWithinItsBounds) {
     }
 }
 
+// Whether a TCP connection to that address and port is taken.
+bool connects(const char* address, uint16_t port) {
+    UniqueFd socket(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0));
+    sockaddr_in to{};
+    to.sin_family = AF_INET;
+    to.sin_port = htons(port);
+    ::inet_pton(AF_INET, address, &to.sin_addr);
+    return ::connect(socket.get(), reinterpret_cast<const sockaddr*>(&to), sizeof to) == 0;
+}
+
+TEST_F(ServiceTest, ListensOn127001Only) {
+    const uint16_t port = start().port();
+    EXPECT_TRUE(connects("127.0.0.1", port));
+    // Another loopback address reaches a socket bound to every address, never ours.
+    EXPECT_FALSE(connects("127.0.0.2", port));
+}
+
 TEST_F(ServiceTest, ShutdownEndsTheProcessWithZeroAndFreesThePort) {
     const uint16_t port = start().port();
     ASSERT_NE(port, 0);
@@ -261,15 +283,25 @@ TEST_F(ServiceTest, ASecondServeOnTheSamePortSaysItRunsAndABusyPortSaysWhy) {
         again.err,
         fmt::format("The Tavrolin service is already running at http://127.0.0.1:{}/mcp\n", port));
 
-    auto other = listen_loopback(0);
-    ASSERT_TRUE(other.has_value());
-    const uint16_t taken = socket_port(other->get());
-    const test::ProgramRun busy = test::run_tavrolin({"serve", "--port", std::to_string(taken)},
-                                                     folder(), std::chrono::seconds(30));
-    EXPECT_EQ(busy.exit_code, 1);
-    EXPECT_EQ(busy.err, fmt::format("Port {} is busy (Address already in use). Set TAVROLIN_PORT "
-                                    "to use another one.\n",
-                                    taken));
+    // A port held by a program that is not the service: the words choose which port serve
+    // tries, and the message names it.
+    test::FixtureServer other;
+    const std::string taken = other.base().substr(other.base().rfind(':') + 1);
+    const std::vector<std::string> tried_words[] = {
+        {"serve", "--port", taken},   {"serve", "--port", taken, "--port", "1"},
+        {"serve", "--port", "99999"},  // not a port: TAVROLIN_PORT's
+        {"serve", "--port", "abc"},   {"serve", "--port"},
+    };
+    for (const auto& words : tried_words) {
+        SCOPED_TRACE(testing::PrintToString(words));
+        auto busy = test::start_tavrolin(words, folder(), {{"TAVROLIN_PORT", taken}});
+        ASSERT_TRUE(busy.has_value());
+        const test::ProgramRun run = test::finish_tavrolin(*busy, std::chrono::seconds(30));
+        EXPECT_EQ(run.exit_code, 1);
+        EXPECT_EQ(run.err, fmt::format("Port {} is busy (Address already in use). Set "
+                                       "TAVROLIN_PORT to use another one.\n",
+                                       taken));
+    }
 }
 
 TEST(ServiceStatus, StatusWithNoServiceRunningSaysServiceNull) {

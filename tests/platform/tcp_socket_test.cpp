@@ -1,5 +1,7 @@
 #include "platform/tcp_socket.h"
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
 #include <sys/socket.h>
 
 #include <array>
@@ -42,6 +44,23 @@ TEST(TcpSocket, PortZeroListensOnARealPortThatAcceptsAndCarriesBytes) {
         receive_some(pair.server.get(), buffer, std::chrono::steady_clock::now() + 2s);
     ASSERT_EQ(got.end, ReceiveEnd::data);
     EXPECT_EQ(std::string_view(buffer.data(), got.size), "hello");
+}
+
+TEST(TcpSocket, AListenerIsOn127001WithReuseAddressAndNeverReusePort) {
+    auto listener = listen_loopback(0);
+    ASSERT_TRUE(listener.has_value());
+    sockaddr_in bound{};
+    socklen_t size = sizeof bound;
+    ASSERT_EQ(::getsockname(listener->get(), reinterpret_cast<sockaddr*>(&bound), &size), 0);
+    EXPECT_EQ(ntohl(bound.sin_addr.s_addr), INADDR_LOOPBACK);
+    const auto option = [&](int name) {
+        int value = -1;
+        socklen_t length = sizeof value;
+        ::getsockopt(listener->get(), SOL_SOCKET, name, &value, &length);
+        return value;
+    };
+    EXPECT_NE(option(SO_REUSEADDR), 0);
+    EXPECT_EQ(option(SO_REUSEPORT), 0);
 }
 
 TEST(TcpSocket, AReceiveEndsAtTheDeadlineOrWhenThePeerCloses) {

@@ -17,9 +17,12 @@
 #include "in_process_service.h"
 #include "mcp/http_reply_writer.h"
 #include "mcp/http_request_reader.h"
+#include "mcp/in_process_service.h"
+#include "mcp/raw_http.h"
 #include "mcp/service_routes.h"
+#include "platform/scoped_env.h"
 #include "platform/tcp_socket.h"
-#include "service_child.h"
+#include "platform/test_files.h"
 
 namespace tav {
 namespace {
@@ -199,9 +202,15 @@ HttpReply faulting_router(const HttpRequest& request, ServiceState& state) {
 }
 
 TEST(ServiceWorker, AFaultOutsideAToolClosesItsConnectionAndTheWorkerGoesOn) {
+    const test::TempDir temp;
+    const test::ScopedEnv data("XDG_DATA_HOME", temp.path().string());
     InProcessService service(1, faulting_router);
     const RawReply fault = raw_exchange(service.port(), http_request("GET", "/fault"));
     EXPECT_FALSE(fault.answered);
+    // Its crash report is written before the connection closes.
+    const auto reports = test::names_in(temp.path() / "Tavrolin" / "logs");
+    ASSERT_EQ(reports.size(), 1u);
+    EXPECT_TRUE(reports.begin()->starts_with("crash-"));
     // The one worker answers the next request.
     EXPECT_EQ(raw_exchange(service.port(), http_request("GET", "/")).status, 200);
 }

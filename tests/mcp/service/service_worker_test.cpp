@@ -14,7 +14,6 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
-#include "in_process_service.h"
 #include "mcp/http_reply_writer.h"
 #include "mcp/http_request_reader.h"
 #include "mcp/in_process_service.h"

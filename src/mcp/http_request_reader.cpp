@@ -76,7 +76,7 @@ std::optional<HttpRequest> read_http_request(int connection,
     while (block_end == std::string::npos) {
         if (buffer.size() >= max_header_bytes) return std::nullopt;
         const std::size_t old_size = buffer.size();
-        // Never past the header bound, so the block is always found within it.
+        // Never receives past the bound: the block is looked for in the first 65,537 bytes only.
         buffer.resize(old_size + std::min(request_receive_bytes, max_header_bytes - old_size));
         const Received got = receive_some(connection, std::span(buffer).subspan(old_size),
                                           next_wait_deadline(taken));

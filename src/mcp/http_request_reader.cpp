@@ -18,27 +18,27 @@ namespace {
 constexpr std::size_t request_receive_bytes = 8192;
 constexpr std::string_view request_header_end = "\r\n\r\n";
 
+// The first line of `rest`, taken off it; lines end at LF, a CR before it dropped.
+std::string_view take_header_line(std::string_view& rest) {
+    const std::size_t line_break = rest.find('\n');
+    std::string_view line = rest.substr(0, line_break);
+    rest = line_break == std::string_view::npos ? std::string_view() : rest.substr(line_break + 1);
+    if (line.ends_with('\r')) line.remove_suffix(1);
+    return line;
+}
+
 // Splits the header block into the request's method, path and headers; false for an empty block
 // or a request line of fewer than two words.
 bool parse_header_block(std::string_view raw, HttpRequest& request) {
     if (raw.empty()) return false;
     const std::string block = to_valid_utf8(raw);
     std::string_view rest = block;
-    bool first = true;
-    while (!rest.empty() || first) {
-        const std::size_t line_break = rest.find('\n');
-        std::string_view line = rest.substr(0, line_break);
-        rest =
-            line_break == std::string_view::npos ? std::string_view() : rest.substr(line_break + 1);
-        if (line.ends_with('\r')) line.remove_suffix(1);
-        if (first) {
-            first = false;
-            const std::vector<std::string_view> words = split_at_white_space(line);
-            if (words.size() < 2) return false;
-            request.method = words[0];
-            request.path = words[1].substr(0, words[1].find('?'));
-            continue;
-        }
+    const std::vector<std::string_view> words = split_at_white_space(take_header_line(rest));
+    if (words.size() < 2) return false;
+    request.method = words[0];
+    request.path = words[1].substr(0, words[1].find('?'));
+    while (!rest.empty()) {
+        const std::string_view line = take_header_line(rest);
         const std::size_t colon = line.find(':');
         if (colon == std::string_view::npos) continue;
         request.headers.insert_or_assign(to_lower(trim(line.substr(0, colon))),
@@ -76,7 +76,7 @@ std::optional<HttpRequest> read_http_request(int connection,
     while (block_end == std::string::npos) {
         if (buffer.size() >= max_header_bytes) return std::nullopt;
         const std::size_t old_size = buffer.size();
-        // Never past the header bound, so the block is always found within it.
+        // Never receives past the bound: the block is looked for in the first 65,537 bytes only.
         buffer.resize(old_size + std::min(request_receive_bytes, max_header_bytes - old_size));
         const Received got = receive_some(connection, std::span(buffer).subspan(old_size),
                                           next_wait_deadline(taken));

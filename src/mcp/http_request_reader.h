@@ -12,9 +12,10 @@
 
 namespace tav {
 
-inline constexpr std::size_t max_header_bytes = 65537;  // received without CR LF CR LF
-inline constexpr std::uint64_t max_body_bytes = std::uint64_t{64}
-                                                << 20;  // 67,108,864 is still read
+// Bytes received without the header block's end after which a request is given up.
+inline constexpr std::size_t max_header_bytes = 65537;
+// The longest body, 64 MiB: a length of 67,108,864 is still read.
+inline constexpr std::uint64_t max_body_bytes = std::uint64_t{64} << 20;
 
 // Process settings that tests shorten: the longest wait for the next bytes of a request, and the
 // longest time for reading the whole request from when a worker takes its connection (so a

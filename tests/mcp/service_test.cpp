@@ -197,6 +197,8 @@ TEST_F(ServiceTest, AProgramOfAnotherUserIsRefusedAndChangesNothing) {
     EXPECT_EQ(refused.status, 403);
     EXPECT_EQ(refused.body, user_refusal);
     EXPECT_FALSE(fs::exists(folder() / "theirs.tavrodoc"));
+    const RawReply health = raw_exchange(port, http_request("GET", "/health"));
+    EXPECT_EQ(json::parse(health.body).at("sessions"), 0);
 
     const RawReply ours = raw_exchange(port, request);
     EXPECT_EQ(ours.status, 200) << ours.body;

@@ -45,6 +45,10 @@ TEST(Dispatch, EverySubcommandWordReachesItsHandler) {
          fmt::format(
              "Port {} is busy (Address already in use). Set TAVROLIN_PORT to use another one.\n",
              taken)},
+        {{"service", "instal"},
+         1,
+         "Unknown service command 'instal'. Use install, uninstall, start, stop, restart or "
+         "status.\n"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(fmt::format("tavrolin {}", fmt::join(c.words, " ")));
@@ -53,10 +57,11 @@ TEST(Dispatch, EverySubcommandWordReachesItsHandler) {
             test::run_tavrolin(c.words, temp.path(), std::chrono::seconds(60));
         EXPECT_EQ(run.exit_code, c.exit_code);
         EXPECT_EQ(run.err, c.err);
-        if (c.exit_code == 0) EXPECT_FALSE(run.out.empty());
+        if (c.exit_code == 0) {
+            EXPECT_FALSE(run.out.empty());
+        }
     }
-    // `service` has its own tests with service control. Words count only exactly.
-    EXPECT_TRUE(is_subcommand("service"));
+    // Words count only exactly.
     for (const char* word : {"Status", "serve ", "server", ""})
         EXPECT_FALSE(is_subcommand(word)) << word;
 }

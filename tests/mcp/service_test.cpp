@@ -55,7 +55,9 @@ std::string project_making_batch(std::string_view name) {
 class ServiceTest : public testing::Test {
   protected:
     void TearDown() override {
-        if (service_) EXPECT_EQ(service_->stop(), 0);
+        if (service_) {
+            EXPECT_EQ(service_->stop(), 0);
+        }
     }
     test::ServiceChild& start(std::vector<std::pair<std::string, std::string>> env = {}) {
         service_.emplace(temp_.path(), std::move(env));
@@ -102,7 +104,9 @@ TEST_F(ServiceTest, AnswersEachRouteAsTheTableSays) {
         const RawReply reply = raw_exchange(port, c.request);
         ASSERT_TRUE(reply.answered);
         EXPECT_EQ(reply.status, c.status);
-        if (!c.headers.empty()) EXPECT_EQ(reply.headers, c.headers);
+        if (!c.headers.empty()) {
+            EXPECT_EQ(reply.headers, c.headers);
+        }
         if (!c.health) {
             EXPECT_EQ(reply.body, c.body);
             continue;
@@ -149,7 +153,9 @@ TEST_F(ServiceTest, RefusesOriginsAndHostsOfOtherPlacesBeforeRouting) {
         const RawReply reply = raw_exchange(port, http_request("GET", "/", c.headers));
         ASSERT_TRUE(reply.answered);
         EXPECT_EQ(reply.status, c.passes ? 200 : 403);
-        if (!c.passes) EXPECT_EQ(reply.body, place_refusal);
+        if (!c.passes) {
+            EXPECT_EQ(reply.body, place_refusal);
+        }
     }
 }
 

@@ -77,6 +77,16 @@ inline std::optional<std::filesystem::path> make_memory_folder() {
     return make_bench_folder();
 }
 
+// Runs the bench in a fresh memory folder and removes the folder after; 1 when none can be made.
+inline int run_in_memory_folder(int (*bench)(const std::filesystem::path&)) {
+    const std::optional<std::filesystem::path> folder = make_memory_folder();
+    if (!folder) return 1;
+    const int code = bench(*folder);
+    std::error_code ignored;
+    std::filesystem::remove_all(*folder, ignored);
+    return code;
+}
+
 // A JSON-RPC server run beside us: requests go to its standard input, one line each, and its
 // replies come back one line each through a pipe of ours on its standard output.
 struct LineServer {

@@ -384,10 +384,5 @@ int run_bench(const fs::path& folder) {
 }  // namespace
 
 int main() {
-    const std::optional<fs::path> folder = make_memory_folder();
-    if (!folder) return 1;
-    const int code = run_bench(*folder);
-    std::error_code ignored;
-    fs::remove_all(*folder, ignored);
-    return code;
+    return run_in_memory_folder(run_bench);
 }

@@ -12,6 +12,7 @@
 
 #include "cli/program_run.h"
 #include "mcp/catalogue/project_reading.h"
+#include "mcp/sizeable_project.h"
 #include "model/project_file.h"
 #include "platform/test_files.h"
 
@@ -22,20 +23,6 @@ constexpr int writer_count = 4;
 constexpr int saves_per_writer = 50;
 constexpr int read_count = 1000;
 const nlohmann::json::json_pointer is_error("/result/isError");
-
-// Tens of kilobytes of project: a save is far more than one small write.
-Project sizeable_project() {
-    Project project = test::plain_project();
-    for (int i = 0; i < 60; ++i) {
-        const float x = static_cast<float>(i % 10) * 150.0f - 700.0f;
-        const float y = static_cast<float>(i / 10) * 150.0f - 400.0f;
-        project.elements.push_back(new_element(project, Drawing{"Sun"}, {x, y}));
-        project.elements.push_back(new_element(
-            project, Text{fmt::format("Line {} of the script", i), 40.0f, handwriting_font},
-            {x, y + 60.0f}));
-    }
-    return project;
-}
 
 std::string save_call(int id) {
     return fmt::format(R"({{"jsonrpc":"2.0","id":{},"method":"tools/call","params":)"
@@ -52,7 +39,7 @@ TEST(ManyWriters, EveryReadFindsAWholeProjectAndNoTemporaryFileIsLeft) {
     const std::filesystem::path folder = dir.path() / "project";
     std::filesystem::create_directory(folder);
     const std::filesystem::path file = folder / "same.tavrodoc";
-    const Project project = sizeable_project();
+    const Project project = test::sizeable_project();
     const auto text = project_to_json_pretty(project);
     ASSERT_TRUE(text) << text.error();
     test::write_file(file, *text);

@@ -21,6 +21,7 @@
 #include "mcp/in_process_service.h"
 #include "mcp/service_routes.h"
 #include "mcp/service_worker.h"
+#include "mcp/sizeable_project.h"
 #include "model/project_file.h"
 #include "platform/test_files.h"
 
@@ -32,21 +33,6 @@ using nlohmann::json;
 constexpr int session_count_saving = 8;
 constexpr int saves_per_session = 50;
 constexpr int read_count = 1000;
-
-// Tens of kilobytes of project: a save is far more than one small write.
-Project shared_file_project() {
-    Project project = new_project();
-    project.title = "Shared";
-    for (int i = 0; i < 60; ++i) {
-        const float x = static_cast<float>(i % 10) * 150.0f - 700.0f;
-        const float y = static_cast<float>(i / 10) * 150.0f - 400.0f;
-        project.elements.push_back(new_element(project, Drawing{"Sun"}, {x, y}));
-        project.elements.push_back(new_element(
-            project, Text{fmt::format("Line {} of the script", i), 40.0f, handwriting_font},
-            {x, y + 60.0f}));
-    }
-    return project;
-}
 
 std::string tool_call(int id, std::string_view name, const json& arguments) {
     return json{{"jsonrpc", "2.0"},
@@ -90,7 +76,7 @@ std::string tool_failure(const test::RawReply& answer) {
 TEST(ServiceSharedFileThreads, EveryReadFindsAWholeProjectAndNoTemporaryFileIsLeft) {
     test::TempDir dir;
     const std::filesystem::path file = dir.path() / "same.tavrodoc";
-    const Project project = shared_file_project();
+    const Project project = test::sizeable_project();
     const auto text = project_to_json_pretty(project);
     ASSERT_TRUE(text) << text.error();
     test::write_file(file, *text);

@@ -33,6 +33,11 @@ function(tav_test name)
     add_executable(${name} ${sources})
     target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR} ${PROJECT_SOURCE_DIR}/tests)
     target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gtest_main GTest::gmock)
+    # Test code is built for a quick build, the code under test with the build's own flags:
+    # Release optimises test code less, and the memory check passes TAV_TEST_CODE_FLAGS to keep
+    # the undefined-behaviour checker, which doubles the compile time of unoptimised code, out of
+    # it. A build on two processors must stay within CI's time.
+    target_compile_options(${name} PRIVATE $<$<CONFIG:Release>:-O1> ${TAV_TEST_CODE_FLAGS})
     # The folder of tests' temporary folders (tests/platform/test_files.h).
     target_compile_definitions(${name} PRIVATE TAV_TEST_TEMP="${PROJECT_BINARY_DIR}/test-temp")
     gtest_discover_tests(${name} TEST_PREFIX "${name}." DISCOVERY_TIMEOUT 30)

@@ -239,7 +239,8 @@ TEST_F(ServiceTest, ReadsEachRequestWithinItsBounds) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        const RawReply reply = raw_exchange(port, c.request);
+        // 64 MiB take a while to send, read and parse in the memory check's unoptimised build.
+        const RawReply reply = raw_exchange(port, c.request, std::chrono::seconds(90));
         EXPECT_EQ(reply.answered, c.status != 0);
         EXPECT_EQ(reply.status, c.status);
         if (c.status == 400) {

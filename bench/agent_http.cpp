@@ -103,15 +103,9 @@ std::optional<HttpAnswer> exchange(uint16_t port, std::string_view method, std::
     }
     const auto deadline = Clock::now() + agent_reply_limit;
     std::string answer;
-    std::array<char, 16384> piece;
-    for (;;) {
-        const Received got = receive_some(connection->get(), piece, deadline);
-        if (got.end == ReceiveEnd::closed) break;
-        if (got.end != ReceiveEnd::data) {
-            fmt::print(stderr, "The service's answer to {} didn't come whole.\n", method);
-            return std::nullopt;
-        }
-        answer.append(piece.data(), got.size);
+    if (receive_until_closed(connection->get(), answer, deadline) != ReceiveEnd::closed) {
+        fmt::print(stderr, "The service's answer to {} didn't come whole.\n", method);
+        return std::nullopt;
     }
     const std::size_t head_end = answer.find("\r\n\r\n");
     HttpAnswer reply;

@@ -1,7 +1,5 @@
 #include "mcp/service_probe.h"
 
-#include <array>
-
 #include <fmt/core.h>
 
 #include "platform/errno_text.h"
@@ -30,12 +28,7 @@ std::expected<std::string, std::string> local_http_request(uint16_t port, std::s
     }
     const auto deadline = std::chrono::steady_clock::now() + read_timeout;
     std::string answer;
-    std::array<char, 4096> piece;
-    for (;;) {
-        const Received got = receive_some(connection->get(), piece, deadline);
-        if (got.end != ReceiveEnd::data) break;
-        answer.append(piece.data(), got.size);
-    }
+    receive_until_closed(connection->get(), answer, deadline);
     const auto body = answer.find("\r\n\r\n");
     if (body == std::string::npos) return std::string();
     return to_valid_utf8(std::string_view(answer).substr(body + 4));

@@ -6,6 +6,7 @@
 #include <sys/socket.h>
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 
 #include "platform/errno_text.h"
@@ -104,6 +105,16 @@ Received receive_some(int fd, std::span<char> buffer,
         if (got == 0) return {ReceiveEnd::closed};
         if (errno == EINTR || errno == EAGAIN) continue;
         return {ReceiveEnd::failed};
+    }
+}
+
+ReceiveEnd receive_until_closed(int fd, std::string& into,
+                                std::chrono::steady_clock::time_point deadline) {
+    std::array<char, 16384> piece;
+    for (;;) {
+        const Received got = receive_some(fd, piece, deadline);
+        if (got.end != ReceiveEnd::data) return got.end;
+        into.append(piece.data(), got.size);
     }
 }
 

@@ -46,6 +46,11 @@ struct Received {
 Received receive_some(int fd, std::span<char> buffer,
                       std::chrono::steady_clock::time_point deadline);
 
+// Appends everything that arrives to `into` until the peer ends the data, a receive fails or the
+// deadline passes; gives which of the three ended it (never `data`).
+ReceiveEnd receive_until_closed(int fd, std::string& into,
+                                std::chrono::steady_clock::time_point deadline);
+
 // Sends every byte, without SIGPIPE; the error is the errno value of a failed send.
 std::expected<void, int> send_all(int fd, std::string_view bytes);
 

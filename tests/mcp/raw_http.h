@@ -3,7 +3,6 @@
 // A raw HTTP/1.1 client for tests of the agents' service: one request a connection, read until
 // the service closes it. It needs no built program, so in-process tests use it too.
 
-#include <array>
 #include <chrono>
 #include <cstdlib>
 #include <string>
@@ -56,12 +55,7 @@ inline RawReply raw_exchange(uint16_t port, std::string_view bytes,
     (void)send_all(connection->get(), bytes);
     const auto deadline = std::chrono::steady_clock::now() + limit;
     std::string raw;
-    std::array<char, 65536> piece;
-    for (;;) {
-        const Received got = receive_some(connection->get(), piece, deadline);
-        if (got.end != ReceiveEnd::data) break;
-        raw.append(piece.data(), got.size);
-    }
+    receive_until_closed(connection->get(), raw, deadline);
     return parse_raw_reply(raw);
 }
 

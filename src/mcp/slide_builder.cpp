@@ -14,7 +14,6 @@
 
 #include <fmt/core.h>
 
-#include "ai/model_catalogue.h"
 #include "ai/model_fit.h"
 #include "library/drawing_library.h"
 #include "mcp/catalogue/arguments.h"
@@ -22,6 +21,7 @@
 #include "mcp/catalogue/item_sizes.h"
 #include "mcp/catalogue/json_values.h"
 #include "mcp/item_voice_over.h"
+#include "mcp/session_media.h"
 #include "mcp/session_save.h"
 #include "model/shot_fit.h"
 #include "model/text_wrap.h"
@@ -149,10 +149,8 @@ void refit_slide(Project& project, std::size_t first, std::span<const Size> size
 // The note on the slide's voice-over, spoken over its first item.
 std::string slide_voice_over(McpSession& session, std::size_t first, std::string_view text) {
     const std::string model = default_voice_model();
-    const std::vector<std::string> voices = model_voices(model);
-    const std::string voice = voices.empty() ? std::string() : voices.front();
     const std::expected<float, std::string> made =
-        make_item_voice_over(session, first, text, model, voice);
+        make_item_voice_over(session, first, text, model, first_model_voice(model));
     if (!made) return "Narration skipped: " + made.error();
     return fmt::format("Narration made with {} ({:.1f} s).", model, *made);
 }

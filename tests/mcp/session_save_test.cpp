@@ -13,8 +13,10 @@
 
 #include <fmt/core.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include "mcp/mcp_session.h"
+#include "mcp/session_media.h"
 #include "model/project_file.h"
 #include "platform/scoped_env.h"
 #include "platform/test_files.h"
@@ -204,6 +206,43 @@ TEST_F(SessionSave, ASessionOnAMissingFileCreatesItAtTheFirstSave) {
     EXPECT_FALSE(again.read_error.has_value());
     EXPECT_EQ(again.session.path, path);
     EXPECT_EQ(again.session.project, start.session.project);
+}
+
+// Two sessions without a path each get a media folder of their own, beside their own files, so
+// their narration-1.wav clips never meet.
+TEST_F(SessionSave, ASessionWithoutAPathTakesItsFileBeforeItsMediaFolder) {
+    McpSession first = session_titled("One");
+    McpSession second = session_titled("Two");
+    const fs::path first_media = session_media_folder(first).value();
+    const fs::path second_media = session_media_folder(second).value();
+    ASSERT_TRUE(first.path && second.path);
+    EXPECT_NE(first_media, second_media);
+    for (const McpSession* session : {&first, &second}) {
+        const fs::path media = session == &first ? first_media : second_media;
+        EXPECT_EQ(media,
+                  session->path->parent_path() / (session->path->stem().string() + " media"));
+        EXPECT_TRUE(fs::is_directory(media));
+        EXPECT_EQ(session->saves, 1u);
+    }
+    // A session with a path keeps it and saves nothing.
+    EXPECT_EQ(session_media_folder(first).value(), first_media);
+    EXPECT_EQ(first.saves, 1u);
+}
+
+TEST(MusicTrackPath, KeepsOnlyLowerCaseLettersDigitsAndDashesOfTheMood) {
+    const std::string pid = std::to_string(::getpid());
+    const struct {
+        std::string mood;
+        std::string name;
+    } cases[] = {
+        {"Upbeat", "music-upbeat-" + pid}, {"calm", "music-calm-" + pid},
+        {"../x", "music----x-" + pid},     {"a/b\\c d", "music-a-b-c-d-" + pid},
+        {"", "music-upbeat-" + pid},       {"Lo_fi-2", "music-lo_fi-2-" + pid},
+    };
+    for (const auto& c : cases) {
+        const fs::path path = music_track_path("/m", c.mood);
+        EXPECT_EQ(path, fs::path("/m") / c.name) << c.mood;
+    }
 }
 
 }  // namespace

@@ -11,9 +11,11 @@
 #include "mcp/edit_tools.h"
 #include "mcp/item_tools.h"
 #include "mcp/job_tools.h"
+#include "mcp/listing_tools.h"
 #include "mcp/project_tools.h"
 #include "mcp/render_tools.h"
 #include "mcp/scene_tool.h"
+#include "mcp/setup_tools.h"
 #include "mcp/slide_builder.h"
 #include "mcp/status_tool.h"
 
@@ -52,20 +54,20 @@ const std::unordered_map<std::string, ToolSlot, TextHash, std::equal_to<>>& tool
         {"update_card", {update_card_tool, SessionUse::changes}},
         {"open_project", {open_project_tool, SessionUse::changes}},
         {"save_project", {save_project_tool, SessionUse::changes}},
-        {"list_options", {nullptr, SessionUse::reads}},
+        {"list_options", {list_options_tool, SessionUse::reads}},
         {"move_element", {move_element_tool, SessionUse::changes}},
-        {"check_device", {nullptr, SessionUse::reads}},
+        {"check_device", {check_device_tool, SessionUse::reads}},
         {"preview_card", {preview_card_tool, SessionUse::reads}},
         {"render_frame", {render_frame_tool, SessionUse::changes}},
         {"export_video", {export_video_tool, SessionUse::changes}},
-        {"install_model", {nullptr, SessionUse::reads}},
+        {"install_model", {install_model_tool, SessionUse::reads}},
         {"add_narration", {nullptr, SessionUse::changes}},
-        {"list_snippets", {nullptr, SessionUse::reads}},
+        {"list_snippets", {list_snippets_tool, SessionUse::reads}},
         {"create_project", {create_project_tool, SessionUse::changes}},
-        {"install_thorvg", {nullptr, SessionUse::reads}},
+        {"install_thorvg", {install_thorvg_tool, SessionUse::reads}},
         {"update_element", {update_element_tool, SessionUse::changes}},
         {"remove_element", {remove_element_tool, SessionUse::changes}},
-        {"list_templates", {nullptr, SessionUse::reads}},
+        {"list_templates", {list_templates_tool, SessionUse::reads}},
         {"cinematic_guide", {nullptr, SessionUse::reads}},
         {"remove_narration", {nullptr, SessionUse::changes}},
         {"review_production", {nullptr, SessionUse::reads}},

@@ -24,6 +24,11 @@ struct BadCall {
     std::string_view tool;
     std::string_view args;
     std::string answer;
+    // A key of the reply that measures this computer at the moment of the call (free disk space
+    // moves between two calls): left out of the comparison.
+    std::string_view measured = {};
+    // Run with no programs on the search path, so a download fails at once without the network.
+    bool offline = false;
 };
 
 // A tool that comes in a later version.
@@ -44,7 +49,7 @@ std::vector<BadCall> bad_calls() {
         as_empty("get_project"),
         as_empty("list_fonts", R"({"limit": -5})"),
         as_empty("list_options"),
-        as_empty("check_device"),
+        {"check_device", "[1]", "", "device"},
         as_empty("cinematic_guide"),
         as_empty("review_production"),
         as_empty("list_templates"),
@@ -52,7 +57,7 @@ std::vector<BadCall> bad_calls() {
         as_empty("list_cards"),
         as_empty("get_status"),
         as_empty("list_jobs"),
-        as_empty("install_thorvg"),
+        {"install_thorvg", "[1]", "", {}, true},
         {"install_card_engine", "[1]", test::card_engine_unreachable},
         as_empty("auto_layout", R"({"style": 7, "spacing": "x"})"),
         as_empty("auto_direct", R"({"style": 3})"),
@@ -68,7 +73,7 @@ std::vector<BadCall> bad_calls() {
          "Unknown motion 'wobbly'. Options: calm, lively, bouncy"},
         {"add_slide", R"({"title": "T", "bullets": ["a"], "drawing": "Unicorn"})",
          "No drawing called 'Unicorn'."},
-        later("install_model", R"({"id": 5})"),
+        {"install_model", R"({"id": 5})", "id is required"},
         later("add_narration", R"({"index": 7, "text": "Hi", "offset": 1})"),
         later("make_music", R"({"model": "nope"})"),
         {"save_project", R"({"path": "missing/p.tavrodoc"})",
@@ -111,7 +116,9 @@ class BadArgumentsTest : public test::AgentSessionTest {
   protected:
     // The call on a session of a fresh copy of the saved three-item project, made from the
     // project's folder. Every run uses the same folder, so replies that name it compare equal.
-    Aftermath run(std::string_view tool, const json& args) {
+    Aftermath run(std::string_view tool, const json& args, bool offline = false) {
+        std::optional<test::ScopedEnv> search_path;
+        if (offline) search_path.emplace("PATH", no_programs.string());
         fs::remove_all(folder);
         fs::create_directories(folder);
         test::write_project(file, test::three_item_project());
@@ -132,12 +139,21 @@ class BadArgumentsTest : public test::AgentSessionTest {
 
     fs::path folder = work / "project";
     fs::path file = folder / "p.tavrodoc";
+    fs::path no_programs = work / "no-programs";
     test::CardEngineDownloadFence card_engine_fence;
 };
 
+// The reply without the key that measures the computer.
+ToolResult comparable(ToolResult reply, const BadCall& call) {
+    if (reply && reply->is_object() && !call.measured.empty()) reply->erase(call.measured);
+    return reply;
+}
+
 void expect_same(const Aftermath& got, const Aftermath& want, const BadCall& call) {
     const std::string label = fmt::format("{} {}", call.tool, call.args);
-    EXPECT_EQ(tool_result_text(got.reply), tool_result_text(want.reply)) << label;
+    EXPECT_EQ(tool_result_text(comparable(got.reply, call)),
+              tool_result_text(comparable(want.reply, call)))
+        << label;
     EXPECT_EQ(got.reply.has_value(), want.reply.has_value()) << label;
     EXPECT_EQ(got.project, want.project) << label;
     EXPECT_EQ(got.path, want.path) << label;
@@ -147,9 +163,9 @@ void expect_same(const Aftermath& got, const Aftermath& want, const BadCall& cal
 
 TEST_F(BadArgumentsTest, LeaveEverythingAsItWas) {
     for (const BadCall& call : bad_calls()) {
-        const Aftermath got = run(call.tool, json::parse(call.args));
+        const Aftermath got = run(call.tool, json::parse(call.args), call.offline);
         if (call.answer.empty()) {
-            expect_same(got, run(call.tool, json::object()), call);
+            expect_same(got, run(call.tool, json::object(), call.offline), call);
         } else {
             expect_same(got, unchanged(call.answer), call);
         }

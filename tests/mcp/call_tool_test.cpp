@@ -48,12 +48,17 @@ TEST(CallTool, TheToolsOfLaterVersionsSayTheyArentBuiltYet) {
     // The tools built so far have their own tests, which give them a home of their own to save
     // in and keep the card engine's download from the internet.
     const std::set<std::string> built = {
-        "create_project",      "open_project", "get_project", "save_project",      "list_fonts",
-        "add_drawing",         "add_text",     "add_image",   "duplicate_element", "update_element",
-        "remove_element",      "move_element", "auto_layout", "add_slide",         "set_scene",
-        "list_cards",          "add_card",     "add_html",    "update_card",       "preview_card",
-        "install_card_engine", "list_jobs",    "job_status",  "cancel_job",        "render_frame",
-        "export_video",        "get_status",
+        "create_project", "open_project",   "get_project",
+        "save_project",   "list_fonts",     "add_drawing",
+        "add_text",       "add_image",      "duplicate_element",
+        "update_element", "remove_element", "move_element",
+        "auto_layout",    "add_slide",      "set_scene",
+        "list_cards",     "add_card",       "add_html",
+        "update_card",    "preview_card",   "install_card_engine",
+        "list_jobs",      "job_status",     "cancel_job",
+        "render_frame",   "export_video",   "get_status",
+        "list_options",   "list_templates", "list_snippets",
+        "check_device",   "install_model",  "install_thorvg",
     };
     std::size_t later = 0;
     for (const json& entry : tool_catalogue()) {

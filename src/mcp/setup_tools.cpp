@@ -1,0 +1,46 @@
+#include "mcp/setup_tools.h"
+
+#include <expected>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "ai/model_catalogue.h"
+#include "ai/model_fit.h"
+#include "ai/model_installer.h"
+#include "mcp/agent_listings.h"
+#include "mcp/catalogue/arguments.h"
+#include "render/thorvg/thorvg_download.h"
+
+namespace tav {
+
+using nlohmann::json;
+
+json device_check(const DeviceReport& report) {
+    const std::vector<AiModel> models = ai_models();
+    return {
+        {"device", json(device_report_json(report))},
+        {"models", model_check_listing(models, report)},
+    };
+}
+
+ToolResult check_device_tool(McpSession&, const json&) {
+    return device_check(device_report());
+}
+
+ToolResult install_model_tool(McpSession&, const json& args) {
+    const std::optional<std::string> id = arg_string(args, "id");
+    if (!id) return std::unexpected(std::string("id is required"));
+    // The installer refuses an id outside the catalogue before it names a file or runs anything.
+    if (const auto installed = install_ai_model(*id); !installed)
+        return std::unexpected(installed.error());
+    return json{{"installed", *id}, {"ready", model_installed(*id)}};
+}
+
+ToolResult install_thorvg_tool(McpSession&, const json&) {
+    const auto version = download_thorvg();
+    if (!version) return std::unexpected(version.error());
+    return json{{"thorvg", *version}};
+}
+
+}  // namespace tav

@@ -18,6 +18,7 @@
 #include "mcp/setup_tools.h"
 #include "mcp/slide_builder.h"
 #include "mcp/status_tool.h"
+#include "mcp/voice_tools.h"
 
 namespace tav {
 namespace {
@@ -41,7 +42,7 @@ const std::unordered_map<std::string, ToolSlot, TextHash, std::equal_to<>>& tool
         {"add_slide", {build_slide, SessionUse::changes}},
         {"list_jobs", {list_jobs_tool, SessionUse::reads}},
         {"list_fonts", {list_fonts_tool, SessionUse::reads}},
-        {"make_music", {nullptr, SessionUse::changes}},
+        {"make_music", {make_music_tool, SessionUse::changes}},
         {"list_cards", {list_cards_tool, SessionUse::reads}},
         {"get_status", {get_status_tool, SessionUse::reads}},
         {"job_status", {job_status_tool, SessionUse::reads}},
@@ -61,7 +62,7 @@ const std::unordered_map<std::string, ToolSlot, TextHash, std::equal_to<>>& tool
         {"render_frame", {render_frame_tool, SessionUse::changes}},
         {"export_video", {export_video_tool, SessionUse::changes}},
         {"install_model", {install_model_tool, SessionUse::reads}},
-        {"add_narration", {nullptr, SessionUse::changes}},
+        {"add_narration", {add_narration_tool, SessionUse::changes}},
         {"list_snippets", {list_snippets_tool, SessionUse::reads}},
         {"create_project", {create_project_tool, SessionUse::changes}},
         {"install_thorvg", {install_thorvg_tool, SessionUse::reads}},
@@ -69,7 +70,7 @@ const std::unordered_map<std::string, ToolSlot, TextHash, std::equal_to<>>& tool
         {"remove_element", {remove_element_tool, SessionUse::changes}},
         {"list_templates", {list_templates_tool, SessionUse::reads}},
         {"cinematic_guide", {nullptr, SessionUse::reads}},
-        {"remove_narration", {nullptr, SessionUse::changes}},
+        {"remove_narration", {remove_narration_tool, SessionUse::changes}},
         {"review_production", {nullptr, SessionUse::reads}},
         {"duplicate_element", {duplicate_element_tool, SessionUse::changes}},
         {"install_card_engine", {install_card_engine_tool, SessionUse::reads}},

@@ -9,11 +9,15 @@
 
 namespace tav {
 
-// Gives item `index` of the session's project a voice-over spoken by `model` in `voice`, and
-// answers the clip's length in seconds. Never saves.
+// Gives item `index` of the session's project a voice-over spoken by `model` in `voice` (empty:
+// the model's own choice), and answers the clip's length in seconds. The clip is
+// "narration-{item id}.wav" in session_media_folder, so a session without a path is saved first.
+// The item's narration becomes the text, model, voice, clip and length, keeping the offset it had
+// (0 without one). With Wait pacing an item whose drawing and pause would end less than 0.3 s
+// after its clip gets a longer pause. Never saves otherwise.
 //
-// Voice-overs come in a later version: until then every call fails with "Voice-overs aren't
-// built yet." and changes nothing.
+// Fails, with the item as it was, with "No item at index {index}.", check_voice_choice's sentence
+// (before anything is written or run), session_media_folder's or speak_narration's.
 std::expected<float, std::string> make_item_voice_over(McpSession& session, std::size_t index,
                                                        std::string_view text,
                                                        std::string_view model,

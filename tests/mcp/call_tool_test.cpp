@@ -47,7 +47,7 @@ TEST(CallTool, OnlyAnExactNameNamesATool) {
 TEST(CallTool, TheToolsOfLaterVersionsSayTheyArentBuiltYet) {
     // The tools built so far have their own tests, which give them a home of their own to save
     // in and keep the card engine's download from the internet.
-    const std::set<std::string> built = {
+    std::set<std::string> built = {
         "create_project", "open_project",   "get_project",
         "save_project",   "list_fonts",     "add_drawing",
         "add_text",       "add_image",      "duplicate_element",
@@ -60,6 +60,7 @@ TEST(CallTool, TheToolsOfLaterVersionsSayTheyArentBuiltYet) {
         "list_options",   "list_templates", "list_snippets",
         "check_device",   "install_model",  "install_thorvg",
     };
+    built.insert({"add_narration", "remove_narration", "make_music"});
     std::size_t later = 0;
     for (const json& entry : tool_catalogue()) {
         const std::string name = entry.at("name");

@@ -7,6 +7,7 @@
 #include <variant>
 #include <vector>
 
+#include <fmt/core.h>
 #include <gtest/gtest.h>
 
 #include "agent_session_fixture.h"
@@ -257,19 +258,28 @@ TEST_F(SlideBuilderTest, ATallSlideIsOneColumnFramedByTheRefit) {
     expect_saved(session);
 }
 
+// The title speaks the narration, with the computer voice (Debian's espeak-ng) when no model is
+// installed.
 TEST_F(SlideBuilderTest, TheFontNoteComesBeforeTheVoiceOverNote) {
+    const test::ScopedEnv path("PATH", "/usr/bin:/bin");
     McpSession session = session_of_shape(Shape::Square);
     const json reply = add_slide(
         session, {{"title", "T"}, {"bullets", {"b"}}, {"font", "Missing"}, {"narration", "Hi"}});
+    const std::vector<Element>& items = session.project.elements;
+    ASSERT_EQ(items.size(), 2u);
+    ASSERT_TRUE(items[0].narration.has_value());
+    const Narration& narration = *items[0].narration;
+    EXPECT_EQ(narration, (Narration{"Hi", "system", "default",
+                                    (work / "talk media" / "narration-1.wav").string(),
+                                    narration.secs, 0.0f}));
+    EXPECT_GT(narration.secs, 0.0f);
     EXPECT_EQ(reply["notes"],
               json({"Font 'Missing': Google Fonts has no font called \"Missing\". The default "
                     "font will be used.",
-                    "Narration skipped: Voice-overs aren't built yet."}));
-    ASSERT_EQ(session.project.elements.size(), 2u);
-    for (const Element& item : session.project.elements) {
+                    fmt::format("Narration made with system ({:.1f} s).", narration.secs)}));
+    EXPECT_FALSE(items[1].narration.has_value());
+    for (const Element& item : items)
         EXPECT_EQ(text_of(item).font, "Missing");
-        EXPECT_FALSE(item.narration.has_value());
-    }
     expect_saved(session);
 }
 

@@ -9,6 +9,7 @@
 
 #include "agent_session_fixture.h"
 #include "card_engine_fence.h"
+#include "direction/video_templates.h"
 #include "library/drawing_library.h"
 #include "mcp/catalogue/tool_catalogue.h"
 
@@ -73,8 +74,9 @@ std::vector<BadCall> bad_calls() {
         later("make_music", R"({"model": "nope"})"),
         {"save_project", R"({"path": "missing/p.tavrodoc"})",
          "No such file or directory (os error 2)"},
-        later("create_from_template", R"({"template": "Explain"})"),
-        later("add_snippet", R"({"snippet": 3})"),
+        {"create_from_template", R"({"template": "Explain"})", unknown_template_message("Explain")},
+        {"add_snippet", R"({"snippet": 3})",
+         "snippet is required. Call list_snippets to see them."},
         {"add_card", R"({"template": "chart"})",
          "Give the card's content: title, data, style. Call list_cards for examples."},
         {"add_html", R"({"width": 500})",

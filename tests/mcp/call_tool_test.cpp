@@ -47,7 +47,7 @@ TEST(CallTool, OnlyAnExactNameNamesATool) {
 TEST(CallTool, TheToolsOfLaterVersionsSayTheyArentBuiltYet) {
     // The tools built so far have their own tests, which give them a home of their own to save
     // in and keep the card engine's download from the internet.
-    const std::set<std::string> built = {
+    std::set<std::string> built = {
         "create_project",      "open_project", "get_project", "save_project",      "list_fonts",
         "add_drawing",         "add_text",     "add_image",   "duplicate_element", "update_element",
         "remove_element",      "move_element", "auto_layout", "add_slide",         "set_scene",
@@ -55,6 +55,8 @@ TEST(CallTool, TheToolsOfLaterVersionsSayTheyArentBuiltYet) {
         "install_card_engine", "list_jobs",    "job_status",  "cancel_job",        "render_frame",
         "export_video",        "get_status",
     };
+    built.insert({"cinematic_guide", "review_production", "auto_direct", "create_from_template",
+                  "add_snippet"});
     std::size_t later = 0;
     for (const json& entry : tool_catalogue()) {
         const std::string name = entry.at("name");

@@ -1,11 +1,13 @@
-// The edits that measure and move every item against the plain edit. `tavrolin --mcp` serves the
-// 200-item project of agent_driver.h from a private folder on a memory file system. After 20
-// warm-ups, 200 interleaved rounds of: update_element {index: 100, x: i} (the plain edit),
-// add_drawing without a position (placement measures every item; the new drawing is taken out
-// again, untimed, so every round sees 200 items), set_scene shape wide -> tall and tall -> wide
-// (two samples a round: each switch refits every shot, measuring every text with its font) and
-// auto_layout. Every one of them saves the whole project. It prints p50 and p90 of each, each
-// p50 against update_element's, and last the largest of those three ratios.
+// The edits that measure, move or review every item against the plain edit. `tavrolin --mcp`
+// serves the 200-item project of agent_driver.h from a private folder on a memory file system.
+// After 20 warm-ups, 200 interleaved rounds of: update_element {index: 100, x: i} (the plain
+// edit), add_drawing without a position (placement measures every item; the new drawing is taken
+// out again, untimed, so every round sees 200 items), set_scene shape wide -> tall and tall ->
+// wide (two samples a round: each switch refits every shot, measuring every text with its font),
+// auto_layout, review_production (reads every item, saves nothing) and auto_direct (paces every
+// item, saves and reviews; its first call, a warm-up, also composes the background music). Every
+// edit saves the whole project. It prints p50 and p90 of each, each p50 against
+// update_element's, and last the largest of those five ratios.
 
 #include <algorithm>
 #include <filesystem>
@@ -32,8 +34,8 @@ constexpr int warm_ups = 20;
 constexpr int rounds = 200;
 constexpr int edited_item = 100;
 
-// The series, in the order they are printed; the last three are each held against the first.
-enum SeriesIndex { plain_edit, added, shape_switch, laid_out };
+// The series, in the order they are printed; the others are each held against the first.
+enum SeriesIndex { plain_edit, added, shape_switch, laid_out, reviewed, directed };
 
 // One round's calls; false when one of them failed (the reason is on standard error). The drawing
 // added is taken out at once, so the next placement again measures 200 items.
@@ -51,13 +53,17 @@ bool run_round(LineServer& program, int round, std::vector<Series>& series) {
     const auto tall = call_tool_ms(program, "set_scene", {{"shape", "tall"}});
     const auto wide = call_tool_ms(program, "set_scene", {{"shape", "wide"}});
     const auto layout = call_tool_ms(program, "auto_layout", json::object());
-    if (!tall || !wide || !layout) return false;
+    const auto review = call_tool_ms(program, "review_production", json::object());
+    const auto direct = call_tool_ms(program, "auto_direct", json::object());
+    if (!tall || !wide || !layout || !review || !direct) return false;
     if (round < 0) return true;
     series[plain_edit].ms.push_back(*edit);
     series[added].ms.push_back(add->ms);
     series[shape_switch].ms.push_back(*tall);
     series[shape_switch].ms.push_back(*wide);
     series[laid_out].ms.push_back(*layout);
+    series[reviewed].ms.push_back(*review);
+    series[directed].ms.push_back(*direct);
     return true;
 }
 
@@ -81,10 +87,9 @@ int run_bench(const fs::path& folder) {
             fmt::print(stderr, "tavrolin didn't answer initialize.\n");
             return std::nullopt;
         }
-        std::vector<Series> series = {{"update_element", {}},
-                                      {"add_drawing", {}},
-                                      {"set_scene shape", {}},
-                                      {"auto_layout", {}}};
+        std::vector<Series> series = {{"update_element", {}},    {"add_drawing", {}},
+                                      {"set_scene shape", {}},   {"auto_layout", {}},
+                                      {"review_production", {}}, {"auto_direct", {}}};
         for (int round = -warm_ups; round < rounds; ++round) {
             if (!run_round(*program, round, series)) return std::nullopt;
         }
@@ -99,7 +104,7 @@ int run_bench(const fs::path& folder) {
     print_percentiles(*series);
     const double plain = percentile((*series)[plain_edit].ms, 50);
     double largest = 0.0;
-    for (const SeriesIndex i : {added, shape_switch, laid_out}) {
+    for (const SeriesIndex i : {added, shape_switch, laid_out, reviewed, directed}) {
         const double ratio = percentile((*series)[i].ms, 50) / plain;
         fmt::print("{:<16} {:>8.2f} plain edits\n", (*series)[i].name, ratio);
         largest = std::max(largest, ratio);

@@ -54,15 +54,6 @@ std::string board_font(const Project& project) {
     return font;
 }
 
-std::string unknown_key_message(std::string_view key) {
-    std::string message = "No snippet called '" + std::string(key) + "'. Options: ";
-    for (const Snippet& snippet : SNIPPETS) {
-        if (&snippet != &SNIPPETS.front()) message += ", ";
-        message += snippet.key;
-    }
-    return message;
-}
-
 BoardRect box_of(const Element& element, Size size) {
     const float half_w = std::abs(size.w) / 2.0f;
     const float half_h = std::abs(size.h) / 2.0f;
@@ -72,11 +63,20 @@ BoardRect box_of(const Element& element, Size size) {
 
 }  // namespace
 
+std::string unknown_snippet_message(std::string_view key) {
+    std::string message = "No snippet called '" + std::string(key) + "'. Options: ";
+    for (const Snippet& snippet : SNIPPETS) {
+        if (&snippet != &SNIPPETS.front()) message += ", ";
+        message += snippet.key;
+    }
+    return message;
+}
+
 std::expected<SnippetRange, std::string> insert_snippet(
     Project& project, std::string_view key, const std::map<std::string, std::string>& values,
     const ItemMeasure& measure) {
     const Snippet* snippet = find_snippet(key);
-    if (!snippet) return std::unexpected(unknown_key_message(key));
+    if (!snippet) return std::unexpected(unknown_snippet_message(key));
 
     SnippetContext context{board_font(project), project};
     const FieldValues fields{values, snippet->fields};

@@ -19,6 +19,9 @@ struct SnippetRange {
     friend bool operator==(const SnippetRange&, const SnippetRange&) = default;
 };
 
+// "No snippet called '{key}'. Options: " and the moments' keys in table order, joined by ", ".
+std::string unknown_snippet_message(std::string_view key);
+
 // Adds the moment `key` as one new shot: built from `values` (missing fields take their defaults)
 // in the board's most used text font, fitted to the shape, placed 320 right of the board's
 // content (centred when the board is empty), timed, given its voice line and framed. An unknown

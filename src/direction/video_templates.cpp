@@ -13,15 +13,6 @@ namespace {
 constexpr std::size_t title_alone_chars = 12;
 constexpr float least_end_hold_secs = 2.0f;
 
-std::string unknown_template_message(std::string_view key) {
-    std::string message = "No template called '" + std::string(key) + "'. Options: ";
-    for (const VideoTemplate& video_template : VIDEO_TEMPLATES) {
-        if (&video_template != &VIDEO_TEMPLATES.front()) message += ", ";
-        message += video_template.key;
-    }
-    return message;
-}
-
 // The first value alone when it is long enough to stand as a title, else joined with the second.
 std::string template_title(const VideoTemplate& video_template, const FieldValues& values) {
     const auto value_of = [&](std::size_t index) {
@@ -47,6 +38,15 @@ void set_explainer_look(Project& project, std::string_view key) {
 }
 
 }  // namespace
+
+std::string unknown_template_message(std::string_view key) {
+    std::string message = "No template called '" + std::string(key) + "'. Options: ";
+    for (const VideoTemplate& video_template : VIDEO_TEMPLATES) {
+        if (&video_template != &VIDEO_TEMPLATES.front()) message += ", ";
+        message += video_template.key;
+    }
+    return message;
+}
 
 std::map<std::string, std::string> template_examples(std::string_view key) {
     std::map<std::string, std::string> examples;

@@ -11,6 +11,9 @@
 
 namespace tav {
 
+// "No template called '{key}'. Options: " and the templates' keys in table order, joined by ", ".
+std::string unknown_template_message(std::string_view key);
+
 // Every field of the template with its example, the form's starting values; empty for an unknown
 // key.
 std::map<std::string, std::string> template_examples(std::string_view key);

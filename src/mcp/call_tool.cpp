@@ -8,6 +8,7 @@
 #include "base/text_hash.h"
 #include "mcp/call_guard.h"
 #include "mcp/card_tools.h"
+#include "mcp/direction_tools.h"
 #include "mcp/edit_tools.h"
 #include "mcp/item_tools.h"
 #include "mcp/job_tools.h"
@@ -26,7 +27,7 @@ namespace {
 using ToolHandler = ToolResult (*)(McpSession&, const nlohmann::json&);
 
 struct ToolSlot {
-    ToolHandler handler = nullptr;  // none: the tool comes in a later version
+    ToolHandler handler = nullptr;
     SessionUse use = SessionUse::reads;
 };
 
@@ -49,9 +50,9 @@ const std::unordered_map<std::string, ToolSlot, TextHash, std::equal_to<>>& tool
         {"cancel_job", {cancel_job_tool, SessionUse::reads}},
         {"get_project", {get_project_tool, SessionUse::reads}},
         {"add_drawing", {add_drawing_tool, SessionUse::changes}},
-        {"auto_direct", {nullptr, SessionUse::changes}},
+        {"auto_direct", {auto_direct_tool, SessionUse::changes}},
         {"auto_layout", {auto_layout_tool, SessionUse::changes}},
-        {"add_snippet", {nullptr, SessionUse::changes}},
+        {"add_snippet", {add_snippet_tool, SessionUse::changes}},
         {"update_card", {update_card_tool, SessionUse::changes}},
         {"open_project", {open_project_tool, SessionUse::changes}},
         {"save_project", {save_project_tool, SessionUse::changes}},
@@ -69,12 +70,12 @@ const std::unordered_map<std::string, ToolSlot, TextHash, std::equal_to<>>& tool
         {"update_element", {update_element_tool, SessionUse::changes}},
         {"remove_element", {remove_element_tool, SessionUse::changes}},
         {"list_templates", {list_templates_tool, SessionUse::reads}},
-        {"cinematic_guide", {nullptr, SessionUse::reads}},
+        {"cinematic_guide", {cinematic_guide_tool, SessionUse::reads}},
         {"remove_narration", {remove_narration_tool, SessionUse::changes}},
-        {"review_production", {nullptr, SessionUse::reads}},
+        {"review_production", {review_production_tool, SessionUse::reads}},
         {"duplicate_element", {duplicate_element_tool, SessionUse::changes}},
         {"install_card_engine", {install_card_engine_tool, SessionUse::reads}},
-        {"create_from_template", {nullptr, SessionUse::changes}},
+        {"create_from_template", {create_from_template_tool, SessionUse::changes}},
     };
     return slots;
 }
@@ -86,8 +87,6 @@ ToolResult call_tool(McpSession& session, std::string_view name, const nlohmann:
     const auto found = slots.find(name);
     if (found == slots.end()) return std::unexpected(fmt::format("Unknown tool {}", name));
     const ToolSlot& slot = found->second;
-    if (slot.handler == nullptr)
-        return std::unexpected(fmt::format("The {} tool isn't built yet.", name));
     return call_with_rollback(session, name, slot.use,
                               [&](McpSession& held) { return slot.handler(held, args); });
 }

@@ -10,9 +10,8 @@ namespace tav {
 
 // Runs the tool named exactly `name` (letter case counts, nothing trimmed) on the session, which
 // the caller holds alone for the call. "Unknown tool {name}" for a name that names none. The
-// arguments are only read; a value that is not an object reads as one without keys. A tool of a
-// later version answers "The {name} tool isn't built yet.". A failed call changes nothing, and an
-// exception ends only the call (call_with_rollback).
+// arguments are only read; a value that is not an object reads as one without keys. A failed call
+// changes nothing, and an exception ends only the call (call_with_rollback).
 ToolResult call_tool(McpSession& session, std::string_view name, const nlohmann::json& args);
 
 }  // namespace tav

@@ -9,6 +9,7 @@
 
 #include "agent_session_fixture.h"
 #include "card_engine_fence.h"
+#include "direction/video_templates.h"
 #include "library/drawing_library.h"
 #include "mcp/catalogue/tool_catalogue.h"
 
@@ -30,11 +31,6 @@ struct BadCall {
     // Run with no programs on the search path, so a download fails at once without the network.
     bool offline = false;
 };
-
-// A tool that comes in a later version.
-BadCall later(std::string_view tool, std::string_view args) {
-    return {tool, args, fmt::format("The {} tool isn't built yet.", tool)};
-}
 
 BadCall as_empty(std::string_view tool, std::string_view args = "[1]") {
     return {tool, args, ""};
@@ -79,8 +75,9 @@ std::vector<BadCall> bad_calls() {
          "Unknown music model 'nope'. Options: composer, heartmula, yue2, acestep"},
         {"save_project", R"({"path": "missing/p.tavrodoc"})",
          "No such file or directory (os error 2)"},
-        later("create_from_template", R"({"template": "Explain"})"),
-        later("add_snippet", R"({"snippet": 3})"),
+        {"create_from_template", R"({"template": "Explain"})", unknown_template_message("Explain")},
+        {"add_snippet", R"({"snippet": 3})",
+         "snippet is required. Call list_snippets to see them."},
         {"add_card", R"({"template": "chart"})",
          "Give the card's content: title, data, style. Call list_cards for examples."},
         {"add_html", R"({"width": 500})",

@@ -1,17 +1,13 @@
 #include "mcp/call_tool.h"
 
-#include <algorithm>
 #include <filesystem>
 #include <set>
 #include <stdexcept>
 #include <string>
-#include <vector>
 
-#include <fmt/core.h>
 #include <gtest/gtest.h>
 
 #include "mcp/call_guard.h"
-#include "mcp/catalogue/tool_catalogue.h"
 #include "mcp/session_save.h"
 #include "platform/scoped_env.h"
 #include "platform/test_files.h"
@@ -42,37 +38,6 @@ TEST(CallTool, OnlyAnExactNameNamesATool) {
         EXPECT_EQ(session.project, new_project()) << name;
         EXPECT_FALSE(session.path.has_value()) << name;
     }
-}
-
-TEST(CallTool, TheToolsOfLaterVersionsSayTheyArentBuiltYet) {
-    // The tools built so far have their own tests, which give them a home of their own to save
-    // in and keep the card engine's download from the internet.
-    std::set<std::string> built = {
-        "create_project", "open_project",   "get_project",
-        "save_project",   "list_fonts",     "add_drawing",
-        "add_text",       "add_image",      "duplicate_element",
-        "update_element", "remove_element", "move_element",
-        "auto_layout",    "add_slide",      "set_scene",
-        "list_cards",     "add_card",       "add_html",
-        "update_card",    "preview_card",   "install_card_engine",
-        "list_jobs",      "job_status",     "cancel_job",
-        "render_frame",   "export_video",   "get_status",
-        "list_options",   "list_templates", "list_snippets",
-        "check_device",   "install_model",  "install_thorvg",
-    };
-    built.insert({"add_narration", "remove_narration", "make_music"});
-    std::size_t later = 0;
-    for (const json& entry : tool_catalogue()) {
-        const std::string name = entry.at("name");
-        if (built.contains(name)) continue;
-        ++later;
-        McpSession session = new_mcp_session(std::nullopt).session;
-        const ToolResult result = call_tool(session, name, json::object());
-        ASSERT_FALSE(result.has_value()) << name;
-        EXPECT_EQ(result.error(), fmt::format("The {} tool isn't built yet.", name));
-        EXPECT_EQ(session.project, new_project()) << name;
-    }
-    EXPECT_EQ(later, tool_catalogue().size() - built.size());
 }
 
 // A session on a saved project in a folder of its own, with a home and a data folder of the

@@ -299,6 +299,43 @@ TEST_F(DirectionToolsTest, AVoiceGivenAsTextRecordsNothingAndHints) {
     expect_saved(session);
 }
 
+// With voice true every new voice line is spoken by the computer voice into the media folder;
+// without espeak-ng each one is skipped with its reason and the build still stands.
+TEST_F(DirectionToolsTest, AVoiceOfTrueRecordsEveryVoiceLineOrSaysWhyNot) {
+    for (const bool speaker : {true, false}) {
+        SCOPED_TRACE(speaker ? "espeak-ng" : "no espeak-ng");
+        std::optional<test::ScopedEnv> no_programs;
+        if (!speaker) no_programs.emplace("PATH", (work / "no-programs").string());
+        McpSession session = session_with(project_of(1));
+        const json reply =
+            call(session, "add_snippet", {{"snippet", "turning_point"}, {"voice", true}});
+        std::vector<std::string> skipped;
+        std::size_t voiced = 0;
+        for (std::size_t i = 1; i < session.project.elements.size(); ++i) {
+            const std::optional<Narration>& narration = session.project.elements[i].narration;
+            if (!narration) continue;
+            ++voiced;
+            if (speaker) {
+                ASSERT_TRUE(narration->audio.has_value()) << i;
+                EXPECT_EQ(fs::path(*narration->audio),
+                          work / "talk media" /
+                              fmt::format("narration-{}.wav", session.project.elements[i].id));
+                EXPECT_EQ(narration->model, "system");
+                EXPECT_GT(narration->secs, 0.2f);
+            } else {
+                EXPECT_FALSE(narration->audio.has_value()) << i;
+                skipped.push_back(fmt::format(
+                    "Voice-over for item {} skipped: The computer voice needs espeak-ng, which "
+                    "isn't installed (install the espeak-ng package).",
+                    i));
+            }
+        }
+        EXPECT_GT(voiced, 0u) << "the snippet gives its first item a voice line";
+        EXPECT_EQ(reply["notes"], json(skipped));
+        expect_saved(session);
+    }
+}
+
 TEST_F(DirectionToolsTest, EveryCardSnippetTellsOfTheCardEngineWhileThereIsNoBrowser) {
     const test::CardEnginePlaces no_browser;
     McpSession session = session_with(new_project());

@@ -209,3 +209,48 @@ test('one agent session: text, a drawing, a chart card and a slide, then the tal
     assert.equal(file.shape, 'Tall');
     await session.close();
 });
+
+test('one agent session: a template video with a voice-over, directed and reviewed', async () => {
+    const session = await connect('directed', { TAVROLIN_BROWSER: chromium });
+    const { client, dir } = session;
+    async function done(name, args) {
+        const reply = await call(client, name, args);
+        assert.equal(reply.isError, false, `${name}: ${reply.text}`);
+        return JSON.parse(reply.text);
+    }
+
+    assert.deepEqual(await done('create_project', { path: 'phone', shape: 'tall' }), { created: 'phone.tavrodoc' });
+    const built = await done('create_from_template', { template: 'explain' });
+    assert.ok(built.beats.length >= 2, JSON.stringify(built.beats));
+    assert.equal(built.items[0], 0);
+    assert.equal(built.shape, 'tall');
+
+    const review = await done('review_production', {});
+    assert.deepEqual(Object.keys(review), ['issues', 'score', 'strengths', 'total_secs']);
+    assert.equal(review.total_secs, built.total_secs);
+
+    const spoken = await done('add_narration', { index: 0, text: 'Here is how it works.' });
+    assert.deepEqual([spoken.model, spoken.voice], ['system', 'default']);
+    assert.ok(spoken.secs > 0.5 && spoken.plays_from !== null, JSON.stringify(spoken));
+
+    const directed = await done('auto_direct', { style: 'bold' });
+    assert.ok(
+        directed.changes.includes('Added Calm background music from the built-in composer.'),
+        JSON.stringify(directed.changes),
+    );
+
+    const summary = await done('get_project', {});
+    assert.equal(summary.items.length, built.items.length);
+    assert.deepEqual(
+        { has_audio: summary.items[0].narration.has_audio, model: summary.items[0].narration.model },
+        { has_audio: true, model: 'system' },
+    );
+    assert.match(summary.music, /phone media\/music-calm-\d+\.wav$/);
+    assert.ok(existsSync(resolve(dir, summary.music)), summary.music);
+    // The file holds what the summary shows: the clip beside the project, the music under it.
+    const file = JSON.parse(readFileSync(join(dir, 'phone.tavrodoc'), 'utf8'));
+    const clip = file.elements[0].narration.audio;
+    assert.match(clip, /phone media\/narration-\d+\.wav$/);
+    assert.ok(existsSync(resolve(dir, clip)), clip);
+    await session.close();
+});

@@ -27,14 +27,6 @@ std::string edited_item_missing(std::size_t index) {
     return fmt::format("No item at index {}.", index);
 }
 
-// The save after an edit, then the answer.
-ToolResult save_then_answer(McpSession& session, json answer) {
-    if (auto saved = save_session_project(session); !saved) {
-        return std::unexpected(std::move(saved.error()));
-    }
-    return answer;
-}
-
 }  // namespace
 
 ToolResult update_element_tool(McpSession& session, const json& args) {

@@ -87,4 +87,10 @@ std::expected<void, std::string> save_session_project(McpSession& session) {
     return {};
 }
 
+ToolResult save_then_answer(McpSession& session, nlohmann::json answer) {
+    if (std::expected<void, std::string> saved = save_session_project(session); !saved)
+        return std::unexpected(std::move(saved.error()));
+    return answer;
+}
+
 }  // namespace tav

@@ -3,6 +3,8 @@
 #include <expected>
 #include <string>
 
+#include <nlohmann/json.hpp>
+
 #include "mcp/mcp_session.h"
 
 namespace tav {
@@ -17,5 +19,8 @@ namespace tav {
 // " (os error N)" (or the project file's own sentence for a project it can't hold); the file at
 // the path is then as it was. `saves` counts the successful ones.
 std::expected<void, std::string> save_session_project(McpSession& session);
+
+// The save after an edit, then `answer`; the save's message when it fails.
+ToolResult save_then_answer(McpSession& session, nlohmann::json answer);
 
 }  // namespace tav

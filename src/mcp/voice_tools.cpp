@@ -30,12 +30,6 @@ namespace {
 // The shortest track make_music writes when the agent gives no length.
 constexpr float shortest_music_secs = 10.0f;
 
-ToolResult saved_then(McpSession& session, json answer) {
-    if (auto saved = save_session_project(session); !saved)
-        return std::unexpected(std::move(saved.error()));
-    return answer;
-}
-
 }  // namespace
 
 ToolResult add_narration_tool(McpSession& session, const json& args) {
@@ -67,15 +61,15 @@ ToolResult add_narration_tool(McpSession& session, const json& args) {
         plays_from = json_number(timing.start);
         plays_until = json_number(timing.start + timing.secs);
     }
-    return saved_then(session,
-                      json{{"index", *index},
-                           {"model", model},
-                           {"voice", voice},
-                           {"secs", json_number(*secs)},
-                           {"plays_from", std::move(plays_from)},
-                           {"plays_until", std::move(plays_until)},
-                           {"animation_secs", json_number(timeline_secs(session.project))},
-                           {"total_secs", json_number(compute_total_secs(session.project))}});
+    return save_then_answer(session,
+                            json{{"index", *index},
+                                 {"model", model},
+                                 {"voice", voice},
+                                 {"secs", json_number(*secs)},
+                                 {"plays_from", std::move(plays_from)},
+                                 {"plays_until", std::move(plays_until)},
+                                 {"animation_secs", json_number(timeline_secs(session.project))},
+                                 {"total_secs", json_number(compute_total_secs(session.project))}});
 }
 
 ToolResult remove_narration_tool(McpSession& session, const json& args) {
@@ -84,7 +78,7 @@ ToolResult remove_narration_tool(McpSession& session, const json& args) {
     std::vector<Element>& items = session.project.elements;
     if (*index >= items.size()) return std::unexpected(fmt::format("No item at index {}.", *index));
     items[*index].narration.reset();
-    return saved_then(
+    return save_then_answer(
         session,
         json{{"index", *index}, {"total_secs", json_number(compute_total_secs(session.project))}});
 }
@@ -107,11 +101,12 @@ ToolResult make_music_tool(McpSession& session, const json& args) {
     const std::optional<int> bpm = composer_bpm(model, mood);
     set_music(session.project, track->string(),
               bpm ? std::optional<float>(static_cast<float>(*bpm)) : std::nullopt);
-    return saved_then(session, json{{"music", track->string()},
-                                    {"model", model},
-                                    {"beats_per_minute",
-                                     bpm ? json_number(static_cast<float>(*bpm)) : json(nullptr)},
-                                    {"on_the_beat", bpm.has_value() && session.project.beat_sync}});
+    return save_then_answer(
+        session,
+        json{{"music", track->string()},
+             {"model", model},
+             {"beats_per_minute", bpm ? json_number(static_cast<float>(*bpm)) : json(nullptr)},
+             {"on_the_beat", bpm.has_value() && session.project.beat_sync}});
 }
 
 }  // namespace tav

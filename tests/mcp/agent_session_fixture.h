@@ -10,6 +10,7 @@
 
 #include "cards/card_kinds.h"
 #include "mcp/call_tool.h"
+#include "mcp/catalogue/project_reading.h"
 #include "model/project_file.h"
 #include "platform/scoped_env.h"
 #include "platform/test_files.h"
@@ -34,6 +35,19 @@ inline Project three_item_project() {
 
 inline void write_project(const std::filesystem::path& path, const Project& project) {
     write_file(path, *project_to_json_pretty(project));
+}
+
+// The file at `path` reads as `project`.
+inline void expect_file_holds(const std::filesystem::path& path, const Project& project) {
+    const auto read = read_project_file(path.string());
+    ASSERT_TRUE(read.has_value()) << read.error();
+    EXPECT_EQ(*read, project);
+}
+
+// The file at the session's path holds the session's project.
+inline void expect_saved(const McpSession& session) {
+    ASSERT_TRUE(session.path.has_value());
+    expect_file_holds(*session.path, session.project);
 }
 
 // Every file and folder below `folder`, as paths relative to it, sorted.

@@ -24,7 +24,6 @@
 #include "direction/production_review.h"
 #include "direction/snippet_table.h"
 #include "direction/template_table.h"
-#include "mcp/catalogue/project_reading.h"
 #include "mcp/review_json.h"
 #include "model/timing.h"
 #include "sound/wav_file.h"
@@ -57,13 +56,6 @@ class DirectionToolsTest : public test::AgentSessionTest {
         const ToolResult reply = call_tool(session, tool, args);
         EXPECT_TRUE(reply.has_value()) << tool << " " << args.dump() << ": " << reply.error();
         return reply.value_or(json());
-    }
-
-    // The file at the session's path holds the session's project.
-    static void expect_saved(const McpSession& session) {
-        const auto read = read_project_file(session.path.value_or(fs::path()).string());
-        ASSERT_TRUE(read.has_value()) << read.error();
-        EXPECT_EQ(*read, session.project);
     }
 
     fs::path talk = work / "talk.tavrodoc";
@@ -201,7 +193,7 @@ TEST_F(DirectionToolsTest, AutoDirectChoosesItsPresetAndMusic) {
             ASSERT_TRUE(bpm.has_value());
             EXPECT_EQ(directed.music_bpm, static_cast<float>(*bpm));
         }
-        expect_saved(session);
+        test::expect_saved(session);
         EXPECT_EQ(session.saves, 1u);
         const Review review = review_project(directed);
         EXPECT_EQ(reply["score"], review.score);
@@ -240,7 +232,7 @@ TEST_F(DirectionToolsTest, TheExplainTemplateBuildsAfterTheBoardsContent) {
         const Review review = review_project(session.project);
         EXPECT_EQ(reply["score"], review.score);
         EXPECT_EQ(reply["issues"], review_issues_json(review.issues));
-        expect_saved(session);
+        test::expect_saved(session);
     }
 }
 
@@ -296,7 +288,7 @@ TEST_F(DirectionToolsTest, AVoiceGivenAsTextRecordsNothingAndHints) {
         EXPECT_EQ(item.narration->model, default_voice_model());
     }
     EXPECT_TRUE(narrated) << "the snippet gives its first item a voice line";
-    expect_saved(session);
+    test::expect_saved(session);
 }
 
 // With voice true every new voice line is spoken by the computer voice into the media folder;
@@ -332,7 +324,7 @@ TEST_F(DirectionToolsTest, AVoiceOfTrueRecordsEveryVoiceLineOrSaysWhyNot) {
         }
         EXPECT_GT(voiced, 0u) << "the snippet gives its first item a voice line";
         EXPECT_EQ(reply["notes"], json(skipped));
-        expect_saved(session);
+        test::expect_saved(session);
     }
 }
 

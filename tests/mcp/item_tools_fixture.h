@@ -9,7 +9,6 @@
 #include <nlohmann/json.hpp>
 
 #include "agent_session_fixture.h"
-#include "mcp/catalogue/project_reading.h"
 
 namespace tav::test {
 
@@ -31,11 +30,7 @@ class ItemToolsTest : public AgentSessionTest {
         return reply.value_or(nullptr);
     }
 
-    void expect_saved(const McpSession& session) const {
-        const auto read = read_project_file(file.string());
-        ASSERT_TRUE(read.has_value()) << read.error();
-        EXPECT_EQ(*read, session.project);
-    }
+    void expect_saved(const McpSession& session) const { expect_file_holds(file, session.project); }
 
     std::filesystem::path file = work / "p.tavrodoc";
 };

@@ -32,9 +32,7 @@ class ProjectToolsTest : public test::AgentSessionTest {
 // Checks that the session's path is `path` and that the file there holds the session's project.
 void expect_saved(const McpSession& session, const fs::path& path) {
     EXPECT_EQ(session.path, path);
-    const auto read = read_project_file(path.string());
-    ASSERT_TRUE(read.has_value()) << read.error();
-    EXPECT_EQ(*read, session.project);
+    test::expect_file_holds(path, session.project);
 }
 
 TEST_F(ProjectToolsTest, CreateProjectAddsTheExtensionOnlyToANameWithout) {

@@ -12,7 +12,6 @@
 
 #include "agent_session_fixture.h"
 #include "mcp/catalogue/item_sizes.h"
-#include "mcp/catalogue/project_reading.h"
 #include "model/text_wrap.h"
 #include "platform/unicode.h"
 
@@ -47,13 +46,6 @@ class SlideBuilderTest : public test::AgentSessionTest {
         const ToolResult reply = call_tool(session, "add_slide", args);
         EXPECT_TRUE(reply.has_value()) << args.dump() << ": " << reply.error();
         return reply.value_or(json());
-    }
-
-    // The file at the session's path holds the session's project.
-    static void expect_saved(const McpSession& session) {
-        const auto read = read_project_file(session.path.value_or(fs::path()).string());
-        ASSERT_TRUE(read.has_value()) << read.error();
-        EXPECT_EQ(*read, session.project);
     }
 
     fs::path talk = work / "talk.tavrodoc";
@@ -111,7 +103,7 @@ TEST_F(SlideBuilderTest, AnEmptyWideBoardGetsTheSlideAtTheOrigin) {
         EXPECT_FALSE(item.narration.has_value());
     }
     EXPECT_EQ(session.project.next_id, 4u);
-    expect_saved(session);
+    test::expect_saved(session);
 }
 
 TEST_F(SlideBuilderTest, ADrawingStandsRightOfTheTextColumn) {
@@ -200,7 +192,7 @@ TEST_F(SlideBuilderTest, ASecondSlideStandsRightOfEverythingOnTheBoard) {
     EXPECT_EQ(second["camera"]["x"], right + 960.0f + 200.0f);
     EXPECT_EQ(second["slide_items"], json::parse("[5]"));
     EXPECT_EQ(session.project.elements[5].id, 6u);
-    expect_saved(session);
+    test::expect_saved(session);
 }
 
 TEST_F(SlideBuilderTest, ATallSlideIsOneColumnFramedByTheRefit) {
@@ -255,7 +247,7 @@ TEST_F(SlideBuilderTest, ATallSlideIsOneColumnFramedByTheRefit) {
     for (std::size_t i = 1; i < 6; ++i)
         EXPECT_TRUE(items[i].camera.has_value()) << i;
     EXPECT_FALSE(items[0].camera.has_value());
-    expect_saved(session);
+    test::expect_saved(session);
 }
 
 // The title speaks the narration, with the computer voice (Debian's espeak-ng) when no model is
@@ -280,7 +272,7 @@ TEST_F(SlideBuilderTest, TheFontNoteComesBeforeTheVoiceOverNote) {
     EXPECT_FALSE(items[1].narration.has_value());
     for (const Element& item : items)
         EXPECT_EQ(text_of(item).font, "Missing");
-    expect_saved(session);
+    test::expect_saved(session);
 }
 
 TEST_F(SlideBuilderTest, AFailedSlideLeavesTheSessionAsItWas) {
@@ -302,7 +294,7 @@ TEST_F(SlideBuilderTest, AFailedSlideLeavesTheSessionAsItWas) {
         ASSERT_FALSE(reply.has_value()) << c.args;
         EXPECT_EQ(reply.error(), c.answer) << c.args;
         EXPECT_EQ(session.project, test::three_item_project()) << c.args;
-        expect_saved(session);
+        test::expect_saved(session);
     }
 
     // A save that fails keeps the slide out of the session too.

@@ -2,12 +2,14 @@
 // serves the 200-item project of agent_driver.h from a private folder on a memory file system.
 // After 20 warm-ups, 200 interleaved rounds of: update_element {index: 100, x: i} (the plain
 // edit), add_drawing without a position (placement measures every item; the new drawing is taken
-// out again, untimed, so every round sees 200 items), set_scene shape wide -> tall and tall ->
-// wide (two samples a round: each switch refits every shot, measuring every text with its font),
-// auto_layout, review_production (reads every item, saves nothing) and auto_direct (paces every
-// item, saves and reviews; its first call, a warm-up, also composes the background music). Every
-// edit saves the whole project. It prints p50 and p90 of each, each p50 against
-// update_element's, and last the largest of those five ratios.
+// out again, untimed, so every round sees 200 items), review_production (reads every item, saves
+// nothing), auto_direct (paces every item, saves and reviews; its first call, a warm-up, also
+// composes the background music), set_scene shape wide -> tall and tall -> wide (two samples a
+// round: each switch refits every shot, measuring every text with its font) and auto_layout.
+// Every edit saves the whole project. It prints p50 and p90 of each, each p50 against
+// update_element's, and last the largest of those five ratios. auto_layout stays last, right
+// before the next plain edit: what runs just before the plain edit moves its time by 10 to 15 %
+// (a save just before leaves the saver's memory warm), and with it every ratio.
 
 #include <algorithm>
 #include <filesystem>
@@ -50,11 +52,11 @@ bool run_round(LineServer& program, int round, std::vector<Series>& series) {
         return false;
     }
     if (!call_tool(program, "remove_element", {{"index", answer["added_index"]}})) return false;
+    const auto review = call_tool_ms(program, "review_production", json::object());
+    const auto direct = call_tool_ms(program, "auto_direct", json::object());
     const auto tall = call_tool_ms(program, "set_scene", {{"shape", "tall"}});
     const auto wide = call_tool_ms(program, "set_scene", {{"shape", "wide"}});
     const auto layout = call_tool_ms(program, "auto_layout", json::object());
-    const auto review = call_tool_ms(program, "review_production", json::object());
-    const auto direct = call_tool_ms(program, "auto_direct", json::object());
     if (!tall || !wide || !layout || !review || !direct) return false;
     if (round < 0) return true;
     series[plain_edit].ms.push_back(*edit);

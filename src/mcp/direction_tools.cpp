@@ -1,9 +1,7 @@
 #include "mcp/direction_tools.h"
 
 #include <array>
-#include <cmath>
 #include <cstddef>
-#include <filesystem>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -12,8 +10,6 @@
 #include <fmt/core.h>
 #include <fmt/format.h>
 
-#include "ai/composer.h"
-#include "ai/music_maker.h"
 #include "direction/auto_direct.h"
 #include "direction/insert_snippet.h"
 #include "direction/production_review.h"
@@ -78,7 +74,6 @@ constexpr std::array<std::string_view, 14> guide_lines = {
 };
 
 constexpr std::string_view composer_model = "composer";
-constexpr float shortest_music_secs = 10.0f;
 constexpr float music_volume_alone = 0.6f;
 constexpr float music_volume_under_voice = 0.35f;
 
@@ -93,16 +88,8 @@ ItemMeasure board_measure() {
 std::optional<std::string> add_composer_music(McpSession& session, bool bold) {
     const bool voiced = !narration_schedule(session.project.elements).empty();
     const std::string_view mood = voiced ? "Calm" : bold ? "Upbeat" : "Corporate";
-    const std::expected<std::filesystem::path, std::string> folder = session_media_folder(session);
-    if (!folder) return std::nullopt;
-    const float secs = std::fmax(compute_total_secs(session.project), shortest_music_secs);
-    const std::expected<std::filesystem::path, std::string> track =
-        make_music_track(composer_model, mood, "", secs, music_track_path(*folder, mood));
-    if (!track) return std::nullopt;
-    std::optional<float> bpm;
-    if (const std::optional<int> tempo = composer_bpm(composer_model, mood))
-        bpm = static_cast<float>(*tempo);
-    set_music(session.project, track->string(), bpm);
+    if (!set_session_music(session, composer_model, mood, "", music_bed_secs(session.project)))
+        return std::nullopt;
     session.project.music_volume = voiced ? music_volume_under_voice : music_volume_alone;
     return fmt::format("Added {} background music from the built-in composer.", mood);
 }

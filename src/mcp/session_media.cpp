@@ -2,15 +2,24 @@
 
 #include <unistd.h>
 
+#include <cmath>
 #include <vector>
 
 #include <fmt/core.h>
 
+#include "ai/composer.h"
 #include "ai/model_catalogue.h"
+#include "ai/music_maker.h"
 #include "mcp/session_save.h"
 #include "model/data_folder.h"
+#include "model/timing.h"
 
 namespace tav {
+namespace {
+
+constexpr float shortest_music_bed_secs = 10.0f;
+
+}  // namespace
 
 std::expected<std::filesystem::path, std::string> session_media_folder(McpSession& session) {
     if (!session.path) {
@@ -30,6 +39,27 @@ std::filesystem::path music_track_path(const std::filesystem::path& folder, std:
     }
     if (name.empty()) name = "upbeat";
     return folder / fmt::format("music-{}-{}", name, ::getpid());
+}
+
+float music_bed_secs(const Project& project) {
+    return std::fmax(compute_total_secs(project), shortest_music_bed_secs);
+}
+
+std::expected<std::optional<float>, std::string> set_session_music(McpSession& session,
+                                                                   std::string_view model,
+                                                                   std::string_view mood,
+                                                                   std::string_view prompt,
+                                                                   float secs) {
+    const std::expected<std::filesystem::path, std::string> folder = session_media_folder(session);
+    if (!folder) return std::unexpected(folder.error());
+    const std::expected<std::filesystem::path, std::string> track =
+        make_music_track(model, mood, prompt, secs, music_track_path(*folder, mood));
+    if (!track) return std::unexpected(track.error());
+    std::optional<float> bpm;
+    if (const std::optional<int> tempo = composer_bpm(model, mood))
+        bpm = static_cast<float>(*tempo);
+    set_music(session.project, track->string(), bpm);
+    return bpm;
 }
 
 std::string first_model_voice(std::string_view model) {

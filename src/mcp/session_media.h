@@ -2,6 +2,7 @@
 
 #include <expected>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -21,6 +22,19 @@ std::expected<std::filesystem::path, std::string> session_media_folder(McpSessio
 // can't leave the folder. The same mood in one process names the same file; make_music_track
 // adds ".wav".
 std::filesystem::path music_track_path(const std::filesystem::path& folder, std::string_view mood);
+
+// The length of a music bed when none is asked for: the video's, at least 10 s.
+float music_bed_secs(const Project& project);
+
+// Makes a `model` track of `mood` into the session's media folder (music_track_path; the mood
+// itself goes to the model unchanged) and sets it as the project's music with the composer's
+// tempo, none for an AI model, moving items onto the beat when beat sync is on. Gives that tempo;
+// a failure's sentence leaves the project's music as it was.
+std::expected<std::optional<float>, std::string> set_session_music(McpSession& session,
+                                                                   std::string_view model,
+                                                                   std::string_view mood,
+                                                                   std::string_view prompt,
+                                                                   float secs);
 
 // The voice an agent gets when it names none: the first that model_voices lists for the model,
 // or the empty text when it lists none.

@@ -1,8 +1,6 @@
 #include "mcp/voice_tools.h"
 
-#include <algorithm>
 #include <cstddef>
-#include <filesystem>
 #include <optional>
 #include <string>
 #include <utility>
@@ -10,9 +8,7 @@
 
 #include <fmt/core.h>
 
-#include "ai/composer.h"
 #include "ai/model_fit.h"
-#include "ai/music_maker.h"
 #include "mcp/catalogue/arguments.h"
 #include "mcp/catalogue/json_values.h"
 #include "mcp/item_voice_over.h"
@@ -24,13 +20,6 @@
 namespace tav {
 
 using nlohmann::json;
-
-namespace {
-
-// The shortest track make_music writes when the agent gives no length.
-constexpr float shortest_music_secs = 10.0f;
-
-}  // namespace
 
 ToolResult add_narration_tool(McpSession& session, const json& args) {
     const std::optional<std::size_t> index = arg_index(args, "index");
@@ -88,25 +77,15 @@ ToolResult make_music_tool(McpSession& session, const json& args) {
     const std::string model = arg_string(args, "model").value_or("composer");
     if (auto known = check_music_model(model); !known)
         return std::unexpected(std::move(known.error()));
-    const float secs =
-        arg_number(args, "seconds")
-            .value_or(std::max(compute_total_secs(session.project), shortest_music_secs));
-    auto folder = session_media_folder(session);
-    if (!folder) return std::unexpected(std::move(folder.error()));
-    // The file name is cleaned; the composer or the model gets the mood as the agent wrote it.
-    const auto track = make_music_track(model, mood, arg_string(args, "prompt").value_or(""), secs,
-                                        music_track_path(*folder, mood));
-    if (!track) return std::unexpected(track.error());
-
-    const std::optional<int> bpm = composer_bpm(model, mood);
-    set_music(session.project, track->string(),
-              bpm ? std::optional<float>(static_cast<float>(*bpm)) : std::nullopt);
-    return save_then_answer(
-        session,
-        json{{"music", track->string()},
-             {"model", model},
-             {"beats_per_minute", bpm ? json_number(static_cast<float>(*bpm)) : json(nullptr)},
-             {"on_the_beat", bpm.has_value() && session.project.beat_sync}});
+    const float secs = arg_number(args, "seconds").value_or(music_bed_secs(session.project));
+    const std::expected<std::optional<float>, std::string> bpm =
+        set_session_music(session, model, mood, arg_string(args, "prompt").value_or(""), secs);
+    if (!bpm) return std::unexpected(bpm.error());
+    return save_then_answer(session,
+                            json{{"music", session.project.music.value_or("")},
+                                 {"model", model},
+                                 {"beats_per_minute", *bpm ? json_number(**bpm) : json(nullptr)},
+                                 {"on_the_beat", bpm->has_value() && session.project.beat_sync}});
 }
 
 }  // namespace tav

@@ -37,6 +37,14 @@ inline void write_project(const std::filesystem::path& path, const Project& proj
     write_file(path, *project_to_json_pretty(project));
 }
 
+// A session on `project`, first written to `path`.
+inline McpSession session_on_file(const std::filesystem::path& path, const Project& project) {
+    write_project(path, project);
+    SessionStart start = new_mcp_session(path);
+    EXPECT_FALSE(start.read_error.has_value()) << *start.read_error;
+    return std::move(start.session);
+}
+
 // The file at `path` reads as `project`.
 inline void expect_file_holds(const std::filesystem::path& path, const Project& project) {
     const auto read = read_project_file(path.string());

@@ -44,12 +44,7 @@ class CardToolsTest : public test::AgentSessionTest {
     }
 
     // A session on a saved copy of the three-item project (a drawing, a text, a chart card).
-    McpSession saved_session() {
-        test::write_project(ideas, test::three_item_project());
-        SessionStart start = new_mcp_session(ideas);
-        EXPECT_FALSE(start.read_error.has_value());
-        return std::move(start.session);
-    }
+    McpSession saved_session() { return test::session_on_file(ideas, test::three_item_project()); }
 
     fs::path ideas = work / "ideas.tavrodoc";
 };

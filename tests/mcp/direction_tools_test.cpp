@@ -44,12 +44,7 @@ constexpr std::string_view card_engine_note =
 class DirectionToolsTest : public test::AgentSessionTest {
   protected:
     // A session on `project`, saved at work/talk.tavrodoc.
-    McpSession session_with(const Project& project) {
-        test::write_project(talk, project);
-        SessionStart start = new_mcp_session(talk);
-        EXPECT_FALSE(start.read_error.has_value());
-        return std::move(start.session);
-    }
+    McpSession session_with(const Project& project) { return test::session_on_file(talk, project); }
 
     // The call, which must succeed.
     static json call(McpSession& session, std::string_view tool, const json& args) {

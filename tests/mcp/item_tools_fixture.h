@@ -15,12 +15,7 @@ namespace tav::test {
 // A session whose project is saved at work/p.tavrodoc.
 class ItemToolsTest : public AgentSessionTest {
   protected:
-    McpSession session_on(Project project) {
-        write_project(file, project);
-        SessionStart start = new_mcp_session(file);
-        EXPECT_FALSE(start.read_error.has_value());
-        return std::move(start.session);
-    }
+    McpSession session_on(Project project) { return session_on_file(file, project); }
 
     // The reply of a call that must succeed, with the file holding the session's project.
     nlohmann::json succeed(McpSession& session, std::string_view tool, std::string_view args) {

@@ -15,12 +15,7 @@ using nlohmann::json;
 class ProjectToolsTest : public test::AgentSessionTest {
   protected:
     // A session on a saved copy of the three-item project at work/ideas.tavrodoc.
-    McpSession saved_session() {
-        test::write_project(ideas, test::three_item_project());
-        SessionStart start = new_mcp_session(ideas);
-        EXPECT_FALSE(start.read_error.has_value());
-        return std::move(start.session);
-    }
+    McpSession saved_session() { return test::session_on_file(ideas, test::three_item_project()); }
 
     static std::string path_args(const fs::path& path) {
         return json{{"path", path.string()}}.dump();

@@ -70,10 +70,7 @@ class SceneToolTest : public test::AgentSessionTest {
     }
 
     McpSession saved_session(const Project& project = scene_project()) {
-        test::write_project(file, project);
-        SessionStart start = new_mcp_session(file);
-        EXPECT_FALSE(start.read_error.has_value());
-        return std::move(start.session);
+        return test::session_on_file(file, project);
     }
 
     // The session's project, checked to be the one saved in its file.

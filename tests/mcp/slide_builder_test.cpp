@@ -28,12 +28,7 @@ const Rgb ink_on_dark_board{245, 245, 240};
 class SlideBuilderTest : public test::AgentSessionTest {
   protected:
     // A session on `project`, saved at work/talk.tavrodoc.
-    McpSession session_with(const Project& project) {
-        test::write_project(talk, project);
-        SessionStart start = new_mcp_session(talk);
-        EXPECT_FALSE(start.read_error.has_value());
-        return std::move(start.session);
-    }
+    McpSession session_with(const Project& project) { return test::session_on_file(talk, project); }
 
     McpSession session_of_shape(Shape shape) {
         Project project = new_project();

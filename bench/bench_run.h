@@ -2,6 +2,7 @@
 
 #include <stdlib.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <optional>
@@ -29,6 +30,18 @@ inline std::optional<std::filesystem::path> make_bench_folder() {
         return std::nullopt;
     }
     return folder;
+}
+
+// The export's ffmpeg arguments (ffmpeg_video_arguments) made into ffmpeg alone encoding the same
+// drawn frames from the raw RGBA file `raw`: ffmpeg then converts them into the video's YUV itself,
+// with the same matrix and range, as the export once had it do.
+inline std::vector<std::string> ffmpeg_alone_from_rgba(std::vector<std::string> args,
+                                                       const std::filesystem::path& raw) {
+    *std::ranges::find(args, "-") = raw.string();
+    *std::ranges::find(args, "yuv420p") = "rgba";
+    args.insert(std::ranges::find(args, "-color_range"),
+                {"-vf", "scale=out_color_matrix=bt709:out_range=tv"});
+    return args;
 }
 
 // Seconds ffmpeg takes to run `args` on its own; says why on standard error when it fails.

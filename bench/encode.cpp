@@ -1,6 +1,6 @@
 // Feeds 250 frames of 1920x1080 to the MP4 encoder as an export does, from another thread through
-// the frame queue, and in the same run has ffmpeg alone read the same raw frames from a file with
-// the same arguments: the encoder must add next to nothing to what ffmpeg takes anyway. Before
+// the frame queue, and in the same run has ffmpeg alone read the same raw RGBA frames from a file
+// and make the same video: the encoder must add next to nothing to what ffmpeg takes anyway. Before
 // that it makes GIFs of 10 s and of 60 s at 360 pixels, each in a child process of its own, and
 // prints their peak memory, which must not grow with the length. The last line is the time of
 // feeding the encoder over ffmpeg's own: runs are taken in pairs, one right after the other, and
@@ -123,9 +123,10 @@ int main() {
     }
     const float fps = frames_per_second(OutputKind::Mp4);
     const float length = static_cast<float>(video_frames) / fps;
-    std::vector<std::string> alone = ffmpeg_video_arguments(video_width, video_height, fps, length,
-                                                            std::nullopt, dir / "alone.mp4");
-    *std::ranges::find(alone, "-") = raw.string();
+    const std::vector<std::string> alone =
+        bench::ffmpeg_alone_from_rgba(ffmpeg_video_arguments(video_width, video_height, fps, length,
+                                                             std::nullopt, dir / "alone.mp4"),
+                                      raw);
 
     double fed_secs = 1e30;
     double alone_secs = 1e30;

@@ -1,6 +1,7 @@
 // Exports the sample project at 1080p to MP4 as render_video does, and in the same run has ffmpeg
-// alone encode the same frames, drawn once beforehand into a raw file, with the same arguments
-// and the same soundtrack. It prints how fast the frames are drawn with the encoder out of the
+// alone encode the same frames, drawn once beforehand into a raw RGBA file, into the same video
+// with the same soundtrack (ffmpeg then converts them to YUV itself, which the export does on
+// its encoder thread). It prints how fast the frames are drawn with the encoder out of the
 // way (as the export draws them, on its drawers, each frame let go once sent), how fast ffmpeg
 // encodes them, and how long the whole export takes. The line before last is the drawing's speed
 // over ffmpeg's, which must leave room for drawing to hide behind the encoder; the last line is
@@ -114,10 +115,11 @@ int main() {
         if (!drawing_run) return 1;
         drawing_secs = std::min(drawing_secs, *drawing_run);
     }
-    std::vector<std::string> alone = ffmpeg_video_arguments(
-        width, height, fps, length, soundtrack ? std::optional(soundtrack->string()) : std::nullopt,
-        dir / "alone.mp4");
-    *std::ranges::find(alone, "-") = raw.string();
+    const std::vector<std::string> alone = bench::ffmpeg_alone_from_rgba(
+        ffmpeg_video_arguments(width, height, fps, length,
+                               soundtrack ? std::optional(soundtrack->string()) : std::nullopt,
+                               dir / "alone.mp4"),
+        raw);
 
     double alone_secs = 1e30;
     double export_secs = 1e30;

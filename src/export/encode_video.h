@@ -13,9 +13,9 @@
 
 namespace tav {
 
-// Frames an encoder may hold once it has taken them from the queue: the one it writes, and up to 4
-// more an MP4's ffmpeg reads in place from its input pipe (two are enough for frames larger than
-// the pipe); PNG frames are held by as many writer threads.
+// Frames an encoder may hold once it has taken them from the queue: PNG frames are held by as many
+// writer threads. An MP4's frames go back as soon as they are converted; ffmpeg reads up to 4 of
+// the converted ones in place from its input pipe (two are enough for frames larger than the pipe).
 inline constexpr std::size_t encoder_held_frames = 5;
 
 // How long ffmpeg may go without progress, taking none of its input and writing no errors, before
@@ -28,12 +28,12 @@ inline constexpr std::chrono::milliseconds ffmpeg_stall_limit = std::chrono::min
 // (taken as Cancel), or until something fails, and makes the output the kind asks for:
 // - Mp4: ffmpeg (found on PATH) is started at the first frame with the frame's size, `fps`, the
 //   soundtrack when given (faded out over the last 1.5 s) and cut to `length` seconds; frames are
-//   streamed to its standard input as they come. Its error output is read all along, keeping the
-//   tail for the failure message. An ffmpeg that shows no progress for `stall_limit`, while
-//   frames wait for it or after the last one, has its process group ended and the export fails.
-//   The video is written under a temporary name beside `out` and takes its name only once ffmpeg
-//   exited with 0 and left a whole MP4 with its movie box; a failure or a cancel removes the
-//   temporary, and a file already at `out` stays as it was.
+//   converted to YUV 4:2:0 (rgba_to_yuv420) and streamed to its standard input as they come. Its
+//   error output is read all along, keeping the tail for the failure message. An ffmpeg that shows
+//   no progress for `stall_limit`, while frames wait for it or after the last one, has its process
+//   group ended and the export fails. The video is written under a temporary name beside `out` and
+//   takes its name only once ffmpeg exited with 0 and left a whole MP4 with its movie box; a
+//   failure or a cancel removes the temporary, and a file already at `out` stays as it was.
 // - Gif: frames wait in an unnamed temporary file; at Finish a 256-colour palette is learnt from
 //   up to 47 of them and they are read back one at a time, runs of equal frames merged into one
 //   with the delays added. Also written beside `out` and renamed when complete; a cancelled GIF
@@ -45,17 +45,15 @@ inline constexpr std::chrono::milliseconds ffmpeg_stall_limit = std::chrono::min
 //   failure names those before the failed frame. Either way those pictures, and the earlier ones,
 //   stay, and no temporary file is left.
 // Each frame's pixel buffer goes back to the queue for the sender to reuse once the encoder is done
-// with it (an MP4's once ffmpeg has read it, in place). The receiving end is dropped on return, so
-// the exporting thread's next send fails.
+// with it. The receiving end is dropped on return, so the exporting thread's next send fails.
 ExportOutcome encode_video(FrameReceiver queue, const std::filesystem::path& out, OutputKind kind,
                            float fps, float length, std::optional<std::string> soundtrack,
                            std::chrono::milliseconds stall_limit = ffmpeg_stall_limit);
 
-// ffmpeg's argument vector for an MP4, its name first: raw RGBA frames of width × height at `fps`
-// from standard input ("-i -"), then the soundtrack when given; H.264 in yuv420p, converted with
-// the BT.709 matrix into the video range and tagged BT.709 (matrix, primaries and transfer), the
-// sound in AAC faded out over the last 1.5 s; cut to `length` seconds (two decimals) and written
-// to `out`.
+// ffmpeg's argument vector for an MP4, its name first: raw yuv420p frames of width × height at
+// `fps` from standard input ("-i -"), then the soundtrack when given; H.264 in yuv420p, tagged as
+// the video range and BT.709 (matrix, primaries and transfer), the sound in AAC faded out over the
+// last 1.5 s; cut to `length` seconds (two decimals) and written to `out`.
 std::vector<std::string> ffmpeg_video_arguments(uint32_t width, uint32_t height, float fps,
                                                 float length,
                                                 const std::optional<std::string>& soundtrack,

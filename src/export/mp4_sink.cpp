@@ -13,6 +13,7 @@
 #include "export/encode_video.h"
 #include "export/mp4_boxes_p.h"
 #include "export/video_sink_p.h"
+#include "export/yuv420.h"
 #include "platform/atomic_file.h"
 #include "platform/errno_text.h"
 #include "platform/unicode.h"
@@ -63,20 +64,31 @@ class Mp4Sink final : public VideoSink {
           queue_(queue),
           patience_{.idle = stall_limit} {
         lent_.reserve(max_lent_frames);
+        spare_.reserve(max_lent_frames + 1);
     }
 
-    // Frames go to ffmpeg without a copy where they can: ffmpeg then reads them from our memory,
+    // Each frame is converted here into the encoder's own YUV 4:2:0, which ffmpeg would otherwise
+    // convert on one of its threads, and its pixels go straight back to the drawers. The converted
+    // frames go to ffmpeg without a copy where they can: ffmpeg then reads them from our memory,
     // which saves it waiting for copies into its small input pipe.
     std::expected<void, std::string> write_frame(Frame& frame) override {
         if (!ffmpeg_) TAV_TRY(start(frame.width, frame.height));
-        const std::span<const std::byte> bytes = std::as_bytes(std::span(frame.pixels));
+        FramePixels yuv = spare_yuv();
+        yuv.resize(yuv420_size(frame.width, frame.height));
+        rgba_to_yuv420(frame.pixels, frame.width, frame.height, yuv);
+        queue_.recycle(std::move(frame.pixels));
+        const std::span<const std::byte> bytes = std::as_bytes(std::span(yuv));
         const bool lend = lent_.size() < max_lent_frames;
         if (!(lend ? ffmpeg_->lend_input(bytes, patience_)
                    : ffmpeg_->write_input(bytes, patience_))) {
             return std::unexpected(end_failed_ffmpeg());
         }
         sent_ += bytes.size();
-        if (lend) lent_.push_back({std::move(frame.pixels), sent_});
+        if (lend) {
+            lent_.push_back({std::move(yuv), sent_});
+        } else {
+            spare_.push_back(std::move(yuv));
+        }
         return_read_frames();
         return {};
     }
@@ -107,11 +119,18 @@ class Mp4Sink final : public VideoSink {
     }
 
   private:
-    // A frame ffmpeg reads in place, and where it ends in ffmpeg's input.
+    // A converted frame ffmpeg reads in place, and where it ends in ffmpeg's input.
     struct LentFrame {
-        FramePixels pixels;
+        FramePixels yuv;
         uint64_t end = 0;
     };
+
+    FramePixels spare_yuv() {
+        if (spare_.empty()) return {};
+        FramePixels yuv = std::move(spare_.back());
+        spare_.pop_back();
+        return yuv;
+    }
 
     // Ends ffmpeg and words its failure: showing no progress for too long, or its last error line.
     std::string end_failed_ffmpeg() {
@@ -127,7 +146,7 @@ class Mp4Sink final : public VideoSink {
         const auto unread =
             std::ranges::find_if(lent_, [read](const LentFrame& lent) { return lent.end > read; });
         for (auto it = lent_.begin(); it != unread; ++it)
-            queue_.recycle(std::move(it->pixels));
+            spare_.push_back(std::move(it->yuv));
         lent_.erase(lent_.begin(), unread);
     }
 
@@ -157,6 +176,8 @@ class Mp4Sink final : public VideoSink {
     // ffmpeg is given up on once it has taken no frame bytes and written no errors for a while.
     ChildDeadline patience_;
     uint64_t sent_ = 0;
+    // Converted frames' buffers ffmpeg has done with, for the next frames.
+    std::vector<FramePixels> spare_;
     // Declared before ffmpeg, so that ffmpeg has ended before they go: the file it writes under
     // its temporary name, which it could otherwise make again, and the frames it reads in place.
     std::optional<PendingFile> file_;
@@ -173,18 +194,18 @@ std::vector<std::string> ffmpeg_video_arguments(uint32_t width, uint32_t height,
     std::vector<std::string> args = {"ffmpeg",    "-y",
                                      "-loglevel", "error",
                                      "-f",        "rawvideo",
-                                     "-pix_fmt",  "rgba",
+                                     "-pix_fmt",  "yuv420p",
                                      "-s",        fmt::format("{}x{}", width, height),
                                      "-r",        plain_float(fps),
                                      "-i",        "-"};
     if (soundtrack) args.insert(args.end(), {"-i", *soundtrack});
     args.insert(args.end(), {"-pix_fmt", "yuv420p", "-c:v", "libx264", "-preset", "medium", "-crf",
                              "18", "-tune", "animation"});
-    // Converted with the BT.709 matrix into the video range, and tagged so: HD players take
-    // untagged video for BT.709, and ffmpeg's default, BT.601 and untagged, plays shifted there:
-    // the leaf green (106, 191, 75) as about (100, 174, 70).
-    args.insert(args.end(), {"-vf", "scale=out_color_matrix=bt709:out_range=tv", "-colorspace",
-                             "bt709", "-color_primaries", "bt709", "-color_trc", "bt709"});
+    // The frames come in BT.709 and the video range (rgba_to_yuv420), and are tagged so: HD
+    // players take untagged video for BT.709, and BT.601 plays shifted there: the leaf green
+    // (106, 191, 75) as about (100, 174, 70).
+    args.insert(args.end(), {"-color_range", "tv", "-colorspace", "bt709", "-color_primaries",
+                             "bt709", "-color_trc", "bt709"});
     if (soundtrack) {
         const float fade_start = std::max(length - sound_fade_secs, 0.0f);
         args.insert(args.end(), {"-map", "0:v", "-map", "1:a?", "-c:a", "aac", "-b:a", "192k",

@@ -9,6 +9,7 @@
 #include <fmt/core.h>
 #include <gtest/gtest.h>
 
+#include "export/yuv420.h"
 #include "platform/process.h"
 #include "platform/text_lines.h"
 #include "platform/time_limit.h"
@@ -41,14 +42,12 @@ TEST(Mp4Encoder, StartsFfmpegWithTheArgumentsInOrder) {
     const FakeFfmpeg ffmpeg(logging_body(log));
     const fs::path out = tmp.path() / "talk.mp4";
     const std::vector<std::string> head = {"-y",       "-loglevel", "error", "-f",    "rawvideo",
-                                           "-pix_fmt", "rgba",      "-s",    "32x18", "-r"};
+                                           "-pix_fmt", "yuv420p",   "-s",    "32x18", "-r"};
     const std::vector<std::string> video = {"-pix_fmt", "yuv420p", "-c:v", "libx264", "-preset",
                                             "medium",   "-crf",    "18",   "-tune",   "animation"};
-    // Converted with the BT.709 matrix into the video range, and tagged so.
-    const std::string to_bt709 = "scale=out_color_matrix=bt709:out_range=tv";
-    const std::vector<std::string> colours = {
-        "-vf",   to_bt709,     "-colorspace", "bt709", "-color_primaries",
-        "bt709", "-color_trc", "bt709"};
+    // Sent in BT.709 and the video range, and tagged so.
+    const std::vector<std::string> colours = {"-color_range",     "tv",    "-colorspace", "bt709",
+                                              "-color_primaries", "bt709", "-color_trc",  "bt709"};
     const struct {
         float fps;
         float length;
@@ -288,8 +287,8 @@ TEST(Mp4Encoder, RealFfmpegKeepsFlatColoursDecodedAsBt709) {
     EXPECT_TRUE(no_children_left());
 }
 
-// Frames ffmpeg reads in place, from buffers that are handed back and drawn into again, make the
-// same video as ffmpeg reading the same frames from a file.
+// Frames ffmpeg reads in place, from buffers that are handed back and converted into again, make
+// the same video as ffmpeg reading the same converted frames from a file.
 TEST(Mp4Encoder, FramesReadInPlaceMakeTheVideoOfFfmpegReadingAFile) {
     TempDir tmp;
     const struct { uint32_t width, height; } sizes[] = {{1280, 720}, {320, 180}};
@@ -302,14 +301,16 @@ TEST(Mp4Encoder, FramesReadInPlaceMakeTheVideoOfFfmpegReadingAFile) {
                 const std::size_t x = (i / 4) % size.width;
                 if ((x + n * 37) % 200 < 40) frame.pixels[i] = uint8_t(n * 25);
             }
-            raw.append(frame.pixels.begin(), frame.pixels.end());
+            std::vector<uint8_t> yuv(yuv420_size(size.width, size.height));
+            rgba_to_yuv420(frame.pixels, size.width, size.height, yuv);
+            raw.append(yuv.begin(), yuv.end());
             messages.emplace_back(std::move(frame));
         }
         messages.emplace_back(Finish{});
         const fs::path out = tmp.path() / "talk.mp4";
         ASSERT_EQ(encode(std::move(messages), out, {.length = 0.4f}), export_saved(out));
 
-        const fs::path frames = tmp.path() / "frames.rgba";
+        const fs::path frames = tmp.path() / "frames.yuv";
         test::write_file(frames, raw);
         std::vector<std::string> args = ffmpeg_video_arguments(
             size.width, size.height, 25.0f, 0.4f, std::nullopt, tmp.path() / "alone.mp4");
@@ -410,8 +411,8 @@ TEST(Mp4Encoder, AStalledFfmpegIsEndedAfterTheLimit) {
 
 // The limit counts from ffmpeg's last progress, not from the start: one that takes its input
 // slowly, or keeps writing to its error output, is waited for past it. The slow reader takes at
-// most 256 KiB a pause, so the 7 MiB of frames take it at least 28 pauses, 2.8 s. (Once the input
-// is closed, what the pipe still held, up to a megabyte, must go within the limit.)
+// most 256 KiB a pause, so the 7 MiB of converted frames take it at least 28 pauses, 2.8 s. (Once
+// the input is closed, what the pipe still held, up to a megabyte, must go within the limit.)
 TEST(Mp4Encoder, AnFfmpegThatShowsProgressIsWaitedForPastTheLimit) {
     const struct {
         const char* name;
@@ -431,7 +432,7 @@ TEST(Mp4Encoder, AnFfmpegThatShowsProgressIsWaitedForPastTheLimit) {
             const fs::path out = tmp.path() / "talk.mp4";
             const auto start = std::chrono::steady_clock::now();
             const ExportOutcome outcome =
-                encode(solid_frames(6, 640, 480), out, {.stall_limit = 2s});
+                encode(solid_frames(16, 640, 480), out, {.stall_limit = 2s});
             EXPECT_EQ(outcome, export_saved(out)) << outcome.text;
             EXPECT_GT(std::chrono::steady_clock::now() - start, 2s);
             EXPECT_TRUE(no_children_left());

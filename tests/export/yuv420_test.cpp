@@ -1,0 +1,103 @@
+#include "export/yuv420.h"
+
+#include <cmath>
+#include <cstdint>
+#include <random>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+namespace tav {
+namespace {
+
+struct Yuv {
+    double y, u, v;
+};
+
+// BT.709 in the video range, unrounded.
+Yuv reference(double r, double g, double b) {
+    const double kr = 0.2126, kb = 0.0722, kg = 1 - kr - kb;
+    const double luma = kr * r + kg * g + kb * b;
+    return {16 + 219.0 / 255 * luma, 128 + 224.0 / 255 * (b - luma) / (2 * (1 - kb)),
+            128 + 224.0 / 255 * (r - luma) / (2 * (1 - kr))};
+}
+
+std::vector<uint8_t> picture(uint32_t width, uint32_t height, auto colour_at) {
+    std::vector<uint8_t> rgba;
+    for (uint32_t y = 0; y < height; ++y) {
+        for (uint32_t x = 0; x < width; ++x) {
+            const std::array<uint8_t, 3> c = colour_at(x, y);
+            rgba.insert(rgba.end(), {c[0], c[1], c[2], 255});
+        }
+    }
+    return rgba;
+}
+
+// Flat colours give the standard's values, rounded; alpha plays no part.
+TEST(Yuv420, FlatColoursTakeTheBt709VideoRangeValues) {
+    const struct {
+        uint8_t r, g, b;
+        uint8_t y, u, v;
+    } cases[] = {
+        {0, 0, 0, 16, 128, 128},     {255, 255, 255, 235, 128, 128}, {255, 0, 0, 63, 102, 240},
+        {0, 255, 0, 173, 42, 26},    {0, 0, 255, 32, 240, 118},      {106, 191, 75, 157, 86, 95},
+        {228, 87, 46, 114, 96, 192}, {128, 128, 128, 126, 128, 128},
+    };
+    for (const auto& c : cases) {
+        std::vector<uint8_t> rgba = picture(4, 2, [&](uint32_t, uint32_t) {
+            return std::array<uint8_t, 3>{c.r, c.g, c.b};
+        });
+        rgba[3] = 0;
+        std::vector<uint8_t> yuv(yuv420_size(4, 2));
+        rgba_to_yuv420(rgba, 4, 2, yuv);
+        const std::vector<uint8_t> want = {c.y, c.y, c.y, c.y, c.y, c.y,
+                                           c.y, c.y, c.u, c.u, c.v, c.v};
+        EXPECT_EQ(yuv, want) << int(c.r) << ", " << int(c.g) << ", " << int(c.b);
+    }
+}
+
+// Luma is each pixel's, chroma the mean of each 2 × 2 block's colours; an odd last row or column
+// stands alone. Every sample is within rounding of the exact value.
+TEST(Yuv420, EachPlaneFollowsTheExactValuesAtEverySize) {
+    std::mt19937 random(7);
+    std::uniform_int_distribution<int> byte(0, 255);
+    const struct { uint32_t width, height; } sizes[] = {{1, 1}, {2, 2}, {3, 5}, {17, 4}, {64, 9}};
+    for (const auto& size : sizes) {
+        const std::vector<uint8_t> rgba = picture(size.width, size.height, [&](uint32_t, uint32_t) {
+            return std::array<uint8_t, 3>{uint8_t(byte(random)), uint8_t(byte(random)),
+                                          uint8_t(byte(random))};
+        });
+        const uint32_t cw = (size.width + 1) / 2, ch = (size.height + 1) / 2;
+        std::vector<uint8_t> yuv(yuv420_size(size.width, size.height));
+        ASSERT_EQ(yuv.size(), std::size_t{size.width} * size.height + 2 * cw * ch);
+        rgba_to_yuv420(rgba, size.width, size.height, yuv);
+        auto channel = [&](uint32_t x, uint32_t y, int c) {
+            return double(rgba[(std::size_t{y} * size.width + x) * 4 + c]);
+        };
+        for (uint32_t y = 0; y < size.height; ++y) {
+            for (uint32_t x = 0; x < size.width; ++x) {
+                const Yuv want = reference(channel(x, y, 0), channel(x, y, 1), channel(x, y, 2));
+                ASSERT_LE(std::abs(yuv[y * size.width + x] - want.y), 0.51) << x << ", " << y;
+            }
+        }
+        const uint8_t* u = yuv.data() + std::size_t{size.width} * size.height;
+        const uint8_t* v = u + std::size_t{cw} * ch;
+        for (uint32_t y = 0; y < ch; ++y) {
+            for (uint32_t x = 0; x < cw; ++x) {
+                double mean[3] = {};
+                int count = 0;
+                for (uint32_t py = 2 * y; py < std::min(2 * y + 2, size.height); ++py) {
+                    for (uint32_t px = 2 * x; px < std::min(2 * x + 2, size.width); ++px, ++count)
+                        for (int c = 0; c < 3; ++c)
+                            mean[c] += channel(px, py, c);
+                }
+                const Yuv want = reference(mean[0] / count, mean[1] / count, mean[2] / count);
+                ASSERT_LE(std::abs(u[y * cw + x] - want.u), 0.51) << size.width << ": " << x;
+                ASSERT_LE(std::abs(v[y * cw + x] - want.v), 0.51) << size.width << ": " << x;
+            }
+        }
+    }
+}
+
+}  // namespace
+}  // namespace tav

@@ -55,10 +55,11 @@ struct WindowPicture {
 // their own. Only the window's thread touches it.
 struct GuiCtx {
     // Inputs.
-    double input_time = 0;      // seconds since the window opened
-    double frame_interval = 0;  // the last frame's own work, waits excluded
-    bool text_focus = false;    // a text field held the keyboard focus last frame
-    bool pointer_held = false;  // a pointer button is down
+    double input_time = 0;       // seconds since the window opened
+    double frame_interval = 0;   // the last frame's own work, waits excluded
+    Vec2 window_size;            // the window's inner size, in points
+    bool text_focus = false;     // a text field held the keyboard focus last frame
+    bool pointer_held = false;   // a pointer button is down
     std::vector<KeyPress> keys;  // this frame's shortcut presses, taken from the widgets
     bool close_requested = false;
     std::optional<DroppedFiles> dropped;

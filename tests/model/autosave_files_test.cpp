@@ -95,6 +95,15 @@ TEST(FindRecoverableAutosaves, ListsOldReadableRecordsNewestFirst) {
     EXPECT_TRUE(find_recoverable_autosaves(dir / "missing", dir / "400.tavrodoc").empty());
 }
 
+TEST(FindRecoverableAutosaves, OffersARecordFrom91SecondsOn) {
+    test::TempDir temp;
+    const fs::path& dir = temp.path();
+    leave_autosave(dir / "100.tavrodoc", record_at(1, "90 s"), std::chrono::seconds(90));
+    leave_autosave(dir / "200.tavrodoc", record_at(1, "91 s"), std::chrono::seconds(91));
+    EXPECT_EQ(titles(find_recoverable_autosaves(dir, dir / "own.tavrodoc")),
+              std::vector<std::string>{"91 s"});
+}
+
 TEST(AutosaveClaim, WritesWholeRecordsAndDeletesOnRelease) {
     test::TempDir temp;
     auto claim = claim_autosave_file(temp.path(), 4242);

@@ -1,0 +1,17 @@
+#pragma once
+
+#include <memory>
+
+#include "app/editor_app.h"
+#include "cli/command_line.h"
+
+namespace tav {
+
+// The editor's state at start, on the window's thread before the first frame: the starter project
+// (or the project `launch` names, when it opens), ffmpeg and ffplay probed, the template form
+// filled, and the screenshot and preview options applied. Unless a preview run (a screenshot or a
+// preview time), the editor claims its autosave file and lists what earlier editors left for
+// recovery, with or without a project. Never fails: every problem leaves its default.
+std::unique_ptr<EditorApp> create_editor_app(EditorLaunch launch);
+
+}  // namespace tav

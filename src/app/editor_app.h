@@ -1,0 +1,99 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <map>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "ai/device_report.h"
+#include "app/editor_records.h"
+#include "base/geometry.h"
+#include "board/board_textures.h"
+#include "export/export_records.h"
+#include "model/autosave_files.h"
+#include "model/project.h"
+
+namespace tav {
+
+// The editor's whole state, created once by create_editor_app and touched only by the window's
+// thread. Times named "input time" are seconds of the window's input clock (GuiCtx::input_time).
+// Workers never see it: they get copies and answer through channels.
+struct EditorApp {
+    // Document and history.
+    Project project;
+    Project committed;                // the project as of the last recorded undo step
+    std::vector<Project> undo_stack;  // oldest first, at most max_undo_steps
+    std::vector<Project> redo_stack;  // the most recently undone last
+    std::optional<std::filesystem::path> path;
+    std::optional<std::filesystem::file_time_type>
+        file_stamp;  // `path`'s time when last read or written
+    bool unsaved = false;
+    double last_file_check = 0;  // input time
+    double last_autosave = 0;    // input time
+    bool autosave_live = true;
+    std::optional<AutosaveClaim> autosave_claim;   // this editor's autosave file, held until exit
+    std::vector<RecoverableAutosave> recoverable;  // newest first
+
+    // Selection and views.
+    std::optional<std::size_t> selection;
+    std::optional<std::size_t> timeline_drag;
+    Vec2 view_centre;
+    float view_zoom = 1.0f;
+    bool view_fitted = false;
+    bool open_content_section = false;
+    std::string library_search;
+    std::string library_category = "All";
+    BoardTextures textures;
+    uint32_t frames = 0;
+    std::optional<std::filesystem::path> screenshot;
+    bool screenshot_asked = false;
+    bool screenshot_taken = false;
+
+    // Playback.
+    bool playing = false;
+    bool running = false;
+    float play_time = 0.0f;
+    std::optional<Shape> preview_shape;
+    std::optional<Project> shape_preview_project;
+    bool ffmpeg_found = false;
+    bool ffplay_found = false;
+
+    // Export.
+    std::optional<ExportRun> export_run;  // `export` is a keyword
+    OutputKind export_kind = OutputKind::Mp4;
+    std::vector<Shape> export_shape_list;
+    uint32_t quality = 1080;
+
+    // Jobs and messages.
+    std::vector<Task> tasks;  // oldest first
+    std::optional<std::string> status;
+    double status_time = 0;  // input time
+    std::optional<FileAction> pending_action;
+    bool close_allowed = false;
+    std::optional<std::pair<std::filesystem::path, std::optional<Vec2>>> pending_vector_import;
+
+    // Windows.
+    bool export_window_open = false;
+    bool fonts_window_open = false;
+    bool voice_music_window_open = false;
+    bool agent_window_open = false;
+    bool director_window_open = false;
+    bool templates_window_open = false;
+    std::optional<bool> service_running;
+    double service_checked_at = 0;  // input time
+    std::string font_search;
+    std::optional<DeviceReport> machine_report;
+    std::map<std::string, bool> installed_models;
+    std::string music_mood = "Upbeat";
+    std::string music_model = "composer";
+    std::string music_style;
+    std::string template_key = "explain";
+    std::map<std::string, std::string> template_fields;
+    std::optional<Shape> template_shape;
+};
+
+}  // namespace tav

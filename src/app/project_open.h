@@ -1,0 +1,15 @@
+#pragma once
+
+#include <filesystem>
+
+#include "app/editor_app.h"
+
+namespace tav {
+
+// Loads the project file into the editor: a new history, `path` set, nothing unsaved, no
+// selection, the view to be fitted again and the previous project's pictures let go. False, with
+// nothing changed, when it isn't a regular file holding a project in UTF-8 (read without waiting,
+// so a FIFO or a device is refused at once).
+bool open_project_file(EditorApp& app, const std::filesystem::path& path);
+
+}  // namespace tav

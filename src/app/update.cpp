@@ -1,0 +1,62 @@
+#include "app/update.h"
+
+#include "app/edit_history.h"
+#include "app/same_project.h"
+#include "app/window_steps_p.h"
+#include "app/window_title.h"
+
+namespace tav {
+namespace {
+
+const PanelHook& panel_hook(const FrameDrawing& drawing, EditingPanel panel) {
+    switch (panel) {
+        case EditingPanel::top_bar:
+            return drawing.top_bar;
+        case EditingPanel::timeline:
+            return drawing.timeline;
+        case EditingPanel::add_panel:
+            return drawing.add_panel;
+        case EditingPanel::inspector:
+            return drawing.inspector;
+        case EditingPanel::board:
+            break;
+    }
+    return drawing.board;
+}
+
+void draw_editing_panels(EditorApp& app, GuiCtx& ctx, const FrameDrawing& drawing) {
+    const auto rects = editing_layout(ctx.window_size);
+    for (const PanelSpec& spec : editing_panels) {
+        const PanelHook& hook = panel_hook(drawing, spec.panel);
+        if (hook) hook(app, ctx, rects[static_cast<std::size_t>(spec.panel)]);
+    }
+}
+
+// A drag or a text entry in progress becomes one step when it ends: until then only `unsaved`.
+void record_undo_step(EditorApp& app, const GuiCtx& ctx) {
+    if (!ctx.pointer_held && !ctx.text_focus) {
+        commit_changes(app);
+    } else if (!same_project(app.project, app.committed)) {
+        app.unsaved = true;
+    }
+}
+
+void keep_title(const EditorApp& app, GuiCtx& ctx) {
+    std::string title = full_window_title(app);
+    if (title != ctx.title) ctx.new_title = std::move(title);
+}
+
+}  // namespace
+
+void update(EditorApp& app, GuiCtx& ctx, const FrameDrawing& drawing) {
+    ++app.frames;
+    screenshot_step(app, ctx);
+    close_request_step(app, ctx);
+    // The player's panels take the frame while playing; the editing steps wait until it stops.
+    if (app.playing) return;
+    draw_editing_panels(app, ctx, drawing);
+    record_undo_step(app, ctx);
+    keep_title(app, ctx);
+}
+
+}  // namespace tav

@@ -98,7 +98,9 @@ PaintedContent paint_drawing(gfx::Painter& painter, const ContentRequest& reques
         painter, art->strokes, *art->timing, std::fmin(c / strokes_share, 1.0f), map, width,
         request.ink,
         [&context, width, k](std::size_t i) {
-            return stroke_style(context.boil_frame, width, k, i);
+            StrokeStyle style = stroke_style(context.boil_frame, width, k, i);
+            style.thin_tolerance = context.thin_tolerance;
+            return style;
         },
         drawing_hop_cap);
 

@@ -1,15 +1,14 @@
 #include "render/pen_stroke.h"
 
-#include <algorithm>
 #include <cmath>
 #include <cstdint>
-#include <utility>
 #include <vector>
 
 #include "base/saturate.h"
 #include "base/vec2_ops.h"
 #include "model/easing.h"
 #include "render/stroke_direction_p.h"
+#include "render/thin_points.h"
 
 namespace tav {
 namespace {
@@ -36,8 +35,6 @@ struct Scratch {
     std::vector<Vec2> moved;
     std::vector<float> arc;  // distance along the stroke before wobbling
     std::vector<float> width_factor;
-    std::vector<uint8_t> keep;
-    std::vector<std::pair<std::size_t, std::size_t>> spans;
 };
 
 Scratch& scratch() {
@@ -78,49 +75,6 @@ void wobble(const Wobble& style, const std::vector<Vec2>& points, const std::vec
     }
 }
 
-// Distance from `p` to the segment a..b.
-float distance_to_segment(Vec2 p, Vec2 a, Vec2 b) {
-    const Vec2 ab = b - a;
-    const float len_sq = dot(ab, ab);
-    const float t = len_sq > 0.0f ? std::clamp(dot(p - a, ab) / len_sq, 0.0f, 1.0f) : 0.0f;
-    return length(p - (a + ab * t));
-}
-
-// Douglas-Peucker in place: keeps the ends and every point the line would otherwise pass
-// farther than `tolerance` from.
-void thin(std::vector<Vec2>& points, float tolerance, Scratch& buffers) {
-    const std::size_t n = points.size();
-    if (n < 3) return;
-    std::vector<uint8_t>& keep = buffers.keep;
-    keep.assign(n, 0);
-    keep.front() = keep.back() = 1;
-    auto& spans = buffers.spans;
-    spans.assign(1, {0, n - 1});
-    while (!spans.empty()) {
-        const auto [first, last] = spans.back();
-        spans.pop_back();
-        float farthest = 0.0f;
-        std::size_t at = first;
-        for (std::size_t k = first + 1; k < last; ++k) {
-            const float d = distance_to_segment(points[k], points[first], points[last]);
-            if (d > farthest) {
-                farthest = d;
-                at = k;
-            }
-        }
-        if (farthest > tolerance) {
-            keep[at] = 1;
-            spans.push_back({first, at});
-            spans.push_back({at, last});
-        }
-    }
-    std::size_t kept = 0;
-    for (std::size_t k = 0; k < n; ++k) {
-        if (keep[k]) points[kept++] = points[k];
-    }
-    points.resize(kept);
-}
-
 }  // namespace
 
 void paint_pen_stroke(gfx::Painter& painter, std::span<const Vec2> input, float width,
@@ -132,7 +86,7 @@ void paint_pen_stroke(gfx::Painter& painter, std::span<const Vec2> input, float 
         const Vec2 step = points.empty() ? Vec2{} : p - points.back();
         if (points.empty() || dot(step, step) > min_step_sq) points.push_back(p);
     }
-    if (style.thin_tolerance > 0.0f) thin(points, style.thin_tolerance, buffers);
+    if (style.thin_tolerance > 0.0f) thin_points(points, style.thin_tolerance);
     const std::size_t n = points.size();
     // NaN widths count as none.
     if (colour.a == 0 || !(width > 0.0f) || n < 2) {

@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <string>
 
 #include "app/board_geometry.h"
 #include "app/board_paint.h"
@@ -11,6 +13,7 @@
 #include "base/vec2_ops.h"
 #include "board/prepare_textures.h"
 #include "gfx/png.h"
+#include "gfx/recording.h"
 #include "model/board_width.h"
 #include "model/views.h"
 #include "raster/painter_raster.h"
@@ -387,6 +390,108 @@ TEST(BoardPointer, HoverCursorFollowsThePickOrder) {
         BoardInput hover{.rect = full_view, .hovered = true, .pointer = origin + c.at};
         EXPECT_EQ(b.pointer(hover), c.cursor) << c.at.x << ", " << c.at.y;
     }
+}
+
+// The texts a painter collected, each row's characters one after another.
+std::vector<std::u32string> painted_texts(const gfx::Painter& painter) {
+    std::vector<std::u32string> texts;
+    for (const gfx::TextShape& text : gfx::shapes_of<gfx::TextShape>(painter)) {
+        std::u32string chars;
+        for (const gfx::Row& row : text.galley->rows) {
+            for (const gfx::Glyph& glyph : row.glyphs)
+                chars.push_back(glyph.chr);
+        }
+        texts.push_back(chars);
+    }
+    return texts;
+}
+
+gfx::Painter paint_board(Board& b) {
+    gfx::Painter painter(full_view, 1.0f);
+    b.fonts.fonts.begin_frame();
+    paint_board_view(b.project, b.selection, b.drag, b.view(), b.textures, b.gui, painter);
+    return painter;
+}
+
+bool has_text(const std::vector<std::u32string>& texts, std::u32string_view text) {
+    return std::ranges::find(texts, text) != texts.end();
+}
+
+TEST(BoardPaint, BadgesInPlayOrderAndTheRotationLabel) {
+    struct Case {
+        float rotation;
+        bool rotating;
+        std::optional<std::u32string> label;
+    };
+    for (const Case& c :
+         {Case{0.0f, false, std::nullopt}, Case{0.0f, true, U"0°"}, Case{-30.0f, false, U"-30°"}}) {
+        Board b;
+        b.project.elements = {drawing_at({-500.0f, 0.0f}),
+                              drawing_at({0.0f, 0.0f}, 1.0f, c.rotation),
+                              text_at({500.0f, 0.0f}, "Hi")};
+        b.selection = 1;
+        if (c.rotating) b.drag = RotateDrag{1, 0.0f, -90.0f};
+        const gfx::Painter painter = paint_board(b);
+        const std::vector<std::u32string> texts = painted_texts(painter);
+        for (const std::u32string_view number : {U"1", U"2", U"3"})
+            EXPECT_TRUE(has_text(texts, number));
+        EXPECT_FALSE(has_text(texts, U"4"));
+        EXPECT_TRUE(has_text(texts, U"📷 camera view"));
+        EXPECT_TRUE(has_text(texts, U"⟳"));
+        EXPECT_FALSE(has_text(texts, U"anchor"));
+        const bool any_degrees =
+            std::ranges::any_of(texts, [](const std::u32string& t) { return t.ends_with(U'°'); });
+        EXPECT_EQ(any_degrees, c.label.has_value());
+        if (c.label) {
+            EXPECT_TRUE(has_text(texts, *c.label));
+        }
+        std::vector<gfx::Color32> badges;
+        for (const gfx::CircleShape& circle : gfx::shapes_of<gfx::CircleShape>(painter)) {
+            if (circle.radius == 9.0f) badges.push_back(circle.fill);
+        }
+        ASSERT_EQ(badges.size(), 3u);
+        EXPECT_EQ(badges[1], board_accent);
+        EXPECT_NE(badges[0], board_accent);
+        EXPECT_EQ(badges[0], badges[2]);
+    }
+}
+
+TEST(BoardPaint, TheAnchorArrowShowsOnlyAwayFromTheCentre) {
+    struct Case {
+        Vec2 anchor;
+        bool dragging;
+        bool arrow;
+    };
+    for (const Case& c : {Case{{0.5f, 0.5f}, false, false}, Case{{0.0f, 0.0f}, false, true},
+                          Case{{0.0f, 0.0f}, true, true}}) {
+        Board b;
+        b.project.elements = {drawing_at({0.0f, 0.0f}, 2.0f)};
+        b.project.elements[0].anchor = c.anchor;
+        b.selection = 0;
+        if (c.dragging) b.drag = AnchorDrag{0};
+        const gfx::Painter painter = paint_board(b);
+        std::size_t anchor_lines = 0;
+        for (const gfx::SegmentShape& segment : gfx::shapes_of<gfx::SegmentShape>(painter))
+            anchor_lines += segment.stroke.color == anchor_colour;
+        // The cross alone, or with the dashes, the shaft and the arrow's head.
+        if (c.arrow) {
+            EXPECT_GT(anchor_lines, 5u);
+        } else {
+            EXPECT_EQ(anchor_lines, 2u);
+        }
+        EXPECT_EQ(has_text(painted_texts(painter), U"anchor"), c.dragging);
+    }
+}
+
+TEST(BoardPaint, AnEmptyBoardShowsTheHintAndNoBadges) {
+    Board b;
+    b.selection = 0;  // names no item: no decorations
+    const gfx::Painter painter = paint_board(b);
+    const std::vector<std::u32string> texts = painted_texts(painter);
+    ASSERT_EQ(texts.size(), 1u);
+    EXPECT_EQ(texts[0], U"Pick a drawing on the left, add text, or drop a picture here");
+    for (const gfx::CircleShape& circle : gfx::shapes_of<gfx::CircleShape>(painter))
+        EXPECT_EQ(circle.radius, 1.2f);  // dots only
 }
 
 // The starter-like board with the light bulb selected, painted and rasterised; the picture is

@@ -10,6 +10,7 @@
 #include "model/measure.h"
 #include "model/project.h"
 #include "model/shape_word.h"
+#include "model/views.h"
 
 namespace tav {
 
@@ -47,14 +48,8 @@ inline constexpr float overview_fit = 1.15f;
 // centred on it.
 Camera frame_bounds_for_shape(bool captions, Shape shape, BoardRect rect, float zoom);
 
-// The item's own camera, or a view fitted to its measured box. `index` must name an item.
-Camera element_view(const Project& project, std::size_t index, const ItemMeasure& measure);
-
 // The same for an item of the project already measured at `size`.
 Camera element_view_of_size(const Project& project, const Element& element, Size size);
-
-// The view that shows every item that stays on the board (every item when none stays).
-Camera overview_view(const Project& project, const ItemMeasure& measure);
 
 // The same with the items already measured: `sizes` holds one size per item.
 Camera overview_view_of_sizes(const Project& project, std::span<const Size> sizes);

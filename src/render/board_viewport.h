@@ -31,4 +31,12 @@ inline Vec2 board_to_screen(const BoardViewport& view, Vec2 board_point) {
             middle.y + (board_point.y - view.centre.y) * s};
 }
 
+// The board point under a painter point; the viewport must have a positive scale.
+inline Vec2 screen_to_board(const BoardViewport& view, Vec2 screen_point) {
+    const float s = pixels_per_board_unit(view);
+    const Vec2 middle = rect_centre(view.rect);
+    return {view.centre.x + (screen_point.x - middle.x) / s,
+            view.centre.y + (screen_point.y - middle.y) / s};
+}
+
 }  // namespace tav

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <optional>
 #include <span>
+#include <vector>
 
 #include "base/vec2_ops.h"
 #include "model/easing.h"
@@ -11,6 +12,7 @@
 #include "render/item_colours.h"
 #include "render/point_to_board.h"
 #include "render/stroke_style.h"
+#include "render/thin_points.h"
 
 namespace tav {
 namespace {
@@ -38,12 +40,19 @@ Vec2 mean_point(std::span<const Vec2> points) {
     return points.empty() ? Vec2{} : sum / static_cast<float>(points.size());
 }
 
-// Each region of at least three points as one fan of triangles about the mean of its points.
+// Each region of at least three points as one fan of triangles about the mean of its points,
+// its outline thinned to `thin_tolerance` (painter units) first.
 template <class Map>
 void paint_fills(gfx::Painter& painter, std::span<const PenStroke> regions, Map&& map,
-                 gfx::Color32 colour) {
+                 gfx::Color32 colour, float thin_tolerance) {
+    thread_local std::vector<Vec2> outline;
     for (const PenStroke& region : regions) {
-        const std::size_t n = region.size();
+        if (region.size() < 3) continue;
+        outline.clear();
+        for (Vec2 q : region)
+            outline.push_back(map(q));
+        thin_points(outline, thin_tolerance);
+        const std::size_t n = outline.size();
         if (n < 3) continue;
         gfx::Mesh mesh;
         mesh.vertices.reserve(n + 1);
@@ -52,8 +61,8 @@ void paint_fills(gfx::Painter& painter, std::span<const PenStroke> regions, Map&
             mesh.vertices.push_back({.pos = pos, .uv = gfx::white_uv, .color = colour});
         };
         vertex(map(mean_point(region)));
-        for (Vec2 q : region)
-            vertex(map(q));
+        for (Vec2 q : outline)
+            vertex(q);
         for (uint32_t i = 1; i <= n; ++i) {
             const uint32_t next = i == n ? 1 : i + 1;
             mesh.indices.insert(mesh.indices.end(), {0, i, next});
@@ -92,13 +101,16 @@ PaintedContent paint_drawing(gfx::Painter& painter, const ContentRequest& reques
     if (element.fill) fill = c >= 1.0f ? 1.0f : clamp01((c - strokes_share) / fills_share);
     // Beneath the strokes.
     if (fill > 0.0f) {
-        paint_fills(painter, art->fills, map, colour_with_alpha(*element.fill, t.alpha * fill));
+        paint_fills(painter, art->fills, map, colour_with_alpha(*element.fill, t.alpha * fill),
+                    context.thin_tolerance);
     }
     const std::optional<Vec2> pen = paint_drawing_progress(
         painter, art->strokes, *art->timing, std::fmin(c / strokes_share, 1.0f), map, width,
         request.ink,
         [&context, width, k](std::size_t i) {
-            return stroke_style(context.boil_frame, width, k, i);
+            StrokeStyle style = stroke_style(context.boil_frame, width, k, i);
+            style.thin_tolerance = context.thin_tolerance;
+            return style;
         },
         drawing_hop_cap);
 

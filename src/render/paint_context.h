@@ -63,6 +63,9 @@ struct PaintContext {
     bool (*vector_engine_loaded)() = thorvg_loaded;
     // Whether cards have a browser to be drawn by; none: not asked, a card waits to be drawn.
     bool (*browser_found)() = nullptr;
+    // Painter units a stroke's line may move when its points are thinned to the size it is
+    // drawn at; 0 keeps every point (exports). The editor's board uses a quarter pixel.
+    float thin_tolerance = 0.0f;
 };
 
 // The wobble seed of the moment `seconds` into the scene: floor(8 × seconds), held to the range

@@ -8,6 +8,7 @@
 #include "base/vec2_ops.h"
 #include "model/easing.h"
 #include "render/stroke_direction_p.h"
+#include "render/thin_points.h"
 
 namespace tav {
 namespace {
@@ -85,6 +86,7 @@ void paint_pen_stroke(gfx::Painter& painter, std::span<const Vec2> input, float 
         const Vec2 step = points.empty() ? Vec2{} : p - points.back();
         if (points.empty() || dot(step, step) > min_step_sq) points.push_back(p);
     }
+    if (style.thin_tolerance > 0.0f) thin_points(points, style.thin_tolerance);
     const std::size_t n = points.size();
     // NaN widths count as none.
     if (colour.a == 0 || !(width > 0.0f) || n < 2) {

@@ -39,7 +39,9 @@ PaintedContent paint_pen_text(gfx::Painter& painter, const ContentRequest& reque
     const float width = std::fmax(pen_width_per_size * px, min_pen_width);
     const auto map = [&t, origin, k](Vec2 q) { return text_point_to_board(t, origin, k, q); };
     const auto style_of = [&request, width, k](std::size_t i) {
-        return text_stroke_style(request.context.boil_frame, width, k, i);
+        StrokeStyle style = text_stroke_style(request.context.boil_frame, width, k, i);
+        style.thin_tolerance = request.context.thin_tolerance;
+        return style;
     };
 
     if (request.progress < 1.0f) {

@@ -19,6 +19,9 @@ struct StrokeStyle {
     float end_width = 1.0f;  // width at a tapered end, as a share of the full width
     bool taper_start = false;
     bool taper_end = false;
+    // Points whose removal moves the line by no more than this (painter units) are dropped;
+    // 0 keeps them all.
+    float thin_tolerance = 0.0f;
 };
 
 // The style of stroke `stroke_index` of a drawing, `pen_width` in painter units and

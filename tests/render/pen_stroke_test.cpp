@@ -1,5 +1,6 @@
 #include "render/pen_stroke.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <vector>
@@ -122,6 +123,48 @@ TEST(PenStroke, ThinsCloseFollowers) {
     paint_pen_stroke(p, std::vector<Vec2>{{0, 0}, {0.04f, 0}, {0.03f, 0.03f}, {10, 0}, {10, 0.04f}},
                      4, ink, tapered());
     ASSERT_EQ(gfx::shapes_of<gfx::Mesh>(p).at(0).vertices.size(), 8u);
+}
+
+// With a tolerance, points the line passes within it of are dropped: a straight run keeps its
+// ends, an arc keeps enough points that every dropped one lies within the tolerance of the line.
+TEST(PenStroke, ThinsToTheTolerance) {
+    std::vector<Vec2> arc;
+    for (int i = 0; i <= 400; ++i) {
+        const float a = 3.1415927f * static_cast<float>(i) / 400.0f;
+        arc.push_back({50.0f * std::cos(a), 50.0f * std::sin(a)});
+    }
+    struct Case {
+        std::vector<Vec2> points;
+        float tolerance;
+        std::size_t most_rows;
+        std::size_t least_rows;
+    };
+    for (const Case& c : {Case{line(100, 1.0f), 0.25f, 2, 2}, Case{line(100, 1.0f), 0.0f, 100, 100},
+                          Case{arc, 0.25f, 40, 8}, Case{arc, 0.0f, 401, 401}}) {
+        gfx::Painter p = painter();
+        StrokeStyle style = tapered();
+        style.thin_tolerance = c.tolerance;
+        paint_pen_stroke(p, c.points, 4, ink, style);
+        const std::vector<gfx::Vertex> v = gfx::shapes_of<gfx::Mesh>(p).at(0).vertices;
+        const std::size_t rows = v.size() / 4;
+        EXPECT_LE(rows, c.most_rows);
+        EXPECT_GE(rows, c.least_rows);
+        // Every input point lies within the tolerance of the thinned centre line.
+        for (const Vec2 q : c.points) {
+            float nearest = std::numeric_limits<float>::infinity();
+            for (std::size_t r = 0; r + 1 < rows; ++r) {
+                const Vec2 a = mid(v[4 * r + 1], v[4 * r + 2]);
+                const Vec2 b = mid(v[4 * r + 5], v[4 * r + 6]);
+                const Vec2 ab{b.x - a.x, b.y - a.y};
+                const float t = std::clamp(
+                    ((q.x - a.x) * ab.x + (q.y - a.y) * ab.y) / (ab.x * ab.x + ab.y * ab.y), 0.0f,
+                    1.0f);
+                nearest =
+                    std::fmin(nearest, std::hypot(q.x - a.x - ab.x * t, q.y - a.y - ab.y * t));
+            }
+            EXPECT_LE(nearest, c.tolerance + 1e-3f);
+        }
+    }
 }
 
 TEST(PenStroke, TapersEndsAndWidensCorners) {

@@ -1,0 +1,16 @@
+#pragma once
+
+#include <cstddef>
+
+#include "model/measure.h"
+#include "model/project.h"
+
+namespace tav {
+
+// The item's own camera, or a view fitted to its measured box. `index` must name an item.
+Camera element_view(const Project& project, std::size_t index, const ItemMeasure& measure);
+
+// The view that shows every item that stays on the board (every item when none stays).
+Camera overview_view(const Project& project, const ItemMeasure& measure);
+
+}  // namespace tav

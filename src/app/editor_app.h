@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "ai/device_report.h"
+#include "app/board_drag.h"
 #include "app/editor_records.h"
 #include "base/geometry.h"
 #include "board/board_textures.h"
@@ -41,6 +42,7 @@ struct EditorApp {
     // Selection and views.
     std::optional<std::size_t> selection;
     std::optional<std::size_t> timeline_drag;
+    std::optional<BoardDrag> board_drag;  // the board view's gesture in progress
     Vec2 view_centre;
     float view_zoom = 1.0f;
     bool view_fitted = false;

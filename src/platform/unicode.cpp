@@ -171,16 +171,19 @@ std::u32string code_points(std::string_view text) {
     return chars;
 }
 
+void append_utf8(std::string& out, char32_t c) {
+    if (c > 0x10FFFF || U_IS_SURROGATE(c)) c = 0xFFFD;
+    char bytes[U8_MAX_LENGTH];
+    int32_t length = 0;
+    U8_APPEND_UNSAFE(bytes, length, static_cast<UChar32>(c));
+    out.append(bytes, static_cast<std::size_t>(length));
+}
+
 std::string to_utf8(std::u32string_view chars) {
     std::string out;
     out.reserve(chars.size());
-    for (char32_t c : chars) {
-        if (c > 0x10FFFF || U_IS_SURROGATE(c)) c = 0xFFFD;
-        char bytes[U8_MAX_LENGTH];
-        int32_t length = 0;
-        U8_APPEND_UNSAFE(bytes, length, static_cast<UChar32>(c));
-        out.append(bytes, static_cast<std::size_t>(length));
-    }
+    for (const char32_t c : chars)
+        append_utf8(out, c);
     return out;
 }
 

@@ -52,6 +52,9 @@ std::u32string code_points(std::string_view text);
 // The characters as UTF-8; a surrogate or a value past U+10FFFF becomes U+FFFD.
 std::string to_utf8(std::u32string_view chars);
 
+// One character appended as UTF-8, the same way.
+void append_utf8(std::string& out, char32_t c);
+
 // A letter of any script (the Alphabetic property).
 bool is_unicode_letter(char32_t c);
 

@@ -32,7 +32,8 @@ const std::array<gfx::Color32, 256>& byte_texels() {
     return table;
 }
 
-// Converts coverage into texels (as many as there is coverage).
+}  // namespace
+
 void convert_coverage(std::span<const float> coverage, gfx::Color32* texels) {
     const std::array<gfx::Color32, 256>& table = byte_texels();
     for (const float c : coverage) {
@@ -46,6 +47,8 @@ void convert_coverage(std::span<const float> coverage, gfx::Color32* texels) {
         *texels++ = font_texel(c);
     }
 }
+
+namespace {
 
 SoftTexture font_soft_texture(const gfx::CoverageImage& atlas) {
     std::vector<gfx::Color32> texels(atlas.coverage.size());

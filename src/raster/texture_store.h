@@ -1,11 +1,16 @@
 #pragma once
 
 #include <functional>
+#include <span>
 
 #include "gfx/textures.h"
 #include "raster/soft_texture.h"
 
 namespace tav {
+
+// Font-atlas coverage as the font texture's texels (premultiplied white, coverage raised to the
+// power 0.55), one texel per coverage value; shared with the editor's OpenGL back end.
+void convert_coverage(std::span<const float> coverage, gfx::Color32* texels);
 
 // Brings the store up to date with a frame's texture changes, in order: a colour image with a
 // position patches a texture the store holds; any other colour image replaces the texture under

@@ -1,0 +1,43 @@
+#pragma once
+
+#include <cstddef>
+#include <deque>
+#include <functional>
+#include <optional>
+#include <string>
+
+#include "panels/pointer_shape.h"
+#include "panels/text_bridge.h"
+
+struct ImGuiIO;
+
+namespace tav {
+
+class GlPainter;
+
+// What the panels share within one Dear ImGui context, reached through `io.UserData`: the text
+// bridge with the texts it made this frame, the clipboard as the window system has it, the back
+// end that draws painters (none in a headless context) and the pointer shape asked for.
+struct PanelsContext {
+    TextBridge text;
+    // Texts handed to ImGui this frame; their memory is kept from frame to frame.
+    std::deque<std::string> frame_texts;
+    std::size_t frame_texts_used = 0;
+    std::string clipboard;  // the clipboard's text as last handed to ImGui
+    std::function<std::string()> read_clipboard;
+    std::function<void(const std::string&)> write_clipboard;
+    GlPainter* painter = nullptr;
+    std::optional<PointerShape> pointer;  // this frame's, else ImGui's own
+};
+
+// Makes `context` the current ImGui context's panels context and routes ImGui's clipboard through
+// its text bridge. `context` outlives the ImGui context's use of it.
+void install_panels_context(ImGuiIO& io, PanelsContext& context);
+
+// The current ImGui context's panels context.
+PanelsContext& panels_context();
+
+// Starts a frame: the texts of the last frame are let go and no pointer shape is asked for.
+void begin_panels_frame(PanelsContext& context);
+
+}  // namespace tav

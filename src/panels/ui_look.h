@@ -1,0 +1,19 @@
+#pragma once
+
+#include <imgui.h>
+
+namespace tav {
+
+// The editor's colours that ImGui's style has no slot for: the fill of the fixed panels (ImGui
+// windows take the white window background), and the orange accent of selections, links and
+// primary buttons, which carry white text.
+inline constexpr ImU32 panel_fill = IM_COL32(246, 246, 248, 255);
+inline constexpr ImU32 accent = IM_COL32(232, 112, 46, 255);
+inline constexpr ImU32 on_accent = IM_COL32(255, 255, 255, 255);
+
+// The editor's look: ImGui's light style with a white window background, rounded windows (10)
+// and widgets (6), the orange selection, grey and hovered-peach buttons, items 8 × 6 apart and
+// buttons with margins of 10 × 5.
+void apply_editor_look(ImGuiStyle& style);
+
+}  // namespace tav

@@ -1,0 +1,64 @@
+#include "panels/ui_text.h"
+
+#include <algorithm>
+
+#include <imgui.h>
+#include <imgui_internal.h>
+#include <imgui_stdlib.h>
+
+#include "panels/panels_context.h"
+
+namespace tav {
+namespace {
+
+// A string of the frame's pool: kept from frame to frame, so steady frames allocate nothing.
+std::string& frame_text(PanelsContext& context) {
+    if (context.frame_texts_used == context.frame_texts.size()) context.frame_texts.emplace_back();
+    return context.frame_texts[context.frame_texts_used++];
+}
+
+bool is_stand_in(ImWchar c) {
+    return c >= TextBridge::first_stand_in && c <= TextBridge::last_stand_in;
+}
+
+// ImGui drops typed private-use characters (some platforms send them for special keys), and so
+// the stand-ins. While the field is active and this frame's typing holds one, the typing goes
+// into the field's edit state here, in order, as ImGui would put it; ImGui then finds the edit
+// state changed and writes it back to the buffer.
+void type_stand_ins(ImGuiID id, int flags) {
+    ImGuiContext& g = *ImGui::GetCurrentContext();
+    ImVector<ImWchar>& typed = g.IO.InputQueueCharacters;
+    if (g.ActiveId != id || g.InputTextState.ID != id || g.ActiveIdIsJustActivated ||
+        (flags & ImGuiInputTextFlags_ReadOnly) != 0 ||
+        std::none_of(typed.begin(), typed.end(), is_stand_in)) {
+        return;
+    }
+    for (const ImWchar c : typed)
+        if (c >= 0x20 && c != 0x7F) g.InputTextState.OnKeyPressed(c);
+    typed.resize(0);
+}
+
+}  // namespace
+
+const char* ui_text(std::string_view text) {
+    PanelsContext& context = panels_context();
+    std::string& out = frame_text(context);
+    context.text.to_ui(text, out);
+    return out.c_str();
+}
+
+bool ui_input_text(const char* label, std::string& value, int flags) {
+    PanelsContext& context = panels_context();
+    std::string& shown = frame_text(context);
+    context.text.to_ui(value, shown);
+    type_stand_ins(ImGui::GetID(label), flags);
+    if (!ImGui::InputText(label, &shown, flags)) return false;
+    context.text.from_ui(shown, value);
+    return true;
+}
+
+void add_typed_character(ImGuiIO& io, char32_t c) {
+    io.AddInputCharacter(static_cast<unsigned int>(panels_context().text.to_ui(c)));
+}
+
+}  // namespace tav

@@ -1,0 +1,21 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+struct ImGuiIO;
+
+namespace tav {
+
+// Dear ImGui text through the current context's text bridge (panels_context.h).
+
+// `text` as ImGui shows it, valid until the frame ends: for labels and shown texts.
+const char* ui_text(std::string_view text);
+
+// A one-line text field editing `value`; true when the user changed it.
+bool ui_input_text(const char* label, std::string& value, int flags = 0);
+
+// A typed character from the window system, through the bridge into ImGui's input.
+void add_typed_character(ImGuiIO& io, char32_t c);
+
+}  // namespace tav

@@ -1,0 +1,131 @@
+#pragma once
+
+// Runs the real window runner with events scripted at given frames, and compares the pictures it
+// captures with pictures checked in under tests/panels/golden (TAV_UPDATE_GOLDEN=1 remakes them;
+// look at them before committing). Needs a display: run through tools/with-display.
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "app/gui_ctx.h"
+#include "gfx/mesh.h"
+#include "gfx/png.h"
+#include "panels/window_runner.h"
+#include "tests/gfx/pixel_compare.h"
+
+namespace tav::test {
+
+struct ScriptedEvent {
+    int frame = 0;
+    std::function<void(WindowEvents&)> act;
+};
+
+struct WindowScript {
+    WindowSettings settings;
+    std::vector<ScriptedEvent> events;
+    std::vector<int> captures;  // frames whose picture is kept
+    int last_frame = 30;        // the frame that closes the window if nothing closed it before
+};
+
+struct WindowRun {
+    int exit_code = -1;
+    int frames = 0;
+    std::map<int, WindowPicture> pictures;  // by the frame they show, opaque
+};
+
+inline WindowRun run_scripted_window(const std::function<void(GuiCtx&)>& frame,
+                                     const WindowScript& script) {
+    WindowRun run;
+    std::map<int, int> asked;  // the frame that receives a picture, by the frame it shows
+    WindowHooks hooks;
+    hooks.script = [&](int number, WindowEvents& events) {
+        for (const ScriptedEvent& event : script.events)
+            if (event.frame == number) event.act(events);
+    };
+    hooks.frame = [&](GuiCtx& ctx) {
+        const int number = run.frames++;
+        if (ctx.screenshot && asked.contains(number)) {
+            WindowPicture picture = std::move(*ctx.screenshot);
+            for (std::size_t i = 3; i < picture.rgba.size(); i += 4)
+                picture.rgba[i] = 255;
+            run.pictures[asked[number]] = std::move(picture);
+        }
+        frame(ctx);
+        for (const int capture : script.captures) {
+            if (capture == number) {
+                ctx.screenshot_wanted = true;
+                asked[number + 1] = number;
+            }
+        }
+        if (number >= script.last_frame) ctx.close = true;
+    };
+    run.exit_code = run_window(script.settings, hooks);
+    return run;
+}
+
+inline std::filesystem::path window_golden_path(const std::string& name) {
+    return std::filesystem::path(TAV_SOURCE_DIR) / "tests/panels/golden" / (name + ".png");
+}
+
+// At most 2 apart in any channel on at most 0.1 % of the pixels; pixels in `masks` (window
+// pixels, for what differs from machine to machine) are not compared. On a mismatch the actual
+// picture and a difference picture (red where pixels differ) are written to the test folder.
+inline void expect_window_matches_golden(const std::string& name, const WindowPicture& picture,
+                                         const std::vector<gfx::Rect>& masks = {}) {
+    const std::filesystem::path path = window_golden_path(name);
+    if (std::getenv("TAV_UPDATE_GOLDEN") != nullptr) {
+        ASSERT_TRUE(gfx::write_png(path, picture.width, picture.height, picture.rgba));
+        return;
+    }
+    const auto golden = gfx::read_png(path);
+    ASSERT_TRUE(golden.has_value()) << golden.error();
+    ASSERT_EQ(golden->width, picture.width);
+    ASSERT_EQ(golden->height, picture.height);
+    std::vector<uint8_t> actual = picture.rgba;
+    for (const gfx::Rect& mask : masks) {
+        for (uint32_t y = 0; y < picture.height; ++y) {
+            for (uint32_t x = 0; x < picture.width; ++x) {
+                if (x < mask.min.x || x >= mask.max.x || y < mask.min.y || y >= mask.max.y)
+                    continue;
+                const std::size_t at = (std::size_t{y} * picture.width + x) * 4;
+                std::copy_n(golden->bytes.begin() + static_cast<std::ptrdiff_t>(at), 4,
+                            actual.begin() + static_cast<std::ptrdiff_t>(at));
+            }
+        }
+    }
+    const auto difference = gfx::test::pixel_difference(golden->bytes, actual);
+    const std::size_t allowed = actual.size() / 4 / 1000;
+    if (difference.max_channel <= 2 || difference.pixels <= allowed) {
+        SUCCEED();
+        return;
+    }
+    const std::filesystem::path folder = std::filesystem::path(TAV_TEST_TEMP) / "window-golden";
+    std::filesystem::create_directories(folder);
+    std::vector<uint8_t> marked(actual.size());
+    for (std::size_t i = 0; i + 3 < actual.size(); i += 4) {
+        bool differs = false;
+        for (std::size_t c = i; c < i + 3; ++c)
+            differs = differs || std::abs(actual[c] - golden->bytes[c]) > 2;
+        const uint8_t grey = static_cast<uint8_t>(golden->bytes[i] / 4 + 191);
+        marked[i] = differs ? 255 : grey;
+        marked[i + 1] = differs ? 0 : grey;
+        marked[i + 2] = differs ? 0 : grey;
+        marked[i + 3] = 255;
+    }
+    const auto actual_path = folder / (name + "-actual.png");
+    const auto difference_path = folder / (name + "-difference.png");
+    (void)gfx::write_png(actual_path, picture.width, picture.height, actual);
+    (void)gfx::write_png(difference_path, picture.width, picture.height, marked);
+    ADD_FAILURE() << name << ": " << difference.pixels << " pixels differ (allowed " << allowed
+                  << "), by up to " << difference.max_channel << "; see " << actual_path << " and "
+                  << difference_path;
+}
+
+}  // namespace tav::test

@@ -24,12 +24,12 @@ constexpr char unusable_font[] = "This font file can't be used.";
 // on every machine.
 std::map<std::string, fs::path, std::less<>> downloaded_fonts(const fs::path& folder) {
     std::map<std::string, fs::path, std::less<>> found;
-    std::error_code error;
-    fs::directory_iterator listing(folder, error);
-    if (error) return found;
     std::vector<fs::path> names;
-    for (const fs::directory_entry& entry : listing)
-        names.push_back(entry.path());
+    std::error_code error;
+    for (fs::directory_iterator entry(folder, error); !error && entry != fs::directory_iterator();
+         entry.increment(error)) {
+        names.push_back(entry->path());
+    }
     std::ranges::sort(names);
     for (fs::path& path : names) {
         const std::string name = path.filename().string();

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "render/fonts/builtin_fonts.h"
+#include "render/fonts/family_font_p.h"
 #include "render/fonts/font_files_p.h"
 #include "render/fonts/font_registry.h"
 #include "render/fonts/missing_fonts_p.h"
@@ -13,20 +14,8 @@
 namespace tav {
 namespace fs = std::filesystem;
 
-namespace {
-
-// Font entries of families are named apart from the built-in fonts' entries, so a family called
-// "Inter" cannot replace the font behind "Clean".
-std::string family_font_name(const std::string& family) {
-    return "family:" + family;
-}
-
-}  // namespace
-
 FontContext build_font_context(std::span<const std::string> families) {
     auto definitions = std::make_shared<gfx::FontDefinitions>(builtin_font_definitions());
-    const std::vector<std::string> fallbacks = definitions->families.at(std::string(clean_family));
-
     std::optional<std::vector<SystemFont>> installed;
     {
         auto missing = next_missing_font(families);
@@ -43,14 +32,9 @@ FontContext build_font_context(std::span<const std::string> families) {
             if (found != installed->end()) file = found->path;
         }
         if (!file) continue;
-        const auto data = gfx::load_font_file(*file);
-        if (!data || !is_accepted_font((*data)->bytes)) continue;
-
-        const std::string font_name = family_font_name(family);
-        definitions->fonts[font_name] = *data;
-        std::vector<std::string>& list = definitions->families[family];
-        list = {font_name};
-        list.insert(list.end(), fallbacks.begin(), fallbacks.end());
+        std::shared_ptr<const gfx::FontData> font = load_accepted_font(*file);
+        if (!font) continue;
+        add_font_family(*definitions, family, std::move(font));
         registered.push_back(family);
     }
     register_font_families(registered);

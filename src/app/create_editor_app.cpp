@@ -32,8 +32,9 @@ void start_autosave(EditorApp& app) {
 
 }  // namespace
 
-std::unique_ptr<EditorApp> create_editor_app(EditorLaunch launch) {
+std::unique_ptr<EditorApp> create_editor_app(EditorLaunch launch, std::function<void()> wake) {
     auto app = std::make_unique<EditorApp>();
+    app->fonts = create_font_manager(std::move(wake));
     app->project = starter_project();
     app->committed = app->project;
 

@@ -17,6 +17,7 @@
 #include "export/export_records.h"
 #include "model/autosave_files.h"
 #include "model/project.h"
+#include "render/fonts/font_manager.h"
 
 namespace tav {
 
@@ -87,6 +88,7 @@ struct EditorApp {
     bool templates_window_open = false;
     std::optional<bool> service_running;
     double service_checked_at = 0;  // input time
+    FontManager fonts;
     std::string font_search;
     std::optional<DeviceReport> machine_report;
     std::map<std::string, bool> installed_models;

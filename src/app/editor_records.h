@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "app/channel.h"
+#include "base/channel.h"
 #include "export/export_records.h"
 #include "model/project.h"
 

@@ -67,6 +67,9 @@ struct GuiCtx {
     std::string title;                        // the window's title now
     std::shared_ptr<Waker> waker;             // for workers: asks for a frame from any thread
     GuiContext& gui;                          // the thread's fonts and textures
+    // Where `gui`'s fonts live, so a frame can make them anew when a family joins; none in tests
+    // that keep their fonts.
+    std::optional<FontContext>* font_slot = nullptr;
 
     // Requests, read after the frame.
     std::optional<double> repaint_at;  // input time of the earliest frame asked for

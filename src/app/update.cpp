@@ -24,6 +24,16 @@ const PanelHook& panel_hook(const FrameDrawing& drawing, EditingPanel panel) {
     return drawing.board;
 }
 
+// Fonts registered last frame join the registry, the workers' reports are taken in, and every
+// text item's family is made ready; the fonts are made anew first when a family joined.
+void font_steps(EditorApp& app, GuiCtx& ctx) {
+    if (ctx.font_slot != nullptr && refresh_font_context(app.fonts, *ctx.font_slot))
+        (*ctx.font_slot)->fonts.begin_frame();
+    if (register_new_fonts(app.fonts)) repaint_now(ctx);
+    drain_font_messages(app.fonts);
+    ensure_text_fonts(app.fonts, app.project.elements);
+}
+
 void draw_editing_panels(EditorApp& app, GuiCtx& ctx, const FrameDrawing& drawing) {
     const auto rects = editing_layout(ctx.window_size);
     for (const PanelSpec& spec : editing_panels) {
@@ -50,6 +60,7 @@ void keep_title(const EditorApp& app, GuiCtx& ctx) {
 
 void update(EditorApp& app, GuiCtx& ctx, const FrameDrawing& drawing) {
     ++app.frames;
+    font_steps(app, ctx);
     screenshot_step(app, ctx);
     close_request_step(app, ctx);
     // The player's panels take the frame while playing; the editing steps wait until it stops.

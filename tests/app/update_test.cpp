@@ -8,6 +8,7 @@
 
 #include "app/edit_history.h"
 #include "gfx/png.h"
+#include "render/fonts/font_registry.h"
 #include "tests/app/editor_fixture.h"
 #include "tests/platform/test_files.h"
 
@@ -77,6 +78,36 @@ TEST(EditorFrame, RunsItsStepsInOrder) {
     EXPECT_EQ(f.app->undo_stack.size(), 2u);
     EXPECT_EQ(f.app->committed.elements.size(), 4u);
     EXPECT_EQ(ctx.new_title, "Untitled animation \u2022 \u00b7 Tavrolin");
+}
+
+// A text item's family from the fonts folder is read in frame 1, joins the registry in frame 2
+// with a repaint at once, and the frame's fonts are made anew from the new definitions.
+TEST(EditorFrame, AFontsFolderFamilyIsRegisteredThenPaintedFromTheNextFrame) {
+    test::TempDir data;
+    const test::ScopedEnv env{"XDG_DATA_HOME", data.path().string()};
+    const std::string family = "Frame Hack Family";
+    const std::filesystem::path fonts = data.path() / "Tavrolin" / "fonts";
+    std::filesystem::create_directories(fonts);
+    test::write_file(fonts / (family + ".ttf"),
+                     test::read_file("/usr/share/fonts/truetype/hack/Hack-Regular.ttf"));
+    test::EditorFixture editor;
+    editor.app->fonts = create_font_manager([] {});
+    editor.app->project.elements.push_back(
+        new_element(editor.app->project, Text{"Hello", 40.0f, family}, {0, 0}));
+    std::optional<FontContext> slot;
+    slot.emplace(editor.app->fonts.definitions);
+    editor.ctx.font_slot = &slot;
+    const auto first_definitions = slot->definitions;
+
+    update(*editor.app, editor.next_frame(1.0), {});
+    EXPECT_FALSE(is_registered_font(family));
+    EXPECT_NE(editor.app->fonts.definitions, first_definitions);
+
+    update(*editor.app, editor.next_frame(2.0), {});
+    EXPECT_TRUE(is_registered_font(family));
+    EXPECT_EQ(editor.ctx.repaint_at, 2.0);
+    EXPECT_EQ(slot->definitions, editor.app->fonts.definitions);
+    EXPECT_TRUE(editor.app->fonts.pending.empty());
 }
 
 TEST(EditorFrame, WhilePlayingTheEditingStepsWait) {

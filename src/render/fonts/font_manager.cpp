@@ -90,10 +90,7 @@ void take_in(FontManager& fonts, FontMessage& message) {
 }  // namespace
 
 FontManager create_font_manager(std::function<void()> wake) {
-    Channel<FontMessage> channel = make_channel<FontMessage>();
     return FontManager{
-        .sender = std::move(channel.tx),
-        .receiver = std::move(channel.rx),
         .wake = std::move(wake),
         .downloaded = downloaded_fonts(fonts_folder()),
         .definitions = std::make_shared<const gfx::FontDefinitions>(builtin_font_definitions()),
@@ -112,7 +109,7 @@ void ensure_font_family(FontManager& fonts, std::string_view family) {
     }
     const auto pending = fonts.pending.emplace(family).first;
     // No thread to be had now: the family stays unknown, so a later frame tries again.
-    if (!start_font_download_worker(fonts.sender, fonts.wake, *pending))
+    if (!start_font_download_worker(fonts.channel.tx, fonts.wake, *pending))
         fonts.pending.erase(pending);
 }
 
@@ -130,7 +127,7 @@ bool register_new_fonts(FontManager& fonts) {
 }
 
 void drain_font_messages(FontManager& fonts) {
-    while (std::expected<FontMessage, RecvError> message = fonts.receiver.try_recv())
+    while (std::expected<FontMessage, RecvError> message = fonts.channel.rx.try_recv())
         take_in(fonts, *message);
 }
 
@@ -144,7 +141,7 @@ void ensure_text_fonts(FontManager& fonts, std::span<const Element> elements) {
 void request_font_list(FontManager& fonts) {
     if (fonts.list_requested) return;
     // No thread to be had now: the next opening of the picker asks again.
-    if (!start_font_list_worker(fonts.sender, fonts.wake)) return;
+    if (!start_font_list_worker(fonts.channel.tx, fonts.wake)) return;
     fonts.list_requested = true;
     fonts.catalog_status = CatalogStatus::loading;
 }

@@ -42,16 +42,16 @@ enum class CatalogStatus : uint8_t { not_loaded, loading, ready, offline };
 
 // The editor's fonts: which families its font context holds, which are on their way, which
 // failed, and the lists the font picker offers. One per editor window, touched only on the
-// editor's thread. Workers hold a copy of `sender` and `wake` and never touch the manager.
+// editor's thread. Workers hold a copy of the channel's sender and `wake` and never touch the
+// manager.
 //
 // A family goes from unknown to either registered in `definitions` (and listed in
 // `just_registered` until the next frame enters it into `font_registry`) or `pending` on a
 // download worker, whose report registers it or puts it in `failed`. `failed` is final while the
 // window is open: such a family is painted in the proportional font and never tried again.
 struct FontManager {
-    Sender<FontMessage> sender;
-    Receiver<FontMessage> receiver;
-    std::function<void()> wake;  // asks the window for a frame, from any thread
+    Channel<FontMessage> channel = make_channel<FontMessage>();  // workers hold copies of `tx`
+    std::function<void()> wake = [] {};  // asks the window for a frame, from any thread
     std::vector<std::string> just_registered = {};
     std::vector<WebFont> catalog = {};
     std::vector<SystemFont> system_fonts = {};

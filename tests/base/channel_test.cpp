@@ -1,4 +1,4 @@
-#include "app/channel.h"
+#include "base/channel.h"
 
 #include <chrono>
 #include <optional>

@@ -18,6 +18,7 @@
 #include "model/views.h"
 #include "raster/painter_raster.h"
 #include "render/element_size.h"
+#include "tests/gfx/painted_texts.h"
 
 namespace tav {
 namespace {
@@ -392,20 +393,6 @@ TEST(BoardPointer, HoverCursorFollowsThePickOrder) {
     }
 }
 
-// The texts a painter collected, each row's characters one after another.
-std::vector<std::u32string> painted_texts(const gfx::Painter& painter) {
-    std::vector<std::u32string> texts;
-    for (const gfx::TextShape& text : gfx::shapes_of<gfx::TextShape>(painter)) {
-        std::u32string chars;
-        for (const gfx::Row& row : text.galley->rows) {
-            for (const gfx::Glyph& glyph : row.glyphs)
-                chars.push_back(glyph.chr);
-        }
-        texts.push_back(chars);
-    }
-    return texts;
-}
-
 gfx::Painter paint_board(Board& b) {
     gfx::Painter painter(full_view, 1.0f);
     b.fonts.fonts.begin_frame();
@@ -432,7 +419,7 @@ TEST(BoardPaint, BadgesInPlayOrderAndTheRotationLabel) {
         b.selection = 1;
         if (c.rotating) b.drag = RotateDrag{1, 0.0f, -90.0f};
         const gfx::Painter painter = paint_board(b);
-        const std::vector<std::u32string> texts = painted_texts(painter);
+        const std::vector<std::u32string> texts = gfx::test::painted_texts(painter);
         for (const std::u32string_view number : {U"1", U"2", U"3"})
             EXPECT_TRUE(has_text(texts, number));
         EXPECT_FALSE(has_text(texts, U"4"));
@@ -479,7 +466,7 @@ TEST(BoardPaint, TheAnchorArrowShowsOnlyAwayFromTheCentre) {
         } else {
             EXPECT_EQ(anchor_lines, 2u);
         }
-        EXPECT_EQ(has_text(painted_texts(painter), U"anchor"), c.dragging);
+        EXPECT_EQ(has_text(gfx::test::painted_texts(painter), U"anchor"), c.dragging);
     }
 }
 
@@ -487,7 +474,7 @@ TEST(BoardPaint, AnEmptyBoardShowsTheHintAndNoBadges) {
     Board b;
     b.selection = 0;  // names no item: no decorations
     const gfx::Painter painter = paint_board(b);
-    const std::vector<std::u32string> texts = painted_texts(painter);
+    const std::vector<std::u32string> texts = gfx::test::painted_texts(painter);
     ASSERT_EQ(texts.size(), 1u);
     EXPECT_EQ(texts[0], U"Pick a drawing on the left, add text, or drop a picture here");
     for (const gfx::CircleShape& circle : gfx::shapes_of<gfx::CircleShape>(painter))

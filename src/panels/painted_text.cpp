@@ -1,0 +1,36 @@
+#include "panels/painted_text_p.h"
+
+#include <limits>
+
+#include "render/fonts/builtin_fonts.h"
+
+namespace tav {
+namespace {
+
+gfx::LayoutJob& line_job(FontContext& fonts, std::string_view text, float size) {
+    gfx::LayoutJob& job = fonts.measure_job;
+    job.wrap_width = std::numeric_limits<float>::infinity();
+    job.align = gfx::Align::left;
+    job.line_height.reset();
+    job.sections.resize(1);
+    gfx::TextSection& section = job.sections.front();
+    section.text.assign(text);
+    section.family.assign(clean_family);
+    section.size = size;
+    section.color = gfx::white;
+    return job;
+}
+
+}  // namespace
+
+std::shared_ptr<const gfx::Galley> lay_out_line(FontContext& fonts, std::string_view text,
+                                                float size, float pixels_per_point) {
+    return fonts.fonts.layout(line_job(fonts, text, size), pixels_per_point);
+}
+
+std::shared_ptr<const gfx::Galley> measure_line(FontContext& fonts, std::string_view text,
+                                                float size) {
+    return fonts.fonts.measured(line_job(fonts, text, size));
+}
+
+}  // namespace tav

@@ -14,7 +14,7 @@
 #include "model/board_width.h"
 #include "model/views.h"
 #include "render/element_size.h"
-#include "render/fonts/builtin_fonts.h"
+#include "render/fonts/painted_line.h"
 #include "render/item_painter.h"
 #include "render/paint_context.h"
 
@@ -49,23 +49,11 @@ constexpr float thin_pixels = 0.25f;
 const gfx::Color32 camera_colour = gfx::premultiplied(70, 130, 220, 210);
 const gfx::Color32 badge_colour = gfx::premultiplied(110, 110, 125, 170);
 
-// One line of proportional text, white for the painter to tint. The job is kept for its buffers.
-std::shared_ptr<const gfx::Galley> lay_out_label(GuiContext& gui, std::string_view text, float size,
-                                                 float pixels_per_point) {
-    thread_local gfx::LayoutJob job{.sections = {gfx::TextSection{}}};
-    gfx::TextSection& section = job.sections.front();
-    section.text.assign(text);
-    section.family.assign(clean_family);
-    section.size = size;
-    section.color = gfx::white;
-    return gui.fonts.fonts.layout(job, pixels_per_point);
-}
-
 // `text` with the point `at` of its box at `where`: (0, 0) its top-left, (0.5, 0.5) its centre.
 void paint_label(GuiContext& gui, gfx::Painter& painter, std::string_view text, float size,
                  gfx::Color32 colour, Vec2 where, Vec2 at) {
     const std::shared_ptr<const gfx::Galley> galley =
-        lay_out_label(gui, text, size, painter.pixels_per_point());
+        lay_out_line(gui.fonts, text, size, painter.pixels_per_point());
     painter.add_text(galley, {where.x - galley->size.x * at.x, where.y - galley->size.y * at.y},
                      0.0f, colour);
 }

@@ -11,7 +11,7 @@
 
 #include "panels/animate_bool.h"
 #include "panels/gl_painter.h"
-#include "panels/painted_text_p.h"
+#include "render/fonts/painted_line.h"
 
 namespace tav {
 namespace {

@@ -8,7 +8,7 @@
 
 #include "model/board_width.h"
 #include "panels/gl_painter.h"
-#include "panels/painted_text_p.h"
+#include "render/fonts/painted_line.h"
 
 namespace tav {
 namespace {

@@ -1,4 +1,4 @@
-#include "panels/painted_text_p.h"
+#include "render/fonts/painted_line.h"
 
 #include <limits>
 

@@ -4,6 +4,7 @@
 #include "app/same_project.h"
 #include "app/window_steps_p.h"
 #include "app/window_title.h"
+#include "board/prepare_textures.h"
 
 namespace tav {
 namespace {
@@ -61,6 +62,7 @@ void keep_title(const EditorApp& app, GuiCtx& ctx) {
 void update(EditorApp& app, GuiCtx& ctx, const FrameDrawing& drawing) {
     ++app.frames;
     font_steps(app, ctx);
+    prepare_item_textures(app.textures, ctx.gui, app.project);
     screenshot_step(app, ctx);
     close_request_step(app, ctx);
     // The player's panels take the frame while playing; the editing steps wait until it stops.

@@ -290,6 +290,7 @@ void WindowRunner::run_frames(GLFWwindow* window, WindowEvents& events, const Wi
         keys.swap(events.keys_);
         GuiCtx ctx{.input_time = started,
                    .frame_interval = frame_interval,
+                   .window_size = {io.DisplaySize.x, io.DisplaySize.y},
                    .text_focus = events.text_focus_,
                    .pointer_held = held,
                    .keys = std::move(keys),
@@ -326,7 +327,10 @@ void WindowRunner::run_frames(GLFWwindow* window, WindowEvents& events, const Wi
             glfwSetWindowTitle(window, title.c_str());
         }
         if (ctx.copied_text) glfwSetClipboardString(window, ctx.copied_text->c_str());
-        if (ctx.close || (ctx.close_requested && !ctx.cancel_close)) return;
+        if (ctx.close || (ctx.close_requested && !ctx.cancel_close)) {
+            if (hooks.exit) hooks.exit();
+            return;
+        }
         if (ctx.cancel_close) glfwSetWindowShouldClose(window, GLFW_FALSE);
         repaint_at = ctx.repaint_at;
         // A character met for the first time shows from the next frame, on the rebuilt atlas.

@@ -55,6 +55,9 @@ class WindowEvents {
 struct WindowHooks {
     // One frame, between ImGui's NewFrame and Render.
     std::function<void(GuiCtx&)> frame;
+    // Once, after the last frame, while the textures and fonts the frames used still live: what
+    // holds textures of the window lets them go here.
+    std::function<void()> exit;
     // Tests: events before frame `number` (counted from 0). While it is set, the runner never
     // waits for input, so the script runs frame after frame.
     std::function<void(int number, WindowEvents&)> script;

@@ -3,6 +3,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <cstdlib>
 #include <filesystem>
 #include <optional>
 #include <regex>
@@ -46,7 +47,6 @@ struct RunCase {
 TEST(Program, AnswersEachCommandLineOnItsOwnStreamWithItsExitCode) {
     const test::TempDir temp;
     write_project(temp.path(), still_board_project(2.0f, Shape::Wide));
-    const std::string editor_missing = "The editor isn't built yet; use --export or --still.\n";
     const RunCase cases[] = {
         {{"--version"}, 0, fmt::format("Tavrolin {}\n", program_version), ""},
         {{"p.tavrodoc", "--mcp", "-V", "--export", "x.mp4"},
@@ -59,9 +59,6 @@ TEST(Program, AnswersEachCommandLineOnItsOwnStreamWithItsExitCode) {
          "",
          fmt::format("Give the job id (see tavrolin jobs).\n\n{}\n", terminal_help())},
         {{"cards", "extra"}, 0, card_list_text(), ""},
-        {{"Cards"}, 1, "", editor_missing},
-        {{}, 1, "", editor_missing},
-        {{"p.tavrodoc", "--screenshot", "s.png"}, 1, "", editor_missing},
         // The agent loop comes first among the modes; here its input is already closed.
         {{"--mcp", "--still", "s.png"}, 0, "", ""},
         {{"--still", "s.png"}, 1, "", "Give the project first.\n"},
@@ -116,6 +113,41 @@ TEST(Program, RefusesAFileThatIsNoProjectWithoutReadingIt) {
         EXPECT_LT(run.peak_memory, std::size_t{128} << 20);
     }
     EXPECT_FALSE(fs::exists(temp.path() / "out.mp4"));
+}
+
+// Without a usable display the editor says why; the project and option words reach it all the
+// same, so a project named that is no project makes no difference.
+TEST(Program, TheEditorWithoutADisplaySaysWhy) {
+    const test::TempDir temp;
+    for (const std::vector<std::string> words :
+         {std::vector<std::string>{}, {"Cards"}, {"p.tavrodoc", "--screenshot", "s.png"}}) {
+        SCOPED_TRACE(fmt::format("tavrolin {}", fmt::join(words, " ")));
+        auto child = test::start_tavrolin(words, temp.path(), {{"DISPLAY", ""}});
+        ASSERT_TRUE(child) << child.error();
+        const test::ProgramRun run = test::finish_tavrolin(*child, std::chrono::seconds(30));
+        EXPECT_EQ(run.exit_code, 1);
+        EXPECT_EQ(run.out, "");
+        EXPECT_TRUE(run.err.starts_with("Couldn't open the editor window: ")) << run.err;
+    }
+    EXPECT_FALSE(fs::exists(temp.path() / "s.png"));
+}
+
+// The screenshot option opens the editor on the starter, saves its window at frame 120 into a
+// folder it makes, and closes.
+TEST(Program, TheEditorSavesItsScreenshotAndCloses) {
+    if (std::getenv("DISPLAY") == nullptr) GTEST_SKIP() << "needs a display: tools/with-display";
+    const test::TempDir temp;
+    const test::ProgramRun run = test::run_tavrolin({"--screenshot", "shots/starter.png"},
+                                                    temp.path(), std::chrono::seconds(120));
+    EXPECT_EQ(run.exit_code, 0) << run.err;
+    const auto picture = gfx::read_png(temp.path() / "shots/starter.png");
+    ASSERT_TRUE(picture) << picture.error();
+    EXPECT_EQ(picture->width, 1360u);
+    EXPECT_EQ(picture->height, 820u);
+    bool opaque = true;
+    for (std::size_t i = 3; i < picture->bytes.size(); i += 4)
+        opaque = opaque && picture->bytes[i] == 255;
+    EXPECT_TRUE(opaque);
 }
 
 TEST(Program, WritesTheIconFilesIntoTheFolderNamedOrIcons) {

@@ -40,8 +40,10 @@ struct WindowRun {
     std::map<int, WindowPicture> pictures;  // by the frame they show, opaque
 };
 
+// `exit` runs after the last frame, while the window's textures live.
 inline WindowRun run_scripted_window(const std::function<void(GuiCtx&)>& frame,
-                                     const WindowScript& script) {
+                                     const WindowScript& script,
+                                     const std::function<void()>& exit = {}) {
     WindowRun run;
     std::map<int, int> asked;  // the frame that receives a picture, by the frame it shows
     WindowHooks hooks;
@@ -66,6 +68,7 @@ inline WindowRun run_scripted_window(const std::function<void(GuiCtx&)>& frame,
         }
         if (number >= script.last_frame) ctx.close = true;
     };
+    hooks.exit = exit;
     run.exit_code = run_window(script.settings, hooks);
     return run;
 }

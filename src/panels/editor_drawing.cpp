@@ -1,0 +1,42 @@
+#include "panels/editor_drawing.h"
+
+#include <cstddef>
+
+#include "panels/inspector_panel.h"
+#include "panels/panel_window.h"
+
+namespace tav {
+namespace {
+
+const PanelSpec& spec_of(EditingPanel panel) {
+    return editing_panels[static_cast<std::size_t>(panel)];
+}
+
+PanelHook empty_panel(EditingPanel panel) {
+    return [panel](EditorApp&, GuiCtx&, const gfx::Rect& rect) {
+        begin_panel_window(spec_of(panel), rect);
+        end_panel_window();
+    };
+}
+
+}  // namespace
+
+FrameDrawing editor_drawing(EditingPanelsState& state) {
+    FrameDrawing drawing;
+    drawing.top_bar = empty_panel(EditingPanel::top_bar);
+    drawing.timeline = empty_panel(EditingPanel::timeline);
+    drawing.add_panel = empty_panel(EditingPanel::add_panel);
+    drawing.inspector = [](EditorApp& app, GuiCtx& ctx, const gfx::Rect& rect) {
+        begin_panel_window(spec_of(EditingPanel::inspector), rect);
+        inspector_panel(app, ctx);
+        end_panel_window();
+    };
+    drawing.board = [&state](EditorApp& app, GuiCtx& ctx, const gfx::Rect& rect) {
+        begin_panel_window(spec_of(EditingPanel::board), rect);
+        board_panel(app, ctx, rect, state.board_gesture);
+        end_panel_window();
+    };
+    return drawing;
+}
+
+}  // namespace tav

@@ -1,0 +1,236 @@
+// The editor in its window: the panels, the board panel's pointer and the zoom bar, through the
+// real runner with scripted input (run through tools/with-display).
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <utility>
+
+#include <gtest/gtest.h>
+
+#include "app/board_geometry.h"
+#include "app/board_zoom.h"
+#include "app/create_editor_app.h"
+#include "app/edit_history.h"
+#include "app/starter_project.h"
+#include "app/update.h"
+#include "base/vec2_ops.h"
+#include "gfx/png.h"
+#include "model/enum_words.h"
+#include "model/project_file.h"
+#include "panels/editor_drawing.h"
+#include "panels/zoom_bar.h"
+#include "tests/panels/window_fixture.h"
+#include "tests/platform/test_files.h"
+
+namespace tav {
+namespace {
+
+namespace fs = std::filesystem;
+
+const gfx::Rect& board_rect_of(const std::array<gfx::Rect, editing_panel_count>& rects) {
+    return rects[static_cast<std::size_t>(EditingPanel::board)];
+}
+
+gfx::Rect board_rect() {
+    return board_rect_of(editing_layout({1360, 820}));
+}
+
+// Runs the editor's frame in the scripted window; `before` runs ahead of each frame's update.
+test::WindowRun run_editor(EditorApp& app, const test::WindowScript& script,
+                           const std::function<void(int frame)>& before = {}) {
+    EditingPanelsState panels;
+    const FrameDrawing drawing = editor_drawing(panels);
+    int frame = 0;
+    return test::run_scripted_window(
+        [&](GuiCtx& ctx) {
+            if (before) before(frame);
+            ++frame;
+            update(app, ctx, drawing);
+        },
+        script, [&app] { app.textures = {}; });
+}
+
+// The editor as `tavrolin --screenshot` starts it on `project` (the starter when none): the
+// picture it saves at frame 120.
+WindowPicture editor_screenshot(const test::TempDir& temp, std::optional<fs::path> project) {
+    const fs::path out = temp.path() / "shots/window.png";
+    auto app = create_editor_app({.screenshot_out = out, .project = std::move(project)});
+    test::WindowScript script;
+    script.last_frame = 200;
+    const test::WindowRun run = run_editor(*app, script);
+    EXPECT_EQ(run.exit_code, 0);
+    EXPECT_LT(run.frames, 200) << "the screenshot closes the window";
+    auto saved = gfx::read_png(out);
+    EXPECT_TRUE(saved) << saved.error();
+    if (!saved) return {};
+    return {saved->width, saved->height, std::move(saved->bytes)};
+}
+
+fs::path write_project_file(const test::TempDir& temp, const Project& project) {
+    const fs::path path = temp.path() / "board.tavrodoc";
+    const auto json = project_to_json(project);
+    EXPECT_TRUE(json) << json.error();
+    test::write_file(path, json ? *json : "");
+    return path;
+}
+
+TEST(EditorWindow, StarterScreenshotWithTheLightBulbSelected) {
+    const test::TempDir temp;
+    const WindowPicture picture = editor_screenshot(temp, std::nullopt);
+    EXPECT_EQ(picture.width, 1360u);
+    EXPECT_EQ(picture.height, 820u);
+    test::expect_window_matches_golden("editor-starter", picture);
+}
+
+TEST(EditorWindow, EmptyProjectShowsItsHintAndNoBadges) {
+    const test::TempDir temp;
+    Project empty = starter_project();
+    empty.elements.clear();
+    const WindowPicture picture = editor_screenshot(temp, write_project_file(temp, empty));
+    test::expect_window_matches_golden("editor-empty", picture);
+}
+
+TEST(EditorWindow, TallProjectOnBlackboardFitsNineBySixteen) {
+    const test::TempDir temp;
+    Project tall = starter_project();
+    tall.shape = Shape::Tall;
+    tall.background = board_preset_named("Blackboard")->color;
+    for (Element& e : tall.elements)
+        e.color = Rgb{240, 240, 235};
+    const WindowPicture picture = editor_screenshot(temp, write_project_file(temp, tall));
+    test::expect_window_matches_golden("editor-tall-blackboard", picture);
+}
+
+// Pixels that differ by more than 2 in some channel, within `rect`.
+std::size_t differing_pixels(const WindowPicture& a, const WindowPicture& b,
+                             const gfx::Rect& rect) {
+    std::size_t count = 0;
+    for (auto y = static_cast<uint32_t>(rect.min.y); y < static_cast<uint32_t>(rect.max.y); ++y) {
+        for (auto x = static_cast<uint32_t>(rect.min.x); x < static_cast<uint32_t>(rect.max.x);
+             ++x) {
+            const std::size_t at = (std::size_t{y} * a.width + x) * 4;
+            for (std::size_t c = at; c < at + 3; ++c) {
+                if (std::abs(a.rgba[c] - b.rgba[c]) > 2) {
+                    ++count;
+                    break;
+                }
+            }
+        }
+    }
+    return count;
+}
+
+// A drag of the light bulb moves it by whole board units and is one undo step; Undo puts it
+// back, picture and all.
+TEST(EditorWindow, DraggingTheLightBulbMovesItAndUndoPutsItBack) {
+    EditorApp app;
+    app.project = starter_project();
+    app.committed = app.project;
+    app.selection = 1;
+    const Vec2 start_pos = app.project.elements[1].pos;
+    Vec2 grab;
+    float scale = 1;
+    const Vec2 step{-12, 8};
+    test::WindowScript script;
+    script.captures = {4, 22, 28};
+    script.last_frame = 30;
+    script.events.push_back({5, [&](WindowEvents& events) {
+                                 const BoardViewport view =
+                                     make_board_viewport(board_rect(), app.view_centre,
+                                                         app.view_zoom, app.project.shape);
+                                 scale = pixels_per_board_unit(view);
+                                 // Below the anchor marker, which a press on would move.
+                                 grab = board_to_screen(view, start_pos) + Vec2{0, 20};
+                                 events.pointer_moved(grab);
+                             }});
+    script.events.push_back({6, [](WindowEvents& events) { events.button(0, true); }});
+    for (int k = 1; k <= 10; ++k) {
+        script.events.push_back({6 + k, [&, k](WindowEvents& events) {
+                                     events.pointer_moved(grab + step * static_cast<float>(k));
+                                 }});
+    }
+    script.events.push_back({18, [](WindowEvents& events) { events.button(0, false); }});
+    std::size_t steps_after_drag = 0;
+    Vec2 moved_pos;
+    // Undo as the editor's Ctrl+Z does; the keys step comes with the top bar's shortcuts.
+    const test::WindowRun run = run_editor(app, script, [&](int frame) {
+        if (frame == 24) {
+            steps_after_drag = app.undo_stack.size();
+            moved_pos = app.project.elements[1].pos;
+            undo(app);
+        }
+    });
+    ASSERT_EQ(run.exit_code, 0);
+
+    EXPECT_EQ(steps_after_drag, 1u);
+    const Vec2 expected = start_pos + step * 10.0f / scale;
+    EXPECT_EQ(moved_pos, (Vec2{std::round(expected.x), std::round(expected.y)}));
+    EXPECT_EQ(app.project.elements[1].pos, start_pos);
+    EXPECT_EQ(app.selection, std::optional<std::size_t>(1));
+
+    const gfx::Rect around_bulb{grab - Vec2{150, 150}, grab + Vec2{150, 150}};
+    EXPECT_GT(differing_pixels(run.pictures.at(4), run.pictures.at(22), around_bulb), 500u);
+    EXPECT_EQ(differing_pixels(run.pictures.at(4), run.pictures.at(28), board_rect()), 0u);
+}
+
+// The zoom bar's buttons, clicked in the window: five " − " from 1 show 33 %, " + " at 8 stays
+// 800 %, " − " at 0.05 gives the least zoom, 4 %, and "Fit all" refits in the next frame.
+TEST(EditorWindow, ZoomBarStepsClampsAndRefits) {
+    EditorApp app;
+    app.project = starter_project();
+    app.committed = app.project;
+    const gfx::Rect bar = zoom_bar_area(board_rect());
+    const float row_y = bar.min.y + zoom_bar_height / 2.0f;
+    const Vec2 minus{bar.min.x + zoom_bar_margin + zoom_step_button_width / 2.0f, row_y};
+    const Vec2 plus{minus.x + zoom_step_button_width + 2.0f * zoom_bar_spacing + zoom_label_width,
+                    row_y};
+    const Vec2 fit{plus.x + zoom_step_button_width / 2.0f + zoom_bar_spacing + 12.0f, row_y};
+
+    test::WindowScript script;
+    script.last_frame = 70;
+    auto click = [&](int frame, Vec2 at) {
+        script.events.push_back({frame, [at](WindowEvents& e) { e.pointer_moved(at); }});
+        script.events.push_back({frame + 1, [](WindowEvents& e) { e.button(0, true); }});
+        script.events.push_back({frame + 2, [](WindowEvents& e) { e.button(0, false); }});
+    };
+    for (int k = 0; k < 5; ++k)
+        click(4 + 4 * k, minus);  // frames 4..26
+    click(30, plus);
+    click(40, minus);
+    click(50, fit);
+    float fitted_zoom = 0;
+    float after_minus = 0;
+    float after_plus = 0;
+    float after_min = 0;
+    bool unfitted = false;
+    const test::WindowRun run = run_editor(app, script, [&](int frame) {
+        if (frame == 3) {
+            fitted_zoom = app.view_zoom;
+            app.view_zoom = 1.0f;
+        }
+        if (frame == 29) {
+            after_minus = app.view_zoom;
+            app.view_zoom = 8.0f;
+        }
+        if (frame == 39) {
+            after_plus = app.view_zoom;
+            app.view_zoom = 0.05f;
+        }
+        if (frame == 49) after_min = app.view_zoom;
+        if (frame == 53) unfitted = !app.view_fitted;
+    });
+    ASSERT_EQ(run.exit_code, 0);
+    EXPECT_NEAR(after_minus, std::pow(0.8f, 5.0f), 1e-5f);
+    EXPECT_EQ(std::lround(after_minus * 100.0f), 33);
+    EXPECT_EQ(after_plus, 8.0f);
+    EXPECT_FLOAT_EQ(after_min, view_zoom_min);
+    EXPECT_EQ(std::lround(after_min * 100.0f), 4);
+    EXPECT_TRUE(unfitted) << "the click's frame clears view_fitted";
+    EXPECT_TRUE(app.view_fitted);
+    EXPECT_FLOAT_EQ(app.view_zoom, fitted_zoom);
+}
+
+}  // namespace
+}  // namespace tav

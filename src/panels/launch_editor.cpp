@@ -17,7 +17,9 @@ int launch_editor(EditorLaunch launch) {
     const FrameDrawing drawing = editor_drawing(panels);
     WindowHooks hooks;
     hooks.frame = [&](GuiCtx& ctx) {
-        if (!app) app = create_editor_app(std::move(launch));
+        if (!app) {
+            app = create_editor_app(std::move(launch), [waker = ctx.waker] { waker->wake(); });
+        }
         update(*app, ctx, drawing);
     };
     // The editor's textures belong to the window's store, which ends with the window.

@@ -244,10 +244,11 @@ void WindowRunner::run_frames(GLFWwindow* window, WindowEvents& events, const Wi
                               const std::shared_ptr<Waker>& waker) {
     GlPainter painter;
     panels.painter = &painter;
-    FontContext font_context(
-        std::make_shared<const gfx::FontDefinitions>(builtin_font_definitions()));
+    // Optional so that a frame can make it anew in its place when a font family joins.
+    std::optional<FontContext> font_context;
+    font_context.emplace(shared_builtin_font_definitions());
     gfx::Textures textures;
-    GuiContext gui{font_context, textures, [waker] { waker->wake(); }};
+    GuiContext gui{*font_context, textures, [waker] { waker->wake(); }};
     Cursors cursors;
     ImGuiIO& io = ImGui::GetIO();
 
@@ -283,7 +284,7 @@ void WindowRunner::run_frames(GLFWwindow* window, WindowEvents& events, const Wi
             events.pressed_[k] = false;
         }
         begin_panels_frame(panels);
-        font_context.fonts.begin_frame();
+        font_context->fonts.begin_frame();
         ImGui::NewFrame();
 
         keys.clear();
@@ -300,6 +301,7 @@ void WindowRunner::run_frames(GLFWwindow* window, WindowEvents& events, const Wi
                    .title = title,
                    .waker = waker,
                    .gui = gui,
+                   .font_slot = &font_context,
                    .repaint_at = std::nullopt,
                    .new_title = std::nullopt,
                    .copied_text = std::nullopt};
@@ -307,7 +309,7 @@ void WindowRunner::run_frames(GLFWwindow* window, WindowEvents& events, const Wi
         keys = std::move(ctx.keys);
 
         ImGui::Render();
-        painter.prepare(font_context.fonts, textures);
+        painter.prepare(font_context->fonts, textures);
         int width = 0;
         int height = 0;
         glfwGetFramebufferSize(window, &width, &height);

@@ -30,4 +30,10 @@ const gfx::FontDefinitions& builtin_font_definitions() {
     return definitions;
 }
 
+std::shared_ptr<const gfx::FontDefinitions> shared_builtin_font_definitions() {
+    static const auto shared =
+        std::shared_ptr<const gfx::FontDefinitions>(&builtin_font_definitions(), [](auto*) {});
+    return shared;
+}
+
 }  // namespace tav

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <memory>
 #include <string_view>
 
 #include "gfx/font_definitions.h"
@@ -11,6 +12,8 @@ namespace tav {
 // symbols draw instead of boxes. "Clean" is the default family. The fonts are built into the
 // program; their bytes are shared by every copy of the definitions.
 const gfx::FontDefinitions& builtin_font_definitions();
+// The same, shared: contexts made from it, and from nothing added to it, are alike.
+std::shared_ptr<const gfx::FontDefinitions> shared_builtin_font_definitions();
 
 // The names of the built-in fonts in those definitions.
 inline constexpr char clean_font_name[] = "Inter";

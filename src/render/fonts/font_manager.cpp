@@ -93,7 +93,7 @@ FontManager create_font_manager(std::function<void()> wake) {
     return FontManager{
         .wake = std::move(wake),
         .downloaded = downloaded_fonts(fonts_folder()),
-        .definitions = std::make_shared<const gfx::FontDefinitions>(builtin_font_definitions()),
+        .definitions = shared_builtin_font_definitions(),
     };
 }
 

@@ -17,6 +17,7 @@
 #include "base/channel.h"
 #include "gfx/font_definitions.h"
 #include "model/project.h"
+#include "render/fonts/builtin_fonts.h"
 #include "render/fonts/font_context.h"
 #include "render/fonts/system_fonts.h"
 #include "render/fonts/web_font_catalog.h"
@@ -60,7 +61,7 @@ struct FontManager {
     std::map<std::string, std::string, std::less<>> failed = {};
     // The built-in fonts plus every family registered so far. Replaced, never changed in place,
     // when a family joins: a font context made from the old one keeps it.
-    std::shared_ptr<const gfx::FontDefinitions> definitions;
+    std::shared_ptr<const gfx::FontDefinitions> definitions = shared_builtin_font_definitions();
     CatalogStatus catalog_status = CatalogStatus::not_loaded;
     bool list_requested = false;
 };

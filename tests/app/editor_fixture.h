@@ -9,17 +9,15 @@
 #include "app/editor_app.h"
 #include "app/gui_ctx.h"
 #include "app/starter_project.h"
-#include "board/gui_context.h"
-#include "gfx/textures_store.h"
 #include "model/project_file.h"
-#include "render/fonts/font_context.h"
+#include "tests/app/hand_filled_seam.h"
 #include "tests/platform/test_files.h"
 
 namespace tav::test {
 
 // An editor on the starter project and the window seam it runs in, filled by hand: the test sets
 // the clock and the inputs, and reads the requests.
-struct EditorFixture {
+struct EditorFixture : HandFilledSeam {
     EditorFixture() {
         app->project = starter_project();
         app->committed = app->project;
@@ -37,27 +35,6 @@ struct EditorFixture {
         return ctx;
     }
 
-    FontContext fonts = build_font_context({});
-    gfx::Textures store;
-    GuiContext gui{.fonts = fonts, .textures = store, .repaint = {}};
-    GuiCtx ctx{.input_time = 0,
-               .frame_interval = 0,
-               .window_size = {},
-               .text_focus = false,
-               .pointer_held = false,
-               .keys = {},
-               .close_requested = false,
-               .dropped = {},
-               .screenshot = {},
-               .title = {},
-               .waker = {},
-               .gui = gui,
-               .repaint_at = {},
-               .cancel_close = false,
-               .close = false,
-               .screenshot_wanted = false,
-               .new_title = {},
-               .copied_text = {}};
     std::unique_ptr<EditorApp> app = std::make_unique<EditorApp>();
 };
 

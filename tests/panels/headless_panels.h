@@ -6,14 +6,12 @@
 
 #include "app/gui_ctx.h"
 #include "base/geometry.h"
-#include "board/gui_context.h"
-#include "gfx/textures_store.h"
 #include "panels/panels_context.h"
-#include "render/fonts/font_context.h"
+#include "tests/app/hand_filled_seam.h"
 
 namespace tav::test {
 
-class HeadlessPanels {
+class HeadlessPanels : public HandFilledSeam {
   public:
     HeadlessPanels() {
         ImGui::CreateContext();
@@ -60,28 +58,6 @@ class HeadlessPanels {
     }
 
     static constexpr Vec2 away{-1000.0f, -1000.0f};
-
-    FontContext fonts = build_font_context({});
-    gfx::Textures store;
-    GuiContext gui{.fonts = fonts, .textures = store, .repaint = {}};
-    GuiCtx ctx{.input_time = 0,
-               .frame_interval = 0,
-               .window_size = {},
-               .text_focus = false,
-               .pointer_held = false,
-               .keys = {},
-               .close_requested = false,
-               .dropped = {},
-               .screenshot = {},
-               .title = {},
-               .waker = {},
-               .gui = gui,
-               .repaint_at = {},
-               .cancel_close = false,
-               .close = false,
-               .screenshot_wanted = false,
-               .new_title = {},
-               .copied_text = {}};
 
   private:
     PanelsContext panels_;

@@ -1,0 +1,264 @@
+// The editor's frame while an item is dragged, against the board view drawn alone. A 300-item
+// project on a 20 × 15 grid over the wide board (of every five items, three catalogue drawings,
+// one Marks drawing and one text, handwritten and typeset in turn; drawings about 22 pixels wide
+// once fitted) opens in the default window, fitted, with item 2 selected. Item 2 is pressed and
+// dragged one board unit per frame by scripted pointer events; once the drag runs, 100 frames are
+// timed, first with the editor's whole frame (update with its five panels), then in the same
+// window with only the board panel (the board view and its zoom bar). A frame's time is the
+// window runner's frame interval: its own work from ImGui's new frame through the OpenGL drawing
+// and the buffer swap, waits for input excluded. The last line is the editor's median frame over
+// the board view's. TAV_BENCH_FRAME=out.png keeps the editor's last timed frame. Without a display
+// it runs itself again under Xvfb (tools/with-display).
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstddef>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <system_error>
+#include <utility>
+#include <variant>
+#include <vector>
+
+#include <fmt/core.h>
+
+#include "app/board_geometry.h"
+#include "app/board_pointer.h"
+#include "app/editing_layout.h"
+#include "app/editor_app.h"
+#include "app/update.h"
+#include "base/vec2_ops.h"
+#include "board/prepare_textures.h"
+#include "gfx/png.h"
+#include "library/drawing_library.h"
+#include "model/board_width.h"
+#include "model/project.h"
+#include "panels/board_panel.h"
+#include "panels/editor_drawing.h"
+#include "panels/panel_window.h"
+#include "panels/window_runner.h"
+#include "render/element_size.h"
+
+namespace {
+
+using namespace tav;
+
+constexpr std::size_t columns = 20;
+constexpr std::size_t rows = 15;
+constexpr float drawing_scale = 0.27f;
+constexpr std::size_t dragged = 2;
+
+// Frames before the pointer comes: the view fits, textures and fonts settle.
+constexpr int settle_frames = 10;
+// Steps of one unit before the timed ones, past ImGui's drag threshold.
+constexpr int lead_steps = 30;
+constexpr int timed_steps = 100;
+// Frames: settle, move onto the item, press, steps, release, two after.
+constexpr int press_frame = settle_frames + 1;
+constexpr int first_step_frame = press_frame + 1;
+constexpr int release_frame = first_step_frame + lead_steps + timed_steps;
+constexpr int last_frame = release_frame + 2;
+
+const char* const words[] = {"Plan", "Draw", "Tell", "Grow", "Step", "Ask why"};
+
+// The drawings of the Marks category, and every other drawing of the catalogue.
+std::pair<std::vector<std::string>, std::vector<std::string>> catalogue_names() {
+    std::pair<std::vector<std::string>, std::vector<std::string>> names;
+    for (const LibraryItem& item : drawing_library())
+        (item.category == "Marks" ? names.first : names.second).emplace_back(item.name);
+    return names;
+}
+
+Project bench_project() {
+    const auto [marks, drawings] = catalogue_names();
+    Project project = new_project();
+    const float cell_w = board_width(project.shape) / columns;
+    const float cell_h = board_height(project.shape) / rows;
+    for (std::size_t i = 0; i < columns * rows; ++i) {
+        const Vec2 pos{
+            (static_cast<float>(i % columns) + 0.5f) * cell_w - board_width(project.shape) / 2.0f,
+            (static_cast<float>(i / columns) + 0.5f) * cell_h - board_height(project.shape) / 2.0f};
+        const std::size_t n = i / 5;
+        Kind kind = Drawing{drawings[(i * 7) % drawings.size()]};
+        if (i % 5 == 3) kind = Drawing{marks[n % marks.size()]};
+        if (i % 5 == 4) {
+            const bool pen = n % 2 == 0;
+            kind = Text{words[n % std::size(words)], pen ? 16.0f : 20.0f,
+                        pen ? handwriting_font : "Clean"};
+        }
+        const bool drawing = std::holds_alternative<Drawing>(kind);
+        Element element = new_element(project, std::move(kind), pos);
+        if (drawing) element.scale = drawing_scale;
+        project.elements.push_back(std::move(element));
+    }
+    return project;
+}
+
+gfx::Rect board_rect(Vec2 window) {
+    return editing_layout(window)[static_cast<std::size_t>(EditingPanel::board)];
+}
+
+// A window point on the dragged item that presses it alone: inside its box and no later item's,
+// clear of its anchor marker and handles. None when the item has no such point.
+std::optional<Vec2> grab_point(const EditorApp& app, GuiCtx& ctx, float& pixels_per_unit) {
+    const BoardViewport view = make_board_viewport(board_rect(ctx.window_size), app.view_centre,
+                                                   app.view_zoom, app.project.shape);
+    pixels_per_unit = pixels_per_board_unit(view);
+    const Element& element = app.project.elements[dragged];
+    const Vec2 centre = board_to_screen(view, element.pos);
+    const Vec2 anchor = anchor_on_screen(element, element_size(ctx.gui.fonts, element), view);
+    const auto bounds = rotated_bounds(app.project.elements, dragged, ctx.gui.fonts, view);
+    std::optional<Vec2> best;
+    for (float dy = -30; dy <= 30; dy += 1) {
+        for (float dx = -30; dx <= 30; dx += 1) {
+            const Vec2 q = centre + Vec2{dx, dy};
+            if (hit_item(app.project.elements, ctx.gui.fonts, view, q) != dragged) continue;
+            if (length(q - anchor) < anchor_pick_radius + 2 ||
+                length(q - bounds->rotate_handle) < handle_pick_radius + 2 ||
+                length(q - bounds->scale_handle) < handle_pick_radius + 2)
+                continue;
+            if (!best || length(q - centre) < length(*best - centre)) best = q;
+        }
+    }
+    return best;
+}
+
+// The board panel as the editor draws it, and nothing else: the frame's textures, then the
+// panel's window with the board view and the zoom bar.
+void board_alone(EditorApp& app, GuiCtx& ctx, BoardGesture& gesture) {
+    prepare_item_textures(app.textures, ctx.gui, app.project);
+    const gfx::Rect rect = board_rect(ctx.window_size);
+    begin_panel_window(editing_panels[static_cast<std::size_t>(EditingPanel::board)], rect);
+    board_panel(app, ctx, rect, gesture);
+    end_panel_window();
+}
+
+enum class Body { editor, board_alone };
+
+// The timed drag frames in milliseconds: each frame's own work, and of it the frame's body (the
+// editor's steps or the board panel alone, with ImGui's widgets and the board's painting); the
+// rest is ImGui's render, tessellating, the OpenGL drawing and the swap.
+struct DragFrames {
+    std::vector<double> frame;
+    std::vector<double> body;
+};
+
+// None, with the reason on standard error, when the drag could not be timed. The last timed
+// frame's picture goes to `picture_out` when given.
+std::optional<DragFrames> time_drag(const Project& project, Body body,
+                                    const std::optional<std::string>& picture_out) {
+    EditorApp app;
+    app.project = project;
+    app.committed = project;
+    app.selection = dragged;
+    EditingPanelsState panels;
+    const FrameDrawing drawing = editor_drawing(panels);
+    BoardGesture gesture;
+
+    std::vector<double> intervals(last_frame + 1, 0.0);
+    std::vector<double> bodies(last_frame + 1, 0.0);
+    std::optional<Vec2> grab;
+    float pixels_per_unit = 1;
+    int frames = 0;
+    int frames_moving = 0;  // timed frames with the item's move drag running
+    WindowHooks hooks;
+    hooks.frame = [&](GuiCtx& ctx) {
+        const int number = frames++;
+        if (number > 0) intervals[number - 1] = ctx.frame_interval * 1000.0;
+        const auto started = std::chrono::steady_clock::now();
+        if (body == Body::editor) {
+            update(app, ctx, drawing);
+        } else {
+            board_alone(app, ctx, gesture);
+        }
+        bodies[number] =
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started)
+                .count();
+        if (number == settle_frames - 1) grab = grab_point(app, ctx, pixels_per_unit);
+        const int step = number - first_step_frame + 1;
+        const auto* move = app.board_drag ? std::get_if<MoveDrag>(&*app.board_drag) : nullptr;
+        if (step > lead_steps && step <= lead_steps + timed_steps && move != nullptr &&
+            move->index == dragged)
+            ++frames_moving;
+        if (number >= last_frame || (number >= settle_frames && !grab)) ctx.close = true;
+        if (ctx.screenshot && picture_out) {
+            (void)gfx::write_png(*picture_out, ctx.screenshot->width, ctx.screenshot->height,
+                                 ctx.screenshot->rgba);
+        }
+        ctx.screenshot_wanted = picture_out && number == release_frame - 1;
+    };
+    hooks.script = [&](int number, WindowEvents& events) {
+        if (!grab) return;
+        if (number == settle_frames) events.pointer_moved(*grab);
+        if (number == press_frame) events.button(0, true);
+        if (number >= first_step_frame && number < release_frame) {
+            const auto step = static_cast<float>(number - first_step_frame + 1);
+            events.pointer_moved(*grab + Vec2{step * pixels_per_unit, 0});
+        }
+        if (number == release_frame) events.button(0, false);
+    };
+    // The editor's textures belong to the window's store.
+    hooks.exit = [&app] { app.textures = {}; };
+    if (run_window({}, hooks) != 0) return std::nullopt;
+    if (!grab) {
+        fmt::print(stderr, "Item {} has no point that presses it alone.\n", dragged);
+        return std::nullopt;
+    }
+    if (frames_moving != timed_steps) {
+        fmt::print(stderr, "The drag ran in {} of the {} timed frames.\n", frames_moving,
+                   timed_steps);
+        return std::nullopt;
+    }
+    // Frame n's work is reported to frame n + 1.
+    const auto first = first_step_frame + lead_steps;
+    return DragFrames{{intervals.begin() + first, intervals.begin() + first + timed_steps},
+                      {bodies.begin() + first, bodies.begin() + first + timed_steps}};
+}
+
+double median(std::vector<double> values) {
+    std::ranges::sort(values);
+    const std::size_t mid = values.size() / 2;
+    return values.size() % 2 == 1 ? values[mid] : (values[mid - 1] + values[mid]) / 2.0;
+}
+
+// Runs this program again under tools/with-display; returns only when that fails.
+int run_with_display(char** argv) {
+    const std::string tool = TAV_SOURCE_DIR "/tools/with-display";
+    std::error_code error;
+    const std::string self = std::filesystem::read_symlink("/proc/self/exe", error).string();
+    std::vector<char*> args{const_cast<char*>(tool.c_str()),
+                            const_cast<char*>(self.empty() ? argv[0] : self.c_str())};
+    for (char** arg = argv + 1; *arg != nullptr; ++arg)
+        args.push_back(*arg);
+    args.push_back(nullptr);
+    execv(tool.c_str(), args.data());
+    std::perror("Couldn't run tools/with-display");
+    return 1;
+}
+
+}  // namespace
+
+int main(int, char** argv) {
+    if (std::getenv("DISPLAY") == nullptr) return run_with_display(argv);
+    const Project project = bench_project();
+    std::optional<std::string> picture_out;
+    if (const char* out = std::getenv("TAV_BENCH_FRAME")) picture_out = out;
+    const auto editor = time_drag(project, Body::editor, picture_out);
+    if (!editor) return 1;
+    const auto board = time_drag(project, Body::board_alone, std::nullopt);
+    if (!board) return 1;
+    const double editor_ms = median(editor->frame);
+    const double board_ms = median(board->frame);
+    fmt::print("{} items, item {} dragged one unit a frame: medians of {} frames\n",
+               project.elements.size(), dragged, timed_steps);
+    fmt::print(
+        "frame body (panels, board painting): editor {:.2f} ms, board view alone {:.2f} ms\n",
+        median(editor->body), median(board->body));
+    fmt::print("drag frame: editor {:.2f} ms ({} 16 ms), board view alone {:.2f} ms\n", editor_ms,
+               editor_ms < 16.0 ? "under" : "over", board_ms);
+    fmt::print("editor_frame: {:.3f} (goal: at most 1.5)\n", editor_ms / board_ms);
+}

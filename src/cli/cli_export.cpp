@@ -129,7 +129,13 @@ void report_render_progress(const std::optional<std::string>& job, ExportProgres
         // A stop wakes it at once: the run does not wait out the interval once it is done.
         woken.wait_for(hold, stop, report_interval, [] { return false; });
     }
-    if (!job) fmt::print(stderr, "\n");
+    // The last count, so a run quicker than the interval still ends with its frames counted.
+    if (job) {
+        write_heartbeat(*job, progress.frame.load(std::memory_order_relaxed),
+                        progress.total.load(std::memory_order_relaxed));
+    } else {
+        fmt::print(stderr, "\n");
+    }
 }
 
 std::optional<std::string> long_video_warning(float length_secs, const std::vector<Shape>& shapes) {

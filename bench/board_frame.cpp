@@ -291,7 +291,7 @@ int main() {
 
             shapes += painter.shapes().size();
             for (const gfx::ClippedPrimitive& primitive : primitives) {
-                if (const auto* mesh = std::get_if<gfx::Mesh>(&primitive.primitive))
+                if (const gfx::Mesh* mesh = gfx::mesh_of(primitive))
                     vertices += mesh->vertices.size();
             }
         }

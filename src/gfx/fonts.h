@@ -48,6 +48,9 @@ class Fonts {
     void begin_fresh_frame();
 
     const CoverageImage& atlas() const { return atlas_.image(); }
+    // Names the atlas's places as they stand: a new number after every clear, and no two contexts
+    // share one, so triangles kept from a galley are fit for painting while it stays the same.
+    uint64_t atlas_epoch() const { return atlas_epoch_; }
     TexturesDelta take_atlas_delta() { return atlas_.take_delta(); }
     // Instead of the delta, for a consumer that reads `atlas()` itself: which of its rows changed
     // since either was last taken, so that new glyphs cost their rows, not a copy of the atlas.
@@ -66,6 +69,7 @@ class Fonts {
 
     FontFaces faces_;
     GlyphAtlas atlas_;
+    uint64_t atlas_epoch_;
     LayoutCache layouts_;
     // The sections of the latest layout, kept for their capacity.
     std::vector<SectionFont> sections_;

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <variant>
 #include <vector>
 
@@ -42,10 +43,25 @@ struct PaintCallback {
     std::function<void()> run;
 };
 
+// Triangles in pixels from an earlier tessellation, shared by the lists that draw them again
+// instead of copied into each.
+struct SharedMesh {
+    std::shared_ptr<const Mesh> mesh;
+};
+
 // What the tessellator hands a back end, drawn in list order.
 struct ClippedPrimitive {
     Rect clip;  // pixels
-    std::variant<Mesh, PaintCallback> primitive;
+    std::variant<Mesh, SharedMesh, PaintCallback> primitive;
 };
+
+// The triangles a primitive draws; none for a callback or an empty shared mesh.
+inline const Mesh* mesh_of(const ClippedPrimitive& primitive) {
+    if (const auto* mesh = std::get_if<Mesh>(&primitive.primitive)) return mesh;
+    if (const auto* shared = std::get_if<SharedMesh>(&primitive.primitive)) {
+        return shared->mesh.get();
+    }
+    return nullptr;
+}
 
 }  // namespace tav::gfx

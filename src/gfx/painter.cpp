@@ -81,4 +81,12 @@ void Painter::add_callback(PaintCallback callback) {
     add(std::move(callback));
 }
 
+void Painter::add_kept(std::shared_ptr<KeptList> list) {
+    add(KeptShapes{std::move(list)});
+}
+
+std::vector<ClippedShape> Painter::take_shapes() {
+    return std::exchange(*shapes_, {});
+}
+
 }  // namespace tav::gfx

@@ -29,7 +29,7 @@ class Painter {
     float pixels_per_point() const { return pixels_per_point_; }
     const std::vector<ClippedShape>& shapes() const { return *shapes_; }
     // Memory the list holds, in bytes: its shapes with their points and meshes (a text's galley
-    // is shared, so it is not counted).
+    // and a kept list are shared, so they are not counted).
     std::size_t shape_bytes() const;
 
     void add_circle(Vec2 center, float radius, Color32 fill, Stroke stroke = {});
@@ -42,6 +42,10 @@ class Painter {
     void add_mesh(Mesh mesh);
     void add_text(std::shared_ptr<const Galley> galley, Vec2 pos, float angle, Color32 tint);
     void add_callback(PaintCallback callback);
+    void add_kept(std::shared_ptr<KeptList> list);
+
+    // Moves the list's shapes out, leaving it empty (to keep them in a KeptList).
+    std::vector<ClippedShape> take_shapes();
 
   private:
     Painter(std::shared_ptr<std::vector<ClippedShape>> shapes, Rect clip, float pixels_per_point);

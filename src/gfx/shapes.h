@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <variant>
 #include <vector>
@@ -74,13 +75,33 @@ struct TextShape {
     Color32 tint = white;
 };
 
+struct KeptList;
+
+// Shapes painted once and drawn again in later frames unchanged (the editor's board items), each
+// with its own clip, narrowed by the clip this shape is added with. A null list draws nothing.
+struct KeptShapes {
+    std::shared_ptr<KeptList> list;
+};
+
 // A Mesh here has its positions in points; its indices must lie below its vertex count.
 using Shape = std::variant<CircleShape, RectShape, SegmentShape, PolylineShape, ConvexPolygonShape,
-                           TexturedRectShape, Mesh, TextShape, PaintCallback>;
+                           TexturedRectShape, Mesh, TextShape, PaintCallback, KeptShapes>;
 
 struct ClippedShape {
     Rect clip;  // points
     Shape shape;
+};
+
+// The shapes of a KeptShapes and their latest tessellation, which the tessellator makes and
+// hands on as shared meshes, and makes again only for a new pixel scale or atlas size. A text's
+// triangles hold its places in the atlas: a list with text is unfit once the atlas is cleared.
+// One thread at a time tessellates a list.
+struct KeptList {
+    std::vector<ClippedShape> shapes;
+    std::shared_ptr<const std::vector<ClippedPrimitive>> primitives;
+    float pixels_per_point = 0.0f;
+    uint32_t atlas_width = 0;
+    uint32_t atlas_height = 0;
 };
 
 }  // namespace tav::gfx

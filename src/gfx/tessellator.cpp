@@ -438,6 +438,28 @@ void Writer::write(const TextShape& text, Mesh& out) {
     append_text_mesh(*text.galley, pos, text.angle, text.tint, atlas_width, atlas_height, out);
 }
 
+Rect intersection(Rect a, Rect b) {
+    return {{std::fmax(a.min.x, b.min.x), std::fmax(a.min.y, b.min.y)},
+            {std::fmin(a.max.x, b.max.x), std::fmin(a.max.y, b.max.y)}};
+}
+
+// The list's triangles at this scale and atlas size, tessellated again only when either changed.
+// A new tessellation replaces the old rather than refilling it: earlier frames may still draw it.
+std::shared_ptr<const std::vector<ClippedPrimitive>> kept_primitives(KeptList& list,
+                                                                     float pixels_per_point,
+                                                                     uint32_t atlas_width,
+                                                                     uint32_t atlas_height) {
+    if (!list.primitives || list.pixels_per_point != pixels_per_point ||
+        list.atlas_width != atlas_width || list.atlas_height != atlas_height) {
+        list.primitives = std::make_shared<const std::vector<ClippedPrimitive>>(
+            tessellate(list.shapes, pixels_per_point, atlas_width, atlas_height));
+        list.pixels_per_point = pixels_per_point;
+        list.atlas_width = atlas_width;
+        list.atlas_height = atlas_height;
+    }
+    return list.primitives;
+}
+
 }  // namespace
 
 std::vector<ClippedPrimitive> tessellate(std::span<const ClippedShape> shapes,
@@ -463,13 +485,35 @@ void tessellate_into(std::vector<ClippedPrimitive>& out, std::span<const Clipped
         mesh->vertices.clear();
         return *mesh;
     };
+    auto next_slot = [&]() -> ClippedPrimitive& {
+        if (used == out.size()) out.emplace_back();
+        return out[used++];
+    };
     Writer writer{pixels_per_point, atlas_width, atlas_height, {}, {}};
     for (const ClippedShape& clipped : shapes) {
         const Rect clip = scaled(clipped.clip, pixels_per_point);
         if (!(clip.min.x < clip.max.x) || !(clip.min.y < clip.max.y)) continue;
         if (const auto* callback = std::get_if<PaintCallback>(&clipped.shape)) {
-            if (used == out.size()) out.emplace_back();
-            out[used++] = {clip, *callback};
+            next_slot() = {clip, *callback};
+            continue;
+        }
+        if (const auto* kept = std::get_if<KeptShapes>(&clipped.shape)) {
+            if (!kept->list) continue;
+            const std::shared_ptr<const std::vector<ClippedPrimitive>> primitives =
+                kept_primitives(*kept->list, pixels_per_point, atlas_width, atlas_height);
+            for (const ClippedPrimitive& primitive : *primitives) {
+                const Rect narrowed = intersection(primitive.clip, clip);
+                if (!(narrowed.min.x < narrowed.max.x) || !(narrowed.min.y < narrowed.max.y)) {
+                    continue;
+                }
+                if (const Mesh* mesh = mesh_of(primitive)) {
+                    // Shares the list's ownership: the mesh lives while any frame draws it.
+                    next_slot() = {narrowed,
+                                   SharedMesh{std::shared_ptr<const Mesh>(primitives, mesh)}};
+                } else {
+                    next_slot() = {narrowed, primitive.primitive};
+                }
+            }
             continue;
         }
         const TextureId texture = texture_of(clipped.shape);
@@ -482,7 +526,9 @@ void tessellate_into(std::vector<ClippedPrimitive>& out, std::span<const Clipped
         if (fresh) mesh = &next_mesh(clip, texture);
         std::visit(
             [&](const auto& shape) {
-                if constexpr (!std::is_same_v<std::decay_t<decltype(shape)>, PaintCallback>) {
+                using Kind = std::decay_t<decltype(shape)>;
+                if constexpr (!std::is_same_v<Kind, PaintCallback> &&
+                              !std::is_same_v<Kind, KeptShapes>) {
                     writer.write(shape, *mesh);
                 }
             },

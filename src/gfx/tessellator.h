@@ -16,7 +16,9 @@ namespace tav::gfx {
 // Edges are anti-aliased by a feather one pixel wide, centred on the true edge: half a pixel in
 // the colour fades to transparent half a pixel outside. A stroke thinner than a pixel is drawn a
 // pixel wide with its colour scaled by its width. Textured rectangles and raw meshes are taken as
-// they are. Text is laid on the font atlas, `atlas_width` × `atlas_height` texels.
+// they are. Text is laid on the font atlas, `atlas_width` × `atlas_height` texels. Kept shapes
+// pass on their list's triangles as shared meshes, tessellating the list again only when it was
+// last tessellated at another scale or atlas size.
 std::vector<ClippedPrimitive> tessellate(std::span<const ClippedShape> shapes,
                                          float pixels_per_point, uint32_t atlas_width,
                                          uint32_t atlas_height);

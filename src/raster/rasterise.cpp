@@ -58,7 +58,7 @@ void measure_runs(std::span<const gfx::ClippedPrimitive> primitives, std::vector
     runs.clear();
     constexpr float infinity = std::numeric_limits<float>::infinity();
     for (const gfx::ClippedPrimitive& primitive : primitives) {
-        const auto* mesh = std::get_if<gfx::Mesh>(&primitive.primitive);
+        const gfx::Mesh* mesh = gfx::mesh_of(primitive);
         if (mesh == nullptr) continue;
         const std::size_t vertex_count = mesh->vertices.size();
         const std::size_t index_count = mesh->indices.size() / 3 * 3;
@@ -678,7 +678,7 @@ void rasterise_rows(std::span<const gfx::ClippedPrimitive> primitives,
     std::ranges::fill(written, WrittenColumns{});
     std::size_t first_run = 0;
     for (const gfx::ClippedPrimitive& primitive : primitives) {
-        const auto* mesh = std::get_if<gfx::Mesh>(&primitive.primitive);
+        const gfx::Mesh* mesh = gfx::mesh_of(primitive);
         if (mesh == nullptr) continue;
         const std::size_t run_count =
             (mesh->indices.size() / 3 + triangles_per_run - 1) / triangles_per_run;

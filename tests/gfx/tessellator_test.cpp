@@ -557,6 +557,44 @@ TEST(Tessellator, ReusedBuffersGiveWhatFreshOnesGive) {
     }
 }
 
+// A kept list draws the triangles its shapes give, shared rather than copied, made again only at
+// a new scale or atlas size, each clip narrowed to the clip it is added with.
+TEST(Tessellator, KeptShapesShareTheirTrianglesUntilScaleOrAtlasChange) {
+    Painter own(screen, 2.0f);
+    own.add_circle({20, 20}, 8, ink);
+    own.child({{0, 0}, {50, 30}}).add_polyline({{0, 0}, {40, 10}, {5, 40}}, false, {2, ink});
+    const std::vector<ClippedPrimitive> direct = tessellated(own);
+    auto list = std::make_shared<KeptList>();
+    list->shapes = own.take_shapes();
+    EXPECT_TRUE(own.shapes().empty());
+
+    Painter frame(screen, 2.0f);
+    frame.add_kept(list);
+    frame.add_kept(nullptr);
+    const std::vector<ClippedPrimitive> first = tessellated(frame);
+    ASSERT_EQ(first.size(), direct.size());
+    for (std::size_t i = 0; i < first.size(); ++i) {
+        ASSERT_TRUE(std::holds_alternative<SharedMesh>(first[i].primitive));
+        EXPECT_EQ(first[i].clip, direct[i].clip);
+        EXPECT_EQ(mesh_of(first[i])->vertices, std::get<Mesh>(direct[i].primitive).vertices);
+        EXPECT_EQ(mesh_of(first[i])->indices, std::get<Mesh>(direct[i].primitive).indices);
+    }
+    EXPECT_EQ(mesh_of(tessellated(frame)[0]), mesh_of(first[0]));
+    EXPECT_NE(mesh_of(tessellate(frame.shapes(), 2.0f, 64, 128)[0]), mesh_of(first[0]));
+    const std::vector<ClippedPrimitive> finer = tessellate(frame.shapes(), 3.0f, 64, 128);
+    EXPECT_EQ(finer[0].clip, (Rect{{0, 0}, {3000, 3000}}));
+
+    Painter narrow(screen, 1.0f);
+    narrow.child({{10, 0}, {30, 100}}).add_kept(list);
+    const std::vector<ClippedPrimitive> narrowed = tessellated(narrow);
+    ASSERT_EQ(narrowed.size(), 2u);
+    EXPECT_EQ(narrowed[0].clip, (Rect{{10, 0}, {30, 100}}));
+    EXPECT_EQ(narrowed[1].clip, (Rect{{10, 0}, {30, 30}}));
+    Painter outside(screen, 1.0f);
+    outside.child({{60, 40}, {70, 50}}).add_kept(list);
+    EXPECT_EQ(tessellated(outside).size(), 1u);  // the polyline's clip misses it
+}
+
 TEST(Tessellator, DegenerateShapesGiveNothing) {
     const std::pair<const char*, std::function<void(Painter&)>> cases[] = {
         {"circle of radius 0",

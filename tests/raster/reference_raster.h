@@ -226,7 +226,7 @@ inline void reference_rasterise(std::span<const gfx::ClippedPrimitive> primitive
                                 const TextureStore& textures, std::span<uint8_t> frame,
                                 uint32_t width, uint32_t height) {
     for (const gfx::ClippedPrimitive& primitive : primitives) {
-        const auto* mesh = std::get_if<gfx::Mesh>(&primitive.primitive);
+        const gfx::Mesh* mesh = gfx::mesh_of(primitive);
         if (mesh == nullptr) continue;
         const auto texture = textures.find(mesh->texture);
         if (texture == textures.end()) continue;

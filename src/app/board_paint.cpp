@@ -9,14 +9,10 @@
 #include "app/board_geometry.h"
 #include "base/vec2_ops.h"
 #include "board/board_background.h"
-#include "cards/browser_search.h"
-#include "library/drawing_art.h"
 #include "model/board_width.h"
 #include "model/views.h"
 #include "render/element_size.h"
 #include "render/fonts/painted_line.h"
-#include "render/item_painter.h"
-#include "render/paint_context.h"
 
 namespace tav {
 namespace {
@@ -43,8 +39,6 @@ constexpr float arrow_tip = 25.0f;
 constexpr float arrow_head = 4.0f;
 constexpr float arrow_head_angle = 36.0f;  // degrees
 constexpr float hint_text = 18.0f;
-// Strokes are thinned to what shows at the board's size: a quarter pixel.
-constexpr float thin_pixels = 0.25f;
 
 const gfx::Color32 camera_colour = gfx::premultiplied(70, 130, 220, 210);
 const gfx::Color32 badge_colour = gfx::premultiplied(110, 110, 125, 170);
@@ -94,21 +88,6 @@ void paint_dots(const Project& project, const BoardViewport& view, gfx::Painter&
         for (float x = std::floor(from.x / step) * step; x < to.x; x += step)
             painter.add_circle(board_to_screen(view, {x, y}), dot_radius, colour);
     }
-}
-
-void paint_items(const Project& project, const BoardViewport& view, const BoardTextures& textures,
-                 GuiContext& gui, gfx::Painter& painter) {
-    BoardTextureSource source(textures, gui.textures);
-    const PaintContext context{.boil_frame = std::nullopt,
-                               .fonts = gui.fonts,
-                               .left_handed = project.left_handed,
-                               .motion = project.motion,
-                               .find_drawing = library_drawing,
-                               .textures = &source,
-                               .browser_found = browser_available,
-                               .thin_tolerance = thin_pixels / painter.pixels_per_point()};
-    for (const Element& element : project.elements)
-        paint_element(painter, context, view, element, 1.0f, 0.0f, -1.0f, false);
 }
 
 void paint_badges(const Project& project, std::optional<std::size_t> selection,
@@ -209,11 +188,12 @@ gfx::Color32 dot_colour(Rgb background) {
 
 void paint_board_view(const Project& project, std::optional<std::size_t> selection,
                       const std::optional<BoardDrag>& drag, const BoardViewport& view,
-                      const BoardTextures& textures, GuiContext& gui, gfx::Painter& painter) {
+                      const BoardTextures& textures, GuiContext& gui, KeptBoardItems& kept,
+                      gfx::Painter& painter) {
     gfx::Painter clipped = painter.child(view.rect);
     paint_board_background(textures, project.texture, project.background, clipped, view.rect);
     paint_dots(project, view, clipped);
-    paint_items(project, view, textures, gui, clipped);
+    paint_board_items(project, view, textures, gui, kept, clipped);
     paint_badges(project, selection, view, gui, clipped);
     if (selection && *selection < project.elements.size())
         paint_selection(project, *selection, drag, view, gui, clipped);

@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "app/board_drag.h"
+#include "app/board_items.h"
 #include "board/board_textures.h"
 #include "board/gui_context.h"
 #include "gfx/color.h"
@@ -31,10 +32,12 @@ float dot_step(float scale);
 gfx::Color32 dot_colour(Rgb background);
 
 // Paints the board view into `painter`, clipped to the view: the board with its dots, every item
-// fully drawn and still, the order badges, the selected item's outline, handles, anchor marker and
-// camera frame, and the hint on an empty board. Reads textures prepared for the project.
+// fully drawn and still (unchanged ones from `kept`), the order badges, the selected item's
+// outline, handles, anchor marker and camera frame, and the hint on an empty board. Reads textures
+// prepared for the project.
 void paint_board_view(const Project& project, std::optional<std::size_t> selection,
                       const std::optional<BoardDrag>& drag, const BoardViewport& view,
-                      const BoardTextures& textures, GuiContext& gui, gfx::Painter& painter);
+                      const BoardTextures& textures, GuiContext& gui, KeptBoardItems& kept,
+                      gfx::Painter& painter);
 
 }  // namespace tav

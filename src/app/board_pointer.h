@@ -5,6 +5,7 @@
 
 #include "app/board_drag.h"
 #include "app/board_input.h"
+#include "app/board_items.h"
 #include "base/geometry.h"
 #include "model/project.h"
 #include "render/board_viewport.h"
@@ -21,6 +22,7 @@ struct BoardEdit {
     bool& view_fitted;
     std::optional<BoardDrag>& board_drag;
     bool& open_content_section;  // asks the inspector to focus the selected text
+    KeptBoardItems& kept_items;
 };
 
 // Pick radii around the selected item's marks, in points.

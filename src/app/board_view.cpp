@@ -22,7 +22,8 @@ BoardViewFrame board_view(const BoardEdit& edit, const BoardInput& input,
         view.zoom = edit.view_zoom;
     }
     const BoardCursor cursor = run_board_pointer(edit, view, input, gui.fonts);
-    paint_board_view(edit.project, edit.selection, edit.board_drag, view, textures, gui, painter);
+    paint_board_view(edit.project, edit.selection, edit.board_drag, view, textures, gui,
+                     edit.kept_items, painter);
     return {.viewport = view, .cursor = cursor};
 }
 

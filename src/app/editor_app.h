@@ -11,6 +11,7 @@
 
 #include "ai/device_report.h"
 #include "app/board_drag.h"
+#include "app/board_items.h"
 #include "app/editor_records.h"
 #include "base/geometry.h"
 #include "board/board_textures.h"
@@ -51,6 +52,7 @@ struct EditorApp {
     std::string library_search;
     std::string library_category = "All";
     BoardTextures textures;
+    KeptBoardItems kept_items;  // the board view's items painted in earlier frames
     uint32_t frames = 0;
     std::optional<std::filesystem::path> screenshot;
     bool screenshot_asked = false;

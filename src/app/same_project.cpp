@@ -112,4 +112,8 @@ bool same_project(const Project& a, const Project& b) {
     return Same{}(a, b);
 }
 
+bool same_element(const Element& a, const Element& b) {
+    return Same{}(a, b);
+}
+
 }  // namespace tav

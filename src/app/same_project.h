@@ -9,4 +9,7 @@ namespace tav {
 // as a change in every frame. Stops at the first difference; allocates nothing.
 bool same_project(const Project& a, const Project& b);
 
+// The same comparison for one item.
+bool same_element(const Element& a, const Element& b);
+
 }  // namespace tav

@@ -85,8 +85,8 @@ BoardViewport board_panel(EditorApp& app, GuiCtx& ctx, const gfx::Rect& rect,
                                ImGuiButtonFlags_MouseButtonMiddle);
     const BoardInput input = board_input_from_imgui(rect, gesture);
 
-    const BoardEdit edit{app.project,     app.selection,  app.view_centre,         app.view_zoom,
-                         app.view_fitted, app.board_drag, app.open_content_section};
+    const BoardEdit edit{app.project,     app.selection,  app.view_centre,          app.view_zoom,
+                         app.view_fitted, app.board_drag, app.open_content_section, app.kept_items};
     gfx::Painter painter(rect, ImGui::GetIO().DisplayFramebufferScale.x);
     const BoardViewFrame frame = board_view(edit, input, app.textures, ctx.gui, painter);
     paint_in_window(std::move(painter));

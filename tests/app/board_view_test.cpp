@@ -57,8 +57,11 @@ struct Board {
     gfx::Textures store;
     BoardTextures textures;
     GuiContext gui{.fonts = fonts, .textures = store, .repaint = {}};
+    KeptBoardItems kept;
 
-    BoardEdit edit() { return {project, selection, centre, zoom, fitted, drag, open_content}; }
+    BoardEdit edit() {
+        return {project, selection, centre, zoom, fitted, drag, open_content, kept};
+    }
     BoardViewport view(gfx::Rect rect = full_view) {
         return make_board_viewport(rect, centre, zoom, project.shape);
     }
@@ -396,7 +399,7 @@ TEST(BoardPointer, HoverCursorFollowsThePickOrder) {
 gfx::Painter paint_board(Board& b) {
     gfx::Painter painter(full_view, 1.0f);
     b.fonts.fonts.begin_frame();
-    paint_board_view(b.project, b.selection, b.drag, b.view(), b.textures, b.gui, painter);
+    paint_board_view(b.project, b.selection, b.drag, b.view(), b.textures, b.gui, b.kept, painter);
     return painter;
 }
 

@@ -151,6 +151,55 @@ void GlPainter::prepare(gfx::Fonts& fonts, gfx::Textures& textures) {
         gfx::tessellate_into(primitives_[k], painters_[k].shapes(), painters_[k].pixels_per_point(),
                              atlas.width, atlas.height);
     }
+    upload_meshes();
+}
+
+void GlPainter::upload_meshes() {
+    std::size_t vertex_count = 0;
+    std::size_t index_count = 0;
+    for (std::size_t k = 0; k < painters_.size(); ++k) {
+        for (const gfx::ClippedPrimitive& primitive : primitives_[k]) {
+            if (const gfx::Mesh* mesh = gfx::mesh_of(primitive)) {
+                vertex_count += mesh->vertices.size();
+                index_count += mesh->indices.size();
+            }
+        }
+    }
+    uploaded_ = false;
+    if (vertex_count == 0 || index_count == 0) return;
+    glBindVertexArray(vertex_array_);
+    glBindBuffer(GL_ARRAY_BUFFER, vertex_buffer_);
+    const auto vertex_bytes = static_cast<GLsizeiptr>(vertex_count * sizeof(gfx::Vertex));
+    const auto index_bytes = static_cast<GLsizeiptr>(index_count * sizeof(uint32_t));
+    glBufferData(GL_ARRAY_BUFFER, vertex_bytes, nullptr, GL_STREAM_DRAW);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, index_bytes, nullptr, GL_STREAM_DRAW);
+    constexpr GLbitfield access = GL_MAP_WRITE_BIT | GL_MAP_INVALIDATE_BUFFER_BIT;
+    auto* vertices =
+        static_cast<gfx::Vertex*>(glMapBufferRange(GL_ARRAY_BUFFER, 0, vertex_bytes, access));
+    auto* indices =
+        static_cast<uint32_t*>(glMapBufferRange(GL_ELEMENT_ARRAY_BUFFER, 0, index_bytes, access));
+    if (vertices != nullptr && indices != nullptr) {
+        if (first_indices_.size() < painters_.size()) first_indices_.resize(painters_.size());
+        // Indices count from the buffer's start, so that neighbouring meshes draw as one.
+        uint32_t base = 0;
+        std::size_t at = 0;
+        for (std::size_t k = 0; k < painters_.size(); ++k) {
+            first_indices_[k].clear();
+            for (const gfx::ClippedPrimitive& primitive : primitives_[k]) {
+                first_indices_[k].push_back(at);
+                const gfx::Mesh* mesh = gfx::mesh_of(primitive);
+                if (mesh == nullptr) continue;
+                std::ranges::copy(mesh->vertices, vertices + base);
+                for (const uint32_t index : mesh->indices)
+                    indices[at++] = index + base;
+                base += static_cast<uint32_t>(mesh->vertices.size());
+            }
+        }
+        uploaded_ = true;
+    }
+    if (vertices != nullptr) glUnmapBuffer(GL_ARRAY_BUFFER);
+    if (indices != nullptr) glUnmapBuffer(GL_ELEMENT_ARRAY_BUFFER);
+    glBindVertexArray(0);
 }
 
 void GlPainter::finish_frame() {
@@ -263,7 +312,10 @@ void GlPainter::setup_state(float width, float height) {
 }
 
 void GlPainter::draw(std::size_t index, const ImDrawCmd& command) {
-    if (index >= painters_.size() || index >= primitives_.size()) return;
+    if (index >= painters_.size() || index >= primitives_.size() ||
+        index >= first_indices_.size()) {
+        return;
+    }
     const ImDrawData* data = ImGui::GetDrawData();
     const ImVec2 scale = data->FramebufferScale;
     const float width = data->DisplaySize.x * scale.x;
@@ -274,15 +326,31 @@ void GlPainter::draw(std::size_t index, const ImDrawCmd& command) {
                           {(command.ClipRect.z - data->DisplayPos.x) * scale.x,
                            (command.ClipRect.w - data->DisplayPos.y) * scale.y}};
     setup_state(width, height);
-    for (const gfx::ClippedPrimitive& primitive : primitives_[index]) {
+    const std::vector<gfx::ClippedPrimitive>& list = primitives_[index];
+    std::size_t k = 0;
+    while (k < list.size()) {
+        const gfx::ClippedPrimitive& primitive = list[k];
         if (const auto* callback = std::get_if<gfx::PaintCallback>(&primitive.primitive)) {
             if (callback->run) callback->run();
             setup_state(width, height);
+            ++k;
             continue;
         }
-        const auto& mesh = std::get<gfx::Mesh>(primitive.primitive);
-        if (mesh.indices.empty()) continue;
-        const auto texture = textures_.find(mesh.texture);
+        const gfx::Mesh* mesh = gfx::mesh_of(primitive);
+        const std::size_t first = k;
+        // The meshes after it with its clip and texture lie next in the buffers: one draw.
+        std::size_t count = 0;
+        for (; k < list.size(); ++k) {
+            const gfx::Mesh* next = gfx::mesh_of(list[k]);
+            if (next == nullptr || list[k].clip != primitive.clip ||
+                (mesh != nullptr && next->texture != mesh->texture)) {
+                break;
+            }
+            count += next->indices.size();
+        }
+        if (k == first) ++k;  // an empty shared mesh
+        if (mesh == nullptr || count == 0 || !uploaded_) continue;
+        const auto texture = textures_.find(mesh->texture);
         if (texture == textures_.end()) continue;
         const float x0 = std::max(primitive.clip.min.x, outer.min.x);
         const float y0 = std::max(primitive.clip.min.y, outer.min.y);
@@ -295,14 +363,9 @@ void GlPainter::draw(std::size_t index, const ImDrawCmd& command) {
                   static_cast<GLsizei>(std::ceil(x1)) - left,
                   static_cast<GLsizei>(std::ceil(y1)) - top);
         glBindTexture(GL_TEXTURE_2D, texture->second.name);
-        glBufferData(GL_ARRAY_BUFFER,
-                     static_cast<GLsizeiptr>(mesh.vertices.size() * sizeof(gfx::Vertex)),
-                     mesh.vertices.data(), GL_STREAM_DRAW);
-        glBufferData(GL_ELEMENT_ARRAY_BUFFER,
-                     static_cast<GLsizeiptr>(mesh.indices.size() * sizeof(uint32_t)),
-                     mesh.indices.data(), GL_STREAM_DRAW);
-        glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(mesh.indices.size()), GL_UNSIGNED_INT,
-                       nullptr);
+        glDrawElements(
+            GL_TRIANGLES, static_cast<GLsizei>(count), GL_UNSIGNED_INT,
+            reinterpret_cast<const void*>(first_indices_[index][first] * sizeof(uint32_t)));
     }
 }
 

@@ -53,6 +53,8 @@ class GlPainter {
     void setup_state(float width, float height);
     void apply_texture(gfx::TextureId id, const gfx::ImageDelta& delta);
     void update_font_texture(gfx::Fonts& fonts, bool whole);
+    // Every painter's triangles into the buffers, in one upload per frame.
+    void upload_meshes();
 
     unsigned int program_ = 0;
     int screen_size_location_ = -1;
@@ -68,6 +70,9 @@ class GlPainter {
     std::vector<gfx::Painter> painters_;
     // Kept from frame to frame: a frame like the last one tessellates without allocating.
     std::vector<std::vector<gfx::ClippedPrimitive>> primitives_;
+    // Per painter and primitive: where its indices start in the index buffer.
+    std::vector<std::vector<std::size_t>> first_indices_;
+    bool uploaded_ = false;
 };
 
 // Draws `painter` at this point of the current ImGui window, through the current context's back

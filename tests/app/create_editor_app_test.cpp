@@ -47,6 +47,8 @@ std::vector<std::string> offered(const EditorApp& app) {
 
 TEST(CreateEditorApp, StartsOnTheStarterProject) {
     DataHome home;
+    // The seam outlives the editor, whose textures go back to the seam's store.
+    test::EditorFixture f;
     const auto app = create_editor_app({});
 
     const Project& p = app->project;
@@ -102,7 +104,6 @@ TEST(CreateEditorApp, StartsOnTheStarterProject) {
     EXPECT_EQ(app->autosave_claim->path.parent_path(), home.autosave_folder());
     EXPECT_TRUE(fs::exists(app->autosave_claim->path));
 
-    test::EditorFixture f;
     EXPECT_EQ(app->frames, 0u);
     update(*app, f.next_frame(0), {});
     EXPECT_EQ(app->frames, 1u);

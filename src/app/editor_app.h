@@ -12,12 +12,16 @@
 #include "ai/device_report.h"
 #include "app/board_drag.h"
 #include "app/board_items.h"
+#include "app/dialog_result.h"
 #include "app/editor_records.h"
+#include "app/task_outcome.h"
+#include "base/channel.h"
 #include "base/geometry.h"
 #include "board/board_textures.h"
 #include "export/export_records.h"
 #include "model/autosave_files.h"
 #include "model/project.h"
+#include "platform/file_stamp.h"
 #include "render/fonts/font_manager.h"
 
 namespace tav {
@@ -32,8 +36,7 @@ struct EditorApp {
     std::vector<Project> undo_stack;  // oldest first, at most max_undo_steps
     std::vector<Project> redo_stack;  // the most recently undone last
     std::optional<std::filesystem::path> path;
-    std::optional<std::filesystem::file_time_type>
-        file_stamp;  // `path`'s time when last read or written
+    std::optional<FileStamp> file_stamp;  // `path` as last read or written
     bool unsaved = false;
     double last_file_check = 0;  // input time
     double last_autosave = 0;    // input time
@@ -73,7 +76,9 @@ struct EditorApp {
     std::vector<Shape> export_shape_list;
     uint32_t quality = 1080;
 
-    // Jobs and messages.
+    // Jobs and messages. The editor keeps a sending end of each channel to clone for workers.
+    Channel<DialogResult> dialogs = make_channel<DialogResult>();
+    Channel<TaskOutcome> task_results = make_channel<TaskOutcome>();
     std::vector<Task> tasks;  // oldest first
     std::optional<std::string> status;
     double status_time = 0;  // input time

@@ -3,11 +3,11 @@
 #include <expected>
 #include <optional>
 #include <string>
-#include <system_error>
 #include <utility>
 
 #include "model/project_file.h"
 #include "model/project_text.h"
+#include "platform/file_stamp.h"
 
 namespace tav {
 
@@ -26,9 +26,7 @@ bool open_project_file(EditorApp& app, const std::filesystem::path& path) {
     app.view_fitted = false;
     app.selection.reset();
     app.textures.textures.clear();
-    std::error_code error;
-    const auto written = std::filesystem::last_write_time(path, error);
-    app.file_stamp = error ? std::nullopt : std::optional(written);
+    app.file_stamp = read_file_stamp(path);
     return true;
 }
 

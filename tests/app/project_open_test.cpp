@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "model/project_file.h"
+#include "platform/file_stamp.h"
 #include "tests/app/editor_fixture.h"
 #include "tests/platform/test_files.h"
 
@@ -49,7 +50,7 @@ TEST(OpenProjectFile, RefusesAllButRegularFilesHoldingAProject) {
     EXPECT_TRUE(f.app->undo_stack.empty());
     EXPECT_FALSE(f.app->unsaved || f.app->selection || f.app->view_fitted);
     EXPECT_EQ(f.app->path, dir / "good.tavrodoc");
-    EXPECT_EQ(f.app->file_stamp, fs::last_write_time(dir / "good.tavrodoc"));
+    EXPECT_EQ(f.app->file_stamp, read_file_stamp(dir / "good.tavrodoc"));
 }
 
 }  // namespace

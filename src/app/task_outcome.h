@@ -46,11 +46,17 @@ struct ServiceSwitched {  // "service"
     bool failed = false;
 };
 
+struct JobStopped {  // any job whose worker failed inside: its key and the sentence to show
+    std::string key;
+    std::string message;
+};
+
 }  // namespace task_outcome
 
 using TaskOutcome =
     std::variant<task_outcome::MachineChecked, task_outcome::ModelInstalled,
                  task_outcome::VoiceOverMade, task_outcome::MusicMade, task_outcome::ThorVgFetched,
-                 task_outcome::CardEngineFetched, task_outcome::ServiceSwitched>;
+                 task_outcome::CardEngineFetched, task_outcome::ServiceSwitched,
+                 task_outcome::JobStopped>;
 
 }  // namespace tav

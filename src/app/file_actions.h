@@ -1,0 +1,29 @@
+#pragma once
+
+#include <filesystem>
+#include <optional>
+
+#include "app/editor_app.h"
+#include "app/gui_ctx.h"
+
+namespace tav {
+
+// The file actions of the editor, on the window's thread. An action given as `then` runs only
+// after a successful save; a failed or cancelled save drops it.
+
+// New: a blank project with a new history and no path. Open: starts the open dialog. Quit: lets
+// the window close and tells it to. None does nothing.
+void run_file_action(EditorApp& app, GuiCtx& ctx, std::optional<FileAction> action);
+
+// Save: writes to `path`, then runs `then`; without a path it is Save as.
+void save_file(EditorApp& app, GuiCtx& ctx, std::optional<FileAction> then);
+
+// Save as: starts the save dialog, which carries `then` to the dialog's result.
+void save_file_as(EditorApp& app, GuiCtx& ctx, std::optional<FileAction> then);
+
+// Records pending edits, then writes the project whole to `target` (links followed, permissions
+// kept). On success `path` becomes `target`, nothing is unsaved, the stamp is read anew and the
+// status says "Saved {name}"; on failure "Couldn't save: {reason}" and nothing else changes.
+bool write_project_file(EditorApp& app, GuiCtx& ctx, const std::filesystem::path& target);
+
+}  // namespace tav

@@ -53,10 +53,9 @@ struct JobStopped {  // any job whose worker failed inside: its key and the sent
 
 }  // namespace task_outcome
 
-using TaskOutcome =
-    std::variant<task_outcome::MachineChecked, task_outcome::ModelInstalled,
-                 task_outcome::VoiceOverMade, task_outcome::MusicMade, task_outcome::ThorVgFetched,
-                 task_outcome::CardEngineFetched, task_outcome::ServiceSwitched,
-                 task_outcome::JobStopped>;
+using TaskOutcome = std::variant<task_outcome::MachineChecked, task_outcome::ModelInstalled,
+                                 task_outcome::VoiceOverMade, task_outcome::MusicMade,
+                                 task_outcome::ThorVgFetched, task_outcome::CardEngineFetched,
+                                 task_outcome::ServiceSwitched, task_outcome::JobStopped>;
 
 }  // namespace tav

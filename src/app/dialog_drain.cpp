@@ -1,0 +1,55 @@
+#include "app/dialog_drain.h"
+
+#include <expected>
+#include <utility>
+#include <variant>
+
+#include "app/file_actions.h"
+#include "app/project_open.h"
+#include "app/status_message.h"
+#include "model/project.h"
+
+namespace tav {
+namespace {
+
+// Where the pen tip lies in a hand picture the user brings, as a fraction of its size.
+constexpr Vec2 own_hand_tip{0.08f, 0.08f};
+
+struct ApplyDialogResult {
+    EditorApp& app;
+    GuiCtx& ctx;
+    const ResultActions& actions;
+
+    void operator()(const dialog_result::Open& open) const {
+        if (!open_project_file(app, open.path))
+            set_status_message(app, ctx, "That file isn't a Tavrolin project.");
+    }
+    void operator()(const dialog_result::SaveAs& save) const {
+        if (write_project_file(app, ctx, save.path)) run_file_action(app, ctx, save.then);
+    }
+    void operator()(const dialog_result::Picture& picture) const {
+        if (actions.import_picture) actions.import_picture(app, ctx, picture.path, std::nullopt);
+    }
+    void operator()(const dialog_result::Music& music) const {
+        app.project.music = music.path.string();
+        app.project.music_bpm.reset();
+    }
+    void operator()(const dialog_result::ExportTarget& target) const {
+        if (actions.export_to) actions.export_to(app, ctx, target.path);
+    }
+    void operator()(const dialog_result::HandPicture& hand) const {
+        app.project.hand_photo =
+            HandPhoto{.path = hand.path.string(), .tip = own_hand_tip, .scale = 1.0f};
+        app.project.hand_look = HandLook::Photo;
+    }
+};
+
+}  // namespace
+
+void drain_dialog_results(EditorApp& app, GuiCtx& ctx, const ResultActions& actions) {
+    const ApplyDialogResult apply{app, ctx, actions};
+    while (std::expected<DialogResult, RecvError> result = app.dialogs.rx.try_recv())
+        std::visit(apply, *result);
+}
+
+}  // namespace tav

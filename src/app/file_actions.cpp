@@ -1,0 +1,91 @@
+#include "app/file_actions.h"
+
+#include <expected>
+#include <string>
+#include <utility>
+
+#include <fmt/core.h>
+
+#include "app/dialog_workers.h"
+#include "app/edit_history.h"
+#include "app/status_message.h"
+#include "model/autosave_files.h"
+#include "model/project.h"
+#include "model/project_file.h"
+#include "platform/atomic_file.h"
+#include "platform/errno_text.h"
+#include "platform/file_stamp.h"
+#include "platform/unicode.h"
+
+namespace tav {
+namespace {
+
+void start_new_project(EditorApp& app) {
+    app.project = new_project();
+    app.committed = app.project;
+    app.undo_stack.clear();
+    app.redo_stack.clear();
+    app.path.reset();
+    app.unsaved = false;
+    app.view_fitted = false;
+    app.selection.reset();
+}
+
+bool save_failed(EditorApp& app, const GuiCtx& ctx, std::string_view reason) {
+    set_status_message(app, ctx, fmt::format("Couldn't save: {}", reason));
+    return false;
+}
+
+}  // namespace
+
+void run_file_action(EditorApp& app, GuiCtx& ctx, std::optional<FileAction> action) {
+    if (!action) return;
+    switch (*action) {
+        case FileAction::New:
+            start_new_project(app);
+            break;
+        case FileAction::Open:
+            start_open_dialog(app, ctx);
+            break;
+        case FileAction::Quit:
+            app.close_allowed = true;
+            ctx.close = true;
+            break;
+    }
+}
+
+void save_file(EditorApp& app, GuiCtx& ctx, std::optional<FileAction> then) {
+    if (!app.path) {
+        save_file_as(app, ctx, then);
+        return;
+    }
+    const std::filesystem::path target = *app.path;
+    if (write_project_file(app, ctx, target)) run_file_action(app, ctx, then);
+}
+
+void save_file_as(EditorApp& app, GuiCtx& ctx, std::optional<FileAction> then) {
+    start_save_as_dialog(app, ctx, then);
+}
+
+bool write_project_file(EditorApp& app, GuiCtx& ctx, const std::filesystem::path& target) {
+    commit_changes(app);
+    const std::expected<std::string, std::string> text = project_to_json_pretty(app.project);
+    if (!text) return save_failed(app, ctx, text.error());
+    if (const std::expected<void, int> written = write_file_atomic_errno(target, *text); !written)
+        return save_failed(app, ctx, errno_text(written.error()));
+
+    app.file_stamp = read_file_stamp(target);
+    app.path = target;
+    app.unsaved = false;
+    // The autosave now holds older work than the file: it must not be offered after a crash.
+    // The next autosave claims a new file.
+    if (app.autosave_claim) {
+        release_autosave(*app.autosave_claim);
+        app.autosave_claim.reset();
+    }
+    set_status_message(app, ctx,
+                       fmt::format("Saved {}", to_valid_utf8(target.filename().string())));
+    return true;
+}
+
+}  // namespace tav

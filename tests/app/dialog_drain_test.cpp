@@ -12,7 +12,7 @@
 
 #include "app/edit_history.h"
 #include "model/project_file.h"
-#include "tests/app/dialog_starts_stub.h"
+#include "tests/app/dialog_starts.h"
 #include "tests/app/editor_fixture.h"
 #include "tests/platform/test_files.h"
 
@@ -86,12 +86,13 @@ TEST(DrainDialogResults, RunsTheWaitingActionOnlyAfterTheSaveWentThrough) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.target.string());
         test::EditorFixture f;
-        (void)test::take_dialog_starts();
+        const test::AnsweringDialogs dialogs;
         f.app->dialogs.tx.send(dialog_result::SaveAs{c.target, c.then});
         drain_dialog_results(*f.app, f.next_frame(2.0), {});
         EXPECT_EQ(fs::exists(c.target), c.written);
         EXPECT_EQ(f.ctx.close, c.written && c.then == FileAction::Quit);
-        EXPECT_EQ(test::take_dialog_starts().size(), c.written && c.then == FileAction::Open);
+        const std::size_t opened = c.written && c.then == FileAction::Open;
+        EXPECT_EQ(dialogs.take(*f.app, opened).size(), opened);
     }
 }
 

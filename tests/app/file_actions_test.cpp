@@ -20,7 +20,7 @@
 #include "app/window_title.h"
 #include "model/project_file.h"
 #include "platform/file_stamp.h"
-#include "tests/app/dialog_starts_stub.h"
+#include "tests/app/dialog_starts.h"
 #include "tests/app/editor_fixture.h"
 #include "tests/platform/test_files.h"
 
@@ -37,10 +37,10 @@ Project project_in(const fs::path& path) {
 TEST(SaveFile, WithoutAPathAsksWhereThenWritesTheChosenFile) {
     test::TempDir temp;
     test::EditorFixture f;
-    (void)test::take_dialog_starts();
+    const test::AnsweringDialogs dialogs;
     f.app->project.title = "Story";
     save_file(*f.app, f.ctx, FileAction::Quit);
-    EXPECT_EQ(test::take_dialog_starts(),
+    EXPECT_EQ(dialogs.take(*f.app, 1),
               (std::vector<DialogStart>{{DialogStart::save_as, FileAction::Quit}}));
     EXPECT_TRUE(test::names_in(temp.path()).empty());
     EXPECT_FALSE(f.app->status || f.ctx.close);
@@ -62,11 +62,11 @@ TEST(SaveFile, WithAPathWritesAtOnceWithThePendingEditRecorded) {
     test::TempDir temp;
     const fs::path intro = test::write_project(temp.path() / "intro.tavrodoc", 2);
     test::EditorFixture f;
-    (void)test::take_dialog_starts();
+    const test::AnsweringDialogs dialogs;
     f.app->path = intro;
     f.app->project.title = "Edited";
     save_file(*f.app, f.ctx, std::nullopt);
-    EXPECT_TRUE(test::take_dialog_starts().empty());
+    EXPECT_TRUE(dialogs.take(*f.app, 0).empty());
     EXPECT_EQ(project_in(intro).title, "Edited");
     EXPECT_EQ(f.app->status, "Saved intro.tavrodoc");
     // The edit is one undo step, and the history's last state is what the file holds.
@@ -243,13 +243,13 @@ TEST(RunFileAction, NewStartsABlankUntitledBoardAndLeavesTheFileAlone) {
 
 TEST(RunFileAction, OpenStartsTheDialogQuitClosesNoneDoesNothing) {
     test::EditorFixture f;
-    (void)test::take_dialog_starts();
+    const test::AnsweringDialogs dialogs;
     run_file_action(*f.app, f.ctx, std::nullopt);
-    EXPECT_TRUE(test::take_dialog_starts().empty());
+    EXPECT_TRUE(dialogs.take(*f.app, 0).empty());
     EXPECT_FALSE(f.app->close_allowed || f.ctx.close);
 
     run_file_action(*f.app, f.ctx, FileAction::Open);
-    EXPECT_EQ(test::take_dialog_starts(),
+    EXPECT_EQ(dialogs.take(*f.app, 1),
               (std::vector<DialogStart>{{DialogStart::open, std::nullopt}}));
     EXPECT_FALSE(f.ctx.close);
 
@@ -257,7 +257,7 @@ TEST(RunFileAction, OpenStartsTheDialogQuitClosesNoneDoesNothing) {
     EXPECT_TRUE(f.app->close_allowed && f.ctx.close);
 
     save_file_as(*f.app, f.ctx, FileAction::New);
-    EXPECT_EQ(test::take_dialog_starts(),
+    EXPECT_EQ(dialogs.take(*f.app, 1),
               (std::vector<DialogStart>{{DialogStart::save_as, FileAction::New}}));
 }
 

@@ -7,6 +7,7 @@
 #include "app/update.h"
 #include "panels/editor_drawing.h"
 #include "panels/window_runner.h"
+#include "platform/file_dialog.h"
 
 namespace tav {
 
@@ -22,8 +23,12 @@ int launch_editor(EditorLaunch launch) {
         }
         update(*app, ctx, drawing);
     };
-    // The editor's textures belong to the window's store, which ends with the window.
-    hooks.exit = [&app] { app.reset(); };
+    // The editor's textures belong to the window's store, which ends with the window. No file
+    // dialog outlives the editor.
+    hooks.exit = [&app] {
+        close_open_dialogs();
+        app.reset();
+    };
     return run_window({}, hooks);
 }
 

@@ -2,6 +2,7 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
@@ -18,6 +19,7 @@
 #include "model/project_file.h"
 #include "platform/folder_listing.h"
 #include "tests/app/editor_fixture.h"
+#include "tests/platform/fake_dialog_programs.h"
 #include "tests/platform/scoped_env.h"
 #include "tests/platform/test_files.h"
 
@@ -294,6 +296,32 @@ TEST(SaveQuestion, SaveWithAPathWritesThenCloses) {
     EXPECT_FALSE(f.app->unsaved);
     EXPECT_TRUE(f.ctx.close);
     EXPECT_EQ(f.app->pending_action, std::nullopt);
+}
+
+TEST(SaveQuestion, SaveWithoutAPathAsksForANameAndACancelLeavesEverything) {
+    const test::FakeDialogPrograms fakes;
+    fakes.write("zenity", "", 1);
+    SaveQuestionFixture f;
+    const test::ScopedEnv home("HOME", f.temp.path().string());
+    const test::ScopedEnv config("XDG_CONFIG_HOME", (f.temp.path() / "config").string());
+    f.frame(SaveChoice::none, true);
+    f.frame(SaveChoice::Save);
+    EXPECT_EQ(f.app->pending_action, std::nullopt);
+    EXPECT_FALSE(f.ctx.close);
+
+    // The dialog's worker ends with the cancel: the channel closes without a result.
+    { const Sender<DialogResult> dropped = std::move(f.app->dialogs.tx); }
+    const auto result =
+        f.app->dialogs.rx.recv_until(std::chrono::steady_clock::now() + std::chrono::seconds(20));
+    ASSERT_FALSE(result);
+    EXPECT_EQ(result.error(), RecvError::closed);
+    const auto args = fakes.args("zenity");
+    ASSERT_TRUE(args);
+    EXPECT_NE(std::ranges::find(*args, "--save"), args->end());
+    EXPECT_TRUE(f.app->unsaved);
+    EXPECT_EQ(f.app->path, std::nullopt);
+    EXPECT_EQ(f.app->project.title, "edited");
+    EXPECT_FALSE(f.app->close_allowed);
 }
 
 TEST(SaveQuestion, AFailedSaveDropsTheWaitingAction) {

@@ -10,6 +10,7 @@
 #include "gfx/png.h"
 #include "render/fonts/font_registry.h"
 #include "tests/app/editor_fixture.h"
+#include "tests/platform/scoped_env.h"
 #include "tests/platform/test_files.h"
 
 namespace tav {

@@ -1,7 +1,5 @@
 #include "app/file_prompts.h"
 
-#include <sys/stat.h>
-
 #include <algorithm>
 #include <chrono>
 #include <cstdint>

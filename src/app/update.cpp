@@ -1,6 +1,7 @@
 #include "app/update.h"
 
 #include "app/edit_history.h"
+#include "app/file_prompts.h"
 #include "app/same_project.h"
 #include "app/window_steps_p.h"
 #include "app/window_title.h"
@@ -68,6 +69,8 @@ void update(EditorApp& app, GuiCtx& ctx, const FrameDrawing& drawing) {
     // The player's panels take the frame while playing; the editing steps wait until it stops.
     if (app.playing) return;
     draw_editing_panels(app, ctx, drawing);
+    save_question_step(app, ctx, drawing.save_prompt);
+    recovery_step(app, ctx, drawing.recovery_prompt);
     record_undo_step(app, ctx);
     keep_title(app, ctx);
 }

@@ -4,6 +4,8 @@
 
 #include "panels/inspector_panel.h"
 #include "panels/panel_window.h"
+#include "panels/recovery_prompt.h"
+#include "panels/save_prompt.h"
 
 namespace tav {
 namespace {
@@ -35,6 +37,16 @@ FrameDrawing editor_drawing(EditingPanelsState& state) {
         begin_panel_window(spec_of(EditingPanel::board), rect);
         board_panel(app, ctx, rect, state.board_gesture);
         end_panel_window();
+    };
+    drawing.save_prompt = [](GuiCtx& ctx) {
+        SaveChoice choice = SaveChoice::none;
+        open_save_prompt(ctx, choice);
+        return choice;
+    };
+    drawing.recovery_prompt = [](GuiCtx& ctx, const RecoveryTexts& texts) {
+        RecoveryChoice choice = RecoveryChoice::none;
+        open_recovery_prompt(ctx, texts, choice);
+        return choice;
     };
     return drawing;
 }

@@ -1,6 +1,9 @@
 #include "app/update.h"
 
+#include "app/autosave_step.h"
+#include "app/dialog_drain.h"
 #include "app/edit_history.h"
+#include "app/file_following.h"
 #include "app/file_prompts.h"
 #include "app/same_project.h"
 #include "app/window_steps_p.h"
@@ -60,10 +63,13 @@ void keep_title(const EditorApp& app, GuiCtx& ctx) {
 
 }  // namespace
 
-void update(EditorApp& app, GuiCtx& ctx, const FrameDrawing& drawing) {
+void update(EditorApp& app, GuiCtx& ctx, const FrameDrawing& drawing,
+            const ResultActions& actions) {
     ++app.frames;
     font_steps(app, ctx);
     prepare_item_textures(app.textures, ctx.gui, app.project);
+    drain_dialog_results(app, ctx, actions);
+    follow_project_file(app, ctx);
     screenshot_step(app, ctx);
     close_request_step(app, ctx);
     // The player's panels take the frame while playing; the editing steps wait until it stops.
@@ -71,6 +77,7 @@ void update(EditorApp& app, GuiCtx& ctx, const FrameDrawing& drawing) {
     draw_editing_panels(app, ctx, drawing);
     save_question_step(app, ctx, drawing.save_prompt);
     recovery_step(app, ctx, drawing.recovery_prompt);
+    autosave_step(app, ctx);
     record_undo_step(app, ctx);
     keep_title(app, ctx);
 }

@@ -292,8 +292,10 @@ TEST(MusicWorker, AFailureCarriesNoTempo) {
     std::exit(fetched.version == "1.12.3" ? 0 : 1);
 }
 
-// The download loads the engine into the process for good: it runs in a child of its own.
+// The download loads the engine into the process for good: it runs in a child of its own,
+// started afresh, as earlier tests may have left threads running.
 TEST(ThorvgDownloadWorker, FetchesTheEngineFromThePackageIndex) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_EXIT(download_from_fixture_index(), testing::ExitedWithCode(0), "ok: 1.12.3");
 }
 

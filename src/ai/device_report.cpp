@@ -146,14 +146,6 @@ std::optional<std::string> python_line() {
     return run_captured(*python, {"--version"});
 }
 
-bool wanted_models_need_python() {
-    const std::string wanted = read_file_content(ai_dir() / "wanted.txt").value_or("");
-    return std::ranges::any_of(text_lines(wanted), [](std::string_view line) {
-        line = trim(line);
-        return !line.empty() && !has_speech_program(line);
-    });
-}
-
 // Every regular file under the folder, links to files or folders not followed nor counted.
 std::uintmax_t files_size(const fs::path& folder) {
     std::uintmax_t bytes = 0;
@@ -172,6 +164,14 @@ std::uintmax_t files_size(const fs::path& folder) {
 }
 
 }  // namespace
+
+bool wanted_models_need_python() {
+    const std::string wanted = read_file_content(ai_dir() / "wanted.txt").value_or("");
+    return std::ranges::any_of(text_lines(wanted), [](std::string_view line) {
+        line = trim(line);
+        return !line.empty() && !has_speech_program(line);
+    });
+}
 
 DeviceFiles device_files() {
     return files_setting().get();

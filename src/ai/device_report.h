@@ -32,6 +32,10 @@ struct DeviceReport {
 // leaves its fields empty, zero or false. Blocks for seconds: call it off the interface thread.
 DeviceReport device_report();
 
+// Whether wanted.txt lists a model other than the speech program's, which needs the private
+// Python setup.
+bool wanted_models_need_python();
+
 // The disk the AI folder takes once no wanted model needs the private Python setup, so its removal
 // can be offered: none without an environment, while "wanted.txt" lists a model other than the
 // speech program's, or when it is 0.05 GB or less. Links count nothing.

@@ -13,6 +13,7 @@
 #include "cards/card_renderer.h"
 #include "mcp/catalogue/json_values.h"
 #include "mcp/item_args.h"
+#include "render/card_fit.h"
 #include "render/card_key.h"
 
 namespace tav {
@@ -20,36 +21,6 @@ namespace tav {
 using nlohmann::json;
 
 namespace {
-
-// A rendered height within this of the old one counts as unchanged.
-constexpr float card_height_tolerance = 0.5f;
-constexpr float shortest_card_draw_secs = 0.5f;
-
-// The reveals a card that animates itself replaces by its own entrance.
-bool reveal_hides_card_motion(Reveal reveal) {
-    return reveal == Reveal::Draw || reveal == Reveal::Wipe || reveal == Reveal::Stages;
-}
-
-// Takes the render's measures into the item; when they differ from what it held, sets the
-// entrance and drawing time that suit a card of that sort.
-void fit_card_to_render(Element& item, Web& web, const Baked& baked) {
-    const float frames = static_cast<float>(baked.frames);
-    const bool changed = std::abs(web.h - baked.h) > card_height_tolerance ||
-                         web.frames != frames || web.fps != baked.fps;
-    const float old_frames = web.frames;
-    web.h = baked.h;
-    web.frames = frames;
-    web.fps = baked.fps;
-    if (!changed) return;
-    if (baked.frames != 0) {
-        if (!(old_frames > 0.0f) && reveal_hides_card_motion(item.reveal)) {
-            item.reveal = Reveal::Instant;
-        }
-        item.draw_secs = std::max(baked.secs, shortest_card_draw_secs);
-    } else if (item.reveal == Reveal::Instant) {
-        item.reveal = Reveal::Wipe;
-    }
-}
 
 // The call's "reveal" and "draw_secs", when it gives them: the agent's choice over the fit's.
 json card_timing_args(const json& args) {
@@ -78,7 +49,12 @@ std::expected<json, std::string> prepare_card_item(std::vector<Element>& items, 
     const std::expected<Baked, std::string> baked = render_card(*job);
     if (!baked) return std::unexpected(baked.error());
 
-    fit_card_to_render(items[index], std::get<Web>(items[index].kind), *baked);
+    Web& web = std::get<Web>(items[index].kind);
+    if (card_render_differs(web, *baked)) {
+        fit_card_to_render(items[index], web, *baked);
+    } else {
+        web.h = baked->h;
+    }
     if (const json timing = card_timing_args(args); !timing.empty()) {
         if (auto applied = apply_item_args(items, index, timing); !applied) {
             return std::unexpected(std::move(applied.error()));

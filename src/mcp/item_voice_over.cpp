@@ -1,6 +1,5 @@
 #include "mcp/item_voice_over.h"
 
-#include <algorithm>
 #include <filesystem>
 #include <utility>
 
@@ -9,15 +8,9 @@
 #include "ai/narration.h"
 #include "mcp/model_choice.h"
 #include "mcp/session_media.h"
+#include "model/voice_over.h"
 
 namespace tav {
-
-namespace {
-
-// How much longer than its clip a waiting item's drawing and pause last.
-constexpr float clip_tail_secs = 0.3f;
-
-}  // namespace
 
 std::expected<float, std::string> make_item_voice_over(McpSession& session, std::size_t index,
                                                        std::string_view text,
@@ -34,17 +27,12 @@ std::expected<float, std::string> make_item_voice_over(McpSession& session, std:
         speak_narration(model, voice, text, *folder / fmt::format("narration-{}", item.id));
     if (!clip) return std::unexpected(clip.error());
 
-    const float offset = item.narration ? item.narration->offset : 0.0f;
-    item.narration = Narration{.text = std::string(text),
-                               .model = std::string(model),
-                               .voice = std::string(voice),
-                               .audio = clip->path.string(),
-                               .secs = clip->secs,
-                               .offset = offset};
-    if (session.project.voice_pacing == VoicePacing::Wait &&
-        clip->secs + clip_tail_secs > item.draw_secs + item.pause_secs) {
-        item.pause_secs = std::max(clip->secs + clip_tail_secs - item.draw_secs, clip_tail_secs);
-    }
+    set_voice_over(item, session.project.voice_pacing,
+                   Narration{.text = std::string(text),
+                             .model = std::string(model),
+                             .voice = std::string(voice),
+                             .audio = clip->path.string(),
+                             .secs = clip->secs});
     return clip->secs;
 }
 

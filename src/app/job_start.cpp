@@ -1,0 +1,40 @@
+#include "app/job_start.h"
+
+#include <algorithm>
+#include <string>
+#include <system_error>
+#include <thread>
+#include <utility>
+
+#include <fmt/core.h>
+
+#include "model/data_folder.h"
+
+namespace tav {
+
+bool start_job(EditorApp& app, const GuiCtx& ctx, Task task, std::function<void(JobReply)> worker) {
+    if (std::ranges::any_of(app.tasks, [&](const Task& listed) { return listed.key == task.key; }))
+        return false;
+    try {
+        std::thread([worker = std::move(worker),
+                     reply = JobReply{app.task_results.tx, ctx.waker}]() mutable {
+            worker(std::move(reply));
+        }).detach();
+    } catch (const std::system_error&) {
+        return false;
+    }
+    app.tasks.push_back(std::move(task));
+    return true;
+}
+
+void start_system_test(EditorApp& app, const GuiCtx& ctx) {
+    start_job(app, ctx, Task{"Testing this computer…", std::string(device_job_key)},
+              machine_check_worker);
+}
+
+std::filesystem::path narration_clip_base(const std::optional<std::filesystem::path>& project_path,
+                                          uint64_t item_id) {
+    return media_folder(project_path) / fmt::format("narration-{}", item_id);
+}
+
+}  // namespace tav

@@ -1,0 +1,15 @@
+#pragma once
+
+#include "model/project.h"
+
+namespace tav {
+
+// How much longer than its clip a waiting item's drawing and pause last.
+inline constexpr float voice_over_tail_secs = 0.3f;
+
+// Gives the item a new voice-over: `narration` with the start offset of the one it replaces (0
+// without one). With Wait pacing an item whose drawing and pause would end less than 0.3 s after
+// the clip gets the pause that makes them end exactly then, at least 0.3 s.
+void set_voice_over(Element& item, VoicePacing pacing, Narration narration);
+
+}  // namespace tav

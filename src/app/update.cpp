@@ -1,17 +1,21 @@
 #include "app/update.h"
 
 #include "app/autosave_step.h"
+#include "app/card_frames_step.h"
 #include "app/dialog_drain.h"
 #include "app/edit_history.h"
 #include "app/file_following.h"
 #include "app/file_prompts.h"
 #include "app/same_project.h"
+#include "app/task_drain.h"
 #include "app/window_steps_p.h"
 #include "app/window_title.h"
 #include "board/prepare_textures.h"
 
 namespace tav {
 namespace {
+
+constexpr double task_repaint_secs = 0.25;
 
 const PanelHook& panel_hook(const FrameDrawing& drawing, EditingPanel panel) {
     switch (panel) {
@@ -68,7 +72,9 @@ void update(EditorApp& app, GuiCtx& ctx, const FrameDrawing& drawing,
     ++app.frames;
     font_steps(app, ctx);
     prepare_item_textures(app.textures, ctx.gui, app.project);
+    card_frames_step(app);
     drain_dialog_results(app, ctx, actions);
+    drain_task_outcomes(app, ctx, actions);
     follow_project_file(app, ctx);
     screenshot_step(app, ctx);
     close_request_step(app, ctx);
@@ -78,6 +84,8 @@ void update(EditorApp& app, GuiCtx& ctx, const FrameDrawing& drawing,
     save_question_step(app, ctx, drawing.save_prompt);
     recovery_step(app, ctx, drawing.recovery_prompt);
     autosave_step(app, ctx);
+    // Running jobs stay animated, and their outcomes are taken in promptly.
+    if (!app.tasks.empty()) repaint_after(ctx, task_repaint_secs);
     record_undo_step(app, ctx);
     keep_title(app, ctx);
 }

@@ -21,6 +21,7 @@
 #include "model/project_file.h"
 #include "panels/editor_drawing.h"
 #include "panels/zoom_bar.h"
+#include "tests/panels/editor_run.h"
 #include "tests/panels/window_fixture.h"
 #include "tests/platform/test_files.h"
 
@@ -37,21 +38,6 @@ gfx::Rect board_rect() {
     return board_rect_of(editing_layout({1360, 820}));
 }
 
-// Runs the editor's frame in the scripted window; `before` runs ahead of each frame's update.
-test::WindowRun run_editor(EditorApp& app, const test::WindowScript& script,
-                           const std::function<void(int frame)>& before = {}) {
-    EditingPanelsState panels;
-    const FrameDrawing drawing = editor_drawing(panels);
-    int frame = 0;
-    return test::run_scripted_window(
-        [&](GuiCtx& ctx) {
-            if (before) before(frame);
-            ++frame;
-            update(app, ctx, drawing);
-        },
-        script, [&app] { app.textures = {}; });
-}
-
 // The editor as `tavrolin --screenshot` starts it on `project` (the starter when none): the
 // picture it saves at frame 120.
 WindowPicture editor_screenshot(const test::TempDir& temp, std::optional<fs::path> project) {
@@ -59,7 +45,7 @@ WindowPicture editor_screenshot(const test::TempDir& temp, std::optional<fs::pat
     auto app = create_editor_app({.screenshot_out = out, .project = std::move(project)});
     test::WindowScript script;
     script.last_frame = 200;
-    const test::WindowRun run = run_editor(*app, script);
+    const test::WindowRun run = test::run_editor(*app, script);
     EXPECT_EQ(run.exit_code, 0);
     EXPECT_LT(run.frames, 200) << "the screenshot closes the window";
     auto saved = gfx::read_png(out);
@@ -155,7 +141,7 @@ TEST(EditorWindow, DraggingTheLightBulbMovesItAndUndoPutsItBack) {
     std::size_t steps_after_drag = 0;
     Vec2 moved_pos;
     // Undo as the editor's Ctrl+Z does; the keys step comes with the top bar's shortcuts.
-    const test::WindowRun run = run_editor(app, script, [&](int frame) {
+    const test::WindowRun run = test::run_editor(app, script, [&](int frame) {
         if (frame == 24) {
             steps_after_drag = app.undo_stack.size();
             moved_pos = app.project.elements[1].pos;
@@ -205,7 +191,7 @@ TEST(EditorWindow, ZoomBarStepsClampsAndRefits) {
     float after_plus = 0;
     float after_min = 0;
     bool unfitted = false;
-    const test::WindowRun run = run_editor(app, script, [&](int frame) {
+    const test::WindowRun run = test::run_editor(app, script, [&](int frame) {
         if (frame == 3) {
             fitted_zoom = app.view_zoom;
             app.view_zoom = 1.0f;

@@ -15,6 +15,7 @@
 #include "cli/render_jobs.h"
 #include "panels/editor_drawing.h"
 #include "panels/ui_fonts.h"
+#include "tests/panels/editor_run.h"
 #include "tests/panels/window_fixture.h"
 #include "tests/platform/scoped_env.h"
 #include "tests/platform/test_files.h"
@@ -33,22 +34,6 @@ EditorApp edited_starter() {
     app.project = starter_project();
     app.committed = app.project;
     return app;
-}
-
-// Runs the editor's frame in the scripted window; `after` runs after each frame's update, inside
-// the frame.
-test::WindowRun run_prompted_editor(EditorApp& app, const test::WindowScript& script,
-                                    const std::function<void(int frame)>& after = {}) {
-    EditingPanelsState panels;
-    const FrameDrawing drawing = editor_drawing(panels);
-    int frame = 0;
-    return test::run_scripted_window(
-        [&](GuiCtx& ctx) {
-            update(app, ctx, drawing);
-            if (after) after(frame);
-            ++frame;
-        },
-        script, [&app] { app.textures = {}; });
 }
 
 // The middle of the last button of the modal `id`'s row, whose labels are `row` in order: the
@@ -77,7 +62,7 @@ TEST(PromptsWindow, SaveQuestionOverTheDimmedEditor) {
     test::WindowScript script;
     script.captures = {8};
     script.last_frame = 10;
-    const test::WindowRun run = run_prompted_editor(app, script);
+    const test::WindowRun run = test::run_editor(app, script);
     ASSERT_EQ(run.exit_code, 0);
     EXPECT_EQ(app.pending_action, FileAction::Quit);
     test::expect_window_matches_golden("save-prompt", run.pictures.at(8));
@@ -100,7 +85,7 @@ TEST(PromptsWindow, OnlyItsButtonsAnswerTheSaveQuestion) {
     script.events.push_back({12, [&](WindowEvents& e) { e.pointer_moved(cancel); }});
     script.events.push_back({13, [](WindowEvents& e) { e.button(0, true); }});
     script.events.push_back({14, [](WindowEvents& e) { e.button(0, false); }});
-    const test::WindowRun run = run_prompted_editor(app, script, [&](int frame) {
+    const test::WindowRun run = test::run_editor(app, script, {}, [&](int frame) {
         if (frame == 10) {
             after_escape_and_click = app.pending_action;
             cancel = last_button_centre("##save_prompt", {"Save", "Don't save", "Cancel"});
@@ -134,7 +119,7 @@ TEST(PromptsWindow, RecoveryDialogWithACrashReport) {
     test::WindowScript script;
     script.captures = {8};
     script.last_frame = 10;
-    const test::WindowRun run = run_prompted_editor(app, script);
+    const test::WindowRun run = test::run_editor(app, script);
     fs::remove_all(fixed_data_home);
     ASSERT_EQ(run.exit_code, 0);
     EXPECT_EQ(app.recoverable.size(), 1u);

@@ -2,25 +2,18 @@
 
 #include <unistd.h>
 
-#include <chrono>
-#include <cstdint>
 #include <expected>
 #include <optional>
 #include <string>
 #include <utility>
 
+#include "cli/render_jobs.h"
 #include "model/autosave_files.h"
 #include "model/autosave_record.h"
 #include "platform/unicode.h"
 
 namespace tav {
 namespace {
-
-uint64_t unix_seconds_now() {
-    const auto since_epoch = std::chrono::system_clock::now().time_since_epoch();
-    const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(since_epoch).count();
-    return seconds > 0 ? static_cast<uint64_t>(seconds) : 0;
-}
 
 // The project file as the record names it: a path that is not valid Unicode can't be, and the
 // work is kept without it.
@@ -48,7 +41,7 @@ void autosave_step(EditorApp& app, GuiCtx& ctx) {
         app.autosave_claim = std::move(*claim);
     }
     const Autosave record{.original = original_text(app.path),
-                          .saved_at = unix_seconds_now(),
+                          .saved_at = unix_now_secs().value_or(0),
                           .version = std::string(program_version),
                           .project = app.project};
     (void)write_autosave(*app.autosave_claim, record);

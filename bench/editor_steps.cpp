@@ -10,10 +10,12 @@
 // check, card frames, the drains, the file check, the autosave check, the commit comparison, the
 // title), and in a second window the board panel alone as editor_frame draws it. Both windows
 // show the board, drawn after the bookkeeping untimed, so both bodies run at an editor frame's
-// pace, with what the frame before left in the caches. A frame's time is its body's, around the
-// call. The frames run on the window's input clock, so the file check comes
-// at its own rate (once per 0.8 s); the frames that ran it are also shown apart. The last line is
-// the bookkeeping's median over the board's. Before that, a line gives the project's save through
+// pace, with what the frame before left in the caches. The bookkeeping's time is its body's,
+// around the call; the board's is editor_frame's board-only frame: the window runner's frame
+// interval (ImGui's new frame through the drawing and the swap), its panel's body also shown. The
+// frames run on the window's input clock, so the file check comes at its own rate (once per
+// 0.8 s); the frames that ran it are also shown apart. The last line is the bookkeeping's median
+// over the board-only frame's. Before that, a line gives the project's save through
 // the atomic write (temporary file, fsync, rename) against a plain write of the same bytes. Without
 // a display it runs itself again under Xvfb (tools/with-display).
 #include <stdlib.h>
@@ -179,10 +181,13 @@ std::optional<Project> steps_project() {
 
 enum class Body { bookkeeping, board_alone };
 
-// The timed frames' bodies in milliseconds, and which of them ran the file check.
+// The timed frames in milliseconds: their bodies, which of them ran the file check, and the
+// window runner's frame intervals (a frame's own work from ImGui's new frame through the drawing
+// and the swap, waits excluded), as editor_frame times the board-only frame.
 struct IdleFrames {
     std::vector<double> body;
     std::vector<bool> file_check;
+    std::vector<double> frame;
 };
 
 // The editor with the saved project open, as after opening it: nothing unsaved, autosave live.
@@ -213,6 +218,8 @@ std::optional<IdleFrames> time_idle(const Project& project, const fs::path& file
             started_at = ctx.input_time;
             return;
         }
+        // The interval of the frame before, the first timed one's included.
+        if (number > settle_frames) timed.frame.push_back(ctx.frame_interval * 1000.0);
         const double checked = app.last_file_check;
         const auto started = std::chrono::steady_clock::now();
         if (body == Body::bookkeeping) {
@@ -298,16 +305,17 @@ int main(int, char** argv) {
         if (bookkeeping->file_check[n]) checking.push_back(bookkeeping->body[n]);
     const double bookkeeping_ms = median(bookkeeping->body);
     const double board_ms = median(board->body);
+    const double board_frame_ms = median(board->frame);
     fmt::print(
         "{} items (60 texts in 12 families, {} ready cards), idle frames over {} s: medians "
         "of {} and {} frames\n",
         project->elements.size(), card_count, least_secs, bookkeeping->body.size(),
         board->body.size());
     fmt::print(
-        "bookkeeping {:.4f} ms ({} frames with the file check: {}), board view alone "
-        "{:.3f} ms\n",
+        "bookkeeping {:.4f} ms ({} frames with the file check: {}); board-only frame {:.3f} ms, "
+        "of it the board panel's body {:.3f} ms (bookkeeping over that body: {:.3f})\n",
         bookkeeping_ms, checking.size(),
         checking.empty() ? std::string("none") : fmt::format("median {:.4f} ms", median(checking)),
-        board_ms);
-    fmt::print("editor_steps: {:.4f} (goal: at most 0.05)\n", bookkeeping_ms / board_ms);
+        board_frame_ms, board_ms, bookkeeping_ms / board_ms);
+    fmt::print("editor_steps: {:.4f} (goal: at most 0.05)\n", bookkeeping_ms / board_frame_ms);
 }

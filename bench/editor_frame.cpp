@@ -9,18 +9,12 @@
 // and the buffer swap, waits for input excluded. The last line is the editor's median frame over
 // the board view's. TAV_BENCH_FRAME=out.png keeps the editor's last timed frame. Without a display
 // it runs itself again under Xvfb (tools/with-display).
-#include <unistd.h>
-
-#include <algorithm>
 #include <chrono>
 #include <cstddef>
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
 #include <optional>
 #include <string>
-#include <system_error>
-#include <utility>
 #include <variant>
 #include <vector>
 
@@ -28,28 +22,21 @@
 
 #include "app/board_geometry.h"
 #include "app/board_pointer.h"
-#include "app/editing_layout.h"
 #include "app/editor_app.h"
 #include "app/update.h"
 #include "base/vec2_ops.h"
-#include "board/prepare_textures.h"
 #include "gfx/png.h"
-#include "library/drawing_library.h"
-#include "model/board_width.h"
-#include "model/project.h"
-#include "panels/board_panel.h"
 #include "panels/editor_drawing.h"
-#include "panels/panel_window.h"
 #include "panels/window_runner.h"
 #include "render/element_size.h"
+
+#include "editor_bench.h"
 
 namespace {
 
 using namespace tav;
+using namespace tav::bench;
 
-constexpr std::size_t columns = 20;
-constexpr std::size_t rows = 15;
-constexpr float drawing_scale = 0.27f;
 constexpr std::size_t dragged = 2;
 
 // Frames before the pointer comes: the view fits, textures and fonts settle.
@@ -62,45 +49,6 @@ constexpr int press_frame = settle_frames + 1;
 constexpr int first_step_frame = press_frame + 1;
 constexpr int release_frame = first_step_frame + lead_steps + timed_steps;
 constexpr int last_frame = release_frame + 2;
-
-const char* const words[] = {"Plan", "Draw", "Tell", "Grow", "Step", "Ask why"};
-
-// The drawings of the Marks category, and every other drawing of the catalogue.
-std::pair<std::vector<std::string>, std::vector<std::string>> catalogue_names() {
-    std::pair<std::vector<std::string>, std::vector<std::string>> names;
-    for (const LibraryItem& item : drawing_library())
-        (item.category == "Marks" ? names.first : names.second).emplace_back(item.name);
-    return names;
-}
-
-Project bench_project() {
-    const auto [marks, drawings] = catalogue_names();
-    Project project = new_project();
-    const float cell_w = board_width(project.shape) / columns;
-    const float cell_h = board_height(project.shape) / rows;
-    for (std::size_t i = 0; i < columns * rows; ++i) {
-        const Vec2 pos{
-            (static_cast<float>(i % columns) + 0.5f) * cell_w - board_width(project.shape) / 2.0f,
-            (static_cast<float>(i / columns) + 0.5f) * cell_h - board_height(project.shape) / 2.0f};
-        const std::size_t n = i / 5;
-        Kind kind = Drawing{drawings[(i * 7) % drawings.size()]};
-        if (i % 5 == 3) kind = Drawing{marks[n % marks.size()]};
-        if (i % 5 == 4) {
-            const bool pen = n % 2 == 0;
-            kind = Text{words[n % std::size(words)], pen ? 16.0f : 20.0f,
-                        pen ? handwriting_font : "Clean"};
-        }
-        const bool drawing = std::holds_alternative<Drawing>(kind);
-        Element element = new_element(project, std::move(kind), pos);
-        if (drawing) element.scale = drawing_scale;
-        project.elements.push_back(std::move(element));
-    }
-    return project;
-}
-
-gfx::Rect board_rect(Vec2 window) {
-    return editing_layout(window)[static_cast<std::size_t>(EditingPanel::board)];
-}
 
 // A window point on the dragged item that presses it alone: inside its box and no later item's,
 // clear of its anchor marker and handles. None when the item has no such point.
@@ -125,16 +73,6 @@ std::optional<Vec2> grab_point(const EditorApp& app, GuiCtx& ctx, float& pixels_
         }
     }
     return best;
-}
-
-// The board panel as the editor draws it, and nothing else: the frame's textures, then the
-// panel's window with the board view and the zoom bar.
-void board_alone(EditorApp& app, GuiCtx& ctx, BoardGesture& gesture) {
-    prepare_item_textures(app.textures, ctx.gui, app.project);
-    const gfx::Rect rect = board_rect(ctx.window_size);
-    begin_panel_window(editing_panels[static_cast<std::size_t>(EditingPanel::board)], rect);
-    board_panel(app, ctx, rect, gesture);
-    end_panel_window();
 }
 
 enum class Body { editor, board_alone };
@@ -219,32 +157,11 @@ std::optional<DragFrames> time_drag(const Project& project, Body body,
                       {bodies.begin() + first, bodies.begin() + first + timed_steps}};
 }
 
-double median(std::vector<double> values) {
-    std::ranges::sort(values);
-    const std::size_t mid = values.size() / 2;
-    return values.size() % 2 == 1 ? values[mid] : (values[mid - 1] + values[mid]) / 2.0;
-}
-
-// Runs this program again under tools/with-display; returns only when that fails.
-int run_with_display(char** argv) {
-    const std::string tool = TAV_SOURCE_DIR "/tools/with-display";
-    std::error_code error;
-    const std::string self = std::filesystem::read_symlink("/proc/self/exe", error).string();
-    std::vector<char*> args{const_cast<char*>(tool.c_str()),
-                            const_cast<char*>(self.empty() ? argv[0] : self.c_str())};
-    for (char** arg = argv + 1; *arg != nullptr; ++arg)
-        args.push_back(*arg);
-    args.push_back(nullptr);
-    execv(tool.c_str(), args.data());
-    std::perror("Couldn't run tools/with-display");
-    return 1;
-}
-
 }  // namespace
 
 int main(int, char** argv) {
     if (std::getenv("DISPLAY") == nullptr) return run_with_display(argv);
-    const Project project = bench_project();
+    const Project project = grid_project();
     std::optional<std::string> picture_out;
     if (const char* out = std::getenv("TAV_BENCH_FRAME")) picture_out = out;
     const auto editor = time_drag(project, Body::editor, picture_out);

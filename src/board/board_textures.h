@@ -10,6 +10,7 @@
 
 #include "gfx/textures.h"
 #include "gfx/textures_store.h"
+#include "render/card_key_cache.h"
 #include "render/paint_context.h"
 #include "render/thorvg/vector_picture.h"
 
@@ -64,6 +65,8 @@ struct BoardTextures {
     mutable Map earlier_card_frames;
     // A hand needs the vector engine and none is loaded; the editor reads and clears it.
     mutable bool wants_engine = false;
+    // Card items' render keys, for prepare_item_textures.
+    CardKeyCache card_keys;
     // Render a missing card at once on this thread (an export) instead of in the background.
     bool render_cards_now = false;
     // The frame key being built, kept so that looking a frame up allocates nothing.

@@ -97,20 +97,27 @@ void request_card_render(const CardJob& job, const GuiContext& gui) {
     }
 }
 
-void prepare_card(BoardTextures& board, GuiContext& gui, const Element& element) {
-    const std::optional<CardJob> job = card_key(element.id, element.kind, element.color);
-    const std::optional<CardRender> render = load_card_frames(job->key);
+// A card whose texture is made and whose render the frame cache still knows is left alone at once:
+// the painter forgets a Ready render whose frames went from the disk, and the next call renders it
+// again.
+void prepare_card(BoardTextures& board, GuiContext& gui, const Element& element,
+                  const std::string& key) {
+    if (board.textures.contains(key) &&
+        with_card_frame_cache([&](CardFrameCache& cache) { return cache.frames.contains(key); }))
+        return;
+    const std::optional<CardRender> render = load_card_frames(key);
     if (render) {
         if (const auto* ready = std::get_if<CardReady>(&*render))
-            prepare_rendered_card(board, gui.textures, job->key, ready->baked.frames);
+            prepare_rendered_card(board, gui.textures, key, ready->baked.frames);
         return;  // rendering, or failed: left alone
     }
+    const std::optional<CardJob> job = card_key(element.id, element.kind, element.color);
     if (!board.render_cards_now) {
         request_card_render(*job, gui);
         return;
     }
     if (const std::expected<Baked, std::string> baked = render_card(*job))
-        prepare_rendered_card(board, gui.textures, job->key, baked->frames);
+        prepare_rendered_card(board, gui.textures, key, baked->frames);
 }
 
 }  // namespace
@@ -118,15 +125,17 @@ void prepare_card(BoardTextures& board, GuiContext& gui, const Element& element)
 void prepare_item_textures(BoardTextures& board, GuiContext& gui, const Project& project) {
     prepare_grain(board, gui.textures);
     prepare_hand_photo(board, gui.textures, project);
+    begin_card_key_pass(board.card_keys);
     for (const Element& element : project.elements) {
         if (const auto* image = std::get_if<Image>(&element.kind)) {
             prepare_picture(board, gui.textures, *image);
         } else if (const auto* vector = std::get_if<Vector>(&element.kind)) {
             prepare_vector(board, gui.textures, *vector);
-        } else if (std::holds_alternative<Web>(element.kind)) {
-            prepare_card(board, gui, element);
+        } else if (const auto* web = std::get_if<Web>(&element.kind)) {
+            prepare_card(board, gui, element, cached_card_key(board.card_keys, element, *web));
         }
     }
+    end_card_key_pass(board.card_keys);
 }
 
 }  // namespace tav

@@ -13,7 +13,9 @@ namespace tav {
 // loaded), and for every card its last frame and stage images once its render is ready. A card
 // with no render yet is rendered at once when the board says so (an export, blocking), otherwise
 // a background render is requested. Keys already present, empty ones included, are skipped, so
-// a file that failed is not read again.
+// a file that failed is not read again; a card's key is made again only when the card, its width
+// or its ink changed, and a prepared card whose render the frame cache knows costs no look-up on
+// disk.
 void prepare_item_textures(BoardTextures& board, GuiContext& gui, const Project& project);
 
 }  // namespace tav

@@ -1,5 +1,6 @@
 #include <atomic>
 #include <chrono>
+#include <filesystem>
 #include <thread>
 
 #include <gtest/gtest.h>
@@ -158,6 +159,38 @@ TEST_F(PrepareTexturesTest, EditorRequestsOneBackgroundRenderPerKey) {
     prepare();
     EXPECT_TRUE(std::holds_alternative<CardFailed>(*load_card_frames(key)));
     EXPECT_FALSE(board.textures.contains(key));
+}
+
+// A prepared card costs no look-up on disk in later frames; once the painter found its frames gone
+// and forgot the render, or the card changed, its render is asked for again.
+TEST_F(PrepareTexturesTest, APreparedCardIsAskedForAgainWhenItsRenderWentOrItChanged) {
+    Element& card = add(
+        Web{Card{.template_key = "stat", .fields = {{"value", "5"}}, .animate = false, .font = {}},
+            300, 200, 0, 0});
+    const std::string key = card_key(card.id, card.kind, card.color)->key;
+    const auto path = card_frame_path(key, 0);
+    std::filesystem::create_directories(path.parent_path());
+    ASSERT_TRUE(gfx::write_png(path, 10, 4, std::vector<uint8_t>(10 * 16, 90)));
+    set_card_render(key, CardReady{Baked{.w = 300, .h = 200, .px = {10, 4}, .fps = 25}});
+    prepare();
+    ASSERT_TRUE(cached_texture(board, key));
+
+    std::filesystem::remove_all(card_dir(key));
+    prepare();
+    EXPECT_TRUE(std::holds_alternative<CardReady>(
+        with_card_frame_cache([&](CardFrameCache& cache) { return cache.frames.at(key); })));
+    EXPECT_FALSE(load_card_frames(key)) << "the painter's look-up forgets it";
+    prepare();
+    EXPECT_EQ(with_card_frame_cache([&](CardFrameCache& cache) { return cache.wanted[card.id]; }),
+              key);
+    EXPECT_TRUE(settled_state(key));
+
+    std::get<Web>(card.kind).card.fields["value"] = "6";
+    const std::string changed = card_key(card.id, card.kind, card.color)->key;
+    prepare();
+    EXPECT_EQ(with_card_frame_cache([&](CardFrameCache& cache) { return cache.wanted[card.id]; }),
+              changed);
+    EXPECT_TRUE(settled_state(changed));
 }
 
 TEST_F(PrepareTexturesTest, ExportRendersAtOnce) {

@@ -1,0 +1,108 @@
+#pragma once
+
+// What the editor's window benches share: the 300-item project, the board panel drawn alone, and
+// running again under a display.
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdio>
+#include <filesystem>
+#include <iterator>
+#include <string>
+#include <system_error>
+#include <utility>
+#include <variant>
+#include <vector>
+
+#include "app/board_pointer.h"
+#include "app/editing_layout.h"
+#include "app/editor_app.h"
+#include "board/prepare_textures.h"
+#include "library/drawing_library.h"
+#include "model/board_width.h"
+#include "model/project.h"
+#include "panels/board_panel.h"
+#include "panels/panel_window.h"
+
+namespace tav::bench {
+
+inline constexpr std::size_t grid_columns = 20;
+inline constexpr std::size_t grid_rows = 15;
+inline constexpr float grid_drawing_scale = 0.27f;
+
+// The drawings of the Marks category, and every other drawing of the catalogue.
+inline std::pair<std::vector<std::string>, std::vector<std::string>> catalogue_names() {
+    std::pair<std::vector<std::string>, std::vector<std::string>> names;
+    for (const LibraryItem& item : drawing_library())
+        (item.category == "Marks" ? names.first : names.second).emplace_back(item.name);
+    return names;
+}
+
+// 300 items on a 20 × 15 grid over the wide board: of every five items, three catalogue
+// drawings, one Marks drawing and one text, handwritten and typeset in turn; drawings about 22
+// pixels wide once fitted in the default window.
+inline Project grid_project() {
+    static const char* const words[] = {"Plan", "Draw", "Tell", "Grow", "Step", "Ask why"};
+    const auto [marks, drawings] = catalogue_names();
+    Project project = new_project();
+    const float cell_w = board_width(project.shape) / grid_columns;
+    const float cell_h = board_height(project.shape) / grid_rows;
+    for (std::size_t i = 0; i < grid_columns * grid_rows; ++i) {
+        const Vec2 pos{(static_cast<float>(i % grid_columns) + 0.5f) * cell_w -
+                           board_width(project.shape) / 2.0f,
+                       (static_cast<float>(i / grid_columns) + 0.5f) * cell_h -
+                           board_height(project.shape) / 2.0f};
+        const std::size_t n = i / 5;
+        Kind kind = Drawing{drawings[(i * 7) % drawings.size()]};
+        if (i % 5 == 3) kind = Drawing{marks[n % marks.size()]};
+        if (i % 5 == 4) {
+            const bool pen = n % 2 == 0;
+            kind = Text{words[n % std::size(words)], pen ? 16.0f : 20.0f,
+                        pen ? handwriting_font : "Clean"};
+        }
+        const bool drawing = std::holds_alternative<Drawing>(kind);
+        Element element = new_element(project, std::move(kind), pos);
+        if (drawing) element.scale = grid_drawing_scale;
+        project.elements.push_back(std::move(element));
+    }
+    return project;
+}
+
+inline gfx::Rect board_rect(Vec2 window) {
+    return editing_layout(window)[static_cast<std::size_t>(EditingPanel::board)];
+}
+
+// The board panel as the editor draws it, and nothing else: the frame's textures, then the
+// panel's window with the board view and the zoom bar.
+inline void board_alone(EditorApp& app, GuiCtx& ctx, BoardGesture& gesture) {
+    prepare_item_textures(app.textures, ctx.gui, app.project);
+    const gfx::Rect rect = board_rect(ctx.window_size);
+    begin_panel_window(editing_panels[static_cast<std::size_t>(EditingPanel::board)], rect);
+    board_panel(app, ctx, rect, gesture);
+    end_panel_window();
+}
+
+inline double median(std::vector<double> values) {
+    std::ranges::sort(values);
+    const std::size_t mid = values.size() / 2;
+    return values.size() % 2 == 1 ? values[mid] : (values[mid - 1] + values[mid]) / 2.0;
+}
+
+// Runs this program again under tools/with-display; returns only when that fails.
+inline int run_with_display(char** argv) {
+    const std::string tool = TAV_SOURCE_DIR "/tools/with-display";
+    std::error_code error;
+    const std::string self = std::filesystem::read_symlink("/proc/self/exe", error).string();
+    std::vector<char*> args{const_cast<char*>(tool.c_str()),
+                            const_cast<char*>(self.empty() ? argv[0] : self.c_str())};
+    for (char** arg = argv + 1; *arg != nullptr; ++arg)
+        args.push_back(*arg);
+    args.push_back(nullptr);
+    execv(tool.c_str(), args.data());
+    std::perror("Couldn't run tools/with-display");
+    return 1;
+}
+
+}  // namespace tav::bench

@@ -13,6 +13,8 @@ function(tav_library name)
     list(FILTER sources EXCLUDE REGEX "/main\\.cpp$")
     if(sources)
         add_library(tav_${name} STATIC ${sources})
+        # One batch per library, as for the tests: the shared headers are read once.
+        set_target_properties(tav_${name} PROPERTIES UNITY_BUILD_BATCH_SIZE 0)
         target_include_directories(tav_${name} PUBLIC ${PROJECT_SOURCE_DIR}/src)
         target_link_libraries(tav_${name} PUBLIC ${ARG_DEPS})
     else()
@@ -31,6 +33,9 @@ function(tav_test name)
         return()
     endif()
     add_executable(${name} ${sources})
+    # One batch for all of them: test files share heavy headers (GoogleTest, the project's model)
+    # whose parsing and template code then come once per executable, which halves their build.
+    set_target_properties(${name} PROPERTIES UNITY_BUILD_BATCH_SIZE 0)
     target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR} ${PROJECT_SOURCE_DIR}/tests)
     target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gtest_main GTest::gmock)
     # Test code is built for a quick build, the code under test with the build's own flags:

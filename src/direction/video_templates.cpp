@@ -11,7 +11,7 @@ namespace tav {
 namespace {
 
 constexpr std::size_t title_alone_chars = 12;
-constexpr float least_end_hold_secs = 2.0f;
+constexpr float template_least_end_hold_secs = 2.0f;
 
 // The first value alone when it is long enough to stand as a title, else joined with the second.
 std::string template_title(const VideoTemplate& video_template, const FieldValues& values) {
@@ -34,7 +34,7 @@ void set_explainer_look(Project& project, std::string_view key) {
     const bool calm = key == "story" || key == "history" || key == "case_study";
     project.motion = calm ? Motion::Calm : Motion::Lively;
     project.zoom_out_at_end = project.shape == Shape::Wide;
-    project.end_hold_secs = std::max(project.end_hold_secs, least_end_hold_secs);
+    project.end_hold_secs = std::max(project.end_hold_secs, template_least_end_hold_secs);
 }
 
 }  // namespace

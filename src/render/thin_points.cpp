@@ -18,7 +18,7 @@ float distance_to_segment(Vec2 p, Vec2 a, Vec2 b) {
     return length(p - (a + ab * t));
 }
 
-struct Scratch {
+struct ThinScratch {
     std::vector<uint8_t> keep;
     std::vector<std::pair<std::size_t, std::size_t>> spans;
 };
@@ -28,7 +28,7 @@ struct Scratch {
 void thin_points(std::vector<Vec2>& points, float tolerance) {
     const std::size_t n = points.size();
     if (!(tolerance > 0.0f) || n < 3) return;
-    thread_local Scratch scratch;
+    thread_local ThinScratch scratch;
     std::vector<uint8_t>& keep = scratch.keep;
     keep.assign(n, 0);
     keep.front() = 1;

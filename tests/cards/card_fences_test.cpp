@@ -78,16 +78,6 @@ std::vector<std::pair<std::string, std::string>> listening_tcp(pid_t pid) {
     return listening;
 }
 
-// The value of the expression on the page that the shared browser shows.
-json evaluated(std::string_view expression, bool await_promise) {
-    HeldBrowserSession held = hold_browser_session();
-    EXPECT_TRUE(held.session().has_value());
-    if (!held.session()) return nullptr;
-    const auto value = cdp_evaluate(held.session()->devtools, expression, await_promise);
-    EXPECT_TRUE(value.has_value()) << value.error();
-    return value.value_or(nullptr);
-}
-
 // Another account of this computer could connect to a DevTools port on the loopback address and
 // read every file the user may read through the browser; on pipes only we reach it.
 TEST(CardFences, NoOtherProgramCanReachTheBrowsersDevTools) {
@@ -155,12 +145,12 @@ TEST(CardFences, ACardsWebRtcSendsNothingToALocalPort) {
         ASSERT_TRUE(rendered.has_value()) << rendered.error();
         // The offer is made, so the browser gathers its candidates: the STUN server would hear
         // from it within moments.
-        const json offer = evaluated("window.offered", true);
+        const json offer = test::evaluated("window.offered", true);
         ASSERT_TRUE(offer.is_string()) << offer.dump();
         pollfd heard{udp.get(), POLLIN, 0};
         EXPECT_EQ(poll(&heard, 1, 3000), 0) << "a packet reached port " << port;
         // Nor did it find a candidate of its own: no UDP socket was opened for one.
-        const json gathered = evaluated("window.peer.localDescription.sdp", false);
+        const json gathered = test::evaluated("window.peer.localDescription.sdp", false);
         ASSERT_TRUE(gathered.is_string()) << gathered.dump();
         EXPECT_EQ(gathered.get<std::string>().find("a=candidate:"), std::string::npos)
             << gathered.get<std::string>();

@@ -68,16 +68,6 @@ uint8_t alpha_at(const CardJob& job, uint32_t frame, uint32_t x, uint32_t y) {
     return image->bytes[(std::size_t{y} * image->width + x) * 4 + 3];
 }
 
-// The value of the expression on the page that the shared browser shows.
-json evaluated(std::string_view expression, bool await_promise = false) {
-    HeldBrowserSession held = hold_browser_session();
-    EXPECT_TRUE(held.session().has_value());
-    if (!held.session()) return nullptr;
-    const auto value = cdp_evaluate(held.session()->devtools, expression, await_promise);
-    EXPECT_TRUE(value.has_value()) << value.error();
-    return value.value_or(nullptr);
-}
-
 // The browser of the shared slot, with its process group and profile for the traces check.
 struct SlotBrowser {
     pid_t pid = 0;
@@ -124,7 +114,7 @@ TEST(CardRenderer, RendersStillsAndAnimationsIntoTheCache) {
 
         // Its number counts up on the page clock, which the page is still showing.
         auto number_at = [](std::string_view secs) {
-            return evaluated(fmt::format(
+            return test::evaluated(fmt::format(
                 "brenso.__seek({}); document.querySelector('[data-count]').textContent", secs));
         };
         EXPECT_EQ(number_at("0"), "$0");
@@ -166,7 +156,7 @@ TEST(CardRenderer, RendersStillsAndAnimationsIntoTheCache) {
         Card endless = page_object_stub("1e9").card;
         endless.animate = false;
         ASSERT_TRUE(render_card(card_job(endless, 64.0f)).has_value());
-        const CardMeasure measured = read_card_measure(evaluated(measure_script(), true));
+        const CardMeasure measured = read_card_measure(test::evaluated(measure_script(), true));
         EXPECT_EQ(measured, (CardMeasure{.height = 8, .secs = 30.0f}));
         EXPECT_EQ(card_frame_count(true, measured.secs), 751u);
 

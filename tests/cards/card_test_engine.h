@@ -1,10 +1,15 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <utility>
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include "card_engine_places.h"
 #include "cards/browser_session.h"
+#include "cards/devtools_client.h"
 #include "model/project.h"
 #include "render/card_key.h"
 
@@ -25,6 +30,16 @@ class RealCardEngine {
     CardEnginePlaces places_;
     ScopedEnv browser_;
 };
+
+// The value of the expression on the page that the shared browser shows.
+inline nlohmann::json evaluated(std::string_view expression, bool await_promise = false) {
+    HeldBrowserSession held = hold_browser_session();
+    EXPECT_TRUE(held.session().has_value());
+    if (!held.session()) return nullptr;
+    const auto value = cdp_evaluate(held.session()->devtools, expression, await_promise);
+    EXPECT_TRUE(value.has_value()) << value.error();
+    return value.value_or(nullptr);
+}
 
 inline constexpr Rgb card_ink{34, 34, 40};
 

@@ -23,6 +23,7 @@
 #include "tests/app/dialog_starts.h"
 #include "tests/app/editor_fixture.h"
 #include "tests/platform/test_files.h"
+#include "tests/platform/unprivileged_child.h"
 
 namespace tav {
 namespace {
@@ -132,18 +133,6 @@ ChildEnd run_in_child(const std::function<std::string()>& body) {
     return end;
 }
 
-// Runs `body` in a child process, as an unprivileged user when this one is root (root writes
-// anywhere); gives what it returned.
-std::string as_unprivileged_user(const std::function<std::string()>& body) {
-    return run_in_child([&] {
-               if (geteuid() == 0 &&
-                   (setgroups(0, nullptr) != 0 || setgid(65534) != 0 || setuid(65534) != 0))
-                   return std::string("couldn't drop rights");
-               return body();
-           })
-        .said;
-}
-
 // Saving writes a new file beside the old one: a folder that takes no new file refuses the save
 // even when the file itself is writable.
 TEST(SaveFile, FailsInAFolderThatTakesNoNewFile) {
@@ -159,7 +148,7 @@ TEST(SaveFile, FailsInAFolderThatTakesNoNewFile) {
     f.app->path = intro;
     f.app->project.title = "Edited";
     commit_changes(*f.app);
-    const std::string outcome = as_unprivileged_user([&] {
+    const std::optional<std::string> outcome = test::as_unprivileged_user([&] {
         save_file(*f.app, f.ctx, FileAction::Quit);
         return f.app->status.value_or("") + (f.app->unsaved ? ", unsaved" : "") +
                (f.ctx.close ? ", closed" : "");

@@ -29,6 +29,7 @@
 #include "tests/platform/fixture_server.h"
 #include "tests/platform/scoped_env.h"
 #include "tests/platform/test_files.h"
+#include "tests/platform/unprivileged_child.h"
 
 namespace tav {
 namespace {
@@ -106,12 +107,21 @@ TEST(PythonCleanupWorker, RefusesWhileAWantedModelNeedsPython) {
 }
 
 TEST(PythonCleanupWorker, AFolderThatWontGoEndsTheJob) {
-    if (geteuid() == 0) GTEST_SKIP() << "root removes any folder";
     test::PythonEnvWorld world;
     fs::create_directories(ai_dir() / "bootstrap/locked/inner");
     fs::create_directories(ai_dir() / "models");
+    if (geteuid() == 0) {
+        // The clean-up runs as nobody: the tree becomes nobody's, its folders on the way open.
+        for (fs::path up = ai_dir(); up != world.root().parent_path(); up = up.parent_path())
+            fs::permissions(up, fs::perms(0755));
+        for (const auto& entry : fs::recursive_directory_iterator(ai_dir()))
+            ASSERT_EQ(lchown(entry.path().c_str(), test::unprivileged_id, test::unprivileged_id),
+                      0);
+        ASSERT_EQ(chown(ai_dir().c_str(), test::unprivileged_id, test::unprivileged_id), 0);
+    }
     fs::permissions(ai_dir() / "bootstrap/locked", fs::perms(0500));
-    const std::optional<std::string> error = cleanup();
+    const std::optional<std::string> error =
+        test::as_unprivileged_user([] { return cleanup().value_or("removed"); });
     fs::permissions(ai_dir() / "bootstrap/locked", fs::perms(0700));
     EXPECT_EQ(error,
               "Couldn't remove " + (ai_dir() / "bootstrap").string() + ": Permission denied");

@@ -1,8 +1,6 @@
 #include "platform/atomic_file.h"
 
-#include <grp.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -14,6 +12,7 @@
 
 #include "platform/errno_text.h"
 #include "platform/test_files.h"
+#include "platform/unprivileged_child.h"
 
 namespace tav {
 namespace {
@@ -246,39 +245,6 @@ TEST(PendingFile, ATemporaryWrittenByNameKeepsTheExtension) {
     EXPECT_EQ(names_in(tmp.path()), (std::set<std::string>{"talk", "talk.mp4", "talk.tar.MOV"}));
 }
 
-// Runs the writer as a user the folder's permissions bind: root ignores them, so then it runs in a
-// child that has dropped to `nobody`.
-std::expected<void, std::string> write_as_unprivileged(const fs::path& target,
-                                                       const std::string& bytes) {
-    if (geteuid() != 0) return write_file_atomic(target, bytes);
-    int fds[2];
-    if (pipe(fds) != 0) return std::unexpected(std::string("pipe failed"));
-    const pid_t pid = fork();
-    if (pid == 0) {
-        close(fds[0]);
-        constexpr uid_t nobody = 65534;
-        if (setgroups(0, nullptr) != 0 || setresgid(nobody, nobody, nobody) != 0 ||
-            setresuid(nobody, nobody, nobody) != 0) {
-            _exit(2);
-        }
-        const auto result = write_file_atomic(target, bytes);
-        const std::string error = result ? "" : result.error();
-        const bool sent =
-            write(fds[1], error.data(), error.size()) == static_cast<ssize_t>(error.size());
-        _exit(result ? 0 : sent ? 1 : 3);
-    }
-    close(fds[1]);
-    const std::string error = test::read_file("/proc/self/fd/" + std::to_string(fds[0]));
-    close(fds[0]);
-    int status = 0;
-    waitpid(pid, &status, 0);
-    if (WIFEXITED(status) && WEXITSTATUS(status) == 0) return {};
-    if (WIFEXITED(status) && WEXITSTATUS(status) == 2) {
-        return std::unexpected(std::string("couldn't drop to nobody"));
-    }
-    return std::unexpected(error);
-}
-
 TEST(WriteFileAtomic, ReadOnlyFolderKeepsTheOldFile) {
     TempDir tmp;
     const fs::path folder = tmp.path() / "read-only";
@@ -292,13 +258,12 @@ TEST(WriteFileAtomic, ReadOnlyFolderKeepsTheOldFile) {
     fs::permissions(folder, read_and_enter);
     fs::permissions(tmp.path(), read_and_enter | fs::perms::owner_write);
 
-    const auto result = write_as_unprivileged(target, "new content");
+    const std::optional<std::string> error = test::as_unprivileged_user([&] {
+        const auto result = write_file_atomic(target, "new content");
+        return result ? std::string("written") : result.error();
+    });
     fs::permissions(folder, fs::perms::owner_all);
-    if (!result && result.error() == "couldn't drop to nobody") {
-        GTEST_SKIP() << "this system does not let root become nobody";
-    }
-    ASSERT_FALSE(result.has_value());
-    EXPECT_EQ(result.error(), "Couldn't save " + target.string() + ": Permission denied.");
+    EXPECT_EQ(error, "Couldn't save " + target.string() + ": Permission denied.");
     EXPECT_EQ(test::read_file(target), "old content");
     EXPECT_EQ(names_in(folder), std::set<std::string>{"notes.txt"});
 }

@@ -82,14 +82,21 @@ TEST(PromptsWindow, OnlyItsButtonsAnswerTheSaveQuestion) {
     script.events.push_back({6, [](WindowEvents& e) { e.pointer_moved({40, 400}); }});
     script.events.push_back({7, [](WindowEvents& e) { e.button(0, true); }});
     script.events.push_back({8, [](WindowEvents& e) { e.button(0, false); }});
+    // The pointer goes to Cancel as the frame before placed it, in each frame of the click, so a
+    // late move of the window or a pointer report of the window system's own can't take it away.
     script.events.push_back({12, [&](WindowEvents& e) { e.pointer_moved(cancel); }});
-    script.events.push_back({13, [](WindowEvents& e) { e.button(0, true); }});
-    script.events.push_back({14, [](WindowEvents& e) { e.button(0, false); }});
+    script.events.push_back({13, [&](WindowEvents& e) {
+                                 e.pointer_moved(cancel);
+                                 e.button(0, true);
+                             }});
+    script.events.push_back({14, [&](WindowEvents& e) {
+                                 e.pointer_moved(cancel);
+                                 e.button(0, false);
+                             }});
     const test::WindowRun run = test::run_editor(app, script, {}, [&](int frame) {
-        if (frame == 10) {
-            after_escape_and_click = app.pending_action;
+        if (frame == 10) after_escape_and_click = app.pending_action;
+        if (frame >= 10 && app.pending_action)
             cancel = last_button_centre("##save_prompt", {"Save", "Don't save", "Cancel"});
-        }
     });
     ASSERT_EQ(run.exit_code, 0);
     EXPECT_EQ(after_escape_and_click, FileAction::Quit);

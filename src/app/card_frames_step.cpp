@@ -30,14 +30,15 @@ std::optional<Baked> ready_render(const std::string& key) {
 }  // namespace
 
 void card_frames_step(EditorApp& app) {
-    begin_card_key_pass(app.card_keys);
+    begin_card_key_pass(app.textures.card_keys);
     for (Element& item : app.project.elements) {
         auto* web = std::get_if<Web>(&item.kind);
         if (web == nullptr) continue;
-        const std::optional<Baked> baked = ready_render(cached_card_key(app.card_keys, item, *web));
+        const std::optional<Baked> baked =
+            ready_render(cached_card_key(app.textures.card_keys, item, *web));
         if (baked && card_render_differs(*web, *baked)) fit_card_to_render(item, *web, *baked);
     }
-    end_card_key_pass(app.card_keys);
+    end_card_key_pass(app.textures.card_keys);
 }
 
 }  // namespace tav

@@ -1,7 +1,5 @@
 #pragma once
 
-#include "render/card_key_cache.h"
-
 namespace tav {
 
 struct EditorApp;

@@ -12,7 +12,6 @@
 #include "ai/device_report.h"
 #include "app/board_drag.h"
 #include "app/board_items.h"
-#include "app/card_frames_step.h"
 #include "app/dialog_result.h"
 #include "app/editor_records.h"
 #include "app/task_outcome.h"
@@ -57,7 +56,6 @@ struct EditorApp {
     std::string library_category = "All";
     BoardTextures textures;
     KeptBoardItems kept_items;  // the board view's items painted in earlier frames
-    CardKeyCache card_keys;     // card items' render keys, for card_frames_step
     uint32_t frames = 0;
     std::optional<std::filesystem::path> screenshot;
     bool screenshot_asked = false;

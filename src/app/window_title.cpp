@@ -2,6 +2,7 @@
 
 #include <string_view>
 
+#include "app/dialog_workers.h"
 #include "platform/unicode.h"
 
 namespace tav {
@@ -12,11 +13,9 @@ std::string window_title(const EditorApp& app) {
     if (name.empty()) {
         title = "Untitled animation";
     } else {
-        // The part before the last '.', unless that is the first character (".tavrodoc") or the
-        // name is "..".
-        const std::size_t dot = name.rfind('.');
-        const bool stem = dot != std::string::npos && dot != 0 && name != "..";
-        title = to_valid_utf8(std::string_view(name).substr(0, stem ? dot : name.size()));
+        // The part before the last '.': a name without an extension (".tavrodoc") stays whole.
+        const std::size_t end = file_name_has_extension(name) ? name.rfind('.') : name.size();
+        title = to_valid_utf8(std::string_view(name).substr(0, end));
     }
     if (app.unsaved) title += " \u2022";
     return title;

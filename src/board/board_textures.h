@@ -65,7 +65,7 @@ struct BoardTextures {
     mutable Map earlier_card_frames;
     // A hand needs the vector engine and none is loaded; the editor reads and clears it.
     mutable bool wants_engine = false;
-    // Card items' render keys, for prepare_item_textures.
+    // Card items' render keys, for prepare_item_textures and the editor's card-frames step.
     CardKeyCache card_keys;
     // Render a missing card at once on this thread (an export) instead of in the background.
     bool render_cards_now = false;

@@ -123,7 +123,7 @@ TEST(CardFramesStep, AnEditedCardIsLookedUpByItsNewKey) {
     EXPECT_EQ(f.web().h, 520.0f);
     f.app->project.elements.clear();
     card_frames_step(*f.app);
-    EXPECT_TRUE(f.app->card_keys.items.empty()) << "a deleted card's key is let go";
+    EXPECT_TRUE(f.app->textures.card_keys.items.empty()) << "a deleted card's key is let go";
 }
 
 }  // namespace

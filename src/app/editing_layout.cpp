@@ -1,15 +1,19 @@
 #include "app/editing_layout.h"
 
 #include <algorithm>
+#include <span>
 
 namespace tav {
+namespace {
 
-std::array<gfx::Rect, editing_panel_count> editing_layout(Vec2 window) {
-    std::array<gfx::Rect, editing_panel_count> rects{};
-    // The space left to place panels in, shrunk from its sides as each panel takes its share.
+// Places the panels in table order, each taking its share from a side of the space still left.
+template <std::size_t N>
+std::array<gfx::Rect, N> layout_panels(std::span<const PanelSpec, N> specs, Vec2 window) {
+    std::array<gfx::Rect, N> rects{};
     gfx::Rect left{{0, 0}, {std::max(window.x, 0.0f), std::max(window.y, 0.0f)}};
-    for (const PanelSpec& spec : editing_panels) {
-        gfx::Rect& rect = rects[static_cast<std::size_t>(spec.panel)];
+    for (std::size_t i = 0; i < N; ++i) {
+        const PanelSpec& spec = specs[i];
+        gfx::Rect& rect = rects[i];
         const float across = std::min(spec.size, left.width());
         const float down = std::min(spec.size, left.height());
         rect = left;
@@ -35,6 +39,18 @@ std::array<gfx::Rect, editing_panel_count> editing_layout(Vec2 window) {
         }
     }
     return rects;
+}
+
+}  // namespace
+
+std::array<gfx::Rect, editing_panel_count> editing_layout(Vec2 window) {
+    return layout_panels(std::span{editing_panels}, window);
+}
+
+PlayingLayout playing_layout(Vec2 window) {
+    static constexpr std::array<PanelSpec, 2> specs{player_bar_panel, presentation_panel};
+    const auto rects = layout_panels(std::span{specs}, window);
+    return {rects[0], rects[1]};
 }
 
 }  // namespace tav

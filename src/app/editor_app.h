@@ -21,6 +21,7 @@
 #include "export/export_records.h"
 #include "model/autosave_files.h"
 #include "model/project.h"
+#include "platform/child_process.h"
 #include "platform/file_stamp.h"
 #include "render/fonts/font_manager.h"
 
@@ -66,7 +67,8 @@ struct EditorApp {
     bool running = false;
     float play_time = 0.0f;
     std::optional<Shape> preview_shape;
-    std::optional<Project> shape_preview_project;
+    std::optional<Project> shape_preview_project;  // the project refitted to `preview_shape`
+    std::optional<ChildProcess> sound_preview;     // ffplay playing the soundtrack
     bool ffmpeg_found = false;
     bool ffplay_found = false;
 

@@ -5,6 +5,7 @@
 #include "app/editing_layout.h"
 #include "app/editor_app.h"
 #include "app/gui_ctx.h"
+#include "app/play_state.h"
 #include "app/prompt_choices.h"
 #include "gfx/mesh.h"
 
@@ -12,6 +13,13 @@ namespace tav {
 
 // Draws one panel into its rectangle (window points) for this frame.
 using PanelHook = std::function<void(EditorApp&, GuiCtx&, const gfx::Rect&)>;
+
+// Draws one of the player's panels into its rectangle, reading and changing this frame's values.
+using PlayerHook = std::function<void(EditorApp&, GuiCtx&, const gfx::Rect&, PlayState&)>;
+
+// Draws the "Export video" window for this frame: `open` is cleared by its close button, `choose`
+// set by "Choose where to save…".
+using ExportWindowHook = std::function<void(EditorApp&, GuiCtx&, bool& open, bool& choose)>;
 
 // Shows a modal dialog for this frame and gives the button pressed in it, if any.
 using SavePromptHook = std::function<SaveChoice(GuiCtx&)>;
@@ -25,6 +33,9 @@ struct FrameDrawing {
     PanelHook add_panel;
     PanelHook inspector;  // the item inspector, or the animation settings without a selection
     PanelHook board;
+    PlayerHook player_bar{};    // while playing, at the bottom
+    PlayerHook presentation{};  // while playing, the rest of the window
+    ExportWindowHook export_window{};
     SavePromptHook save_prompt{};          // the question before changes would be lost
     RecoveryPromptHook recovery_prompt{};  // the offer of an earlier editor's autosave
 };

@@ -29,6 +29,7 @@ inline constexpr int right = 262;
 inline constexpr int left = 263;
 inline constexpr int down = 264;
 inline constexpr int up = 265;
+inline constexpr int page_down = 267;
 }  // namespace keys
 
 struct KeyPress {
@@ -75,6 +76,7 @@ struct GuiCtx {
     std::optional<double> repaint_at;  // input time of the earliest frame asked for
     bool cancel_close = false;         // keep the window open despite `close_requested`
     bool close = false;                // close the window
+    bool ask_close = false;            // a close request for the next frame, as the window's own
     bool screenshot_wanted = false;    // hand the window's picture to the next frame
     std::optional<std::string> new_title;
     std::optional<std::string> copied_text;  // for the clipboard

@@ -4,9 +4,13 @@
 #include "app/card_frames_step.h"
 #include "app/dialog_drain.h"
 #include "app/edit_history.h"
+#include "app/export_run.h"
 #include "app/file_following.h"
 #include "app/file_prompts.h"
+#include "app/key_step.h"
+#include "app/playback.h"
 #include "app/same_project.h"
+#include "app/sound_preview.h"
 #include "app/task_drain.h"
 #include "app/window_steps_p.h"
 #include "app/window_title.h"
@@ -45,9 +49,9 @@ void font_steps(EditorApp& app, GuiCtx& ctx) {
 
 void draw_editing_panels(EditorApp& app, GuiCtx& ctx, const FrameDrawing& drawing) {
     const auto rects = editing_layout(ctx.window_size);
-    for (const PanelSpec& spec : editing_panels) {
-        const PanelHook& hook = panel_hook(drawing, spec.panel);
-        if (hook) hook(app, ctx, rects[static_cast<std::size_t>(spec.panel)]);
+    for (std::size_t i = 0; i < editing_panel_count; ++i) {
+        const PanelHook& hook = panel_hook(drawing, static_cast<EditingPanel>(i));
+        if (hook) hook(app, ctx, rects[i]);
     }
 }
 
@@ -76,16 +80,23 @@ void update(EditorApp& app, GuiCtx& ctx, const FrameDrawing& drawing,
     drain_dialog_results(app, ctx, actions);
     drain_task_outcomes(app, ctx, actions);
     follow_project_file(app, ctx);
+    finish_export_run(app, ctx);
     screenshot_step(app, ctx);
     close_request_step(app, ctx);
+    key_step(app, ctx);
     // The player's panels take the frame while playing; the editing steps wait until it stops.
-    if (app.playing) return;
+    if (app.playing) {
+        playing_frame(app, ctx, drawing);
+        return;
+    }
     draw_editing_panels(app, ctx, drawing);
+    export_window_step(app, ctx, drawing.export_window);
     save_question_step(app, ctx, drawing.save_prompt);
     recovery_step(app, ctx, drawing.recovery_prompt);
     autosave_step(app, ctx);
     // Running jobs stay animated, and their outcomes are taken in promptly.
     if (!app.tasks.empty()) repaint_after(ctx, task_repaint_secs);
+    reap_sound_preview(app, ctx);
     record_undo_step(app, ctx);
     keep_title(app, ctx);
 }

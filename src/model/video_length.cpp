@@ -15,6 +15,13 @@ std::string video_length_text(float secs) {
     return fmt::format("{}:{:02}", whole / 60, whole % 60);
 }
 
+std::string time_text(float secs) {
+    const double tenths = std::round(std::max(0.0, double{secs}) * 10.0);
+    const auto minutes = saturate_cast<uint32_t>(std::floor(tenths / 600.0));
+    const double rest = std::isfinite(tenths) ? std::fmod(tenths, 600.0) / 10.0 : 0.0;
+    return fmt::format("{}:{:04.1f}", minutes, rest);
+}
+
 std::optional<std::string> shorts_length_message(float secs) {
     if (!(secs > longest_short_video_secs)) return std::nullopt;
     return fmt::format(

@@ -14,6 +14,11 @@ inline constexpr float longest_video_secs = 24.0f * 60.0f * 60.0f;
 // shows as that many.
 std::string video_length_text(float secs);
 
+// A time as minutes and seconds with one decimal ("1:05.3"), rounded to the nearest tenth before
+// it is split, so 59.96 s reads "1:00.0"; a negative time or one that is not a number is
+// "0:00.0", and the minutes stop at 2^32 - 1.
+std::string time_text(float secs);
+
 // The longest video that short-video feeds (Shorts, Reels) show to people who don't follow the
 // channel.
 inline constexpr float longest_short_video_secs = 180.0f;

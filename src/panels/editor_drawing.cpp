@@ -2,10 +2,14 @@
 
 #include <cstddef>
 
+#include "panels/export_window.h"
 #include "panels/inspector_panel.h"
 #include "panels/panel_window.h"
+#include "panels/player_bar.h"
+#include "panels/presentation_view.h"
 #include "panels/recovery_prompt.h"
 #include "panels/save_prompt.h"
+#include "panels/top_bar.h"
 
 namespace tav {
 namespace {
@@ -25,7 +29,11 @@ PanelHook empty_panel(EditingPanel panel) {
 
 FrameDrawing editor_drawing(EditingPanelsState& state) {
     FrameDrawing drawing;
-    drawing.top_bar = empty_panel(EditingPanel::top_bar);
+    drawing.top_bar = [](EditorApp& app, GuiCtx& ctx, const gfx::Rect& rect) {
+        begin_panel_window(spec_of(EditingPanel::top_bar), rect);
+        top_bar(app, ctx);
+        end_panel_window();
+    };
     drawing.timeline = empty_panel(EditingPanel::timeline);
     drawing.add_panel = empty_panel(EditingPanel::add_panel);
     drawing.inspector = [](EditorApp& app, GuiCtx& ctx, const gfx::Rect& rect) {
@@ -38,6 +46,18 @@ FrameDrawing editor_drawing(EditingPanelsState& state) {
         board_panel(app, ctx, rect, state.board_gesture);
         end_panel_window();
     };
+    drawing.player_bar = [](EditorApp& app, GuiCtx& ctx, const gfx::Rect& rect, PlayState& state) {
+        begin_panel_window(player_bar_panel, rect);
+        player_bar(app, ctx, state);
+        end_panel_window();
+    };
+    drawing.presentation = [](EditorApp& app, GuiCtx& ctx, const gfx::Rect& rect,
+                              PlayState& state) {
+        begin_panel_window(presentation_panel, rect);
+        presentation_view(app, ctx, rect, state);
+        end_panel_window();
+    };
+    drawing.export_window = export_window;
     drawing.save_prompt = [](GuiCtx& ctx) {
         SaveChoice choice = SaveChoice::none;
         open_save_prompt(ctx, choice);

@@ -11,7 +11,7 @@ struct EditingPanelsState {
 };
 
 // The editor frame's panels as fixed ImGui windows at the rectangles the frame hands them. The
-// top bar, timeline and add panel are empty so far. `state` outlives the hooks.
+// timeline and add panel are empty so far. `state` outlives the hooks.
 FrameDrawing editor_drawing(EditingPanelsState& state);
 
 }  // namespace tav

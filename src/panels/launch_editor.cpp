@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "app/create_editor_app.h"
+#include "app/editor_exit.h"
 #include "app/update.h"
 #include "panels/editor_drawing.h"
 #include "panels/window_runner.h"
@@ -27,6 +28,7 @@ int launch_editor(EditorLaunch launch) {
     // dialog outlives the editor.
     hooks.exit = [&app] {
         close_open_dialogs();
+        if (app) on_exit(*app);
         app.reset();
     };
     return run_window({}, hooks);

@@ -334,6 +334,7 @@ void WindowRunner::run_frames(GLFWwindow* window, WindowEvents& events, const Wi
             return;
         }
         if (ctx.cancel_close) glfwSetWindowShouldClose(window, GLFW_FALSE);
+        if (ctx.ask_close) events.close_asked();
         repaint_at = ctx.repaint_at;
         // A character met for the first time shows from the next frame, on the rebuilt atlas.
         if (panels.text.take_change()) {

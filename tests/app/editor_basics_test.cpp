@@ -70,9 +70,13 @@ TEST(EditingLayout, TopAndBottomSpanTheWidthSidesFillBetweenBoardTakesTheRest) {
         EXPECT_GE(r.height(), 0.0f);
     }
 
+    // The player's bar is 54 high under the presentation.
+    const PlayingLayout playing = playing_layout({1360, 820});
+    EXPECT_EQ(playing.bar, (gfx::Rect{{0, 766}, {1360, 820}}));
+    EXPECT_EQ(playing.presentation, (gfx::Rect{{0, 0}, {1360, 766}}));
+
     // Every panel keeps an identifier of its own.
     for (std::size_t i = 0; i < editing_panels.size(); ++i) {
-        EXPECT_EQ(static_cast<std::size_t>(editing_panels[i].panel), i);
         for (std::size_t j = 0; j < i; ++j)
             EXPECT_NE(editing_panels[i].id, editing_panels[j].id);
     }

@@ -31,6 +31,28 @@ TEST(VideoLengthText, MinutesAndTwoDigitSecondsRoundedHalvesUp) {
         EXPECT_EQ(video_length_text(secs), text) << secs;
 }
 
+TEST(TimeText, MinutesAndSecondsWithOneDecimalRoundedToTenthsFirst) {
+    const float infinity = std::numeric_limits<float>::infinity();
+    const struct {
+        float secs;
+        const char* text;
+    } cases[] = {
+        {0.0f, "0:00.0"},
+        {65.3f, "1:05.3"},
+        {600.0f, "10:00.0"},
+        {3.5f, "0:03.5"},
+        {95.5f, "1:35.5"},
+        // Splitting before rounding would read "0:60.0".
+        {59.96f, "1:00.0"},
+        {119.97f, "2:00.0"},
+        {-2.0f, "0:00.0"},
+        {std::nanf(""), "0:00.0"},
+        {infinity, "4294967295:00.0"},
+    };
+    for (const auto& [secs, text] : cases)
+        EXPECT_EQ(time_text(secs), text) << secs;
+}
+
 TEST(ShortsLengthMessage, PastThreeMinutesWithTheWholeLengthRounded) {
     const float infinity = std::numeric_limits<float>::infinity();
     const struct {

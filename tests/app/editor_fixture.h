@@ -31,6 +31,7 @@ struct EditorFixture : HandFilledSeam {
         ctx.cancel_close = false;
         ctx.close = false;
         ctx.screenshot_wanted = false;
+        ctx.ask_close = false;
         if (ctx.new_title) ctx.title = *std::exchange(ctx.new_title, std::nullopt);
         return ctx;
     }

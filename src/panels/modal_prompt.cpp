@@ -4,7 +4,6 @@
 
 #include <imgui.h>
 
-#include "panels/ui_look.h"
 #include "panels/ui_text.h"
 
 namespace tav {
@@ -12,8 +11,6 @@ namespace {
 
 const ImVec2 prompt_padding{16.0f, 14.0f};
 constexpr float buttons_space = 8.0f;
-constexpr ImU32 accent_hovered = IM_COL32(240, 132, 72, 255);
-constexpr ImU32 accent_pressed = IM_COL32(210, 96, 36, 255);
 
 }  // namespace
 
@@ -60,16 +57,6 @@ void prompt_text(std::string_view text, TextTone tone) {
 
 void space_above_buttons() {
     ImGui::SetCursorPosY(ImGui::GetCursorPosY() + buttons_space);
-}
-
-bool primary_button(const char* label) {
-    ImGui::PushStyleColor(ImGuiCol_Button, accent);
-    ImGui::PushStyleColor(ImGuiCol_ButtonHovered, accent_hovered);
-    ImGui::PushStyleColor(ImGuiCol_ButtonActive, accent_pressed);
-    ImGui::PushStyleColor(ImGuiCol_Text, on_accent);
-    const bool pressed = ImGui::Button(label);
-    ImGui::PopStyleColor(4);
-    return pressed;
 }
 
 }  // namespace tav

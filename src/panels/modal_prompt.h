@@ -3,6 +3,7 @@
 #include <string_view>
 
 #include "app/gui_ctx.h"
+#include "panels/buttons.h"  // primary_button, for the answer the question leads to
 #include "panels/ui_fonts.h"
 
 namespace tav {
@@ -25,8 +26,5 @@ void prompt_text(std::string_view text, TextTone tone = TextTone::normal);
 
 // 8 points of space above the button row, on top of the usual spacing.
 void space_above_buttons();
-
-// A button in the orange accent with white text, for the answer the question leads to.
-bool primary_button(const char* label);
 
 }  // namespace tav

@@ -1,0 +1,14 @@
+#pragma once
+
+#include "app/gui_ctx.h"
+
+namespace tav {
+
+// The side of the spinner: the current font's line height.
+float spinner_size();
+
+// A turning arc in the text colour, spinner_size square at the cursor, for work whose end can't be
+// foreseen. It turns with the input clock, and asks for the frames that show it turning.
+void spinner(GuiCtx& ctx);
+
+}  // namespace tav

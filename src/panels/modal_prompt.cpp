@@ -62,12 +62,12 @@ void space_above_buttons() {
     ImGui::SetCursorPosY(ImGui::GetCursorPosY() + buttons_space);
 }
 
-bool primary_button(const char* label) {
+bool primary_button(const char* label, ImVec2 size) {
     ImGui::PushStyleColor(ImGuiCol_Button, accent);
     ImGui::PushStyleColor(ImGuiCol_ButtonHovered, accent_hovered);
     ImGui::PushStyleColor(ImGuiCol_ButtonActive, accent_pressed);
     ImGui::PushStyleColor(ImGuiCol_Text, on_accent);
-    const bool pressed = ImGui::Button(label);
+    const bool pressed = ImGui::Button(label, size);
     ImGui::PopStyleColor(4);
     return pressed;
 }

@@ -26,7 +26,8 @@ void prompt_text(std::string_view text, TextTone tone = TextTone::normal);
 // 8 points of space above the button row, on top of the usual spacing.
 void space_above_buttons();
 
-// A button in the orange accent with white text, for the answer the question leads to.
-bool primary_button(const char* label);
+// A button in the orange accent with white text, for the answer the question leads to; `size` as
+// ImGui::Button takes it (0 on an axis: the label's).
+bool primary_button(const char* label, ImVec2 size = ImVec2(0.0f, 0.0f));
 
 }  // namespace tav

@@ -69,4 +69,9 @@ void paint_scene(const BoardTextures& board, GuiContext& gui, gfx::Painter& pain
     if (project.captions) paint_captions(gui.fonts, clipped, project, rect, t);
 }
 
+bool lines_boil(const Project& project) {
+    return project.hand == Pen::Pencil || project.hand == Pen::Chalk ||
+           project.texture == Texture::Chalk;
+}
+
 }  // namespace tav

@@ -18,4 +18,7 @@ namespace tav {
 void paint_scene(const BoardTextures& board, GuiContext& gui, gfx::Painter& painter,
                  const Project& project, gfx::Rect rect, float t, bool boil, bool skip_background);
 
+// Whether the project's lines boil: drawn with a pencil or chalk, or on a chalk board.
+bool lines_boil(const Project& project);
+
 }  // namespace tav

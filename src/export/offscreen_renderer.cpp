@@ -82,8 +82,7 @@ OffscreenOutput make_offscreen_renderer(const Project& project, uint32_t quality
     const FrameSize size = offscreen_frame_size(quality, reframed.shape);
     renderer.frame_width = size.width;
     renderer.frame_height = size.height;
-    renderer.line_boil = reframed.hand == Pen::Pencil || reframed.hand == Pen::Chalk ||
-                         reframed.texture == Texture::Chalk;
+    renderer.line_boil = lines_boil(reframed);
     return {std::move(renderer), std::move(reframed)};
 }
 

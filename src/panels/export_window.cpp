@@ -1,7 +1,189 @@
 #include "panels/export_window.h"
 
-namespace tav {
+#include <algorithm>
+#include <array>
+#include <cfloat>
+#include <string_view>
 
-void export_window(EditorApp&, GuiCtx&, bool&, bool&) {}
+#include <fmt/format.h>
+#include <imgui.h>
+
+#include "app/export_run.h"
+#include "cli/cli_export.h"
+#include "model/timing.h"
+#include "model/video_length.h"
+#include "panels/buttons.h"
+#include "panels/shape_tile.h"
+#include "panels/ui_fonts.h"
+#include "panels/ui_look.h"
+#include "panels/ui_text.h"
+
+namespace tav {
+namespace {
+
+// Wide enough for the three shape tiles; the notes wrap within it.
+constexpr float export_window_width = 360.0f;
+constexpr float gap_before_kind = 6.0f;
+constexpr float gap_before_saving_note = 4.0f;
+constexpr float gap_before_button = 6.0f;
+constexpr ImU32 shorts_warning_colour = IM_COL32(180, 110, 20, 255);
+
+struct KindChoice {
+    OutputKind kind;
+    const char* label;
+};
+
+constexpr std::array<KindChoice, 3> kind_choices{{
+    {OutputKind::Mp4, "MP4 video"},
+    {OutputKind::Gif, "Animated GIF"},
+    {OutputKind::Frames, "Frame pictures (PNG folder)"},
+}};
+
+struct QualityChoice {
+    uint32_t height;
+    const char* label;
+};
+
+constexpr std::array<QualityChoice, 3> quality_choices{{
+    {720, "720p"},
+    {1080, "1080p"},
+    {2160, "4K"},
+}};
+
+void export_gap(float points) {
+    ImGui::SetCursorPosY(ImGui::GetCursorPosY() + points);
+}
+
+// Text wrapped at the window's width, in `style` and `colour`. The wrap is set in window points,
+// so the text wraps the same in the frame where ImGui first measures the window.
+void export_note(std::string_view text, TextStyle style, ImU32 colour) {
+    ImGui::PushFont(ui_font(style));
+    ImGui::PushTextWrapPos(ImGui::GetWindowWidth() - ImGui::GetStyle().WindowPadding.x);
+    ImGui::PushStyleColor(ImGuiCol_Text, colour);
+    ImGui::TextUnformatted(ui_text(text));
+    ImGui::PopStyleColor();
+    ImGui::PopTextWrapPos();
+    ImGui::PopFont();
+}
+
+void export_shape_row(EditorApp& app, GuiCtx& ctx) {
+    for (std::size_t k = 0; k < shape_tile_texts.size(); ++k) {
+        const Shape shape = shape_tile_texts[k].shape;
+        if (k > 0) ImGui::SameLine();
+        std::vector<Shape> ticked = export_shapes(app);
+        if (shape_tile(ctx, shape, std::ranges::find(ticked, shape) != ticked.end()).clicked) {
+            click_export_shape(ticked, shape);
+            app.export_shape_list = std::move(ticked);
+        }
+    }
+}
+
+void kind_choice(OutputKind& kind) {
+    // The light look's white circles would vanish on the white window: grey as buttons are, with
+    // the orange dot of a choice.
+    const ImGuiStyle& style = ImGui::GetStyle();
+    ImGui::PushStyleColor(ImGuiCol_FrameBg, style.Colors[ImGuiCol_Button]);
+    ImGui::PushStyleColor(ImGuiCol_FrameBgHovered, style.Colors[ImGuiCol_ButtonHovered]);
+    ImGui::PushStyleColor(ImGuiCol_FrameBgActive, style.Colors[ImGuiCol_ButtonHovered]);
+    ImGui::PushStyleColor(ImGuiCol_CheckMark, accent);
+    int chosen = static_cast<int>(kind);
+    for (const KindChoice& choice : kind_choices)
+        ImGui::RadioButton(choice.label, &chosen, static_cast<int>(choice.kind));
+    kind = static_cast<OutputKind>(chosen);
+    ImGui::PopStyleColor(4);
+}
+
+void quality_choice(uint32_t& quality) {
+    ImGui::TextUnformatted("Quality");
+    for (const QualityChoice& choice : quality_choices) {
+        ImGui::SameLine();
+        const bool selected = quality == choice.height;
+        if (selected) ImGui::PushStyleColor(ImGuiCol_Text, on_accent);
+        if (ImGui::Selectable(choice.label, selected, 0, ImGui::CalcTextSize(choice.label)))
+            quality = choice.height;
+        if (selected) ImGui::PopStyleColor();
+    }
+}
+
+bool has_soundtrack_to_mix(const Project& project) {
+    return project.music || std::ranges::any_of(project.elements, [](const Element& element) {
+               return element.narration && element.narration->audio;
+           });
+}
+
+}  // namespace
+
+void export_window_body(EditorApp& app, GuiCtx& ctx, bool& choose) {
+    ImGui::PushFont(ui_font(TextStyle::body));
+    ImGui::PushStyleColor(ImGuiCol_Text, text_colour(TextTone::normal));
+    const ImU32 weak = text_colour(TextTone::weak);
+    ImGui::TextUnformatted("Shape");
+    export_shape_row(app, ctx);
+    const std::vector<Shape> shapes = export_shapes(app);
+    export_note(export_shapes_note(shapes), TextStyle::small, weak);
+    if (std::ranges::any_of(shapes, [&](Shape shape) { return shape != app.project.shape; })) {
+        export_note(
+            "Every shot is refitted to the new shape, with words kept clear of the app's buttons "
+            "and captions.",
+            TextStyle::small, weak);
+    }
+
+    export_gap(gap_before_kind);
+    ImGui::TextUnformatted("Save as");
+    kind_choice(app.export_kind);
+    if (app.export_kind == OutputKind::Mp4 && !app.ffmpeg_found)
+        export_note("The first MP4 fetches ffmpeg (about 100 MB) by itself.", TextStyle::small,
+                    weak);
+    if (app.export_kind != OutputKind::Gif) quality_choice(app.quality);
+    if (app.export_kind == OutputKind::Mp4 && has_soundtrack_to_mix(app.project))
+        export_note("Your voice-overs and music go into the video too.", TextStyle::body, weak);
+
+    const float length = compute_total_secs(app.project);
+    char length_line[48];
+    const auto end =
+        fmt::format_to_n(length_line, sizeof length_line - 1, "Length: {}", time_text(length)).out;
+    export_note(std::string_view(length_line, end), TextStyle::body, weak);
+    if (const auto warning = long_video_warning(length, shapes))
+        export_note(*warning, TextStyle::small, shorts_warning_colour);
+
+    export_gap(gap_before_saving_note);
+    export_note("It saves in the background, so you can keep working.", TextStyle::small, weak);
+    export_gap(gap_before_button);
+    if (primary_button(ui_text("Choose where to save…"))) choose = true;
+    ImGui::PopStyleColor();
+    ImGui::PopFont();
+}
+
+void click_export_shape(std::vector<Shape>& ticked, Shape shape) {
+    const auto count = std::ranges::count(ticked, shape);
+    if (count == 0) {
+        ticked.push_back(shape);
+    } else if (static_cast<std::size_t>(count) < ticked.size()) {
+        std::erase(ticked, shape);
+    }
+}
+
+std::string export_shapes_note(std::span<const Shape> shapes) {
+    if (shapes.size() == 1) return fmt::format("For {}.", shape_texts(shapes.front()).uses);
+    return fmt::format("{} videos, one per shape, each reframed to fit.", shapes.size());
+}
+
+void export_window(EditorApp& app, GuiCtx& ctx, bool& open, bool& choose) {
+    const ImGuiIO& io = ImGui::GetIO();
+    ImGui::SetNextWindowPos(ImVec2(io.DisplaySize.x / 2.0f, io.DisplaySize.y / 2.0f),
+                            ImGuiCond_Always, ImVec2(0.5f, 0.5f));
+    ImGui::SetNextWindowSizeConstraints(ImVec2(export_window_width, 0.0f),
+                                        ImVec2(export_window_width, FLT_MAX));
+    const bool shown = ImGui::Begin("Export video", &open,
+                                    ImGuiWindowFlags_NoResize | ImGuiWindowFlags_NoCollapse |
+                                        ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoSavedSettings |
+                                        ImGuiWindowFlags_AlwaysAutoResize);
+    if (shown) {
+        // ImGui measures a new window in a hidden frame first: the next frame shows it.
+        if (ImGui::IsWindowAppearing()) repaint_now(ctx);
+        export_window_body(app, ctx, choose);
+    }
+    ImGui::End();
+}
 
 }  // namespace tav

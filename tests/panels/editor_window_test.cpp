@@ -89,25 +89,6 @@ TEST(EditorWindow, TallProjectOnBlackboardFitsNineBySixteen) {
     test::expect_window_matches_golden("editor-tall-blackboard", picture);
 }
 
-// Pixels that differ by more than 2 in some channel, within `rect`.
-std::size_t differing_pixels(const WindowPicture& a, const WindowPicture& b,
-                             const gfx::Rect& rect) {
-    std::size_t count = 0;
-    for (auto y = static_cast<uint32_t>(rect.min.y); y < static_cast<uint32_t>(rect.max.y); ++y) {
-        for (auto x = static_cast<uint32_t>(rect.min.x); x < static_cast<uint32_t>(rect.max.x);
-             ++x) {
-            const std::size_t at = (std::size_t{y} * a.width + x) * 4;
-            for (std::size_t c = at; c < at + 3; ++c) {
-                if (std::abs(a.rgba[c] - b.rgba[c]) > 2) {
-                    ++count;
-                    break;
-                }
-            }
-        }
-    }
-    return count;
-}
-
 // A drag of the light bulb moves it by whole board units and is one undo step; Undo puts it
 // back, picture and all.
 TEST(EditorWindow, DraggingTheLightBulbMovesItAndUndoPutsItBack) {
@@ -157,8 +138,8 @@ TEST(EditorWindow, DraggingTheLightBulbMovesItAndUndoPutsItBack) {
     EXPECT_EQ(app.selection, std::optional<std::size_t>(1));
 
     const gfx::Rect around_bulb{grab - Vec2{150, 150}, grab + Vec2{150, 150}};
-    EXPECT_GT(differing_pixels(run.pictures.at(4), run.pictures.at(22), around_bulb), 500u);
-    EXPECT_EQ(differing_pixels(run.pictures.at(4), run.pictures.at(28), board_rect()), 0u);
+    EXPECT_GT(test::differing_pixels(run.pictures.at(4), run.pictures.at(22), around_bulb), 500u);
+    EXPECT_EQ(test::differing_pixels(run.pictures.at(4), run.pictures.at(28), board_rect()), 0u);
 }
 
 // The zoom bar's buttons, clicked in the window: five " − " from 1 show 33 %, " + " at 8 stays

@@ -30,7 +30,7 @@ class HeadlessPanels : public HandFilledSeam {
     HeadlessPanels& operator=(const HeadlessPanels&) = delete;
 
     // One frame with the pointer at `pointer` and the primary button down or up; `body` draws in
-    // a window covering the display.
+    // a window covering the display, or by itself without `covering_window`.
     template <typename Body>
     void frame(Vec2 pointer, bool down, Body body) {
         ImGuiIO& io = ImGui::GetIO();
@@ -39,11 +39,13 @@ class HeadlessPanels : public HandFilledSeam {
         ctx.repaint_at.reset();
         begin_panels_frame(panels_);
         ImGui::NewFrame();
-        ImGui::SetNextWindowPos(ImVec2(0, 0));
-        ImGui::SetNextWindowSize(io.DisplaySize);
-        ImGui::Begin("panel", nullptr, ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoMove);
+        if (covering_window) {
+            ImGui::SetNextWindowPos(ImVec2(0, 0));
+            ImGui::SetNextWindowSize(io.DisplaySize);
+            ImGui::Begin("panel", nullptr, ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoMove);
+        }
         body();
-        ImGui::End();
+        if (covering_window) ImGui::End();
         ImGui::Render();
     }
     template <typename Body>
@@ -58,6 +60,9 @@ class HeadlessPanels : public HandFilledSeam {
     }
 
     static constexpr Vec2 away{-1000.0f, -1000.0f};
+    // Off for panels that open windows of their own: a window of the editor's panels stays behind
+    // the covering one.
+    bool covering_window = true;
 
   private:
     PanelsContext panels_;

@@ -131,4 +131,23 @@ inline void expect_window_matches_golden(const std::string& name, const WindowPi
                   << difference_path;
 }
 
+// Pixels that differ by more than 2 in some channel, within `rect`.
+inline std::size_t differing_pixels(const WindowPicture& a, const WindowPicture& b,
+                                    const gfx::Rect& rect) {
+    std::size_t count = 0;
+    for (auto y = static_cast<uint32_t>(rect.min.y); y < static_cast<uint32_t>(rect.max.y); ++y) {
+        for (auto x = static_cast<uint32_t>(rect.min.x); x < static_cast<uint32_t>(rect.max.x);
+             ++x) {
+            const std::size_t at = (std::size_t{y} * a.width + x) * 4;
+            for (std::size_t c = at; c < at + 3; ++c) {
+                if (std::abs(a.rgba[c] - b.rgba[c]) > 2) {
+                    ++count;
+                    break;
+                }
+            }
+        }
+    }
+    return count;
+}
+
 }  // namespace tav::test

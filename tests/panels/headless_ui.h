@@ -1,0 +1,75 @@
+#pragma once
+
+// Headless panels with the editor's UI fonts, so widgets measure as in the window, and two ways to
+// look at what a frame drew without pixels: the texts ImGui rendered, and the items a pointer
+// meets along a line.
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include <imgui.h>
+#include <imgui_internal.h>
+
+#include "base/vec2_ops.h"
+#include "panels/panels_context.h"
+#include "panels/ui_fonts.h"
+#include "tests/panels/headless_panels.h"
+
+namespace tav::test {
+
+// One item met along a line: its ImGui id and the first and last points where it was hovered.
+struct MetItem {
+    ImGuiID id = 0;
+    Vec2 first;
+    Vec2 last;
+    Vec2 middle() const { return (first + last) / 2.0f; }
+};
+
+class HeadlessUi : public HeadlessPanels {
+  public:
+    explicit HeadlessUi(Vec2 display = {400, 600}) {
+        ImGui::GetIO().DisplaySize = ImVec2(display.x, display.y);
+        fonts_.build(*ImGui::GetIO().Fonts, panels_context().text);
+    }
+
+    // The texts `body` rendered in one frame, as ImGui's log has them. `body` must not end the
+    // window it draws in: ending a window ends the log.
+    template <typename Body>
+    std::string rendered_texts(Body body) {
+        std::string texts;
+        frame([&] {
+            ImGui::LogToBuffer();
+            body();
+            texts = ImGui::GetCurrentContext()->LogBuffer.c_str();
+            ImGui::LogFinish();
+        });
+        return texts;
+    }
+
+    // The items the pointer hovers, in order, as it moves from `from` to `to` a point per frame.
+    template <typename Body>
+    std::vector<MetItem> items_along(Vec2 from, Vec2 to, Body body) {
+        std::vector<MetItem> met;
+        const float distance = length(to - from);
+        const int steps = static_cast<int>(std::ceil(distance));
+        for (int k = 0; k <= steps; ++k) {
+            const Vec2 at = from + (to - from) * (steps > 0 ? static_cast<float>(k) / steps : 0.0f);
+            frame(at, false, body);
+            const ImGuiID id = ImGui::GetCurrentContext()->HoveredId;
+            if (id == 0) continue;
+            if (!met.empty() && met.back().id == id && length(at - met.back().last) <= 1.5f) {
+                met.back().last = at;
+            } else {
+                met.push_back({id, at, at});
+            }
+        }
+        // The pointer leaves, so the next frame starts with nothing hovered.
+        frame(body);
+        return met;
+    }
+
+  private:
+    UiFonts fonts_;
+};
+
+}  // namespace tav::test

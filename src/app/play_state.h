@@ -11,7 +11,7 @@ struct PlayState {
     float time = 0.0f;   // the play time of this frame
     float total = 0.0f;  // the video's length; the panels only read it
     // Restart the sound from this time; a negative time stops it. The last request wins.
-    std::optional<float> sound_request;
+    std::optional<float> sound_request{};
     bool close_asked = false;       // the player's close control
     bool awaiting_advance = false;  // halted before the end in click-to-advance mode
 };

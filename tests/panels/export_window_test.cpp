@@ -101,8 +101,8 @@ TEST(ExportWindowBody, NotesFollowTheKindTheToolsAndTheSoundtrack) {
         app.ffmpeg_found = c.ffmpeg_found;
         if (c.music) app.project.music = "/music/theme.mp3";
         if (c.voice) {
-            app.project.elements[1].narration =
-                Narration{.text = "Hi", .audio = "/voice/1.wav", .secs = 1.0f};
+            app.project.elements[1].narration = Narration{
+                .text = "Hi", .model = {}, .voice = {}, .audio = "/voice/1.wav", .secs = 1.0f};
         }
         const std::string texts = body_texts(ui, app);
         for (const char* always :
@@ -143,7 +143,9 @@ TEST(ExportWindowBody, ShowsTheLengthAndWarnsOfShortsLimitsForPhoneShapesOnly) {
         const std::string texts = body_texts(ui, app);
         EXPECT_TRUE(shows(texts, c.length_line)) << texts;
         EXPECT_EQ(shows(texts, warning_end), c.warning != nullptr) << texts;
-        if (c.warning) EXPECT_TRUE(shows(texts, c.warning)) << texts;
+        if (c.warning) {
+            EXPECT_TRUE(shows(texts, c.warning)) << texts;
+        }
     }
 }
 

@@ -2,9 +2,10 @@
 
 // Headless panels with the editor's UI fonts, so widgets measure as in the window, and two ways to
 // look at what a frame drew without pixels: the texts ImGui rendered, and the items a pointer
-// meets along a line.
+// meets along a line. A widget can also be clicked by its label without knowing where it lies.
 #include <cmath>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <imgui.h>
@@ -13,6 +14,7 @@
 #include "base/vec2_ops.h"
 #include "panels/panels_context.h"
 #include "panels/ui_fonts.h"
+#include "panels/ui_text.h"
 #include "tests/panels/headless_panels.h"
 
 namespace tav::test {
@@ -66,6 +68,14 @@ class HeadlessUi : public HeadlessPanels {
         // The pointer leaves, so the next frame starts with nothing hovered.
         frame(body);
         return met;
+    }
+
+    // Clicks the widget labelled `label` in the window `window` in the next frame, as keyboard
+    // activation would; a widget that is not drawn then does nothing. ImGui 1.86 activates a
+    // disabled one too.
+    static void activate(std::string_view label, const char* window = "panel") {
+        ImGuiWindow* found = ImGui::FindWindowByName(window);
+        if (found != nullptr) ImGui::ActivateItem(found->GetIDNoKeepAlive(ui_text(label)));
     }
 
   private:

@@ -10,7 +10,7 @@
 #include "app/status_message.h"
 #include "base/channel.h"
 #include "model/project.h"
-#include "tests/panels/logged_panels.h"
+#include "tests/panels/headless_ui.h"
 
 namespace tav {
 namespace {
@@ -21,12 +21,12 @@ bool has(const std::string& drawn, const char* text) {
 
 // The strip headless, filling the window's row as it fills the top bar's.
 struct StripRun {
-    test::LoggedPanels ui;
+    test::HeadlessUi ui{{1360, 820}};
     EditorApp app;
 
     std::string frame_at(double now) {
         ui.ctx.input_time = now;
-        return ui.logged_frame([this] { status_strip(app, ui.ctx); });
+        return ui.rendered_texts([this] { status_strip(app, ui.ctx); });
     }
 };
 
@@ -147,7 +147,7 @@ TEST(StatusStrip, StopButtonAsksTheExportToStopAndTheStripStillShowsIt) {
     run.app.export_run = export_at(0, 1, 10, 100);
     run.frame_at(0);
     EXPECT_FALSE(run.app.export_run->progress->cancel);
-    test::LoggedPanels::activate("✕");
+    test::HeadlessUi::activate("✕");
     const std::string drawn = run.frame_at(0.1);
     EXPECT_TRUE(run.app.export_run->progress->cancel);
     EXPECT_TRUE(has(drawn, "Saving video")) << "until the outcome arrives";

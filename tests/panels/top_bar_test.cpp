@@ -12,7 +12,7 @@
 #include <imgui_internal.h>
 
 #include "app/starter_project.h"
-#include "tests/panels/logged_panels.h"
+#include "tests/panels/headless_ui.h"
 #include "tests/platform/scoped_env.h"
 #include "tests/platform/test_files.h"
 
@@ -21,7 +21,7 @@ namespace {
 
 // The top bar headless over an editor on the starter project, as the editor frame draws it.
 struct TopBarRun {
-    test::LoggedPanels ui;
+    test::HeadlessUi ui{{1360, 820}};
     EditorApp app;
 
     TopBarRun() {
@@ -30,13 +30,13 @@ struct TopBarRun {
     }
 
     std::string frame() {
-        return ui.logged_frame([this] { top_bar(app, ui.ctx); });
+        return ui.rendered_texts([this] { top_bar(app, ui.ctx); });
     }
 
     // A click on the row's widget labelled `label`.
     void click(const char* label) {
         frame();
-        test::LoggedPanels::activate(label);
+        test::HeadlessUi::activate(label);
         frame();
     }
 
@@ -46,7 +46,7 @@ struct TopBarRun {
         const std::string menu = fmt::format(
             "##Popup_{:08x}", ImGui::FindWindowByName("panel")->GetIDNoKeepAlive("file_menu"));
         ASSERT_NE(ImGui::FindWindowByName(menu.c_str()), nullptr) << "the menu is open";
-        test::LoggedPanels::activate(entry, menu.c_str());
+        test::HeadlessUi::activate(entry, menu.c_str());
         frame();
     }
 };

@@ -1,5 +1,7 @@
 #include "panels/row_place.h"
 
+#include <algorithm>
+
 #include <imgui_internal.h>
 
 namespace tav {
@@ -21,6 +23,12 @@ void place_next(RowPlace& row, ImVec2 size) {
     // A text then starts at the cursor, whatever the widgets before it in the line.
     window.DC.CurrLineTextBaseOffset = 0.0f;
     row.x = row.right_to_left ? left - spacing : left + size.x + spacing;
+}
+
+float room_left(const RowPlace& row) {
+    const float left = ImGui::GetWindowPos().x + ImGui::GetWindowContentRegionMin().x;
+    const float right = ImGui::GetWindowPos().x + ImGui::GetWindowContentRegionMax().x;
+    return std::max(row.right_to_left ? row.x - left : right - row.x, 0.0f);
 }
 
 void row_separator(RowPlace& row, float height) {

@@ -20,6 +20,9 @@ RowPlace row_in_window(bool right_to_left);
 // spacing. The widget is drawn next, at the cursor.
 void place_next(RowPlace& row, ImVec2 size);
 
+// The room between the row's next place and the window's edge it runs towards.
+float room_left(const RowPlace& row);
+
 // A vertical line of the separator colour as high as `height`, with the item spacing either side.
 void row_separator(RowPlace& row, float height);
 

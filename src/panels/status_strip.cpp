@@ -37,6 +37,21 @@ void label(RowPlace& row, std::string_view text, ImU32 colour) {
     ImGui::PopStyleColor();
 }
 
+// The text cut after a whole character with "…" so that it fits in `room`, or whole when it fits.
+std::string_view fitted(std::string_view text, float room, std::string& cut) {
+    if (ImGui::CalcTextSize(ui_text(text)).x <= room) return text;
+    std::size_t end = text.size();
+    while (end > 0) {
+        do {
+            --end;
+        } while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80);
+        cut.assign(text.substr(0, end));
+        cut.append("…");
+        if (ImGui::CalcTextSize(ui_text(cut)).x <= room) return cut;
+    }
+    return {};
+}
+
 void placed_spinner(RowPlace& row, GuiCtx& ctx) {
     place_next(row, ImVec2(spinner_size(), spinner_size()));
     spinner(ctx);
@@ -106,7 +121,9 @@ void status_strip(EditorApp& app, GuiCtx& ctx) {
         placed_spinner(row, ctx);
     }
     if (const std::optional<std::string_view> message = shown_status(app, ctx.input_time)) {
-        label(row, *message, status_green);
+        // A message too long for the room left is cut at its end, never over the buttons.
+        thread_local std::string cut;  // kept for its capacity
+        label(row, fitted(*message, room_left(row), cut), status_green);
         // Gone on time even when nothing else happens.
         repaint_after(ctx, status_repaint_secs);
     }

@@ -1,13 +1,14 @@
 // The sample project exported to a 1080p MP4 from the editor, against the same export through
-// render_video alone. The editor's run opens the real window on the sample, lets it settle, and
-// starts the export as the save dialog's answer does (start_export_run); the window keeps running
-// the editor's whole frame (update with its panels) while it exports, repainting as the running
-// export asks, until the outcome is taken in. Its time runs from the start to the frame that takes
-// the outcome in. The card and the soundtrack mix are made once before any timing, so both sides
-// find them ready; runs are taken in pairs, and the median of three pairs' ratios is given. It
-// prints the editor's median frame during its exports (each frame's own work, waits excluded),
-// which must stay under 100 ms; the last line is the editor's export time over the export alone.
-// Without a display it runs itself again under Xvfb (tools/with-display).
+// render_video alone. The editor's run opens the real window on the sample, lets it settle (its
+// card render, which the editor starts in the background, in), and starts the export as the save
+// dialog's answer does (start_export_run); the window keeps running the editor's whole frame
+// (update with its panels) while it exports, repainting as the running export asks, until the
+// outcome is taken in. Its time runs from the start to the frame that takes the outcome in. The
+// card and the soundtrack mix are made once before any timing, so both sides find them ready; runs
+// are taken in pairs, and the median of three pairs' ratios is given. It prints the editor's median
+// frame during its exports (each frame's own work, waits excluded), which must stay under 100 ms;
+// the last line is the editor's export time over the export alone. Without a display it runs itself
+// again under Xvfb (tools/with-display).
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
@@ -15,6 +16,7 @@
 #include <optional>
 #include <string>
 #include <system_error>
+#include <variant>
 #include <vector>
 
 #include <fmt/core.h>
@@ -38,8 +40,24 @@ namespace fs = std::filesystem;
 
 constexpr uint32_t quality = 1080;
 constexpr int runs = 3;
-// Frames before the export starts: the view fits, textures and fonts settle.
-constexpr int settle_frames = 10;
+// Before the export starts, frames run for at least a second (the view fits, textures and fonts
+// settle) and until the board's card renders, which the editor starts in the background when it
+// opens, are in; a user exports an editor that stands still.
+constexpr double settle_secs = 1.0;
+constexpr double settle_give_up_secs = 120.0;
+constexpr double settle_repaint_secs = 0.1;
+
+// Whether every card item's picture is on the board.
+bool cards_in(const EditorApp& app) {
+    const auto cards = std::ranges::count_if(app.project.elements, [](const Element& element) {
+        return std::holds_alternative<Web>(element.kind);
+    });
+    const auto ready = std::ranges::count_if(app.textures.textures, [](const auto& entry) {
+        return entry.first.starts_with("web:") && entry.first.find('#') == std::string::npos &&
+               entry.second != nullptr;
+    });
+    return ready >= cards;
+}
 
 struct EditorExport {
     double secs = 0;
@@ -56,19 +74,19 @@ std::optional<EditorExport> time_editor_export(const Project& sample, const fs::
     const FrameDrawing drawing = editor_drawing(panels);
     EditorExport timed;
     Clock::time_point start;
-    int frames = 0;
     bool started = false;
     WindowHooks hooks;
     hooks.frame = [&](GuiCtx& ctx) {
         // Frame n's work is reported to frame n + 1.
         if (started) timed.frame_ms.push_back(ctx.frame_interval * 1000.0);
         update(app, ctx, drawing);
-        if (++frames == settle_frames) {
+        if (!started && ctx.input_time >= settle_secs &&
+            (cards_in(app) || ctx.input_time >= settle_give_up_secs)) {
             start = Clock::now();
             start_export_run(app, ctx, out);
             started = true;
         }
-        if (frames < settle_frames) repaint_now(ctx);
+        if (!started) repaint_after(ctx, settle_repaint_secs);
         if (started && !app.export_run) {
             timed.secs = bench::seconds_since(start);
             ctx.close = true;

@@ -4,6 +4,7 @@
 #include <utility>
 #include <variant>
 
+#include "app/export_run.h"
 #include "app/file_actions.h"
 #include "app/project_open.h"
 #include "app/status_message.h"
@@ -35,7 +36,7 @@ struct ApplyDialogResult {
         app.project.music_bpm.reset();
     }
     void operator()(const dialog_result::ExportTarget& target) const {
-        if (actions.export_to) actions.export_to(app, ctx, target.path);
+        start_export_run(app, ctx, target.path);
     }
     void operator()(const dialog_result::HandPicture& hand) const {
         app.project.hand_photo =

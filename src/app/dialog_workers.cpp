@@ -39,9 +39,15 @@ fs::path project_start_folder(const EditorApp& app) {
         .value_or(".");
 }
 
+// The export starts in the project's folder only when the path names one; a bare file name falls
+// through to Documents.
 fs::path export_start_folder(const EditorApp& app) {
+    const auto named_project_folder = [&]() -> std::optional<fs::path> {
+        if (!app.path || !app.path->has_parent_path()) return std::nullopt;
+        return app.path->parent_path();
+    };
     return existing_folder(videos_dir())
-        .or_else([&] { return project_folder(app); })
+        .or_else(named_project_folder)
         .or_else([] { return existing_folder(documents_dir()); })
         .value_or(".");
 }

@@ -10,16 +10,14 @@
 
 namespace tav {
 
-// What some dialog and job results lead to, supplied by the parts of the editor that add items
-// and export. An empty action does nothing.
+// What some dialog and job results lead to, supplied by the parts of the editor that add items.
+// An empty action does nothing.
 struct ResultActions {
     // Adds the file as an item, at the board point or the default place.
     std::function<void(EditorApp&, GuiCtx&, const std::filesystem::path&, std::optional<Vec2>)>
         import_picture;
     std::function<void(EditorApp&, GuiCtx&, const std::filesystem::path&, std::optional<Vec2>)>
         import_vector_picture;
-    // Starts an export batch to the chosen target, or refuses while one runs.
-    std::function<void(EditorApp&, GuiCtx&, const std::filesystem::path&)> export_to;
 };
 
 }  // namespace tav

@@ -5,7 +5,9 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -103,31 +105,34 @@ TEST(DrainDialogResults, TakesInEveryAnswerInOrderInOneFrame) {
                                  std::optional<Vec2> at) {
         calls.push_back("picture " + path.string() + (at ? " at" : " default place"));
     };
-    actions.export_to = [&](EditorApp&, GuiCtx&, const fs::path& path) {
-        calls.push_back("export " + path.string());
-    };
     test::EditorFixture f;
     f.app->project.music = "old.mp3";
     f.app->project.music_bpm = 120.0f;
+    // A run already going: the export target is refused, which shows it reached the export.
+    Channel<ExportOutcome> running = make_channel<ExportOutcome>();
+    f.app->export_run = ExportRun{.results = std::move(running.rx),
+                                  .outputs = {},
+                                  .project = {},
+                                  .progress = std::make_shared<ExportProgress>(),
+                                  .quality = 1080,
+                                  .kind = OutputKind::Mp4};
     const auto& tx = f.app->dialogs.tx;
     tx.send(dialog_result::Picture{"/pics/cat.png"});
     tx.send(dialog_result::Music{"/music/song.ogg"});
     tx.send(dialog_result::ExportTarget{"/videos/clip.gif"});
     tx.send(dialog_result::HandPicture{"/pics/my hand.webp"});
     drain_dialog_results(*f.app, f.next_frame(2.0), actions);
-    EXPECT_EQ(calls, (std::vector<std::string>{"picture /pics/cat.png default place",
-                                               "export /videos/clip.gif"}));
+    EXPECT_EQ(calls, std::vector<std::string>{"picture /pics/cat.png default place"});
+    EXPECT_EQ(f.app->status, "A video is already being saved.");
     EXPECT_EQ(f.app->project.music, "/music/song.ogg");
     EXPECT_FALSE(f.app->project.music_bpm);
     EXPECT_EQ(f.app->project.hand_photo,
               (HandPhoto{.path = "/pics/my hand.webp", .tip = {0.08f, 0.08f}, .scale = 1.0f}));
     EXPECT_EQ(f.app->project.hand_look, HandLook::Photo);
-    EXPECT_FALSE(f.app->status);
     EXPECT_FALSE(f.app->dialogs.rx.try_recv().has_value());
 
-    // Without the actions filled in, those answers do nothing.
+    // Without the actions filled in, a picture does nothing.
     tx.send(dialog_result::Picture{"/pics/dog.png"});
-    tx.send(dialog_result::ExportTarget{"/videos/clip.mp4"});
     const Project before = f.app->project;
     drain_dialog_results(*f.app, f.next_frame(3.0), {});
     EXPECT_EQ(f.app->project, before);

@@ -232,6 +232,8 @@ TEST_F(DialogWorkers, StartFoldersFallBackToThePlaceThatExists) {
          films().string() + "/intro.mp4"},
         {"export without Videos or a file", start_export_target_dialog, std::nullopt, true, false,
          documents().string() + "/My animation.mp4"},
+        {"export of a bare file name", start_export_target_dialog, fs::path("intro.tavrodoc"), true,
+         false, documents().string() + "/intro.mp4"},
         {"export with nothing", start_export_target_dialog, std::nullopt, false, false,
          "./My animation.mp4"},
         {"export of a dotted stem", start_export_target_dialog, films() / "archive.tar.tavrodoc",

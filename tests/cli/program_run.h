@@ -66,14 +66,18 @@ inline ProgramRun finish_tavrolin(ChildProcess& child,
     limit *= build_slowness;
     const auto ended = child.wait_until({.at = ChildProcess::Clock::now() + limit});
     EXPECT_TRUE(ended) << ended.error();
-    std::optional<ChildExit> exit = ended ? *ended : std::nullopt;
-    if (ended && !exit) {
+    ProgramRun run;
+    if (ended && *ended) {
+        run.exit_code = (*ended)->exit_code;
+        run.peak_memory = (*ended)->peak_memory;
+    } else if (ended) {
         ADD_FAILURE() << "still running after " << limit.count() << " s";
         child.kill();
     }
     ChildOutput output = child.take_output();
-    return {exit ? exit->exit_code : -1, std::move(output.output), std::move(output.error_tail),
-            exit ? exit->peak_memory : 0};
+    run.out = std::move(output.output);
+    run.err = std::move(output.error_tail);
+    return run;
 }
 
 // Runs the built program with the words in `folder` (see start_tavrolin) to its end.

@@ -119,7 +119,7 @@ TEST(Program, RefusesAFileThatIsNoProjectWithoutReadingIt) {
 // same, so a project named that is no project makes no difference.
 TEST(Program, TheEditorWithoutADisplaySaysWhy) {
     const test::TempDir temp;
-    for (const std::vector<std::string> words :
+    for (const std::vector<std::string>& words :
          {std::vector<std::string>{}, {"Cards"}, {"p.tavrodoc", "--screenshot", "s.png"}}) {
         SCOPED_TRACE(fmt::format("tavrolin {}", fmt::join(words, " ")));
         auto child = test::start_tavrolin(words, temp.path(), {{"DISPLAY", ""}});

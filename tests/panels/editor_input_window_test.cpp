@@ -1,0 +1,167 @@
+// The built editor driven by real X input (xdotool) under the test display.
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "app/starter_project.h"
+#include "gfx/png.h"
+#include "model/project_file.h"
+#include "platform/child_process.h"
+#include "tests/cli/program_run.h"
+#include "tests/platform/test_files.h"
+
+namespace tav {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+// Runs xdotool with the words and gives its output; fails the test when it fails.
+std::string xdotool(const std::vector<std::string>& words) {
+    std::vector<std::string> args = {"xdotool"};
+    args.insert(args.end(), words.begin(), words.end());
+    auto child = ChildProcess::start({.args = args});
+    EXPECT_TRUE(child) << child.error();
+    if (!child) return {};
+    const auto exit = child->wait();
+    const ChildOutput output = child->take_output();
+    EXPECT_TRUE(exit && exit->exit_code == 0)
+        << "xdotool " << words.front() << ": " << output.error_tail;
+    return output.output;
+}
+
+// Waits until `ready` holds, giving up after `limit` (times the build's slowness).
+template <typename Ready>
+bool wait_for(Ready ready, std::chrono::seconds limit = 60s) {
+    const auto until = std::chrono::steady_clock::now() + limit * test::build_slowness;
+    while (!ready()) {
+        if (std::chrono::steady_clock::now() > until) return false;
+        std::this_thread::sleep_for(100ms);
+    }
+    return true;
+}
+
+// One picture of the screen at the window's place, through ffmpeg's X11 grabber.
+std::optional<gfx::RgbaImage> window_picture(const fs::path& folder) {
+    const fs::path shot = folder / "shot.png";
+    fs::remove(shot);
+    const std::string display = std::getenv("DISPLAY");
+    auto child = ChildProcess::start(
+        {.args = {"ffmpeg", "-loglevel", "error", "-f", "x11grab", "-video_size", "1360x820", "-i",
+                  display + "+0,0", "-frames:v", "1", shot.string()}});
+    if (!child || !child->wait()) return std::nullopt;
+    auto picture = gfx::read_png(shot);
+    if (!picture) return std::nullopt;
+    return std::move(*picture);
+}
+
+// Whether the rocket's red body shows on the board, around the point the test clicks.
+bool shows_rocket(const gfx::RgbaImage& picture) {
+    int red = 0;
+    for (uint32_t y = 430; y < 480; ++y) {
+        for (uint32_t x = 825; x < 870; ++x) {
+            const std::size_t at = (std::size_t{y} * picture.width + x) * 4;
+            const uint8_t* p = &picture.bytes[at];
+            if (p[0] > 180 && p[1] < 120 && p[2] < 110) ++red;
+        }
+    }
+    return red > 100;
+}
+
+bool has_player_bar(const gfx::RgbaImage& picture) {
+    // A pixel of the bar's dark fill, left of its buttons, 4 points above the window's bottom.
+    const std::size_t at = (std::size_t{picture.height - 4} * picture.width + 4) * 4;
+    return picture.bytes[at] == 28 && picture.bytes[at + 1] == 28 && picture.bytes[at + 2] == 32;
+}
+
+std::vector<fs::path> autosave_files(const fs::path& data) {
+    std::vector<fs::path> found;
+    if (!fs::exists(data)) return found;
+    for (const auto& entry : fs::recursive_directory_iterator(data))
+        if (entry.path().parent_path().filename() == "autosave") found.push_back(entry.path());
+    return found;
+}
+
+TEST(EditorInputWindow, SelectDeleteUndoSavePlayAndQuit) {
+    if (std::getenv("DISPLAY") == nullptr) GTEST_SKIP() << "needs a display: tools/with-display";
+    const test::TempDir temp;
+    const fs::path story = temp.path() / "story.tavrodoc";
+    const Project original = starter_project();
+    test::write_file(story, project_to_json(original).value());
+    // A dialog must never be needed: a stand-in zenity would answer nothing.
+    fs::create_directories(temp.path() / "bin");
+    test::write_file(temp.path() / "bin/zenity", "#!/bin/sh\nexit 1\n");
+    fs::permissions(temp.path() / "bin/zenity", fs::perms::owner_all);
+    const std::string path = (temp.path() / "bin").string() + ":" + std::getenv("PATH");
+
+    auto editor = test::start_tavrolin({story.string()}, temp.path(), {{"PATH", path}});
+    ASSERT_TRUE(editor) << editor.error();
+    const std::string window = xdotool({"search", "--sync", "--onlyvisible", "--class", "tavrolin"})
+                                   .substr(0, std::string::npos);
+    const std::string id = window.substr(0, window.find('\n'));
+    ASSERT_FALSE(id.empty());
+    xdotool({"windowmove", "--sync", id, "0", "0"});
+    xdotool({"windowfocus", "--sync", id});
+    ASSERT_TRUE(wait_for([&] { return !autosave_files(temp.path() / "data").empty(); }));
+    std::this_thread::sleep_for(1s);
+
+    // The rocket, where the board fits the starter's items in a window of 1360 × 820.
+    xdotool({"mousemove", "--window", id, "848", "455", "click", "1"});
+    std::this_thread::sleep_for(500ms);
+    const auto shows = [&](bool rocket) {
+        return wait_for(
+            [&] {
+                const auto picture = window_picture(temp.path());
+                return picture && shows_rocket(*picture) == rocket;
+            },
+            20s);
+    };
+    ASSERT_TRUE(shows(true));
+    xdotool({"key", "Delete"});
+    ASSERT_TRUE(shows(false)) << "Delete removes the selected rocket";
+    xdotool({"key", "ctrl+z"});
+    ASSERT_TRUE(shows(true)) << "Ctrl+Z puts it back";
+    xdotool({"key", "ctrl+s"});
+    ASSERT_TRUE(wait_for([&] {
+        return test::read_file(story) != project_to_json(original).value();
+    })) << "Ctrl+S writes the file";
+    const auto saved = project_from_json(test::read_file(story));
+    ASSERT_TRUE(saved) << saved.error();
+    EXPECT_EQ(*saved, original);
+
+    xdotool({"key", "space"});
+    bool playing = false;
+    ASSERT_TRUE(wait_for(
+        [&] {
+            const auto picture = window_picture(temp.path());
+            playing = picture && has_player_bar(*picture);
+            return playing;
+        },
+        20s))
+        << "Space shows the player";
+    xdotool({"key", "Escape"});
+    ASSERT_TRUE(wait_for(
+        [&] {
+            const auto picture = window_picture(temp.path());
+            return picture && !has_player_bar(*picture);
+        },
+        20s))
+        << "Escape returns to editing";
+
+    // File ▸ Quit.
+    xdotool({"mousemove", "--window", id, "114", "23", "click", "1"});
+    std::this_thread::sleep_for(500ms);
+    xdotool({"mousemove", "--window", id, "113", "162", "click", "1"});
+    const test::ProgramRun run = test::finish_tavrolin(*editor, 60s);
+    EXPECT_EQ(run.exit_code, 0) << run.err;
+    EXPECT_TRUE(autosave_files(temp.path() / "data").empty()) << "the editor's autosave is gone";
+}
+
+}  // namespace
+}  // namespace tav

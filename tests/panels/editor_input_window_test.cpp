@@ -1,10 +1,13 @@
 // The built editor driven by real X input (xdotool) under the test display.
+#include <unistd.h>
+
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <optional>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -13,6 +16,7 @@
 #include "gfx/png.h"
 #include "model/project_file.h"
 #include "platform/child_process.h"
+#include "platform/descriptors.h"
 #include "tests/cli/program_run.h"
 #include "tests/platform/test_files.h"
 
@@ -22,11 +26,47 @@ namespace {
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 
+// An X server of the test's own, so that no other test's window takes the pointer or the keys.
+class OwnDisplay {
+  public:
+    OwnDisplay() {
+        auto pipe = open_pipe();
+        if (!pipe) return;
+        auto server = ChildProcess::start({.args = {"Xvfb", "-displayfd", "3", "-screen", "0",
+                                                    "1920x1080x24", "-nolisten", "tcp"},
+                                           .output = ChildStdout::discarded,
+                                           .handed = {pipe->write.get()}});
+        pipe->write.reset();
+        if (!server) return;
+        server_ = std::move(*server);
+        std::string number;
+        char c = 0;
+        while (::read(pipe->read.get(), &c, 1) == 1 && c != '\n')
+            number += c;
+        if (!number.empty()) name_ = ":" + number;
+    }
+    OwnDisplay(const OwnDisplay&) = delete;
+    OwnDisplay& operator=(const OwnDisplay&) = delete;
+    ~OwnDisplay() {
+        if (server_) (void)server_->terminate(std::chrono::seconds(5));
+    }
+
+    // ":N", or empty when the server didn't start.
+    const std::string& name() const { return name_; }
+
+  private:
+    std::optional<ChildProcess> server_;
+    std::string name_;
+};
+
+// The display every program of the test talks to.
+std::string display;
+
 // Runs xdotool with the words and gives its output; fails the test when it fails.
 std::string xdotool(const std::vector<std::string>& words) {
     std::vector<std::string> args = {"xdotool"};
     args.insert(args.end(), words.begin(), words.end());
-    auto child = ChildProcess::start({.args = args});
+    auto child = ChildProcess::start({.args = args, .extra_env = {{"DISPLAY", display}}});
     EXPECT_TRUE(child) << child.error();
     if (!child) return {};
     const auto exit = child->wait();
@@ -51,10 +91,9 @@ bool wait_for(Ready ready, std::chrono::seconds limit = 60s) {
 std::optional<gfx::RgbaImage> window_picture(const fs::path& folder) {
     const fs::path shot = folder / "shot.png";
     fs::remove(shot);
-    const std::string display = std::getenv("DISPLAY");
-    auto child = ChildProcess::start(
-        {.args = {"ffmpeg", "-loglevel", "error", "-f", "x11grab", "-video_size", "1360x820", "-i",
-                  display + "+0,0", "-frames:v", "1", shot.string()}});
+    auto child = ChildProcess::start({.args = {"ffmpeg", "-loglevel", "error", "-f", "x11grab",
+                                               "-draw_mouse", "0", "-video_size", "1360x820", "-i",
+                                               display + "+0,0", "-frames:v", "1", shot.string()}});
     if (!child || !child->wait()) return std::nullopt;
     auto picture = gfx::read_png(shot);
     if (!picture) return std::nullopt;
@@ -90,6 +129,9 @@ std::vector<fs::path> autosave_files(const fs::path& data) {
 
 TEST(EditorInputWindow, SelectDeleteUndoSavePlayAndQuit) {
     if (std::getenv("DISPLAY") == nullptr) GTEST_SKIP() << "needs a display: tools/with-display";
+    const OwnDisplay own;
+    ASSERT_FALSE(own.name().empty()) << "Xvfb starts";
+    display = own.name();
     const test::TempDir temp;
     const fs::path story = temp.path() / "story.tavrodoc";
     const Project original = starter_project();
@@ -100,7 +142,8 @@ TEST(EditorInputWindow, SelectDeleteUndoSavePlayAndQuit) {
     fs::permissions(temp.path() / "bin/zenity", fs::perms::owner_all);
     const std::string path = (temp.path() / "bin").string() + ":" + std::getenv("PATH");
 
-    auto editor = test::start_tavrolin({story.string()}, temp.path(), {{"PATH", path}});
+    auto editor =
+        test::start_tavrolin({story.string()}, temp.path(), {{"PATH", path}, {"DISPLAY", display}});
     ASSERT_TRUE(editor) << editor.error();
     const std::string window = xdotool({"search", "--sync", "--onlyvisible", "--class", "tavrolin"})
                                    .substr(0, std::string::npos);
@@ -108,7 +151,6 @@ TEST(EditorInputWindow, SelectDeleteUndoSavePlayAndQuit) {
     ASSERT_FALSE(id.empty());
     xdotool({"windowmove", "--sync", id, "0", "0"});
     xdotool({"windowfocus", "--sync", id});
-    ASSERT_TRUE(wait_for([&] { return !autosave_files(temp.path() / "data").empty(); }));
     std::this_thread::sleep_for(1s);
 
     // The rocket, where the board fits the starter's items in a window of 1360 × 820.

@@ -44,7 +44,9 @@ TEST(TopBarWindow, EditingRowWithTheStatusStripAtItsEnd) {
 
 TEST(TopBarWindow, ExportShowsItsProgressAndStopButton) {
     EditorApp app = editing_starter();
-    app.export_run = ExportRun{.results = make_channel<ExportOutcome>().rx,
+    // The batch's thread holds the sending end while it runs.
+    auto outcome = make_channel<ExportOutcome>();
+    app.export_run = ExportRun{.results = std::move(outcome.rx),
                                .outputs = {},
                                .project = app.project,
                                .progress = std::make_shared<ExportProgress>(),

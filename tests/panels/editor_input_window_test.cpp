@@ -113,6 +113,19 @@ bool shows_rocket(const gfx::RgbaImage& picture) {
     return red > 100;
 }
 
+// Whether the File menu's last entry, "Quit", shows under the button: dark text where the add
+// panel is otherwise empty.
+bool shows_quit(const gfx::RgbaImage& picture) {
+    int dark = 0;
+    for (uint32_t y = 155; y < 170; ++y) {
+        for (uint32_t x = 100; x < 130; ++x) {
+            const std::size_t at = (std::size_t{y} * picture.width + x) * 4;
+            if (picture.bytes[at] < 120) ++dark;
+        }
+    }
+    return dark > 10;
+}
+
 bool has_player_bar(const gfx::RgbaImage& picture) {
     // A pixel of the bar's dark fill, left of its buttons, 4 points above the window's bottom.
     const std::size_t at = (std::size_t{picture.height - 4} * picture.width + 4) * 4;
@@ -198,7 +211,13 @@ TEST(EditorInputWindow, SelectDeleteUndoSavePlayAndQuit) {
 
     // File ▸ Quit.
     xdotool({"mousemove", "--window", id, "114", "23", "click", "1"});
-    std::this_thread::sleep_for(500ms);
+    ASSERT_TRUE(wait_for(
+        [&] {
+            const auto picture = window_picture(temp.path());
+            return picture && shows_quit(*picture);
+        },
+        20s))
+        << "the File menu opens";
     xdotool({"mousemove", "--window", id, "113", "162", "click", "1"});
     const test::ProgramRun run = test::finish_tavrolin(*editor, 60s);
     EXPECT_EQ(run.exit_code, 0) << run.err;

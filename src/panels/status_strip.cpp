@@ -1,7 +1,6 @@
 #include "panels/status_strip.h"
 
 #include <algorithm>
-#include <cmath>
 #include <iterator>
 #include <optional>
 #include <string>
@@ -10,9 +9,9 @@
 #include <fmt/format.h>
 #include <imgui.h>
 
+#include "app/playback.h"
 #include "app/status_message.h"
 #include "app/window_title.h"
-#include "model/timing.h"
 #include "model/video_length.h"
 #include "panels/buttons.h"
 #include "panels/row_place.h"
@@ -61,7 +60,7 @@ void placed_spinner(RowPlace& row, GuiCtx& ctx) {
 void length_label(RowPlace& row, const Project& project) {
     thread_local std::string text;  // kept for its capacity
     text.assign("⏱ ");
-    text.append(time_text(std::fmax(compute_total_secs(project), 0.0f)));
+    text.append(time_text(playback_total(project)));
     ImGui::PushFont(ui_font(TextStyle::monospace));
     label(row, text, ImGui::GetColorU32(ImGuiCol_Text));
     ImGui::PopFont();

@@ -348,7 +348,7 @@ TEST(EditorExport, SavesEachShapeToItsPathAndSaysWhere) {
         app.project = one_second_project(c.project);
         app.committed = app.project;
         app.export_shape_list = c.ticked;
-        app.quality = 720;
+        app.quality = 360;  // the smallest, as the outputs are only checked for their kind
         app.ffmpeg_found = false;
         app.ffplay_found = false;
         // An edit not yet recorded becomes its own undo step before the copy is taken.
@@ -359,7 +359,7 @@ TEST(EditorExport, SavesEachShapeToItsPathAndSaysWhere) {
         ASSERT_TRUE(app.export_run);
         EXPECT_EQ(app.undo_stack.size(), 1u);
         EXPECT_EQ(app.export_run->project.title, "Leaves");
-        EXPECT_EQ(app.export_run->quality, 720u);
+        EXPECT_EQ(app.export_run->quality, 360u);
         EXPECT_EQ(app.export_run->kind, c.kind);
         std::vector<ShapeOutput> outputs;
         for (const auto& [shape, name] : c.outputs)
@@ -400,8 +400,8 @@ TEST(EditorExport, ASecondTargetIsRefusedAndTheFirstRunsOn) {
 TEST(EditorExport, AStopKeepsTheOutputsAlreadyMade) {
     ExportWorld world;
     EditorApp& app = *world.f.app;
-    // Three seconds a shape, so the second is still drawing when the stop comes.
-    app.project.elements.back().pause_secs = 2.3f;
+    // Two seconds a shape, so the second is still drawing when the stop comes.
+    app.project.elements.back().pause_secs = 1.3f;
     app.export_shape_list = {Shape::Wide, Shape::Tall};
     start_export_run(app, world.f.next_frame(1.0), world.dir() / "a.gif");
     ASSERT_TRUE(app.export_run);

@@ -113,6 +113,18 @@ bool shows_rocket(const gfx::RgbaImage& picture) {
     return red > 100;
 }
 
+// Whether the selection's orange frame stands around the rocket.
+bool rocket_selected(const gfx::RgbaImage& picture) {
+    int orange = 0;
+    for (uint32_t y = 360; y < 540; ++y) {
+        for (uint32_t x = 760; x < 940; ++x) {
+            const uint8_t* p = &picture.bytes[(std::size_t{y} * picture.width + x) * 4];
+            if (p[0] > 210 && p[1] > 90 && p[1] < 135 && p[2] < 70) ++orange;
+        }
+    }
+    return orange > 100;
+}
+
 // Whether the File menu's last entry, "Quit", shows under the button: dark text where the add
 // panel is otherwise empty.
 bool shows_quit(const gfx::RgbaImage& picture) {
@@ -164,24 +176,25 @@ TEST(EditorInputWindow, SelectDeleteUndoSavePlayAndQuit) {
     ASSERT_FALSE(id.empty());
     xdotool({"windowmove", "--sync", id, "0", "0"});
     xdotool({"windowfocus", "--sync", id});
-    std::this_thread::sleep_for(1s);
-
-    // The rocket, where the board fits the starter's items in a window of 1360 × 820.
-    xdotool({"mousemove", "--window", id, "848", "455", "click", "1"});
-    std::this_thread::sleep_for(500ms);
-    const auto shows = [&](bool rocket) {
+    ASSERT_TRUE(wait_for([&] { return !autosave_files(temp.path() / "data").empty(); }))
+        << "the editor claims its autosave file";
+    const auto until_shown = [&](bool (*shown)(const gfx::RgbaImage&), bool wanted) {
         return wait_for(
             [&] {
                 const auto picture = window_picture(temp.path());
-                return picture && shows_rocket(*picture) == rocket;
+                return picture && shown(*picture) == wanted;
             },
             20s);
     };
-    ASSERT_TRUE(shows(true));
+    ASSERT_TRUE(until_shown(shows_rocket, true)) << "the board shows the rocket";
+
+    // The rocket, where the board fits the starter's items in a window of 1360 × 820.
+    xdotool({"mousemove", "--window", id, "848", "455", "click", "1"});
+    ASSERT_TRUE(until_shown(rocket_selected, true)) << "a click selects the rocket";
     xdotool({"key", "Delete"});
-    ASSERT_TRUE(shows(false)) << "Delete removes the selected rocket";
+    ASSERT_TRUE(until_shown(shows_rocket, false)) << "Delete removes the selected rocket";
     xdotool({"key", "ctrl+z"});
-    ASSERT_TRUE(shows(true)) << "Ctrl+Z puts it back";
+    ASSERT_TRUE(until_shown(shows_rocket, true)) << "Ctrl+Z puts it back";
     xdotool({"key", "ctrl+s"});
     ASSERT_TRUE(wait_for([&] {
         return test::read_file(story) != project_to_json(original).value();
@@ -191,33 +204,13 @@ TEST(EditorInputWindow, SelectDeleteUndoSavePlayAndQuit) {
     EXPECT_EQ(*saved, original);
 
     xdotool({"key", "space"});
-    bool playing = false;
-    ASSERT_TRUE(wait_for(
-        [&] {
-            const auto picture = window_picture(temp.path());
-            playing = picture && has_player_bar(*picture);
-            return playing;
-        },
-        20s))
-        << "Space shows the player";
+    ASSERT_TRUE(until_shown(has_player_bar, true)) << "Space shows the player";
     xdotool({"key", "Escape"});
-    ASSERT_TRUE(wait_for(
-        [&] {
-            const auto picture = window_picture(temp.path());
-            return picture && !has_player_bar(*picture);
-        },
-        20s))
-        << "Escape returns to editing";
+    ASSERT_TRUE(until_shown(has_player_bar, false)) << "Escape returns to editing";
 
     // File ▸ Quit.
     xdotool({"mousemove", "--window", id, "114", "23", "click", "1"});
-    ASSERT_TRUE(wait_for(
-        [&] {
-            const auto picture = window_picture(temp.path());
-            return picture && shows_quit(*picture);
-        },
-        20s))
-        << "the File menu opens";
+    ASSERT_TRUE(until_shown(shows_quit, true)) << "the File menu opens";
     xdotool({"mousemove", "--window", id, "113", "162", "click", "1"});
     const test::ProgramRun run = test::finish_tavrolin(*editor, 60s);
     EXPECT_EQ(run.exit_code, 0) << run.err;

@@ -100,17 +100,20 @@ struct WindowRunner {
                            PanelsContext& panels, UiFonts& ui_fonts,
                            const std::shared_ptr<Waker>& waker);
 
-    void attach(GLFWwindow* window) {
+    // A scripted window takes its input from the script alone: the real pointer of a display
+    // shared with other windows would enter, leave and click it at random.
+    void attach(GLFWwindow* window, bool scripted) {
         events.window_ = window;
         glfwSetWindowUserPointer(window, &events);
-        install_callbacks(window);
+        if (!scripted) install_input_callbacks(window);
+        install_window_callbacks(window);
     }
 
     static WindowEvents& of(GLFWwindow* window) {
         return *static_cast<WindowEvents*>(glfwGetWindowUserPointer(window));
     }
 
-    static void install_callbacks(GLFWwindow* window) {
+    static void install_input_callbacks(GLFWwindow* window) {
         glfwSetCursorPosCallback(window, [](GLFWwindow* w, double x, double y) {
             of(w).pointer_moved({static_cast<float>(x), static_cast<float>(y)});
         });
@@ -128,13 +131,16 @@ struct WindowRunner {
             of(w).key(key, action, mods);
         });
         glfwSetCharCallback(window, [](GLFWwindow* w, unsigned int c) { of(w).typed(c); });
-        glfwSetWindowFocusCallback(window, [](GLFWwindow* w, int focused) {
-            ImGui_ImplGlfw_WindowFocusCallback(w, focused);
-            of(w).frames_due_ = 2;
-        });
         glfwSetDropCallback(window, [](GLFWwindow* w, int count, const char** paths) {
             std::vector<std::filesystem::path> dropped(paths, paths + std::max(count, 0));
             of(w).dropped(std::move(dropped));
+        });
+    }
+
+    static void install_window_callbacks(GLFWwindow* window) {
+        glfwSetWindowFocusCallback(window, [](GLFWwindow* w, int focused) {
+            ImGui_ImplGlfw_WindowFocusCallback(w, focused);
+            of(w).frames_due_ = 2;
         });
         glfwSetWindowRefreshCallback(window, [](GLFWwindow* w) { of(w).frames_due_ = 2; });
         glfwSetWindowCloseCallback(window, [](GLFWwindow* w) { of(w).frames_due_ = 2; });
@@ -395,7 +401,7 @@ int run_window(const WindowSettings& settings, const WindowHooks& hooks) {
         panels.text.take_change();
 
         WindowRunner runner;
-        runner.attach(window);
+        runner.attach(window, static_cast<bool>(hooks.script));
 
         WindowRunner::run_frames(window, runner.events, hooks, panels, ui_fonts, waker);
 

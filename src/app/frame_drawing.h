@@ -8,11 +8,15 @@
 #include "app/play_state.h"
 #include "app/prompt_choices.h"
 #include "gfx/mesh.h"
+#include "render/board_viewport.h"
 
 namespace tav {
 
 // Draws one panel into its rectangle (window points) for this frame.
 using PanelHook = std::function<void(EditorApp&, GuiCtx&, const gfx::Rect&)>;
+
+// Draws the board view into its rectangle and gives where the board stands in it this frame.
+using BoardHook = std::function<BoardViewport(EditorApp&, GuiCtx&, const gfx::Rect&)>;
 
 // Draws one of the player's panels into its rectangle, reading and changing this frame's values.
 using PlayerHook = std::function<void(EditorApp&, GuiCtx&, const gfx::Rect&, PlayState&)>;
@@ -32,7 +36,7 @@ struct FrameDrawing {
     PanelHook timeline;
     PanelHook add_panel;
     PanelHook inspector;  // the item inspector, or the animation settings without a selection
-    PanelHook board;
+    BoardHook board;
     PlayerHook player_bar{};    // while playing, at the bottom
     PlayerHook presentation{};  // while playing, the rest of the window
     ExportWindowHook export_window{};

@@ -38,10 +38,11 @@ struct KeyPress {
     bool shift = false;
 };
 
-// Files dropped on the window, with the pointer where they were let go, in window points.
+// Files dropped on the window (an entry the system gave no path is empty), with the pointer where
+// they were let go, in window points, when the window knows it.
 struct DroppedFiles {
     std::vector<std::filesystem::path> paths;
-    Vec2 pointer;
+    std::optional<Vec2> pointer;
 };
 
 // The window's picture: RGBA rows from the top, as the frame before it left it.

@@ -3,7 +3,9 @@
 #include "app/autosave_step.h"
 #include "app/card_frames_step.h"
 #include "app/dialog_drain.h"
+#include "app/drop_step.h"
 #include "app/edit_history.h"
+#include "app/engine_downloads.h"
 #include "app/export_run.h"
 #include "app/file_following.h"
 #include "app/file_prompts.h"
@@ -28,13 +30,13 @@ const PanelHook& panel_hook(const FrameDrawing& drawing, EditingPanel panel) {
         case EditingPanel::timeline:
             return drawing.timeline;
         case EditingPanel::add_panel:
-            return drawing.add_panel;
+            break;
         case EditingPanel::inspector:
             return drawing.inspector;
         case EditingPanel::board:
             break;
     }
-    return drawing.board;
+    return drawing.add_panel;
 }
 
 // Fonts registered last frame join the registry, the workers' reports are taken in, and every
@@ -47,12 +49,18 @@ void font_steps(EditorApp& app, GuiCtx& ctx) {
     ensure_text_fonts(app.fonts, app.project.elements);
 }
 
-void draw_editing_panels(EditorApp& app, GuiCtx& ctx, const FrameDrawing& drawing) {
+// Gives where the board view stood this frame, when it was drawn.
+std::optional<BoardViewport> draw_editing_panels(EditorApp& app, GuiCtx& ctx,
+                                                 const FrameDrawing& drawing) {
     const auto rects = editing_layout(ctx.window_size);
     for (std::size_t i = 0; i < editing_panel_count; ++i) {
-        const PanelHook& hook = panel_hook(drawing, static_cast<EditingPanel>(i));
+        const auto panel = static_cast<EditingPanel>(i);
+        if (panel == EditingPanel::board) continue;
+        const PanelHook& hook = panel_hook(drawing, panel);
         if (hook) hook(app, ctx, rects[i]);
     }
+    if (!drawing.board) return std::nullopt;
+    return drawing.board(app, ctx, rects[static_cast<std::size_t>(EditingPanel::board)]);
 }
 
 // A drag or a text entry in progress becomes one step when it ends: until then only `unsaved`.
@@ -79,6 +87,7 @@ void update(EditorApp& app, GuiCtx& ctx, const FrameDrawing& drawing,
     card_frames_step(app);
     drain_dialog_results(app, ctx, actions);
     drain_task_outcomes(app, ctx, actions);
+    vector_engine_check(app, ctx);
     follow_project_file(app, ctx);
     finish_export_run(app, ctx);
     screenshot_step(app, ctx);
@@ -89,7 +98,8 @@ void update(EditorApp& app, GuiCtx& ctx, const FrameDrawing& drawing,
         playing_frame(app, ctx, drawing);
         return;
     }
-    draw_editing_panels(app, ctx, drawing);
+    const std::optional<BoardViewport> board = draw_editing_panels(app, ctx, drawing);
+    drop_step(app, ctx, board);
     export_window_step(app, ctx, drawing.export_window);
     save_question_step(app, ctx, drawing.save_prompt);
     recovery_step(app, ctx, drawing.recovery_prompt);

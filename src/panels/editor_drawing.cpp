@@ -2,6 +2,7 @@
 
 #include <cstddef>
 
+#include "panels/add_panel.h"
 #include "panels/export_window.h"
 #include "panels/inspector_panel.h"
 #include "panels/panel_window.h"
@@ -9,6 +10,7 @@
 #include "panels/presentation_view.h"
 #include "panels/recovery_prompt.h"
 #include "panels/save_prompt.h"
+#include "panels/timeline_panel.h"
 #include "panels/top_bar.h"
 
 namespace tav {
@@ -16,13 +18,6 @@ namespace {
 
 const PanelSpec& spec_of(EditingPanel panel) {
     return editing_panels[static_cast<std::size_t>(panel)];
-}
-
-PanelHook empty_panel(EditingPanel panel) {
-    return [panel](EditorApp&, GuiCtx&, const gfx::Rect& rect) {
-        begin_panel_window(spec_of(panel), rect);
-        end_panel_window();
-    };
 }
 
 }  // namespace
@@ -34,8 +29,16 @@ FrameDrawing editor_drawing(EditingPanelsState& state) {
         top_bar(app, ctx);
         end_panel_window();
     };
-    drawing.timeline = empty_panel(EditingPanel::timeline);
-    drawing.add_panel = empty_panel(EditingPanel::add_panel);
+    drawing.timeline = [](EditorApp& app, GuiCtx& ctx, const gfx::Rect& rect) {
+        begin_panel_window(spec_of(EditingPanel::timeline), rect);
+        timeline_panel(app, ctx);
+        end_panel_window();
+    };
+    drawing.add_panel = [](EditorApp& app, GuiCtx& ctx, const gfx::Rect& rect) {
+        begin_panel_window(spec_of(EditingPanel::add_panel), rect);
+        add_panel(app, ctx);
+        end_panel_window();
+    };
     drawing.inspector = [](EditorApp& app, GuiCtx& ctx, const gfx::Rect& rect) {
         begin_panel_window(spec_of(EditingPanel::inspector), rect);
         inspector_panel(app, ctx);
@@ -43,8 +46,9 @@ FrameDrawing editor_drawing(EditingPanelsState& state) {
     };
     drawing.board = [&state](EditorApp& app, GuiCtx& ctx, const gfx::Rect& rect) {
         begin_panel_window(spec_of(EditingPanel::board), rect);
-        board_panel(app, ctx, rect, state.board_gesture);
+        const BoardViewport placement = board_panel(app, ctx, rect, state.board_gesture);
         end_panel_window();
+        return placement;
     };
     drawing.player_bar = [](EditorApp& app, GuiCtx& ctx, const gfx::Rect& rect, PlayState& state) {
         begin_panel_window(player_bar_panel, rect);

@@ -10,8 +10,8 @@ struct EditingPanelsState {
     BoardGesture board_gesture;
 };
 
-// The editor frame's panels as fixed ImGui windows at the rectangles the frame hands them. The
-// timeline and add panel are empty so far. `state` outlives the hooks.
+// The editor frame's panels as fixed ImGui windows at the rectangles the frame hands them.
+// `state` outlives the hooks.
 FrameDrawing editor_drawing(EditingPanelsState& state);
 
 }  // namespace tav

@@ -132,7 +132,10 @@ struct WindowRunner {
         });
         glfwSetCharCallback(window, [](GLFWwindow* w, unsigned int c) { of(w).typed(c); });
         glfwSetDropCallback(window, [](GLFWwindow* w, int count, const char** paths) {
-            std::vector<std::filesystem::path> dropped(paths, paths + std::max(count, 0));
+            // An entry without a path stays in the list, empty, for the drop step to pass over.
+            std::vector<std::filesystem::path> dropped;
+            for (int i = 0; i < count; ++i)
+                dropped.emplace_back(paths[i] != nullptr ? paths[i] : "");
             of(w).dropped(std::move(dropped));
         });
     }
@@ -188,7 +191,8 @@ void WindowEvents::typed(char32_t c) {
 }
 
 void WindowEvents::dropped(std::vector<std::filesystem::path> paths) {
-    dropped_ = DroppedFiles{std::move(paths), pointer_};
+    dropped_ =
+        DroppedFiles{std::move(paths), pointer_inside_ ? std::optional(pointer_) : std::nullopt};
     frames_due_ = 2;
 }
 

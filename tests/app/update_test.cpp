@@ -30,8 +30,12 @@ struct PanelLog {
                 rects.push_back(rect);
             };
         };
-        return {hook("top bar"), hook("timeline"), hook("add panel"), hook("inspector"),
-                hook("board")};
+        BoardHook board = [this](EditorApp&, GuiCtx&, const gfx::Rect& rect) {
+            names.push_back("board");
+            rects.push_back(rect);
+            return BoardViewport{.rect = rect};
+        };
+        return {hook("top bar"), hook("timeline"), hook("add panel"), hook("inspector"), board};
     }
 };
 
@@ -62,6 +66,7 @@ TEST(EditorFrame, RunsItsStepsInOrder) {
         log.names.push_back("board");
         seen = {app.frames, ctx.screenshot_wanted, ctx.cancel_close, !app.undo_stack.empty()};
         app.project.elements.pop_back();
+        return BoardViewport{};
     };
     GuiCtx& ctx = f.next_frame(1.0);
     ctx.close_requested = true;
@@ -128,6 +133,7 @@ TEST(EditorFrame, ADragOfTenFramesIsOneStepAtRelease) {
     FrameDrawing drawing;
     drawing.board = [](EditorApp& app, GuiCtx& ctx, const gfx::Rect&) {
         if (ctx.pointer_held) app.project.elements[1].pos.x += 1;
+        return BoardViewport{};
     };
     for (int frame = 0; frame < 10; ++frame) {
         GuiCtx& ctx = f.next_frame(frame * 0.016);

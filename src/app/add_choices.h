@@ -1,0 +1,27 @@
+#pragma once
+
+#include <string_view>
+
+#include "app/editor_app.h"
+#include "app/gui_ctx.h"
+
+namespace tav {
+
+// What the add panel's choices do, once chosen.
+
+// "✚ Text": a text item "Your words here", size 56, font "Clean", at the spread point, selected,
+// with the inspector asked to focus its text.
+void add_text_item(EditorApp& app);
+
+// A new card of the kind `key` in the board's most used text font (empty without texts), as wide
+// as the kind says (1000 for a kind without a row), 0.55 × as high, frames −1 at 25 fps, at the
+// spread point, selected, with the inspector asked to focus its first text. An unknown key adds
+// nothing.
+void add_card(EditorApp& app, std::string_view key);
+
+// Inserts the snippet `key` as a new shot with every field at its default: pending edits are
+// committed first; on failure its message becomes the status message; otherwise the new items are
+// finished (one undo step), the first is selected, the view moves onto it and its text is focused.
+void insert_chosen_snippet(EditorApp& app, GuiCtx& ctx, std::string_view key);
+
+}  // namespace tav

@@ -1,0 +1,7 @@
+#include "panels/timeline_panel.h"
+
+namespace tav {
+
+void timeline_panel(EditorApp&, GuiCtx&) {}
+
+}  // namespace tav

@@ -4,6 +4,7 @@
 #include <utility>
 #include <variant>
 
+#include "app/add_items.h"
 #include "app/export_run.h"
 #include "app/file_actions.h"
 #include "app/project_open.h"
@@ -19,17 +20,15 @@ constexpr Vec2 own_hand_tip{0.08f, 0.08f};
 struct ApplyDialogResult {
     EditorApp& app;
     GuiCtx& ctx;
-    const ResultActions& actions;
 
     void operator()(const dialog_result::Open& open) const {
-        if (!open_project_file(app, open.path))
-            set_status_message(app, ctx, "That file isn't a Tavrolin project.");
+        if (!open_project_file(app, open.path)) set_status_message(app, ctx, not_a_project_message);
     }
     void operator()(const dialog_result::SaveAs& save) const {
         if (write_project_file(app, ctx, save.path)) run_file_action(app, ctx, save.then);
     }
     void operator()(const dialog_result::Picture& picture) const {
-        if (actions.import_picture) actions.import_picture(app, ctx, picture.path, std::nullopt);
+        import_picture(app, ctx, picture.path, std::nullopt);
     }
     void operator()(const dialog_result::Music& music) const {
         app.project.music = music.path.string();
@@ -47,8 +46,8 @@ struct ApplyDialogResult {
 
 }  // namespace
 
-void drain_dialog_results(EditorApp& app, GuiCtx& ctx, const ResultActions& actions) {
-    const ApplyDialogResult apply{app, ctx, actions};
+void drain_dialog_results(EditorApp& app, GuiCtx& ctx) {
+    const ApplyDialogResult apply{app, ctx};
     while (std::expected<DialogResult, RecvError> result = app.dialogs.rx.try_recv())
         std::visit(apply, *result);
 }

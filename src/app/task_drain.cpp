@@ -8,6 +8,7 @@
 #include <fmt/core.h>
 
 #include "ai/model_catalogue.h"
+#include "app/add_items.h"
 #include "app/job_start.h"
 #include "app/job_workers.h"
 #include "app/status_message.h"
@@ -66,7 +67,6 @@ bool failed_vector_texture(const BoardTextures::Map& textures, const std::string
 struct Apply {
     EditorApp& app;
     GuiCtx& ctx;
-    const ResultActions& actions;
 
     void operator()(MachineChecked& outcome) const {
         app.machine_report = std::move(outcome.report);
@@ -120,8 +120,7 @@ struct Apply {
             return failed_vector_texture(textures, entry.first, entry.second);
         });
         if (auto waiting = std::exchange(app.pending_vector_import, std::nullopt)) {
-            if (actions.import_vector_picture)
-                actions.import_vector_picture(app, ctx, waiting->first, waiting->second);
+            import_vector_picture(app, ctx, waiting->first, waiting->second);
         }
     }
 
@@ -150,12 +149,12 @@ void remove_task(EditorApp& app, std::string_view key) {
     std::erase_if(app.tasks, [&](const Task& task) { return task.key == key; });
 }
 
-void drain_task_outcomes(EditorApp& app, GuiCtx& ctx, const ResultActions& actions) {
+void drain_task_outcomes(EditorApp& app, GuiCtx& ctx) {
     while (auto outcome = app.task_results.rx.try_recv()) {
         std::visit(
             [&](auto& result) {
                 remove_task(app, job_key(result));
-                Apply{app, ctx, actions}(result);
+                Apply{app, ctx}(result);
             },
             *outcome);
     }

@@ -4,7 +4,6 @@
 
 #include "app/editor_app.h"
 #include "app/gui_ctx.h"
-#include "app/result_actions.h"
 
 namespace tav {
 
@@ -14,8 +13,8 @@ namespace tav {
 // else the job's own words. A voice-over for an item deleted meanwhile changes nothing and says
 // nothing. A model installed starts the machine check again; the vector engine fetched drops the
 // vector files that failed without it and adds the picture that waited for it
-// (`actions.import_vector_picture`).
-void drain_task_outcomes(EditorApp& app, GuiCtx& ctx, const ResultActions& actions);
+// (import_vector_picture).
+void drain_task_outcomes(EditorApp& app, GuiCtx& ctx);
 
 // Takes every task with exactly this key off the list.
 void remove_task(EditorApp& app, std::string_view key);

@@ -79,14 +79,13 @@ void keep_title(const EditorApp& app, GuiCtx& ctx) {
 
 }  // namespace
 
-void update(EditorApp& app, GuiCtx& ctx, const FrameDrawing& drawing,
-            const ResultActions& actions) {
+void update(EditorApp& app, GuiCtx& ctx, const FrameDrawing& drawing) {
     ++app.frames;
     font_steps(app, ctx);
     prepare_item_textures(app.textures, ctx.gui, app.project);
     card_frames_step(app);
-    drain_dialog_results(app, ctx, actions);
-    drain_task_outcomes(app, ctx, actions);
+    drain_dialog_results(app, ctx);
+    drain_task_outcomes(app, ctx);
     vector_engine_check(app, ctx);
     follow_project_file(app, ctx);
     finish_export_run(app, ctx);

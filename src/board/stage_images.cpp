@@ -194,4 +194,14 @@ void build_stage_images(BoardTextures& board, gfx::Textures& store, std::string_
     add("gray", stages.gray);
 }
 
+void forget_stage_images(BoardTextures& board, std::string_view key) {
+    const auto forget = [&](std::string_view entry) {
+        if (const auto found = board.textures.find(entry); found != board.textures.end())
+            board.textures.erase(found);
+    };
+    forget(key);
+    for (const char* stage : {"mask", "sketch", "gray"})
+        forget(fmt::format("{}#{}", key, stage));
+}
+
 }  // namespace tav

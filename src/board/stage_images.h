@@ -34,4 +34,8 @@ float edge_strength(std::span<const float> grid, uint32_t width, uint32_t height
 void build_stage_images(BoardTextures& board, gfx::Textures& store, std::string_view key,
                         const gfx::RgbaImage* picture, bool register_picture);
 
+// Removes what build_stage_images registered under `key` (the key and its three stage images), so
+// the next preparation reads the source afresh and no stage of the old picture outlives it.
+void forget_stage_images(BoardTextures& board, std::string_view key);
+
 }  // namespace tav

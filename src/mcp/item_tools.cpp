@@ -32,7 +32,6 @@ namespace {
 constexpr float added_text_size = 56.0f;
 constexpr const char* added_text_font = "Clean";
 constexpr float added_picture_width = 520.0f;
-constexpr float added_vector_fps = 30.0f;
 constexpr Vec2 duplicate_shift{60.0f, 60.0f};
 
 // An SVG or Lottie item `width` wide, from the engine's facts of the file.
@@ -43,13 +42,12 @@ std::expected<Vector, std::string> added_vector_kind(const std::string& path, fl
         }
     }
     const std::optional<VectorInfo> info = probe_vector_file(path);
-    if (!info) return std::unexpected(std::string("ThorVG couldn't open that SVG or Lottie file."));
-    const bool timed = info->frames > 0.0f && info->duration > 0.0f;
+    if (!info) return std::unexpected(std::string(vector_file_refused_message));
     return Vector{.path = path,
                   .w = width,
                   .h = width * info->height / std::fmax(info->width, 1.0f),
                   .frames = info->frames,
-                  .fps = timed ? info->frames / info->duration : added_vector_fps};
+                  .fps = vector_fps(*info)};
 }
 
 // A picture item `width` wide, from the size its file's header gives.

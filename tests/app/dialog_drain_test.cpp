@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include "app/edit_history.h"
+#include "gfx/png.h"
 #include "model/project_file.h"
 #include "tests/app/dialog_starts.h"
 #include "tests/app/editor_fixture.h"
@@ -47,7 +48,7 @@ TEST(DrainDialogResults, RefusesToOpenWhatIsNotAProjectAndChangesNothing) {
         f.app->selection = 1;
         const Project before = f.app->project;
         f.app->dialogs.tx.send(dialog_result::Open{dir / name});
-        drain_dialog_results(*f.app, f.next_frame(2.0), {});
+        drain_dialog_results(*f.app, f.next_frame(2.0));
         EXPECT_EQ(f.app->status, "That file isn't a Tavrolin project.");
         EXPECT_EQ(f.app->project, before);
         EXPECT_EQ(f.app->path, kept);
@@ -62,7 +63,7 @@ TEST(DrainDialogResults, AnOpenedProjectStartsAHistoryOfItsOwn) {
     f.app->project.title = "Edited";
     commit_changes(*f.app);
     f.app->dialogs.tx.send(dialog_result::Open{talk});
-    drain_dialog_results(*f.app, f.next_frame(2.0), {});
+    drain_dialog_results(*f.app, f.next_frame(2.0));
     EXPECT_FALSE(f.app->status);
     EXPECT_EQ(f.app->path, talk);
     const Project opened = f.app->project;
@@ -90,7 +91,7 @@ TEST(DrainDialogResults, RunsTheWaitingActionOnlyAfterTheSaveWentThrough) {
         test::EditorFixture f;
         const test::AnsweringDialogs dialogs;
         f.app->dialogs.tx.send(dialog_result::SaveAs{c.target, c.then});
-        drain_dialog_results(*f.app, f.next_frame(2.0), {});
+        drain_dialog_results(*f.app, f.next_frame(2.0));
         EXPECT_EQ(fs::exists(c.target), c.written);
         EXPECT_EQ(f.ctx.close, c.written && c.then == FileAction::Quit);
         const std::size_t opened = c.written && c.then == FileAction::Open;
@@ -99,13 +100,12 @@ TEST(DrainDialogResults, RunsTheWaitingActionOnlyAfterTheSaveWentThrough) {
 }
 
 TEST(DrainDialogResults, TakesInEveryAnswerInOrderInOneFrame) {
-    std::vector<std::string> calls;
-    ResultActions actions;
-    actions.import_picture = [&](EditorApp&, GuiCtx&, const fs::path& path,
-                                 std::optional<Vec2> at) {
-        calls.push_back("picture " + path.string() + (at ? " at" : " default place"));
-    };
+    test::TempDir temp;
+    const fs::path cat = temp.path() / "cat.png";
+    ASSERT_TRUE(gfx::write_png(cat, 20, 10, std::vector<uint8_t>(20 * 10 * 4, 200)));
     test::EditorFixture f;
+    f.app->view_centre = {100, 100};
+    f.app->selection.reset();
     f.app->project.music = "old.mp3";
     f.app->project.music_bpm = 120.0f;
     // A run already going: the export target is refused, which shows it reached the export.
@@ -117,12 +117,16 @@ TEST(DrainDialogResults, TakesInEveryAnswerInOrderInOneFrame) {
                                   .quality = 1080,
                                   .kind = OutputKind::Mp4};
     const auto& tx = f.app->dialogs.tx;
-    tx.send(dialog_result::Picture{"/pics/cat.png"});
+    tx.send(dialog_result::Picture{cat});
     tx.send(dialog_result::Music{"/music/song.ogg"});
     tx.send(dialog_result::ExportTarget{"/videos/clip.gif"});
     tx.send(dialog_result::HandPicture{"/pics/my hand.webp"});
-    drain_dialog_results(*f.app, f.next_frame(2.0), actions);
-    EXPECT_EQ(calls, std::vector<std::string>{"picture /pics/cat.png default place"});
+    drain_dialog_results(*f.app, f.next_frame(2.0));
+    // The picture is the last item, at the spread point of the five before it.
+    ASSERT_EQ(f.app->project.elements.size(), 6u);
+    EXPECT_EQ(std::get<Image>(f.app->project.elements[5].kind), (Image{cat.string(), 520, 260}));
+    EXPECT_EQ(f.app->project.elements[5].pos, (Vec2{100 - 55, 100 - 35}));
+    EXPECT_EQ(f.app->selection, 5u);
     EXPECT_EQ(f.app->status, "A video is already being saved.");
     EXPECT_EQ(f.app->project.music, "/music/song.ogg");
     EXPECT_FALSE(f.app->project.music_bpm);
@@ -130,12 +134,6 @@ TEST(DrainDialogResults, TakesInEveryAnswerInOrderInOneFrame) {
               (HandPhoto{.path = "/pics/my hand.webp", .tip = {0.08f, 0.08f}, .scale = 1.0f}));
     EXPECT_EQ(f.app->project.hand_look, HandLook::Photo);
     EXPECT_FALSE(f.app->dialogs.rx.try_recv().has_value());
-
-    // Without the actions filled in, a picture does nothing.
-    tx.send(dialog_result::Picture{"/pics/dog.png"});
-    const Project before = f.app->project;
-    drain_dialog_results(*f.app, f.next_frame(3.0), {});
-    EXPECT_EQ(f.app->project, before);
 }
 
 }  // namespace

@@ -49,7 +49,7 @@ TEST(SaveFile, WithoutAPathAsksWhereThenWritesTheChosenFile) {
     // The dialog answers with the name typed, the extension added.
     const fs::path story = temp.path() / "story.tavrodoc";
     f.app->dialogs.tx.send(dialog_result::SaveAs{story, FileAction::Quit});
-    drain_dialog_results(*f.app, f.next_frame(3.0), {});
+    drain_dialog_results(*f.app, f.next_frame(3.0));
     EXPECT_EQ(project_in(story), f.app->project);
     EXPECT_EQ(f.app->project.title, "Story");
     EXPECT_EQ(f.app->status, "Saved story.tavrodoc");

@@ -47,13 +47,12 @@ struct DrainFixture : test::EditorFixture {
 
     void list(std::string key) { app->tasks.push_back(Task{"working…", std::move(key)}); }
     void send(TaskOutcome outcome) { app->task_results.tx.send(std::move(outcome)); }
-    void drain() { drain_task_outcomes(*app, ctx, actions); }
+    void drain() { drain_task_outcomes(*app, ctx); }
     Element& item(std::size_t index) { return app->project.elements.at(index); }
 
     test::TempDir temp;
     test::ScopedEnv data{"XDG_DATA_HOME", (temp.path() / "data").string()};
     test::ScopedEnv home{"HOME", (temp.path() / "home").string()};
-    ResultActions actions;
     uint64_t item_id = 0;
 };
 
@@ -241,14 +240,9 @@ TextureHandle some_texture(test::EditorFixture& f) {
     return make_texture(f.store, 1, 1, pixel);
 }
 
-TEST(TaskDrain, TheFetchedVectorEngineRetriesFailedVectorFilesAndTakesTheWaitingPicture) {
+// The picture that waited is added by the cases on the engine (tests/app/engine).
+TEST(TaskDrain, TheFetchedVectorEngineRetriesFailedVectorFiles) {
     DrainFixture f;
-    std::vector<std::pair<fs::path, std::optional<Vec2>>> imported;
-    f.actions.import_vector_picture = [&](EditorApp& app, GuiCtx&, const fs::path& file,
-                                          std::optional<Vec2> at) {
-        EXPECT_FALSE(app.pending_vector_import) << "taken out before the import";
-        imported.emplace_back(file, at);
-    };
     BoardTextures::Map& textures = f.app->textures.textures;
     textures.emplace("/a/failed.svg", nullptr);
     textures.emplace("/a/failed.json", nullptr);
@@ -257,7 +251,6 @@ TEST(TaskDrain, TheFetchedVectorEngineRetriesFailedVectorFilesAndTakesTheWaiting
     textures.emplace("/a/drawn.svg#mask", some_texture(f));
     textures.emplace("/a/failed.png", nullptr);
     textures.emplace("/a/photo.png", some_texture(f));
-    f.app->pending_vector_import = {{"/a/wave.json", Vec2{3, 4}}};
     f.list("thorvg");
     f.send(ThorVgFetched{"1.0.1"});
     f.drain();
@@ -267,24 +260,20 @@ TEST(TaskDrain, TheFetchedVectorEngineRetriesFailedVectorFilesAndTakesTheWaiting
         kept.push_back(key);
     EXPECT_EQ(kept, (std::vector<std::string>{"/a/drawn.svg", "/a/drawn.svg#mask", "/a/failed.png",
                                               "/a/photo.png"}));
-    ASSERT_EQ(imported.size(), 1u);
-    EXPECT_EQ(imported[0].first, "/a/wave.json");
-    EXPECT_EQ(imported[0].second, (Vec2{3, 4}));
     EXPECT_TRUE(f.app->tasks.empty());
 }
 
 TEST(TaskDrain, AFailedVectorEngineFetchDropsTheWaitingPicture) {
     DrainFixture f;
-    bool imported = false;
-    f.actions.import_vector_picture = [&](EditorApp&, GuiCtx&, const fs::path&,
-                                          std::optional<Vec2>) { imported = true; };
+    const Project before = f.app->project;
     f.app->textures.textures.emplace("/a/failed.svg", nullptr);
     f.app->pending_vector_import = {{"/a/wave.svg", std::nullopt}};
     f.send(ThorVgFetched{std::unexpected("The ThorVG download failed.")});
     f.drain();
     EXPECT_EQ(f.app->status, "The ThorVG download failed.");
     EXPECT_FALSE(f.app->pending_vector_import);
-    EXPECT_FALSE(imported);
+    EXPECT_EQ(f.app->project, before);
+    EXPECT_TRUE(f.app->tasks.empty()) << "no second download";
     EXPECT_TRUE(f.app->textures.textures.contains("/a/failed.svg"));
 }
 

@@ -15,6 +15,7 @@
 #include "item_tools_fixture.h"
 #include "mcp/append_item.h"
 #include "model/timing.h"
+#include "tests/render/png_header.h"
 
 namespace tav {
 namespace {
@@ -151,22 +152,6 @@ TEST_F(AddItemsTest, AddTextDefaultsAndLimits) {
     }
 }
 
-// A grey PNG header that claims `width` × `height` pixels, with no pixels behind it.
-std::string png_header(uint32_t width, uint32_t height) {
-    std::string png = "\x89PNG\r\n\x1a\n";
-    const auto put = [&png](uint32_t value) {
-        for (int shift = 24; shift >= 0; shift -= 8)
-            png.push_back(static_cast<char>(value >> shift));
-    };
-    put(13);
-    png += "IHDR";
-    put(width);
-    put(height);
-    png += std::string("\x08\x00\x00\x00\x00", 5);
-    put(0);  // stb_image does not check the CRC
-    return png;
-}
-
 TEST_F(AddItemsTest, AddImageSizesAPictureFromItsHeader) {
     const fs::path picture = work / "wide.png";
     ASSERT_TRUE(gfx::write_png(picture, 1000, 500, std::vector<uint8_t>(1000 * 500 * 4, 90)));
@@ -195,10 +180,10 @@ TEST_F(AddItemsTest, AddImageSizesAPictureFromItsHeader) {
 TEST_F(AddItemsTest, AddImageRefusesWhatIsNoPictureAtOnce) {
     const fs::path fifo = work / "fifo.png";
     ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
-    test::write_file(work / "huge.png", png_header(16385, 16385));
+    test::write_file(work / "huge.png", test::png_header(16385, 16385));
     test::write_file(work / "empty.png", "");
     test::write_file(work / "text.png", "Not a picture at all.");
-    test::write_file(work / "cut.png", png_header(64, 48).substr(0, 20));
+    test::write_file(work / "cut.png", test::png_header(64, 48).substr(0, 20));
     const struct {
         fs::path path;
         std::string why;

@@ -140,6 +140,12 @@ std::optional<std::vector<std::uint8_t>> render_vector_with(const ThorvgEngine& 
     return pixels;
 }
 
+float vector_fps(const VectorInfo& info) {
+    if (!(info.frames > 0.0f && info.duration > 0.0f)) return default_vector_fps;
+    const float fps = info.frames / info.duration;
+    return std::isfinite(fps) && fps > 0.0f ? fps : default_vector_fps;
+}
+
 std::optional<VectorInfo> probe_vector_file(const std::string& path) {
     return use_checked_file(
         path, {.file = path},

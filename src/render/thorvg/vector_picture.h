@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace tav {
@@ -28,6 +29,15 @@ struct VectorInfo {
     float frames = 0;
     float duration = 0;
 };
+
+// What people are told when the engine can't measure a file they add.
+inline constexpr std::string_view vector_file_refused_message =
+    "ThorVG couldn't open that SVG or Lottie file.";
+
+// The frame rate an item plays a probed file at: frames / duration when both are above 0 and the
+// ratio is finite, else default_vector_fps (a still picture, no duration, or a ratio past float).
+inline constexpr float default_vector_fps = 30.0f;
+float vector_fps(const VectorInfo& info);
 
 // Renders are bounded to 4096 × 4096 pixels: 64 MiB.
 inline constexpr std::uint32_t max_vector_side = 4096;

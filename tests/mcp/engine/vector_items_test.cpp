@@ -4,27 +4,12 @@
 #include <gtest/gtest.h>
 
 #include "mcp/item_tools_fixture.h"
+#include "tests/engine/thorvg/sized_art.h"
 
 namespace tav {
 namespace {
 
 using nlohmann::json;
-
-// The engine fixture's 64 × 64 Lottie made `frames` frames long at `rate` frames a second.
-std::string lottie(int frames, int rate) {
-    json doc = json::parse(
-        test::read_file(std::filesystem::path(TAV_ENGINE_FIXTURES) / "sliding_bar.json"));
-    doc["fr"] = rate;
-    doc["op"] = frames;
-    for (json& layer : doc["layers"])
-        layer["op"] = frames;
-    return doc.dump();
-}
-
-std::string svg(const char* width, const char* height) {
-    return std::string("<svg xmlns='http://www.w3.org/2000/svg' width='") + width + "' height='" +
-           height + "'><rect width='10' height='10'/></svg>";
-}
 
 class VectorItemsTest : public test::ItemToolsTest {};
 
@@ -36,10 +21,13 @@ TEST_F(VectorItemsTest, AddImageSizesSvgAndLottieFromTheEngine) {
         Vector vector;
     };
     const Case cases[] = {
-        {"wide.svg", svg("200", "100"), R"({})", {"wide.svg", 520, 260, 0, 30}},
-        {"thin.svg", svg("0", "100"), R"({"width": 300})", {"thin.svg", 300, 30000, 0, 30}},
-        {"bar.json", lottie(120, 60), R"({})", {"bar.json", 520, 520, 120, 60}},
-        {"one.json", lottie(1, 30), R"({})", {"one.json", 520, 520, 0, 30}},
+        {"wide.svg", test::sized_svg("200", "100"), R"({})", {"wide.svg", 520, 260, 0, 30}},
+        {"thin.svg",
+         test::sized_svg("0", "100"),
+         R"({"width": 300})",
+         {"thin.svg", 300, 30000, 0, 30}},
+        {"bar.json", test::timed_lottie(120, 60), R"({})", {"bar.json", 520, 520, 120, 60}},
+        {"one.json", test::timed_lottie(1, 30), R"({})", {"one.json", 520, 520, 0, 30}},
     };
     const test::WorkingFolder in_work(work);
     for (const Case& c : cases) {

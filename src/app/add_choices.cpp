@@ -1,9 +1,64 @@
 #include "app/add_choices.h"
 
-namespace tav {
+#include <expected>
+#include <map>
+#include <string>
+#include <utility>
 
-void add_text_item(EditorApp&) {}
-void add_card(EditorApp&, std::string_view) {}
-void insert_chosen_snippet(EditorApp&, GuiCtx&, std::string_view) {}
+#include "app/add_items.h"
+#include "app/edit_history.h"
+#include "app/status_message.h"
+#include "cards/card_kinds.h"
+#include "direction/insert_snippet.h"
+#include "model/views.h"
+#include "render/element_size.h"
+
+namespace tav {
+namespace {
+
+constexpr float card_height_share = 0.55f;
+constexpr float card_frames = -1.0f;  // still unknown: the card's render tells
+constexpr float card_fps = 25.0f;
+
+}  // namespace
+
+void add_text_item(EditorApp& app) {
+    add_element(app, Text{"Your words here", 56.0f, "Clean"}, std::nullopt);
+    app.open_content_section = true;
+}
+
+std::optional<Web> card_item(const Project& project, std::string_view key) {
+    std::optional<Card> card = new_card(key);
+    if (!card) return std::nullopt;
+    card->font = most_used_text_font(project.elements).value_or("");
+    const float width = stored_card_kind(*card).width;
+    return Web{std::move(*card), width, card_height_share * width, card_frames, card_fps};
+}
+
+void add_card(EditorApp& app, std::string_view key) {
+    std::optional<Web> item = card_item(app.project, key);
+    if (!item) return;
+    add_element(app, std::move(*item), std::nullopt);
+    app.open_content_section = true;
+}
+
+void insert_chosen_snippet(EditorApp& app, GuiCtx& ctx, std::string_view key) {
+    commit_changes(app);
+    const std::expected<SnippetRange, std::string> inserted =
+        insert_snippet(app.project, key, {}, item_measure(ctx.gui.fonts));
+    if (!inserted) {
+        set_status_message(app, ctx, inserted.error());
+        return;
+    }
+    // A moment that built no item leaves the board, the selection and the view as they were.
+    if (inserted->first == inserted->end) return;
+    const std::size_t first = inserted->first;
+    finish_inserted_items(app, ctx, first);
+    app.selection = first;
+    const Camera view = element_view(app.project, first, item_measure(ctx.gui.fonts));
+    app.view_centre = view.center;
+    app.view_zoom = view.zoom;
+    app.open_content_section = true;
+}
 
 }  // namespace tav

@@ -1,9 +1,11 @@
 #pragma once
 
+#include <optional>
 #include <string_view>
 
 #include "app/editor_app.h"
 #include "app/gui_ctx.h"
+#include "model/project.h"
 
 namespace tav {
 
@@ -13,10 +15,13 @@ namespace tav {
 // with the inspector asked to focus its text.
 void add_text_item(EditorApp& app);
 
-// A new card of the kind `key` in the board's most used text font (empty without texts), as wide
-// as the kind says (1000 for a kind without a row), 0.55 × as high, frames −1 at 25 fps, at the
-// spread point, selected, with the inspector asked to focus its first text. An unknown key adds
-// nothing.
+// The card item of the kind `key` for `project`: a new card with the kind's defaults in the
+// board's most used text font (empty without texts), as wide as the kind says (html's width for
+// a kind without a row), 0.55 × as high, frames −1 at 25 fps. None for a word that names no kind.
+std::optional<Web> card_item(const Project& project, std::string_view key);
+
+// Adds card_item at the spread point, selected, with the inspector asked to focus its first text.
+// An unknown key adds nothing.
 void add_card(EditorApp& app, std::string_view key);
 
 // Inserts the snippet `key` as a new shot with every field at its default: pending edits are

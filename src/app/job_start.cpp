@@ -12,9 +12,12 @@
 
 namespace tav {
 
+bool task_listed(const EditorApp& app, std::string_view key) {
+    return std::ranges::any_of(app.tasks, [key](const Task& listed) { return listed.key == key; });
+}
+
 bool start_job(EditorApp& app, const GuiCtx& ctx, Task task, std::function<void(JobReply)> worker) {
-    if (std::ranges::any_of(app.tasks, [&](const Task& listed) { return listed.key == task.key; }))
-        return false;
+    if (task_listed(app, task.key)) return false;
     try {
         std::thread([worker = std::move(worker),
                      reply = JobReply{app.task_results.tx, ctx.waker}]() mutable {

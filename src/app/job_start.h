@@ -4,12 +4,16 @@
 #include <filesystem>
 #include <functional>
 #include <optional>
+#include <string_view>
 
 #include "app/editor_app.h"
 #include "app/gui_ctx.h"
 #include "app/job_workers.h"
 
 namespace tav {
+
+// Whether a task of `key` is listed: its job runs.
+bool task_listed(const EditorApp& app, std::string_view key);
 
 // Starts a background job: unless a task with the same key is listed, lists `task` and runs
 // `worker` on a detached thread of its own with a clone of the task channel's sending end and

@@ -81,6 +81,15 @@ std::optional<fs::path> search_browser() {
     return installed_browser();
 }
 
+// The slot's answer, searched first when it has none; the caller holds the slot's lock.
+const std::optional<fs::path>& searched_browser(SearchSlot& slot) {
+    if (!slot.searched) {
+        slot.found = search_browser();
+        slot.searched = true;
+    }
+    return slot.found;
+}
+
 // Whether `path` lies in `folder`, comparing whole components.
 bool within_folder(const fs::path& path, const fs::path& folder) {
     return std::mismatch(folder.begin(), folder.end(), path.begin(), path.end()).first ==
@@ -104,15 +113,14 @@ fs::path card_engine_dir() {
 std::optional<fs::path> find_browser() {
     SearchSlot& slot = search_slot();
     const std::lock_guard lock(slot.lock);
-    if (!slot.searched) {
-        slot.found = search_browser();
-        slot.searched = true;
-    }
-    return slot.found;
+    return searched_browser(slot);
 }
 
+// Asked every frame while the add panel's Cards section is open: it copies no path.
 bool browser_available() {
-    return find_browser().has_value();
+    SearchSlot& slot = search_slot();
+    const std::lock_guard lock(slot.lock);
+    return searched_browser(slot).has_value();
 }
 
 std::optional<fs::path> own_card_engine() {

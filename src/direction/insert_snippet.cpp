@@ -38,22 +38,6 @@ std::optional<float> fitting_width(Shape shape) {
     return std::nullopt;
 }
 
-// The font most texts on the board use, the name last by bytes on a tie; "Clean" without texts.
-std::string board_font(const Project& project) {
-    std::map<std::string, std::size_t> counts;
-    for (const Element& element : project.elements)
-        if (const auto* text = std::get_if<Text>(&element.kind)) ++counts[text->font];
-    std::string font = "Clean";
-    std::size_t most = 0;
-    for (const auto& [name, count] : counts) {
-        if (count >= most) {
-            font = name;
-            most = count;
-        }
-    }
-    return font;
-}
-
 BoardRect box_of(const Element& element, Size size) {
     const float half_w = std::abs(size.w) / 2.0f;
     const float half_h = std::abs(size.h) / 2.0f;
@@ -78,7 +62,8 @@ std::expected<SnippetRange, std::string> insert_snippet(
     const Snippet* snippet = find_snippet(key);
     if (!snippet) return std::unexpected(unknown_snippet_message(key));
 
-    SnippetContext context{board_font(project), project};
+    // The board's most used text font, "Clean" without texts.
+    SnippetContext context{most_used_text_font(project.elements).value_or("Clean"), project};
     const FieldValues fields{values, snippet->fields};
     LayoutNode node = snippet->build(context, fields);
     if (const std::optional<float> width = fitting_width(project.shape))

@@ -1,6 +1,8 @@
 #include "model/project.h"
 
 #include <algorithm>
+#include <cstddef>
+#include <map>
 #include <utility>
 
 #include "platform/unicode.h"
@@ -73,6 +75,21 @@ std::vector<std::string> text_font_families(const std::vector<Element>& elements
         }
     }
     return families;
+}
+
+std::optional<std::string> most_used_text_font(const std::vector<Element>& elements) {
+    std::map<std::string, std::size_t> counts;
+    for (const Element& e : elements)
+        if (const auto* text = std::get_if<Text>(&e.kind)) ++counts[text->font];
+    std::optional<std::string> font;
+    std::size_t most = 0;
+    for (const auto& [name, count] : counts) {
+        if (count >= most) {
+            font = name;
+            most = count;
+        }
+    }
+    return font;
 }
 
 }  // namespace tav

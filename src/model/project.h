@@ -162,4 +162,8 @@ Rgb default_ink(Rgb background);
 // The font families of the Text items, each once, in order of first use.
 std::vector<std::string> text_font_families(const std::vector<Element>& elements);
 
+// The font family the most Text items use; on a tie, the name that sorts last by bytes. None
+// without Text items.
+std::optional<std::string> most_used_text_font(const std::vector<Element>& elements);
+
 }  // namespace tav

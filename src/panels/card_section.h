@@ -2,11 +2,14 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "app/editor_app.h"
 #include "app/gui_ctx.h"
 
 namespace tav {
+
+inline constexpr std::string_view cards_section_title = "Cards";
 
 // The add panel's "Cards" section: its header and, while open, the kind buttons (a click puts the
 // kind's key into `chosen`) and the card engine's line.

@@ -13,6 +13,7 @@
 #include "model/timing.h"
 #include "model/video_length.h"
 #include "panels/buttons.h"
+#include "panels/panel_lines.h"
 #include "panels/shape_tile.h"
 #include "panels/ui_fonts.h"
 #include "panels/ui_look.h"
@@ -49,22 +50,6 @@ constexpr std::array<QualityChoice, 3> quality_choices{{
     {1080, "1080p"},
     {2160, "4K"},
 }};
-
-void export_gap(float points) {
-    ImGui::SetCursorPosY(ImGui::GetCursorPosY() + points);
-}
-
-// Text wrapped at the window's width, in `style` and `colour`. The wrap is set in window points,
-// so the text wraps the same in the frame where ImGui first measures the window.
-void export_note(std::string_view text, TextStyle style, ImU32 colour) {
-    ImGui::PushFont(ui_font(style));
-    ImGui::PushTextWrapPos(ImGui::GetWindowWidth() - ImGui::GetStyle().WindowPadding.x);
-    ImGui::PushStyleColor(ImGuiCol_Text, colour);
-    ImGui::TextUnformatted(ui_text(text));
-    ImGui::PopStyleColor();
-    ImGui::PopTextWrapPos();
-    ImGui::PopFont();
-}
 
 void export_shape_row(EditorApp& app, GuiCtx& ctx) {
     for (std::size_t k = 0; k < shape_tile_texts.size(); ++k) {
@@ -120,35 +105,35 @@ void export_window_body(EditorApp& app, GuiCtx& ctx, bool& choose) {
     ImGui::TextUnformatted("Shape");
     export_shape_row(app, ctx);
     const std::vector<Shape> shapes = export_shapes(app);
-    export_note(export_shapes_note(shapes), TextStyle::small, weak);
+    wrapped_note(export_shapes_note(shapes), TextStyle::small, weak);
     if (std::ranges::any_of(shapes, [&](Shape shape) { return shape != app.project.shape; })) {
-        export_note(
+        wrapped_note(
             "Every shot is refitted to the new shape, with words kept clear of the app's buttons "
             "and captions.",
             TextStyle::small, weak);
     }
 
-    export_gap(gap_before_kind);
+    vertical_gap(gap_before_kind);
     ImGui::TextUnformatted("Save as");
     kind_choice(app.export_kind);
     if (app.export_kind == OutputKind::Mp4 && !app.ffmpeg_found)
-        export_note("The first MP4 fetches ffmpeg (about 100 MB) by itself.", TextStyle::small,
-                    weak);
+        wrapped_note("The first MP4 fetches ffmpeg (about 100 MB) by itself.", TextStyle::small,
+                     weak);
     if (app.export_kind != OutputKind::Gif) quality_choice(app.quality);
     if (app.export_kind == OutputKind::Mp4 && has_soundtrack_to_mix(app.project))
-        export_note("Your voice-overs and music go into the video too.", TextStyle::body, weak);
+        wrapped_note("Your voice-overs and music go into the video too.", TextStyle::body, weak);
 
     const float length = compute_total_secs(app.project);
     char length_line[48];
     const auto end =
         fmt::format_to_n(length_line, sizeof length_line - 1, "Length: {}", time_text(length)).out;
-    export_note(std::string_view(length_line, end), TextStyle::body, weak);
+    wrapped_note(std::string_view(length_line, end), TextStyle::body, weak);
     if (const auto warning = long_video_warning(length, shapes))
-        export_note(*warning, TextStyle::small, shorts_warning_colour);
+        wrapped_note(*warning, TextStyle::small, shorts_warning_colour);
 
-    export_gap(gap_before_saving_note);
-    export_note("It saves in the background, so you can keep working.", TextStyle::small, weak);
-    export_gap(gap_before_button);
+    vertical_gap(gap_before_saving_note);
+    wrapped_note("It saves in the background, so you can keep working.", TextStyle::small, weak);
+    vertical_gap(gap_before_button);
     if (primary_button(ui_text("Choose where to save…"))) choose = true;
     ImGui::PopStyleColor();
     ImGui::PopFont();

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <memory>
 #include <numbers>
+#include <string>
 #include <utility>
 
 #include <imgui.h>
@@ -36,10 +37,15 @@ const gfx::Color32 title_open = gfx::premultiplied(50, 50, 50, 255);
 const gfx::Color32 title_closed = gfx::premultiplied(95, 95, 95, 255);
 const gfx::Color32 summary_colour = gfx::premultiplied(130, 130, 130, 255);
 
-// `word` and `title` under the enclosing ID scope. The title is hashed as bytes, so "##" and
-// "###" in it are plain text.
+// `word` and `title` under the ID scope `seed`. The title is hashed as bytes, so "##" and "###"
+// in it are plain text.
+ImGuiID scoped_id(ImGuiID seed, const char* word, std::string_view title) {
+    return ImHashData(title.data(), title.size(), ImHashStr(word, 0, seed));
+}
+
+// The same under the enclosing ID scope, as ImGui::GetID would seed it.
 ImGuiID scoped_id(const char* word, std::string_view title) {
-    return ImHashData(title.data(), title.size(), ImGui::GetID(word));
+    return scoped_id(ImGui::GetCurrentWindow()->IDStack.back(), word, title);
 }
 
 // Dear ImGui's collapsing triangle in a `box`-sized square about `centre`, turned from pointing
@@ -147,6 +153,14 @@ bool section_header(GuiCtx& ctx, std::string_view title, std::string_view summar
 
 void set_section_open(std::string_view title, bool open) {
     ImGui::GetStateStorage()->SetBool(scoped_id("section", title), open);
+}
+
+bool open_window_section(std::string_view window, std::string_view title, bool open) {
+    // A window's ID stack starts from its own ID at each Begin.
+    ImGuiWindow* found = ImGui::FindWindowByName(std::string(window).c_str());
+    if (found == nullptr) return false;
+    found->StateStorage.SetBool(scoped_id(found->ID, "section", title), open);
+    return true;
 }
 
 }  // namespace tav

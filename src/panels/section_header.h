@@ -21,6 +21,10 @@ bool section_header(GuiCtx& ctx, std::string_view title, std::string_view summar
 // (or closes) a section itself.
 void set_section_open(std::string_view title, bool open);
 
+// The same for a section drawn in the top ID scope of the window `window`, from outside that
+// window's Begin and End. False, and nothing stored, while no such window exists.
+bool open_window_section(std::string_view window, std::string_view title, bool open);
+
 // A section header's bar as painted.
 struct SectionBar {
     gfx::Rect rect;

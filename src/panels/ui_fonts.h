@@ -12,7 +12,7 @@ namespace tav {
 
 // The editor's text styles: one font of the UI atlas each, at the size the table gives (whole
 // points: ImGui's FreeType builder rasterises at whole pixel sizes).
-enum class TextStyle : uint8_t { small, body, heading, title, score, monospace };
+enum class TextStyle : uint8_t { small, body, heading, title, score, monospace, panel_title };
 
 struct TextStyleSize {
     TextStyle style;
@@ -20,13 +20,14 @@ struct TextStyleSize {
     bool monospace;
 };
 
-inline constexpr std::array<TextStyleSize, 6> text_style_sizes{{
+inline constexpr std::array<TextStyleSize, 7> text_style_sizes{{
     {TextStyle::small, 11.0f, false},
     {TextStyle::body, 13.0f, false},
     {TextStyle::heading, 16.0f, false},
     {TextStyle::title, 17.0f, false},
     {TextStyle::score, 34.0f, false},
     {TextStyle::monospace, 12.0f, true},
+    {TextStyle::panel_title, 15.0f, false},  // a side panel's own title
 }};
 
 // Text colours: headings and labels that lead, ordinary text, notes.

@@ -1,9 +1,78 @@
 #include "panels/vector_section.h"
 
-namespace tav {
+#include <iterator>
+#include <string>
 
-void vector_section(EditorApp&, GuiCtx&, std::optional<std::filesystem::path>&) {}
-void thorvg_progress(GuiCtx&) {}
-void vector_samples(std::optional<std::filesystem::path>&) {}
+#include <fmt/core.h>
+#include <imgui.h>
+
+#include "app/engine_downloads.h"
+#include "app/job_start.h"
+#include "app/job_workers.h"
+#include "app/vector_samples.h"
+#include "panels/buttons.h"
+#include "panels/panel_lines.h"
+#include "panels/section_header.h"
+#include "panels/spinner.h"
+#include "panels/ui_fonts.h"
+#include "panels/ui_text.h"
+#include "render/thorvg/thorvg_slot.h"
+
+namespace tav {
+namespace {
+
+constexpr ImU32 ready_colour = IM_COL32(40, 130, 80, 255);
+
+void engine_line(EditorApp& app, GuiCtx& ctx) {
+    if (const std::optional<std::string> version = thorvg_version()) {
+        thread_local std::string line;  // kept for its capacity
+        line.clear();
+        fmt::format_to(std::back_inserter(line), "ThorVG {} engine ready", *version);
+        wrapped_note(line, TextStyle::small, ready_colour);
+        return;
+    }
+    if (task_listed(app, thorvg_job_key)) {
+        thorvg_progress(ctx);
+        return;
+    }
+    wrapped_note("Uses the free ThorVG engine (about 2 MB, downloaded once).", TextStyle::small,
+                 text_colour(TextTone::weak));
+    if (ImGui::Button(ui_text("⬇ Get ThorVG"))) start_thorvg_download(app, ctx);
+}
+
+}  // namespace
+
+void vector_section(EditorApp& app, GuiCtx& ctx, std::optional<std::filesystem::path>& chosen) {
+    if (!section_header(ctx, vector_section_title, "Animated pictures")) return;
+    engine_line(app, ctx);
+    vector_samples(chosen);
+    wrapped_note("Or use ✚ Picture… / drop .svg and Lottie .json files.", TextStyle::small,
+                 text_colour(TextTone::weak));
+}
+
+void thorvg_progress(GuiCtx& ctx) {
+    ImGui::PushFont(ui_font(TextStyle::small));
+    spinner(ctx);
+    ImGui::SameLine();
+    ImGui::TextUnformatted(ui_text("Getting ThorVG…"));
+    ImGui::PopFont();
+}
+
+void vector_samples(std::optional<std::filesystem::path>& chosen) {
+    const std::filesystem::path folder = samples_dir();
+    ensure_vector_samples(folder);
+    // Left to right, a button starting a new row when it would pass the room's right edge.
+    const float right = ImGui::GetWindowPos().x + ImGui::GetWindowContentRegionMax().x;
+    const float spacing = ImGui::GetStyle().ItemSpacing.x;
+    bool first = true;
+    for (const VectorSample& sample : vector_samples_table) {
+        const char* label = ui_text(sample.label);
+        const ImVec2 size = button_size(label);
+        if (!first && ImGui::GetItemRectMax().x + spacing + size.x <= right) ImGui::SameLine();
+        first = false;
+        if (ImGui::Button(label, size)) chosen = folder / sample.file_name;
+        hover_text("Add this sample to the board");
+    }
+}
 
 }  // namespace tav

@@ -2,11 +2,14 @@
 
 #include <filesystem>
 #include <optional>
+#include <string_view>
 
 #include "app/editor_app.h"
 #include "app/gui_ctx.h"
 
 namespace tav {
+
+inline constexpr std::string_view vector_section_title = "SVG & Lottie";
 
 // The add panel's "SVG & Lottie" section: its header and, while open, the engine's line, the
 // sample buttons (a click puts the sample file into `chosen`) and the closing hint.

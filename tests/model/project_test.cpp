@@ -1,7 +1,9 @@
 #include "model/project.h"
 
 #include <cmath>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -199,6 +201,32 @@ TEST(TextFontFamilies, EachFamilyOnceInOrderOfFirstUse) {
     EXPECT_EQ(text_font_families(items),
               (std::vector<std::string>{"Handwriting (pen)", "Clean", "clean", ""}));
     EXPECT_TRUE(text_font_families({}).empty());
+}
+
+TEST(MostUsedTextFont, CountsTextItemsOnlyAndTakesTheLastNameOnATie) {
+    auto text = [](std::string font) {
+        Element e;
+        e.kind = Text{"words", 64, std::move(font)};
+        return e;
+    };
+    Element card;
+    Card styled;
+    styled.font = "Inter";
+    card.kind = Web{styled, 800, 450, 1, 30};
+    const struct {
+        std::vector<Element> items;
+        std::optional<std::string> font;
+    } cases[] = {
+        {{}, std::nullopt},
+        {{card, card}, std::nullopt},
+        {{text("Clean"), text("Caveat"), text("Clean"), card, card}, "Clean"},
+        {{text("Caveat"), text("Clean")}, "Clean"},
+        {{text("Clean"), text("Caveat")}, "Clean"},
+        {{text("b"), text("a"), text("a"), text("b"), text("")}, "b"},
+        {{text("")}, ""},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(most_used_text_font(c.items), c.font) << c.items.size();
 }
 
 }  // namespace

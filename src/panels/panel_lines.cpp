@@ -1,0 +1,30 @@
+#include "panels/panel_lines.h"
+
+#include "panels/ui_text.h"
+
+namespace tav {
+
+void vertical_gap(float points) {
+    ImGui::SetCursorPosY(ImGui::GetCursorPosY() + points);
+}
+
+void wrapped_note(std::string_view text, TextStyle style, ImU32 colour) {
+    ImGui::PushFont(ui_font(style));
+    ImGui::PushTextWrapPos(ImGui::GetWindowWidth() - ImGui::GetStyle().WindowPadding.x);
+    ImGui::PushStyleColor(ImGuiCol_Text, colour);
+    ImGui::TextUnformatted(ui_text(text));
+    ImGui::PopStyleColor();
+    ImGui::PopTextWrapPos();
+    ImGui::PopFont();
+}
+
+void hover_text(std::string_view text) {
+    if (!ImGui::IsItemHovered()) return;
+    ImGui::BeginTooltip();
+    ImGui::PushTextWrapPos(hover_text_width);
+    ImGui::TextUnformatted(ui_text(text));
+    ImGui::PopTextWrapPos();
+    ImGui::EndTooltip();
+}
+
+}  // namespace tav

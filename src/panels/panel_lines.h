@@ -1,0 +1,24 @@
+#pragma once
+
+#include <string_view>
+
+#include <imgui.h>
+
+#include "panels/ui_fonts.h"
+
+namespace tav {
+
+// Lines of a panel or window body that ImGui has no single call for.
+
+// Moves the cursor down by `points`, on top of the item spacing.
+void vertical_gap(float points);
+
+// Text wrapped at the window's width, in `style` and `colour`. The wrap is set in window points,
+// so the text wraps the same in the frame where ImGui first measures the window.
+void wrapped_note(std::string_view text, TextStyle style, ImU32 colour);
+
+// The hover text of the last item, wrapped at hover_text_width, while the pointer rests on it.
+inline constexpr float hover_text_width = 320.0f;
+void hover_text(std::string_view text);
+
+}  // namespace tav

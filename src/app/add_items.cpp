@@ -13,6 +13,7 @@
 #include "ai/model_fit.h"
 #include "app/edit_history.h"
 #include "app/engine_downloads.h"
+#include "app/job_start.h"
 #include "app/job_workers.h"
 #include "app/status_message.h"
 #include "board/stage_images.h"
@@ -36,11 +37,6 @@ constexpr float spread_span_y = 120.0f;
 // A size the engine reports that an item can be scaled from.
 bool usable_side(float side) {
     return std::isfinite(side) && side > 0.0f;
-}
-
-bool cards_task_listed(const EditorApp& app) {
-    return std::ranges::any_of(app.tasks,
-                               [](const Task& task) { return task.key == cards_job_key; });
 }
 
 }  // namespace
@@ -125,7 +121,7 @@ void finish_inserted_items(EditorApp& app, GuiCtx& ctx, std::size_t start) {
     const bool has_card = std::any_of(inserted, items.end(), [](const Element& item) {
         return std::holds_alternative<Web>(item.kind);
     });
-    if (has_card && !find_browser() && !cards_task_listed(app))
+    if (has_card && !find_browser() && !task_listed(app, cards_job_key))
         start_card_engine_download(app, ctx);
     app.shape_preview_project.reset();
     commit_changes(app);

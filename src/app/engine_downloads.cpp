@@ -1,6 +1,5 @@
 #include "app/engine_downloads.h"
 
-#include <algorithm>
 #include <string>
 #include <utility>
 
@@ -24,9 +23,7 @@ void vector_engine_check(EditorApp& app, const GuiCtx& ctx) {
     if (!std::exchange(app.textures.wants_engine, false)) return;
     // The painter asks every frame while the engine is missing: a listed download answers that
     // without the engine's lock.
-    const bool listed =
-        std::ranges::any_of(app.tasks, [](const Task& task) { return task.key == thorvg_job_key; });
-    if (!listed && !thorvg_loaded()) start_thorvg_download(app, ctx);
+    if (!task_listed(app, thorvg_job_key) && !thorvg_loaded()) start_thorvg_download(app, ctx);
 }
 
 }  // namespace tav

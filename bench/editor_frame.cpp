@@ -3,12 +3,15 @@
 // one Marks drawing and one text, handwritten and typeset in turn; drawings about 22 pixels wide
 // once fitted) opens in the default window, fitted, with item 2 selected. Item 2 is pressed and
 // dragged one board unit per frame by scripted pointer events; once the drag runs, 100 frames are
-// timed, first with the editor's whole frame (update with its five panels), then in the same
-// window with only the board panel (the board view and its zoom bar). A frame's time is the
-// window runner's frame interval: its own work from ImGui's new frame through the OpenGL drawing
-// and the buffer swap, waits for input excluded. The last line is the editor's median frame over
-// the board view's. TAV_BENCH_FRAME=out.png keeps the editor's last timed frame. Without a display
-// it runs itself again under Xvfb (tools/with-display).
+// timed, first with the editor's whole frame (update with its five panels: the add panel with
+// "All" chosen and its Cards and SVG & Lottie sections open, the timeline with its 300 blocks),
+// then in the same window with only the board panel (the board view and its zoom bar). A frame's
+// time is the window runner's frame interval: its own work from ImGui's new frame through the
+// OpenGL drawing and the buffer swap, waits for input excluded. The line before the last gives
+// the add panel's and the timeline's own time (their hooks: widgets and painting, before ImGui
+// renders); the last line is the editor's median frame over the board view's.
+// TAV_BENCH_FRAME=out.png keeps the editor's last timed frame. Without a display it runs itself
+// again under Xvfb (tools/with-display).
 #include <chrono>
 #include <cstddef>
 #include <cstdio>
@@ -26,6 +29,7 @@
 #include "app/update.h"
 #include "base/vec2_ops.h"
 #include "gfx/png.h"
+#include "panels/add_panel.h"
 #include "panels/editor_drawing.h"
 #include "panels/window_runner.h"
 #include "render/element_size.h"
@@ -79,11 +83,30 @@ enum class Body { editor, board_alone };
 
 // The timed drag frames in milliseconds: each frame's own work, and of it the frame's body (the
 // editor's steps or the board panel alone, with ImGui's widgets and the board's painting); the
-// rest is ImGui's render, tessellating, the OpenGL drawing and the swap.
+// rest is ImGui's render, tessellating, the OpenGL drawing and the swap. Of the body, the add
+// panel's and the timeline's hooks (none drawn with the board alone).
 struct DragFrames {
     std::vector<double> frame;
     std::vector<double> body;
+    std::vector<double> add_panel;
+    std::vector<double> timeline;
 };
+
+using Clock = std::chrono::steady_clock;
+
+double ms_since(Clock::time_point started) {
+    return std::chrono::duration<double, std::milli>(Clock::now() - started).count();
+}
+
+// `hook` timed into `times[frame]` each time it draws.
+PanelHook timed(PanelHook hook, std::vector<double>& times, const int& frame) {
+    return [hook = std::move(hook), &times, &frame](EditorApp& app, GuiCtx& ctx,
+                                                    const gfx::Rect& rect) {
+        const auto started = Clock::now();
+        hook(app, ctx, rect);
+        times[frame] = ms_since(started);
+    };
+}
 
 // None, with the reason on standard error, when the drag could not be timed. The last timed
 // frame's picture goes to `picture_out` when given.
@@ -93,29 +116,34 @@ std::optional<DragFrames> time_drag(const Project& project, Body body,
     app.project = project;
     app.committed = project;
     app.selection = dragged;
-    EditingPanelsState panels;
-    const FrameDrawing drawing = editor_drawing(panels);
-    BoardGesture gesture;
-
     std::vector<double> intervals(last_frame + 1, 0.0);
     std::vector<double> bodies(last_frame + 1, 0.0);
+    std::vector<double> add_panel_times(last_frame + 1, 0.0);
+    std::vector<double> timeline_times(last_frame + 1, 0.0);
+    int number = 0;  // the frame being drawn
+    EditingPanelsState panels;
+    FrameDrawing drawing = editor_drawing(panels);
+    drawing.add_panel = timed(std::move(drawing.add_panel), add_panel_times, number);
+    drawing.timeline = timed(std::move(drawing.timeline), timeline_times, number);
+    BoardGesture gesture;
+
     std::optional<Vec2> grab;
     float pixels_per_unit = 1;
     int frames = 0;
     int frames_moving = 0;  // timed frames with the item's move drag running
     WindowHooks hooks;
     hooks.frame = [&](GuiCtx& ctx) {
-        const int number = frames++;
+        number = frames++;
         if (number > 0) intervals[number - 1] = ctx.frame_interval * 1000.0;
-        const auto started = std::chrono::steady_clock::now();
+        const auto started = Clock::now();
         if (body == Body::editor) {
             update(app, ctx, drawing);
+            // The sections show open from the next frame on.
+            if (number == 0) open_add_sections();
         } else {
             board_alone(app, ctx, gesture);
         }
-        bodies[number] =
-            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started)
-                .count();
+        bodies[number] = ms_since(started);
         if (number == settle_frames - 1) grab = grab_point(app, ctx, pixels_per_unit);
         const int step = number - first_step_frame + 1;
         const auto* move = app.board_drag ? std::get_if<MoveDrag>(&*app.board_drag) : nullptr;
@@ -153,8 +181,11 @@ std::optional<DragFrames> time_drag(const Project& project, Body body,
     }
     // Frame n's work is reported to frame n + 1.
     const auto first = first_step_frame + lead_steps;
-    return DragFrames{{intervals.begin() + first, intervals.begin() + first + timed_steps},
-                      {bodies.begin() + first, bodies.begin() + first + timed_steps}};
+    const auto timed_part = [first](const std::vector<double>& all) {
+        return std::vector<double>(all.begin() + first, all.begin() + first + timed_steps);
+    };
+    return DragFrames{timed_part(intervals), timed_part(bodies), timed_part(add_panel_times),
+                      timed_part(timeline_times)};
 }
 
 }  // namespace
@@ -177,5 +208,7 @@ int main(int, char** argv) {
         median(editor->body), median(board->body));
     fmt::print("drag frame: editor {:.2f} ms ({} 16 ms), board view alone {:.2f} ms\n", editor_ms,
                editor_ms < 16.0 ? "under" : "over", board_ms);
+    fmt::print("of the editor's frame body: add panel {:.2f} ms, timeline ({} blocks) {:.2f} ms\n",
+               median(editor->add_panel), project.elements.size(), median(editor->timeline));
     fmt::print("editor_frame: {:.3f} (goal: at most 1.5)\n", editor_ms / board_ms);
 }

@@ -3,17 +3,13 @@
 #include <utility>
 #include <variant>
 
+#include "app/editor_paint_context.h"
 #include "app/same_project.h"
-#include "cards/browser_search.h"
-#include "library/drawing_art.h"
 #include "render/item_painter.h"
 #include "render/paint_context.h"
 
 namespace tav {
 namespace {
-
-// Strokes are thinned to what shows at the board's size: a quarter pixel.
-constexpr float thin_pixels = 0.25f;
 
 bool same_look(const BoardItemsLook& a, const BoardItemsLook& b) {
     return a.view.rect == b.view.rect && a.view.centre == b.view.centre &&
@@ -34,14 +30,8 @@ void paint_board_items(const Project& project, const BoardViewport& view,
                        const BoardTextures& textures, GuiContext& gui, KeptBoardItems& kept,
                        gfx::Painter& painter) {
     BoardTextureSource source(textures, gui.textures);
-    const PaintContext context{.boil_frame = std::nullopt,
-                               .fonts = gui.fonts,
-                               .left_handed = project.left_handed,
-                               .motion = project.motion,
-                               .find_drawing = library_drawing,
-                               .textures = &source,
-                               .browser_found = browser_available,
-                               .thin_tolerance = thin_pixels / painter.pixels_per_point()};
+    const PaintContext context = editor_paint_context(
+        gui.fonts, &source, painter.pixels_per_point(), project.left_handed, project.motion);
     const BoardItemsLook look{.view = view,
                               .clip = painter.clip(),
                               .pixels_per_point = painter.pixels_per_point(),

@@ -3,6 +3,7 @@
 #include <array>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "library/drawing_library.h"
 #include "model/project.h"
@@ -19,6 +20,12 @@ inline constexpr std::array<std::string_view, 11> library_categories{
 // failing that in the lower-cased category.
 bool library_item_listed(const LibraryItem& item, std::string_view category,
                          std::string_view lower_search);
+
+// The catalogue's items listed under `category` for `search` as typed, in catalogue order, into
+// `listed` (replaced; its memory is kept). The catalogue's names and categories are lower-cased
+// once, and the search only when it changed since the last call on this thread.
+void list_library_items(std::string_view category, std::string_view search,
+                        std::vector<const LibraryItem*>& listed);
 
 // The previews' ink on a board of `background`: (34, 34, 40) when 0.3 r + 0.59 g + 0.11 b is above
 // 128, else (245, 245, 240).

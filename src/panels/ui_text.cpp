@@ -47,12 +47,15 @@ const char* ui_text(std::string_view text) {
     return out.c_str();
 }
 
-bool ui_input_text(const char* label, std::string& value, int flags) {
+bool ui_input_text(const char* label, std::string& value, int flags, std::string_view hint) {
     PanelsContext& context = panels_context();
     std::string& shown = frame_text(context);
     context.text.to_ui(value, shown);
     type_stand_ins(ImGui::GetID(label), flags);
-    if (!ImGui::InputText(label, &shown, flags)) return false;
+    const bool changed = hint.empty()
+                             ? ImGui::InputText(label, &shown, flags)
+                             : ImGui::InputTextWithHint(label, ui_text(hint), &shown, flags);
+    if (!changed) return false;
     context.text.from_ui(shown, value);
     return true;
 }

@@ -12,8 +12,9 @@ namespace tav {
 // `text` as ImGui shows it, valid until the frame ends: for labels and shown texts.
 const char* ui_text(std::string_view text);
 
-// A one-line text field editing `value`; true when the user changed it.
-bool ui_input_text(const char* label, std::string& value, int flags = 0);
+// A one-line text field editing `value`, showing `hint` while empty; true when the user changed it.
+bool ui_input_text(const char* label, std::string& value, int flags = 0,
+                   std::string_view hint = {});
 
 // A typed character from the window system, through the bridge into ImGui's input.
 void add_typed_character(ImGuiIO& io, char32_t c);

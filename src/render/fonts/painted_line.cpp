@@ -7,7 +7,8 @@
 namespace tav {
 namespace {
 
-gfx::LayoutJob& line_job(FontContext& fonts, std::string_view text, float size) {
+gfx::LayoutJob& line_job(FontContext& fonts, std::string_view text, float size,
+                         std::string_view family) {
     gfx::LayoutJob& job = fonts.measure_job;
     job.wrap_width = std::numeric_limits<float>::infinity();
     job.align = gfx::Align::left;
@@ -15,7 +16,7 @@ gfx::LayoutJob& line_job(FontContext& fonts, std::string_view text, float size) 
     job.sections.resize(1);
     gfx::TextSection& section = job.sections.front();
     section.text.assign(text);
-    section.family.assign(clean_family);
+    section.family.assign(family);
     section.size = size;
     section.color = gfx::white;
     return job;
@@ -24,13 +25,14 @@ gfx::LayoutJob& line_job(FontContext& fonts, std::string_view text, float size) 
 }  // namespace
 
 std::shared_ptr<const gfx::Galley> lay_out_line(FontContext& fonts, std::string_view text,
-                                                float size, float pixels_per_point) {
-    return fonts.fonts.layout(line_job(fonts, text, size), pixels_per_point);
+                                                float size, float pixels_per_point,
+                                                std::string_view family) {
+    return fonts.fonts.layout(line_job(fonts, text, size, family), pixels_per_point);
 }
 
 std::shared_ptr<const gfx::Galley> measure_line(FontContext& fonts, std::string_view text,
                                                 float size) {
-    return fonts.fonts.measured(line_job(fonts, text, size));
+    return fonts.fonts.measured(line_job(fonts, text, size, clean_family));
 }
 
 }  // namespace tav

@@ -68,11 +68,7 @@ void card_kind_grid(std::optional<std::string>& chosen) {
 }
 
 void card_engine_progress(GuiCtx& ctx) {
-    ImGui::PushFont(ui_font(TextStyle::small));
-    spinner(ctx);
-    ImGui::SameLine();
-    ImGui::TextUnformatted(ui_text("Getting the card engine…"));
-    ImGui::PopFont();
+    small_spinner_row(ctx, "Getting the card engine…");
 }
 
 }  // namespace tav

@@ -6,6 +6,9 @@
 #include <imgui.h>
 #include <imgui_internal.h>
 
+#include "panels/ui_fonts.h"
+#include "panels/ui_text.h"
+
 namespace tav {
 namespace {
 
@@ -34,6 +37,14 @@ void spinner(GuiCtx& ctx) {
     list.PathArcTo(box.GetCenter(), (size - line_width) / 2.0f, start, start + arc_turns * turn,
                    arc_segments);
     list.PathStroke(ImGui::GetColorU32(ImGuiCol_Text), 0, line_width);
+}
+
+void small_spinner_row(GuiCtx& ctx, std::string_view text) {
+    ImGui::PushFont(ui_font(TextStyle::small));
+    spinner(ctx);
+    ImGui::SameLine();
+    ImGui::TextUnformatted(ui_text(text));
+    ImGui::PopFont();
 }
 
 }  // namespace tav

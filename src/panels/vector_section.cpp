@@ -51,11 +51,7 @@ void vector_section(EditorApp& app, GuiCtx& ctx, std::optional<std::filesystem::
 }
 
 void thorvg_progress(GuiCtx& ctx) {
-    ImGui::PushFont(ui_font(TextStyle::small));
-    spinner(ctx);
-    ImGui::SameLine();
-    ImGui::TextUnformatted(ui_text("Getting ThorVG…"));
-    ImGui::PopFont();
+    small_spinner_row(ctx, "Getting ThorVG…");
 }
 
 void vector_samples(std::optional<std::filesystem::path>& chosen) {

@@ -22,10 +22,8 @@
 #include "app/job_start.h"
 #include "mcp/session_media.h"
 #include "model/project.h"
-#include "platform/process.h"
-#include "platform/sha256.h"
-#include "render/thorvg/thorvg_download_service_p.h"
 #include "tests/ai/python_env_world.h"
+#include "tests/app/engine_index.h"
 #include "tests/platform/fixture_server.h"
 #include "tests/platform/scoped_env.h"
 #include "tests/platform/test_files.h"
@@ -275,25 +273,8 @@ TEST(MusicWorker, AFailureCarriesNoTempo) {
     test::ScopedEnv no_engine{"BRENSO_THORVG", std::nullopt};
     test::ScopedEnv no_proxy{"no_proxy", "127.0.0.1"};
     test::ScopedEnv path{"PATH", "/usr/bin:/bin"};
-    const fs::path wheel = temp.path() / "engine.whl";
-    const auto made =
-        run_process({.args = {"/usr/bin/python3", "-I", "-c",
-                              "import sys, zipfile\n"
-                              "with zipfile.ZipFile(sys.argv[1], 'w') as z:\n"
-                              "    z.write(sys.argv[2], 'thorvg_python/libthorvg.so')\n",
-                              wheel.string(), TAV_FAKE_THORVG_GOOD}});
-    if (!made || made->exit_code != 0) std::exit(2);
-    const std::string bytes = test::read_file(wheel);
     test::FixtureServer server;
-    server.route("/files/linux.whl", {.body = bytes});
-    const nlohmann::json index = {
-        {"urls",
-         {{{"filename", "thorvg_python-1.1.2-py3-none-manylinux_2_17_x86_64.whl"},
-           {"url", server.base() + "/files/linux.whl"},
-           {"digests", {{"sha256", sha256_hex(bytes)}}}}}}};
-    server.route("/pypi/thorvg-python/json",
-                 {.content_type = "application/json", .body = index.dump()});
-    set_thorvg_download_service({.index_base = server.base()});
+    if (!test::serve_engine_index(server, temp.path(), TAV_FAKE_THORVG_GOOD)) std::exit(2);
     Reply sent;
     thorvg_download_worker(sent.reply());
     const ThorVgFetched fetched = sent.only<ThorVgFetched>();

@@ -10,16 +10,13 @@
 
 #include <fmt/core.h>
 #include <gtest/gtest.h>
-#include <nlohmann/json.hpp>
 
 #include "app/add_items.h"
 #include "app/drop_step.h"
 #include "app/task_drain.h"
-#include "platform/process.h"
-#include "platform/sha256.h"
-#include "render/thorvg/thorvg_download_service_p.h"
 #include "render/thorvg/thorvg_slot.h"
 #include "tests/app/editor_fixture.h"
+#include "tests/app/engine_index.h"
 #include "tests/app/fifo_guard.h"
 #include "tests/app/offline_engines.h"
 #include "tests/engine/thorvg/sized_art.h"
@@ -157,25 +154,8 @@ TEST(TaskDrain, TheFetchedEngineAddsThePictureThatWaited) {
         std::exit(1);
     };
     if (thorvg_loaded()) fail("an engine was there before the download");
-    const fs::path wheel = temp.path() / "engine.whl";
-    const auto made =
-        run_process({.args = {"/usr/bin/python3", "-I", "-c",
-                              "import sys, zipfile\n"
-                              "with zipfile.ZipFile(sys.argv[1], 'w') as z:\n"
-                              "    z.write(sys.argv[2], 'thorvg_python/libthorvg.so')\n",
-                              wheel.string(), TAV_REAL_THORVG}});
-    if (!made || made->exit_code != 0) fail("no wheel");
-    const std::string bytes = test::read_file(wheel);
     test::FixtureServer server;
-    server.route("/files/linux.whl", {.body = bytes});
-    const nlohmann::json index = {
-        {"urls",
-         {{{"filename", "thorvg_python-1.1.2-py3-none-manylinux_2_17_x86_64.whl"},
-           {"url", server.base() + "/files/linux.whl"},
-           {"digests", {{"sha256", sha256_hex(bytes)}}}}}}};
-    server.route("/pypi/thorvg-python/json",
-                 {.content_type = "application/json", .body = index.dump()});
-    set_thorvg_download_service({.index_base = server.base()});
+    if (!test::serve_engine_index(server, temp.path(), TAV_REAL_THORVG)) fail("no wheel");
 
     std::vector<fs::path> files;
     for (const char* name : {"a.svg", "b.svg", "c.svg"}) {

@@ -29,6 +29,8 @@ TEST(AddPanelEngineWindow, BothEnginesReadyWithBothSectionsOpen) {
     app.committed = app.project;
     app.selection = 1;
     test::WindowScript script;
+    // Tall enough that the drawing list shows its first rows below both open sections.
+    script.settings.height = 1000;
     script.captures = {12};
     script.last_frame = 14;
     test::WindowRun run = test::run_editor(app, script, {}, [](int frame) {

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <climits>
 #include <cmath>
@@ -14,6 +15,7 @@
 #include <vector>
 
 #include <stb/stb_image.h>
+#include <webp/decode.h>
 
 #include "platform/descriptors.h"
 #include "platform/errno_text.h"
@@ -22,9 +24,9 @@
 namespace tav {
 namespace {
 
-// Decoded pixels as stb_image hands them out, 4 bytes a pixel.
+// Decoded pixels as stb_image or libwebp hands them out, 4 bytes a pixel, with their own release.
 struct Decoded {
-    std::unique_ptr<stbi_uc, decltype(&stbi_image_free)> pixels{nullptr, &stbi_image_free};
+    std::unique_ptr<uint8_t, void (*)(void*)> pixels{nullptr, &stbi_image_free};
     uint32_t width = 0;
     uint32_t height = 0;
 };
@@ -45,6 +47,9 @@ bool claims_decodable_size(int width, int height) {
 }
 
 // stb_image's reading of an open file, as far as it asks: the header and nothing more.
+// The bytes at a WebP file's start that hold its size, whatever its chunk layout.
+constexpr std::size_t webp_header_bytes = 64;
+
 struct HeaderRead {
     int fd = -1;
     bool ended = false;
@@ -69,6 +74,35 @@ int header_ended(void* user) {
     return static_cast<HeaderRead*>(user)->ended ? 1 : 0;
 }
 
+// A WebP picture, which stb_image doesn't read, at its own size.
+std::optional<Decoded> decode_webp(std::span<const uint8_t> bytes) {
+    int width = 0;
+    int height = 0;
+    if (WebPGetInfo(bytes.data(), bytes.size(), &width, &height) == 0) return std::nullopt;
+    if (!claims_decodable_size(width, height)) return std::nullopt;
+    Decoded decoded{
+        .pixels = {WebPDecodeRGBA(bytes.data(), bytes.size(), &width, &height), &WebPFree}};
+    if (!decoded.pixels || !claims_decodable_size(width, height)) return std::nullopt;
+    decoded.width = static_cast<uint32_t>(width);
+    decoded.height = static_cast<uint32_t>(height);
+    return decoded;
+}
+
+// A WebP file's size from the start of the open file, which holds every chunk header that gives
+// it.
+bool webp_header_size(int fd, int& width, int& height) {
+    std::array<uint8_t, webp_header_bytes> head{};
+    std::size_t got = 0;
+    while (got < head.size()) {
+        const ssize_t n =
+            ::pread(fd, head.data() + got, head.size() - got, static_cast<off_t>(got));
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;
+        got += static_cast<std::size_t>(n);
+    }
+    return WebPGetInfo(head.data(), got, &width, &height) != 0;
+}
+
 // The picture at its own size.
 std::optional<Decoded> decode_memory(std::span<const uint8_t> bytes) {
     if (bytes.empty() || bytes.size() > INT_MAX) return std::nullopt;
@@ -79,7 +113,8 @@ std::optional<Decoded> decode_memory(std::span<const uint8_t> bytes) {
     int channels = 0;
     // The header's size comes first: a small file can claim a huge picture, and the decoder would
     // set aside room for all of it before finding the data missing.
-    if (stbi_info_from_memory(data, length, &width, &height, &channels) == 0) return std::nullopt;
+    if (stbi_info_from_memory(data, length, &width, &height, &channels) == 0)
+        return decode_webp(bytes);
     if (!claims_decodable_size(width, height)) return std::nullopt;
     Decoded decoded;
     decoded.pixels.reset(stbi_load_from_memory(data, length, &width, &height, &channels, 4));
@@ -182,7 +217,8 @@ std::expected<PictureSize, std::string> read_picture_size(const std::filesystem:
     int width = 0;
     int height = 0;
     int channels = 0;
-    if (stbi_info_from_callbacks(&callbacks, &read, &width, &height, &channels) == 0) {
+    if (stbi_info_from_callbacks(&callbacks, &read, &width, &height, &channels) == 0 &&
+        !webp_header_size(fd.get(), width, height)) {
         const char* reason = stbi_failure_reason();
         return std::unexpected(std::string(reason != nullptr ? reason : "unknown image type"));
     }

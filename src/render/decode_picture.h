@@ -29,11 +29,12 @@ struct PictureSize {
 PictureSize fitted_picture_size(uint32_t width, uint32_t height);
 
 // The picture in the file, recognised by its content (PNG, JPEG, GIF, BMP and the other formats
-// stb_image reads), as 8-bit RGBA at `fitted_picture_size`: a larger picture is shrunk by
-// averaging the box of source pixels that falls on each target pixel. None when the path is no
-// regular file or cannot be read, when the format is not known, when the file is damaged or cut
-// short, and when its header claims more than `max_picture_pixels`. While it shrinks it holds the
-// decoded picture and the result, nothing more than a row of sums besides. Safe from any thread.
+// stb_image reads, and WebP through libwebp), as 8-bit RGBA at `fitted_picture_size`: a larger
+// picture is shrunk by averaging the box of source pixels that falls on each target pixel. None
+// when the path is no regular file or cannot be read, when the format is not known, when the file
+// is damaged or cut short, and when its header claims more than `max_picture_pixels`. While it
+// shrinks it holds the decoded picture and the result, nothing more than a row of sums besides.
+// Safe from any thread.
 std::optional<gfx::RgbaImage> decode_picture(const std::filesystem::path& path);
 
 // The size in pixels that the picture file's header gives, read the way decode_picture reads it:

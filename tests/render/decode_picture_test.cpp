@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 #include <stb/stb_image_write.h>
+#include <webp/encode.h>
+#include <webp/types.h>
 
 #include "tests/platform/test_files.h"
 
@@ -170,11 +172,15 @@ std::string zlib_zeros(uint64_t count) {
     return bytes;
 }
 
-std::string small_png() {
-    const test::TempDir temp;
-    const gfx::RgbaImage image = picture(64, 48, [](uint32_t x, uint32_t y) {
+gfx::RgbaImage small_picture() {
+    return picture(64, 48, [](uint32_t x, uint32_t y) {
         return std::vector<uint8_t>{uint8_t(x * 4), uint8_t(y * 5), uint8_t(x ^ y), 255};
     });
+}
+
+std::string small_png() {
+    const test::TempDir temp;
+    const gfx::RgbaImage image = small_picture();
     EXPECT_TRUE(gfx::write_png(temp.path() / "small.png", 64, 48, image.bytes));
     return test::read_file(temp.path() / "small.png");
 }
@@ -194,6 +200,16 @@ std::string small_jpeg() {
     return jpeg;
 }
 
+// small_picture, lossless.
+std::string small_webp() {
+    const gfx::RgbaImage image = small_picture();
+    uint8_t* out = nullptr;
+    const std::size_t size = WebPEncodeLosslessRGBA(image.bytes.data(), 64, 48, 64 * 4, &out);
+    std::string webp(reinterpret_cast<const char*>(out), size);
+    WebPFree(out);
+    return webp;
+}
+
 long peak_kib() {
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
@@ -205,6 +221,7 @@ TEST(DecodePicture, NoneForWhatIsNoWholePicture) {
     const test::TempDir temp;
     const std::string png = small_png();
     const std::string jpeg = small_jpeg();
+    const std::string webp = small_webp();
     const struct {
         const char* what;
         std::string bytes;
@@ -212,6 +229,8 @@ TEST(DecodePicture, NoneForWhatIsNoWholePicture) {
     } cases[] = {
         {"a whole PNG", png, true},
         {"a whole JPEG", jpeg, true},
+        {"a whole WebP", webp, true},
+        {"a WebP cut in half", webp.substr(0, webp.size() / 2), false},
         {"an empty file", "", false},
         {"a PNG cut in half", png.substr(0, png.size() / 2), false},
         {"a JPEG cut in half", jpeg.substr(0, jpeg.size() / 2), false},
@@ -238,6 +257,16 @@ TEST(DecodePicture, NoneForWhatIsNoWholePicture) {
     }
 }
 
+TEST(DecodePicture, ReadsWebPPixelForPixel) {
+    const test::TempDir temp;
+    test::write_file(temp.path() / "small.webp", small_webp());
+    const std::optional<gfx::RgbaImage> decoded = decode_picture(temp.path() / "small.webp");
+    ASSERT_TRUE(decoded);
+    EXPECT_EQ(decoded->width, 64u);
+    EXPECT_EQ(decoded->height, 48u);
+    EXPECT_EQ(decoded->bytes, small_picture().bytes);
+}
+
 TEST(DecodePicture, NoneForWhatIsNoFile) {
     const test::TempDir temp;
     const fs::path fifo = temp.path() / "fifo";
@@ -261,6 +290,8 @@ TEST(DecodePicture, ReadsThePictureSizeFromTheHeader) {
         {"a whole PNG", png, PictureSize{64, 48}},
         {"a whole JPEG", small_jpeg(), PictureSize{64, 48}},
         {"a PNG cut after its header", png.substr(0, 40), PictureSize{64, 48}},
+        {"a whole WebP", small_webp(), PictureSize{64, 48}},
+        {"a WebP cut after its header", small_webp().substr(0, 30), PictureSize{64, 48}},
         {"a header claiming 16385 x 16385", grey_png(16385, 16385, zlib_zeros(1000)),
          std::unexpected("too large (16385 x 16385 pixels)")},
         {"an empty file", "", std::unexpected("unknown image type")},

@@ -23,22 +23,6 @@ namespace {
 
 constexpr double task_repaint_secs = 0.25;
 
-const PanelHook& panel_hook(const FrameDrawing& drawing, EditingPanel panel) {
-    switch (panel) {
-        case EditingPanel::top_bar:
-            return drawing.top_bar;
-        case EditingPanel::timeline:
-            return drawing.timeline;
-        case EditingPanel::add_panel:
-            break;
-        case EditingPanel::inspector:
-            return drawing.inspector;
-        case EditingPanel::board:
-            break;
-    }
-    return drawing.add_panel;
-}
-
 // Fonts registered last frame join the registry, the workers' reports are taken in, and every
 // text item's family is made ready; the fonts are made anew first when a family joined.
 void font_steps(EditorApp& app, GuiCtx& ctx) {
@@ -49,16 +33,18 @@ void font_steps(EditorApp& app, GuiCtx& ctx) {
     ensure_text_fonts(app.fonts, app.project.elements);
 }
 
-// Gives where the board view stood this frame, when it was drawn.
+// The panels in their layout order, the board last; gives where the board view stood this frame,
+// when it was drawn.
 std::optional<BoardViewport> draw_editing_panels(EditorApp& app, GuiCtx& ctx,
                                                  const FrameDrawing& drawing) {
     const auto rects = editing_layout(ctx.window_size);
-    for (std::size_t i = 0; i < editing_panel_count; ++i) {
-        const auto panel = static_cast<EditingPanel>(i);
-        if (panel == EditingPanel::board) continue;
-        const PanelHook& hook = panel_hook(drawing, panel);
-        if (hook) hook(app, ctx, rects[i]);
-    }
+    const auto draw = [&](const PanelHook& hook, EditingPanel panel) {
+        if (hook) hook(app, ctx, rects[static_cast<std::size_t>(panel)]);
+    };
+    draw(drawing.top_bar, EditingPanel::top_bar);
+    draw(drawing.timeline, EditingPanel::timeline);
+    draw(drawing.add_panel, EditingPanel::add_panel);
+    draw(drawing.inspector, EditingPanel::inspector);
     if (!drawing.board) return std::nullopt;
     return drawing.board(app, ctx, rects[static_cast<std::size_t>(EditingPanel::board)]);
 }

@@ -14,6 +14,7 @@
 #include "library/drawing_library.h"
 #include "panels/buttons.h"
 #include "panels/gl_painter.h"
+#include "panels/panel_lines.h"
 #include "panels/ui_fonts.h"
 #include "panels/ui_look.h"
 #include "panels/ui_text.h"
@@ -55,10 +56,6 @@ const gfx::Color32 library_tile_hovered = gfx::premultiplied(253, 232, 218, 255)
 const gfx::Color32 library_edge_hovered = gfx::premultiplied(232, 112, 46, 255);
 const gfx::Color32 library_tile_edge = gfx::premultiplied(215, 215, 215, 255);
 const gfx::Color32 tile_name_colour = gfx::premultiplied(70, 70, 70, 255);
-
-void library_gap(float points) {
-    ImGui::SetCursorPosY(ImGui::GetCursorPosY() + points);
-}
 
 // The item a tile paints, kept so that its name's memory serves every tile of every frame.
 Element& tile_element(std::string_view name, Rgb ink) {
@@ -115,9 +112,9 @@ void drawing_library_part(EditorApp& app, GuiCtx& ctx, std::optional<std::string
     ImGui::PushFont(ui_font(TextStyle::body));
     ImGui::SetNextItemWidth(-FLT_MIN);
     ui_input_text("##library_search", app.library_search, 0, hint);
-    library_gap(search_gap);
+    vertical_gap(search_gap);
     category_chips(app.library_category);
-    library_gap(chips_gap);
+    vertical_gap(chips_gap);
 
     thread_local std::vector<const LibraryItem*> listed;
     list_library_items(app.library_category, app.library_search, listed);
@@ -130,14 +127,13 @@ void drawing_library_part(EditorApp& app, GuiCtx& ctx, std::optional<std::string
 }
 
 void category_chips(std::string& category) {
-    const float right = ImGui::GetCursorScreenPos().x + ImGui::GetContentRegionAvail().x;
     ImGui::PushStyleVar(ImGuiStyleVar_ItemSpacing, ImVec2(chip_gap, chip_gap));
     ImGui::PushStyleVar(ImGuiStyleVar_FrameRounding, chip_radius);
     for (std::size_t k = 0; k < library_categories.size(); ++k) {
         // The names are literals, so their views end in a NUL.
         const char* name = library_categories[k].data();
         const ImVec2 size = button_size(name);
-        if (k > 0 && ImGui::GetItemRectMax().x + chip_gap + size.x <= right) ImGui::SameLine();
+        wrap_next(size.x, k == 0);
         const bool chosen = category == library_categories[k];
         ImGui::PushStyleColor(ImGuiCol_Button, chosen ? accent : chip_fill);
         if (chosen) {
@@ -157,7 +153,7 @@ void drawing_list(GuiCtx& ctx, std::span<const LibraryItem* const> items, Rgb bo
     const ImU32 weak = text_colour(TextTone::weak);
     ImGui::PushStyleColor(ImGuiCol_Text, weak);
     if (items.empty()) ImGui::TextUnformatted("No drawings match.");
-    library_gap(tip_gap);
+    vertical_gap(tip_gap);
     ImGui::PushFont(ui_font(TextStyle::small));
     ImGui::TextWrapped("%s", "Tip: drag pictures or music files straight onto the window.");
     ImGui::PopFont();

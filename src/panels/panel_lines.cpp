@@ -8,6 +8,12 @@ void vertical_gap(float points) {
     ImGui::SetCursorPosY(ImGui::GetCursorPosY() + points);
 }
 
+void wrap_next(float width, bool first) {
+    const float right = ImGui::GetWindowPos().x + ImGui::GetWindowContentRegionMax().x;
+    if (!first && ImGui::GetItemRectMax().x + ImGui::GetStyle().ItemSpacing.x + width <= right)
+        ImGui::SameLine();
+}
+
 void wrapped_note(std::string_view text, TextStyle style, ImU32 colour) {
     ImGui::PushFont(ui_font(style));
     ImGui::PushTextWrapPos(ImGui::GetWindowWidth() - ImGui::GetStyle().WindowPadding.x);

@@ -13,6 +13,11 @@ namespace tav {
 // Moves the cursor down by `points`, on top of the item spacing.
 void vertical_gap(float points);
 
+// Starts a new row for the next widget, `width` wide, unless it fits on the current one before
+// the content region's right edge, with the style's item spacing between. `first` keeps the
+// first widget of a run where the cursor is.
+void wrap_next(float width, bool first);
+
 // Text wrapped at the window's width, in `style` and `colour`. The wrap is set in window points,
 // so the text wraps the same in the frame where ImGui first measures the window.
 void wrapped_note(std::string_view text, TextStyle style, ImU32 colour);

@@ -2,6 +2,7 @@
 
 #include <iterator>
 #include <string>
+#include <utility>
 
 #include <fmt/core.h>
 #include <imgui.h>
@@ -57,15 +58,11 @@ void thorvg_progress(GuiCtx& ctx) {
 void vector_samples(std::optional<std::filesystem::path>& chosen) {
     const std::filesystem::path folder = samples_dir();
     ensure_vector_samples(folder);
-    // Left to right, a button starting a new row when it would pass the room's right edge.
-    const float right = ImGui::GetWindowPos().x + ImGui::GetWindowContentRegionMax().x;
-    const float spacing = ImGui::GetStyle().ItemSpacing.x;
     bool first = true;
     for (const VectorSample& sample : vector_samples_table) {
         const char* label = ui_text(sample.label);
         const ImVec2 size = button_size(label);
-        if (!first && ImGui::GetItemRectMax().x + spacing + size.x <= right) ImGui::SameLine();
-        first = false;
+        wrap_next(size.x, std::exchange(first, false));
         if (ImGui::Button(label, size)) chosen = folder / sample.file_name;
         hover_text("Add this sample to the board");
     }

@@ -162,10 +162,19 @@ std::vector<AiModel> ai_models() {
     return {catalogue.begin(), catalogue.end()};
 }
 
+std::span<const AiModel> ai_catalogue() {
+    return catalogue;
+}
+
 std::vector<std::string> model_voices(std::string_view id) {
-    if (id == "system") return {std::string(single_voice[0])};
+    const std::span<const std::string_view> voices = model_voice_names(id);
+    return {voices.begin(), voices.end()};
+}
+
+std::span<const std::string_view> model_voice_names(std::string_view id) {
+    if (id == "system") return single_voice;
     for (const AiModel& model : catalogue)
-        if (model.id == id) return {model.voices.begin(), model.voices.end()};
+        if (model.id == id) return model.voices;
     return {};
 }
 

@@ -29,8 +29,14 @@ struct AiModel {
 // The nine entries in catalogue order; each call gives a new list.
 std::vector<AiModel> ai_models();
 
+// The same entries, read in place.
+std::span<const AiModel> ai_catalogue();
+
 // The voices of a model: "default" alone for "system" (the computer's one voice), the catalogue's
 // list for any other entry, nothing for an id outside the catalogue.
 std::vector<std::string> model_voices(std::string_view id);
+
+// The same voices, read in place.
+std::span<const std::string_view> model_voice_names(std::string_view id);
 
 }  // namespace tav

@@ -23,8 +23,10 @@ bool start_job(EditorApp& app, const GuiCtx& ctx, Task task, std::function<void(
 // Starts the machine check, "Testing this computer…", unless one runs.
 void start_system_test(EditorApp& app, const GuiCtx& ctx);
 
-// Where an item's voice-over clip goes: "narration-{item id}" in the project's media folder
-// (voice_over_worker adds ".wav").
+// Where an item's voice-over clip goes (voice_over_worker adds ".wav"): "narration-{item id}" in
+// the project's media folder. Unsaved projects share the data folder's media folder and number
+// their items alike, so without a project path the name gets 8 random hex digits,
+// "narration-12-3f9a0c1d".
 std::filesystem::path narration_clip_base(const std::optional<std::filesystem::path>& project_path,
                                           uint64_t item_id);
 

@@ -374,4 +374,11 @@ void paint_in_window(gfx::Painter painter) {
     if (back_end != nullptr) back_end->add(*ImGui::GetWindowDrawList(), std::move(painter));
 }
 
+gfx::Painter last_item_painter() {
+    const ImVec2 min = ImGui::GetItemRectMin();
+    const ImVec2 max = ImGui::GetItemRectMax();
+    return gfx::Painter({{min.x, min.y}, {max.x, max.y}},
+                        ImGui::GetIO().DisplayFramebufferScale.x);
+}
+
 }  // namespace tav

@@ -2,6 +2,8 @@
 
 #include <imgui.h>
 
+#include "panels/item_inspector.h"
+
 namespace tav {
 
 RightPage right_page(const EditorApp& app) {
@@ -10,16 +12,17 @@ RightPage right_page(const EditorApp& app) {
 }
 
 void inspector_panel(EditorApp& app, GuiCtx& ctx) {
-    ImGui::BeginChild("right_panel_scroll", ImVec2(0.0f, 0.0f), false);
+    ImGui::BeginChild(right_panel_scroll, ImVec2(0.0f, 0.0f), false);
     right_panel_page(app, ctx);
     ImGui::EndChild();
 }
 
-void right_panel_page(EditorApp& app, GuiCtx&) {
-    // The item inspector's rows and the settings page's sections fill these scopes.
+void right_panel_page(EditorApp& app, GuiCtx& ctx) {
+    // The settings page's sections fill its scope.
     switch (right_page(app)) {
         case RightPage::item_inspector:
-            ImGui::PushID("item_inspector_page");
+            ImGui::PushID(item_inspector_scope);
+            item_inspector(app, ctx, *app.selection);
             break;
         case RightPage::settings:
             ImGui::PushID("settings_page");

@@ -11,6 +11,10 @@ namespace tav {
 // one never shows in the other.
 enum class RightPage : uint8_t { item_inspector, settings };
 
+// The right panel's scroll area, and the ID scope of the item inspector's page inside it.
+inline constexpr const char* right_panel_scroll = "right_panel_scroll";
+inline constexpr const char* item_inspector_scope = "item_inspector_page";
+
 // The item inspector while the selection names an item of the project, else the settings page
 // (also for a selection past the last item).
 RightPage right_page(const EditorApp& app);

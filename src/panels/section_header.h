@@ -25,6 +25,10 @@ void set_section_open(std::string_view title, bool open);
 // window's Begin and End. False, and nothing stored, while no such window exists.
 bool open_window_section(std::string_view window, std::string_view title, bool open);
 
+// The same for a section drawn in the ID scope `scope` of the child window `child` of `window`.
+bool open_child_section(std::string_view window, const char* child, const char* scope,
+                        std::string_view title, bool open);
+
 // A section header's bar as painted.
 struct SectionBar {
     gfx::Rect rect;

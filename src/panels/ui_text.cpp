@@ -60,6 +60,27 @@ bool ui_input_text(const char* label, std::string& value, int flags, std::string
     return true;
 }
 
+bool ui_input_multiline(const char* label, std::string& value, ImVec2 size, int flags,
+                        std::string_view hint) {
+    PanelsContext& context = panels_context();
+    std::string& shown = frame_text(context);
+    context.text.to_ui(value, shown);
+    const ImGuiID id = ImGui::GetID(label);
+    type_stand_ins(id, flags);
+    const bool changed = ImGui::InputTextMultiline(label, &shown, size, flags);
+    // ImGui has no hint for a box of several lines: it is drawn over the empty box.
+    if (!hint.empty() && shown.empty() && !ImGui::IsItemActive()) {
+        const ImGuiStyle& style = ImGui::GetStyle();
+        const ImVec2 at(ImGui::GetItemRectMin().x + style.FramePadding.x,
+                        ImGui::GetItemRectMin().y + style.FramePadding.y);
+        ImGui::GetWindowDrawList()->AddText(at, ImGui::GetColorU32(ImGuiCol_TextDisabled),
+                                            ui_text(hint));
+    }
+    if (!changed) return false;
+    context.text.from_ui(shown, value);
+    return true;
+}
+
 void add_typed_character(ImGuiIO& io, char32_t c) {
     io.AddInputCharacter(static_cast<unsigned int>(panels_context().text.to_ui(c)));
 }

@@ -3,7 +3,7 @@
 #include <string>
 #include <string_view>
 
-struct ImGuiIO;
+#include <imgui.h>
 
 namespace tav {
 
@@ -15,6 +15,12 @@ const char* ui_text(std::string_view text);
 // A one-line text field editing `value`, showing `hint` while empty; true when the user changed it.
 bool ui_input_text(const char* label, std::string& value, int flags = 0,
                    std::string_view hint = {});
+
+// A text box of several lines, `size` as ImGui::InputTextMultiline takes it, editing `value`;
+// `hint` shows in the empty box while it doesn't have the keyboard focus. True when the user
+// changed it.
+bool ui_input_multiline(const char* label, std::string& value, ImVec2 size, int flags = 0,
+                        std::string_view hint = {});
 
 // A typed character from the window system, through the bridge into ImGui's input.
 void add_typed_character(ImGuiIO& io, char32_t c);

@@ -11,7 +11,6 @@ namespace tav {
 // board view once), "📷 Use board view" (which replaces the item's camera by the board view) and
 // "👁 Show" (the action "show"). `view_centre` and `view_zoom` are the board view's as the frame
 // began.
-void camera_section(Element& element, Vec2 view_centre, float view_zoom,
-                    std::string_view& action);
+void camera_section(Element& element, Vec2 view_centre, float view_zoom, std::string_view& action);
 
 }  // namespace tav

@@ -13,8 +13,7 @@ namespace tav {
 // naming no kind is edited as html), Animate, Font, Layout width, "Edit as HTML" (not for html
 // cards) and the render state line. With `focus` the first field's editor takes the keyboard
 // focus.
-void card_rows(EditorApp& app, GuiCtx& ctx, Element& element, bool focus,
-               std::string_view& action);
+void card_rows(EditorApp& app, GuiCtx& ctx, Element& element, bool focus, std::string_view& action);
 
 // One field's label and editor by its input kind; a missing key reads empty, and the key is
 // written only when the value changed.

@@ -377,8 +377,7 @@ void paint_in_window(gfx::Painter painter) {
 gfx::Painter last_item_painter() {
     const ImVec2 min = ImGui::GetItemRectMin();
     const ImVec2 max = ImGui::GetItemRectMax();
-    return gfx::Painter({{min.x, min.y}, {max.x, max.y}},
-                        ImGui::GetIO().DisplayFramebufferScale.x);
+    return gfx::Painter({{min.x, min.y}, {max.x, max.y}}, ImGui::GetIO().DisplayFramebufferScale.x);
 }
 
 }  // namespace tav

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <iterator>
@@ -16,15 +17,20 @@
 #include <variant>
 #include <vector>
 
+#include <fmt/core.h>
+
 #include "app/board_pointer.h"
 #include "app/editing_layout.h"
 #include "app/editor_app.h"
 #include "board/prepare_textures.h"
+#include "gfx/png.h"
 #include "library/drawing_library.h"
 #include "model/board_width.h"
 #include "model/project.h"
 #include "panels/board_panel.h"
 #include "panels/panel_window.h"
+#include "render/card_frames.h"
+#include "render/card_key.h"
 
 namespace tav::bench {
 
@@ -68,6 +74,36 @@ inline Project grid_project() {
         project.elements.push_back(std::move(element));
     }
     return project;
+}
+
+// Cards made ready by make_card_ready: their frames on disk are 160 × 100 at this rate.
+inline constexpr float bench_card_fps = 25;
+inline constexpr uint32_t bench_card_frame_w = 160;
+inline constexpr uint32_t bench_card_frame_h = 100;
+
+// The card's render made ready in the frame cache, with its frames on disk (in the data folder,
+// which the bench sets); false, with the reason on standard error, when a frame can't be written.
+inline bool make_card_ready(const Element& item, const Web& web) {
+    const std::string key = card_key(item.id, item.kind, item.color)->key;
+    const auto frames = static_cast<uint32_t>(web.frames);
+    const std::vector<uint8_t> pixels(std::size_t{bench_card_frame_w} * bench_card_frame_h * 4,
+                                      140);
+    for (uint32_t n = 0; n < std::max(frames, 1u); ++n) {
+        const std::filesystem::path path = card_frame_path(key, n);
+        std::error_code error;
+        std::filesystem::create_directories(path.parent_path(), error);
+        if (!gfx::write_png(path, bench_card_frame_w, bench_card_frame_h, pixels)) {
+            fmt::print(stderr, "Couldn't write {}\n", path.string());
+            return false;
+        }
+    }
+    set_card_render(key, CardReady{Baked{.w = web.w,
+                                         .h = web.h,
+                                         .px = {bench_card_frame_w, bench_card_frame_h},
+                                         .frames = frames,
+                                         .fps = web.fps,
+                                         .secs = static_cast<float>(frames) / bench_card_fps}});
+    return true;
 }
 
 inline gfx::Rect board_rect(Vec2 window) {

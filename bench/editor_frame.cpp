@@ -1,23 +1,27 @@
 // The editor's frame while an item is dragged, against the board view drawn alone. A 300-item
 // project on a 20 × 15 grid over the wide board (of every five items, three catalogue drawings,
 // one Marks drawing and one text, handwritten and typeset in turn; drawings about 22 pixels wide
-// once fitted) opens in the default window, fitted, with item 2 selected. Item 2 is pressed and
-// dragged one board unit per frame by scripted pointer events; once the drag runs, 100 frames are
-// timed, first with the editor's whole frame (update with its five panels: the add panel with
-// "All" chosen and its Cards and SVG & Lottie sections open, the timeline with its 300 blocks),
-// then in the same window with only the board panel (the board view and its zoom bar). A frame's
-// time is the window runner's frame interval: its own work from ImGui's new frame through the
-// OpenGL drawing and the buffer swap, waits for input excluded. The line before the last gives
-// the add panel's and the timeline's own time (their hooks: widgets and painting, before ImGui
-// renders); the last line is the editor's median frame over the board view's.
+// once fitted) opens in the default window, fitted, with item 2 selected: a "Big number" card,
+// ready in the frame cache, twice as wide as the drawings. Item 2 is pressed and dragged one board
+// unit per frame by scripted pointer events; once the drag runs, 100 frames are timed, first with
+// the editor's whole frame (update with its five panels: the add panel with "All" chosen and its
+// Cards and SVG & Lottie sections open, the timeline with its 300 blocks, the item inspector with
+// its five sections open), then in the same window with only the board panel (the board view and
+// its zoom bar). A frame's time is the window runner's frame interval: its own work from ImGui's
+// new frame through the OpenGL drawing and the buffer swap, waits for input excluded. The line
+// before the last gives the add panel's, the timeline's and the inspector's own time (their
+// hooks: widgets and painting, before ImGui renders); the last line is the editor's median frame
+// over the board view's.
 // TAV_BENCH_FRAME=out.png keeps the editor's last timed frame. Without a display it runs itself
 // again under Xvfb (tools/with-display).
 #include <chrono>
 #include <cstddef>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <optional>
 #include <string>
+#include <system_error>
 #include <variant>
 #include <vector>
 
@@ -28,12 +32,15 @@
 #include "app/editor_app.h"
 #include "app/update.h"
 #include "base/vec2_ops.h"
+#include "cards/card_kinds.h"
 #include "gfx/png.h"
 #include "panels/add_panel.h"
 #include "panels/editor_drawing.h"
+#include "panels/item_inspector.h"
 #include "panels/window_runner.h"
 #include "render/element_size.h"
 
+#include "bench_run.h"
 #include "editor_bench.h"
 
 namespace {
@@ -79,6 +86,18 @@ std::optional<Vec2> grab_point(const EditorApp& app, GuiCtx& ctx, float& pixels_
     return best;
 }
 
+// The grid project with the dragged item a "Big number" card twice as wide as the drawings, its
+// render ready in the frame cache; none when its frame can't be written.
+std::optional<Project> card_grid_project() {
+    Project project = grid_project();
+    Element& item = project.elements[dragged];
+    const Web web{.card = *new_card("stat"), .w = 900.0f, .h = 500.0f};
+    item.kind = web;
+    item.scale = 0.15f;
+    if (!make_card_ready(item, web)) return std::nullopt;
+    return project;
+}
+
 enum class Body { editor, board_alone };
 
 // The timed drag frames in milliseconds: each frame's own work, and of it the frame's body (the
@@ -90,6 +109,7 @@ struct DragFrames {
     std::vector<double> body;
     std::vector<double> add_panel;
     std::vector<double> timeline;
+    std::vector<double> inspector;
 };
 
 using Clock = std::chrono::steady_clock;
@@ -120,11 +140,13 @@ std::optional<DragFrames> time_drag(const Project& project, Body body,
     std::vector<double> bodies(last_frame + 1, 0.0);
     std::vector<double> add_panel_times(last_frame + 1, 0.0);
     std::vector<double> timeline_times(last_frame + 1, 0.0);
+    std::vector<double> inspector_times(last_frame + 1, 0.0);
     int number = 0;  // the frame being drawn
     EditingPanelsState panels;
     FrameDrawing drawing = editor_drawing(panels);
     drawing.add_panel = timed(std::move(drawing.add_panel), add_panel_times, number);
     drawing.timeline = timed(std::move(drawing.timeline), timeline_times, number);
+    drawing.inspector = timed(std::move(drawing.inspector), inspector_times, number);
     BoardGesture gesture;
 
     std::optional<Vec2> grab;
@@ -139,7 +161,10 @@ std::optional<DragFrames> time_drag(const Project& project, Body body,
         if (body == Body::editor) {
             update(app, ctx, drawing);
             // The sections show open from the next frame on.
-            if (number == 0) open_add_sections();
+            if (number == 0) {
+                open_add_sections();
+                open_inspector_sections();
+            }
         } else {
             board_alone(app, ctx, gesture);
         }
@@ -185,20 +210,26 @@ std::optional<DragFrames> time_drag(const Project& project, Body body,
         return std::vector<double>(all.begin() + first, all.begin() + first + timed_steps);
     };
     return DragFrames{timed_part(intervals), timed_part(bodies), timed_part(add_panel_times),
-                      timed_part(timeline_times)};
+                      timed_part(timeline_times), timed_part(inspector_times)};
 }
 
 }  // namespace
 
 int main(int, char** argv) {
     if (std::getenv("DISPLAY") == nullptr) return run_with_display(argv);
-    const Project project = grid_project();
+    const std::optional<std::filesystem::path> folder = make_bench_folder();
+    if (!folder) return 1;
+    setenv("XDG_DATA_HOME", (*folder / "data").c_str(), 1);
+    const std::optional<Project> project_made = card_grid_project();
+    if (!project_made) return 1;
+    const Project& project = *project_made;
     std::optional<std::string> picture_out;
     if (const char* out = std::getenv("TAV_BENCH_FRAME")) picture_out = out;
     const auto editor = time_drag(project, Body::editor, picture_out);
-    if (!editor) return 1;
-    const auto board = time_drag(project, Body::board_alone, std::nullopt);
-    if (!board) return 1;
+    const auto board = editor ? time_drag(project, Body::board_alone, std::nullopt) : std::nullopt;
+    std::error_code error;
+    std::filesystem::remove_all(*folder, error);
+    if (!editor || !board) return 1;
     const double editor_ms = median(editor->frame);
     const double board_ms = median(board->frame);
     fmt::print("{} items, item {} dragged one unit a frame: medians of {} frames\n",
@@ -208,7 +239,10 @@ int main(int, char** argv) {
         median(editor->body), median(board->body));
     fmt::print("drag frame: editor {:.2f} ms ({} 16 ms), board view alone {:.2f} ms\n", editor_ms,
                editor_ms < 16.0 ? "under" : "over", board_ms);
-    fmt::print("of the editor's frame body: add panel {:.2f} ms, timeline ({} blocks) {:.2f} ms\n",
-               median(editor->add_panel), project.elements.size(), median(editor->timeline));
+    fmt::print(
+        "of the editor's frame body: add panel {:.2f} ms, timeline ({} blocks) {:.2f} ms, "
+        "inspector (a card, five sections open) {:.2f} ms\n",
+        median(editor->add_panel), project.elements.size(), median(editor->timeline),
+        median(editor->inspector));
     fmt::print("editor_frame: {:.3f} (goal: at most 1.5)\n", editor_ms / board_ms);
 }

@@ -107,10 +107,6 @@ constexpr std::size_t card_count = 10;
 constexpr float card_width = 320;
 constexpr float card_height = 200;
 constexpr uint32_t animated_frames = 48;
-constexpr float card_fps = 25;
-// Frames on disk at half the card's size: the board shows them about 43 pixels wide.
-constexpr uint32_t frame_w = 160;
-constexpr uint32_t frame_h = 100;
 
 Card bench_card(std::size_t n) {
     const std::string number = std::to_string(n);
@@ -124,30 +120,6 @@ Card bench_card(std::size_t n) {
         default:
             return Card{.template_key = "steps", .fields = {{"steps", "Plan\nDraw\nTell"}}};
     }
-}
-
-// The card's render made ready in the frame cache, with its frames on disk; false, with the
-// reason on standard error, when a frame can't be written.
-bool make_card_ready(const Element& item, const Web& web) {
-    const std::string key = card_key(item.id, item.kind, item.color)->key;
-    const auto frames = static_cast<uint32_t>(web.frames);
-    const std::vector<uint8_t> pixels(std::size_t{frame_w} * frame_h * 4, 140);
-    for (uint32_t n = 0; n < std::max(frames, 1u); ++n) {
-        const fs::path path = card_frame_path(key, n);
-        std::error_code error;
-        fs::create_directories(path.parent_path(), error);
-        if (!gfx::write_png(path, frame_w, frame_h, pixels)) {
-            fmt::print(stderr, "Couldn't write {}\n", path.string());
-            return false;
-        }
-    }
-    set_card_render(key, CardReady{Baked{.w = web.w,
-                                         .h = web.h,
-                                         .px = {frame_w, frame_h},
-                                         .frames = frames,
-                                         .fps = web.fps,
-                                         .secs = static_cast<float>(frames) / card_fps}});
-    return true;
 }
 
 // The grid project with its text items over the families in turn and every 30th item from the
@@ -169,11 +141,11 @@ std::optional<Project> steps_project() {
                 .w = card_width,
                 .h = card_height,
                 .frames = animated ? static_cast<float>(animated_frames) : 0.0f,
-                .fps = animated ? card_fps : 0.0f};
+                .fps = animated ? bench_card_fps : 0.0f};
         web.card.animate = animated;
         item.kind = web;
         item.reveal = Reveal::Instant;
-        item.draw_secs = animated ? static_cast<float>(animated_frames) / card_fps : 1.0f;
+        item.draw_secs = animated ? static_cast<float>(animated_frames) / bench_card_fps : 1.0f;
         if (!make_card_ready(item, web)) return std::nullopt;
     }
     return project;

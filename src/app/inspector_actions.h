@@ -30,8 +30,9 @@ void run_inspector_action(EditorApp& app, GuiCtx& ctx, std::size_t index, std::s
 void open_fonts_window(EditorApp& app);
 
 // "as_html": a card becomes an html card whose fields are exactly "html" (its page's body markup)
-// and "css" (its style sheet, with its theme's font rules), built from the card as it is now;
-// `animate`, `font` and the item's size stay. Any other item is left alone.
+// and "css" (its page's style sheet; the font's rules stay the renderer's, from `font`), built
+// from the card as it is now; `animate`, `font` and the item's size stay. Any other item is left
+// alone.
 void convert_card_to_html(Element& element);
 
 // "up" (step -1) and "down" (step +1): swaps the selected item with its neighbour and selects it

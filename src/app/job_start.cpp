@@ -1,6 +1,7 @@
 #include "app/job_start.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <string>
 #include <system_error>
 #include <thread>
@@ -37,7 +38,9 @@ void start_system_test(EditorApp& app, const GuiCtx& ctx) {
 
 std::filesystem::path narration_clip_base(const std::optional<std::filesystem::path>& project_path,
                                           uint64_t item_id) {
-    return media_folder(project_path) / fmt::format("narration-{}", item_id);
+    const std::filesystem::path folder = media_folder(project_path);
+    if (project_path) return folder / fmt::format("narration-{}", item_id);
+    return folder / fmt::format("narration-{}-{:08x}", item_id, arc4random());
 }
 
 }  // namespace tav

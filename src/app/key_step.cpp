@@ -1,11 +1,10 @@
 #include "app/key_step.h"
 
 #include <algorithm>
-#include <cstddef>
-#include <iterator>
 
 #include "app/edit_history.h"
 #include "app/file_actions.h"
+#include "app/inspector_actions.h"
 #include "app/playback.h"
 #include "app/sound_preview.h"
 
@@ -64,13 +63,6 @@ void player_keys(EditorApp& app, const KeyAsks& asks) {
     }
 }
 
-void remove_selected(EditorApp& app) {
-    std::vector<Element>& items = app.project.elements;
-    if (*app.selection < items.size())
-        items.erase(std::next(items.begin(), static_cast<std::ptrdiff_t>(*app.selection)));
-    app.selection.reset();
-}
-
 void editing_keys(EditorApp& app, GuiCtx& ctx, const KeyAsks& asks) {
     if (asks.redo) {
         redo(app);
@@ -78,7 +70,7 @@ void editing_keys(EditorApp& app, GuiCtx& ctx, const KeyAsks& asks) {
         undo(app);
     }
     if (asks.save) save_file(app, ctx, std::nullopt);
-    if (asks.remove && app.selection) remove_selected(app);
+    if (asks.remove && app.selection) delete_selected_item(app);
     if (asks.duplicate) duplicate_selected(app);
     if (asks.space && !app.project.elements.empty()) start_playback(app, 0.0f);
     if (asks.escape) app.selection.reset();

@@ -44,13 +44,18 @@ void finish_timeline_drag(EditorApp& app, std::span<const gfx::Rect> blocks,
     app.selection = to;
 }
 
-void jump_to_item(EditorApp& app, std::size_t index, const ItemMeasure& measure) {
+void view_item(EditorApp& app, std::size_t index, const ItemMeasure& measure) {
     if (index >= app.project.elements.size()) return;
     const Camera camera = element_view(app.project, index, measure);
     app.view_centre = camera.center;
     app.view_zoom = camera.zoom;
     // The board view fits itself once after a new project; that fit must not undo the jump.
     app.view_fitted = true;
+}
+
+void jump_to_item(EditorApp& app, std::size_t index, const ItemMeasure& measure) {
+    if (index >= app.project.elements.size()) return;
+    view_item(app, index, measure);
     if (std::holds_alternative<Text>(app.project.elements[index].kind))
         app.open_content_section = true;
 }

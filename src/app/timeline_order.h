@@ -28,9 +28,12 @@ std::optional<float> timeline_marker_x(std::span<const gfx::Rect> blocks, float 
 void finish_timeline_drag(EditorApp& app, std::span<const gfx::Rect> blocks,
                           std::optional<Vec2> pointer);
 
-// A double-click on item `index`: the board view takes the item's own camera, or the view fitted
-// to it, and no pending fit replaces it; a text item also asks the inspector to focus its text.
-// An index past the items does nothing.
+// The board view takes item `index`'s own camera, or the view fitted to it, and no pending fit
+// replaces it. An index past the items does nothing.
+void view_item(EditorApp& app, std::size_t index, const ItemMeasure& measure);
+
+// A double-click on item `index`: view_item, and a text item also asks the inspector to focus its
+// text. An index past the items does nothing.
 void jump_to_item(EditorApp& app, std::size_t index, const ItemMeasure& measure);
 
 }  // namespace tav

@@ -21,6 +21,10 @@ void apply_editor_look(ImGuiStyle& style) {
     colours[ImGuiCol_TextSelectedBg] = ImGui::ColorConvertU32ToFloat4(accent);
     colours[ImGuiCol_Button] = rgb(232, 233, 237);
     colours[ImGuiCol_ButtonHovered] = rgb(253, 232, 218);
+    // Ticks, chosen radio buttons and slider grabs: a grey grab keeps the value under it legible.
+    colours[ImGuiCol_CheckMark] = ImGui::ColorConvertU32ToFloat4(accent);
+    colours[ImGuiCol_SliderGrab] = rgb(200, 200, 206);
+    colours[ImGuiCol_SliderGrabActive] = ImGui::ColorConvertU32ToFloat4(accent);
     // Buttons and the other framed widgets, at rest, hovered and pressed.
     style.FrameRounding = 6.0f;
     style.ItemSpacing = ImVec2(8.0f, 6.0f);

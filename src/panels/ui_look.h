@@ -13,8 +13,7 @@ inline constexpr ImU32 on_accent = IM_COL32(255, 255, 255, 255);
 
 // The editor's look: ImGui's light style with a white window background, rounded windows (10)
 // and widgets (6), the orange selection and ticks, grey and hovered-peach buttons, grey slider
-// grabs, items 8 × 6 apart and
-// buttons with margins of 10 × 5.
+// grabs, items 8 × 6 apart and buttons with margins of 10 × 5.
 void apply_editor_look(ImGuiStyle& style);
 
 }  // namespace tav

@@ -1,7 +1,100 @@
 #include "panels/animation_section.h"
 
-namespace tav {
+#include <imgui.h>
 
-void animation_section(Element&, GuiCtx&) {}
+#include "app/inspector_rules.h"
+#include "model/enum_words.h"
+#include "panels/exit_dial.h"
+#include "panels/panel_lines.h"
+#include "panels/ui_text.h"
+
+namespace tav {
+namespace {
+
+constexpr float animation_combo_width = 170.0f;
+// ImGui puts a cell's padding on both sides of the gap between two columns and above and below
+// each row: half the gaps between the widgets.
+const ImVec2 choice_cell_padding{4.0f, 3.0f};  // 8 × 6 between the widgets
+const ImVec2 timing_cell_padding{5.0f, 3.0f};  // 10 × 6
+constexpr float gap_between_grids = 4.0f;
+constexpr float duration_secs_per_point = 0.05f;
+constexpr float exit_degrees_per_point = 1.0f;
+constexpr ImGuiTableFlags animation_grid_flags = ImGuiTableFlags_SizingFixedFit;
+
+// Starts a row of a grid: its label in the first column, lined up with the control's frame; the
+// control follows in the second.
+void animation_row(const char* label) {
+    ImGui::TableNextRow();
+    ImGui::TableNextColumn();
+    ImGui::AlignTextToFramePadding();
+    ImGui::TextUnformatted(ui_text(label));
+    ImGui::TableNextColumn();
+}
+
+// A combo over an enum: the value's label on its button, and the rows of its table that
+// `offered` lets through in its list.
+template <class E, class Offered>
+void enum_combo(const char* id, E& value, Offered offered) {
+    ImGui::SetNextItemWidth(animation_combo_width);
+    if (!ImGui::BeginCombo(id, ui_text(enum_label(value)))) return;
+    for (const EnumWord<E>& row : enum_words<E>()) {
+        if (!offered(row.value)) continue;
+        const bool selected = row.value == value;
+        if (ImGui::Selectable(ui_text(row.label), selected)) value = row.value;
+        if (selected) ImGui::SetItemDefaultFocus();
+    }
+    ImGui::EndCombo();
+}
+
+void exit_angle_row(float& angle) {
+    animation_row("Exit angle");
+    ImGui::SetNextItemWidth(animation_combo_width - ImGui::GetStyle().ItemSpacing.x -
+                            exit_dial_side);
+    ImGui::DragFloat("##exit_angle", &angle, exit_degrees_per_point, 0.0f, 359.0f, ui_text("%.0f°"),
+                     ImGuiSliderFlags_AlwaysClamp);
+    hover_text("0° = right, 90° = down, 180° = left, 270° = up");
+    ImGui::SameLine();
+    exit_dial(angle);
+    // ImGui 1.86 merges a table's draw channels dropping each one's last empty command, and the
+    // render-state reset that ends a painter is one: a second reset keeps the first.
+    ImGui::GetWindowDrawList()->AddCallback(ImDrawCallback_ResetRenderState, nullptr);
+}
+
+void duration_row(const char* label, const char* id, float& secs, float most) {
+    animation_row(label);
+    ImGui::SetNextItemWidth(-FLT_MIN);
+    ImGui::DragFloat(id, &secs, duration_secs_per_point, 0.0f, most, "%.1f s",
+                     ImGuiSliderFlags_AlwaysClamp);
+}
+
+}  // namespace
+
+void animation_section(Element& element, GuiCtx&) {
+    ImGui::PushStyleVar(ImGuiStyleVar_CellPadding, choice_cell_padding);
+    if (ImGui::BeginTable("motion_grid", 2, animation_grid_flags)) {
+        animation_row("Entrance");
+        enum_combo("##entrance", element.reveal,
+                   [&element](Reveal r) { return reveal_offered(r, element.kind); });
+        animation_row("Emphasis");
+        enum_combo("##emphasis", element.emphasis, [](Emphasis) { return true; });
+        animation_row("Exit");
+        enum_combo("##exit", element.exit, [](Exit) { return true; });
+        if (element.exit == Exit::SlideOutAngle) exit_angle_row(element.exit_angle);
+        ImGui::EndTable();
+    }
+    ImGui::PopStyleVar();
+
+    vertical_gap(gap_between_grids);
+    ImGui::PushStyleVar(ImGuiStyleVar_CellPadding, timing_cell_padding);
+    if (ImGui::BeginTable("timing_grid", 2, animation_grid_flags)) {
+        ImGui::TableSetupColumn("label", ImGuiTableColumnFlags_WidthFixed);
+        ImGui::TableSetupColumn("value", ImGuiTableColumnFlags_WidthStretch);
+        duration_row("Camera move", "##move_secs", element.move_secs, 10.0f);
+        duration_row("Entrance time", "##draw_secs", element.draw_secs, 30.0f);
+        duration_row("Pause after", "##pause_secs", element.pause_secs, 30.0f);
+        ImGui::EndTable();
+    }
+    ImGui::PopStyleVar();
+}
 
 }  // namespace tav

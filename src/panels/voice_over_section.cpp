@@ -1,7 +1,130 @@
 #include "panels/voice_over_section.h"
 
-namespace tav {
+#include <iterator>
+#include <span>
+#include <string>
 
-void voice_over_section(Element&, std::string_view&) {}
+#include <fmt/format.h>
+#include <imgui.h>
+
+#include "ai/model_catalogue.h"
+#include "app/inspector_actions.h"
+#include "app/inspector_rules.h"
+#include "panels/buttons.h"
+#include "panels/panel_lines.h"
+#include "panels/ui_fonts.h"
+#include "panels/ui_text.h"
+#include "platform/unicode.h"
+
+namespace tav {
+namespace {
+
+constexpr int narration_rows = 2;
+constexpr float voice_model_width = 130.0f;
+constexpr float voice_box_width = 90.0f;
+constexpr float voice_start_width = 70.0f;
+constexpr float voice_start_secs_per_point = 0.05f;
+constexpr ImU32 voice_clip_colour =
+    IM_COL32(inspector_success.r, inspector_success.g, inspector_success.b, 255);
+
+// The catalogue's voice model of `id`, or null for a music model or an id it doesn't hold.
+const AiModel* catalogue_voice_model(std::string_view id) {
+    for (const AiModel& model : ai_catalogue())
+        if (!model.music && model.id == id) return &model;
+    return nullptr;
+}
+
+void narration_box(Narration& narration) {
+    const ImGuiStyle& style = ImGui::GetStyle();
+    const float height = ImGui::GetTextLineHeight() * narration_rows + style.FramePadding.y * 2.0f;
+    ui_input_multiline("##narration", narration.text, ImVec2(-FLT_MIN, height), 0,
+                       "Words to speak while this item appears");
+}
+
+void voice_choice(Narration& narration) {
+    const AiModel* current = catalogue_voice_model(narration.model);
+    ImGui::SetNextItemWidth(voice_model_width);
+    if (ImGui::BeginCombo("##voice_model",
+                          ui_text(current != nullptr ? current->title : "Choose a voice"))) {
+        for (const AiModel& model : ai_catalogue()) {
+            if (model.music) continue;
+            const bool selected = &model == current;
+            if (ImGui::Selectable(ui_text(model.title), selected))
+                choose_voice_model(narration, model.id);
+            if (selected) ImGui::SetItemDefaultFocus();
+        }
+        ImGui::EndCombo();
+    }
+    const std::span<const std::string_view> voices = model_voice_names(narration.model);
+    if (voices.empty()) return;
+    ImGui::SameLine();
+    ImGui::SetNextItemWidth(voice_box_width);
+    if (!ImGui::BeginCombo("##voice", ui_text(shown_voice(narration)))) return;
+    for (const std::string_view voice : voices) {
+        const bool selected = voice == narration.voice;
+        if (ImGui::Selectable(ui_text(voice), selected)) narration.voice = voice;
+        if (selected) ImGui::SetItemDefaultFocus();
+    }
+    ImGui::EndCombo();
+}
+
+void voice_clip_row(Narration& narration, std::string_view& action) {
+    const bool has_words = !trim(narration.text).empty();
+    ImGui::BeginDisabled(!has_words);
+    // ImGui answers a disabled button's keyboard activation: the words are checked again.
+    if (ImGui::Button(ui_text("🎤 Make voice-over")) && has_words)
+        action = inspector_action::narrate;
+    ImGui::EndDisabled();
+    hover_text(
+        "Runs on this computer. The voice can run on over the next items; the animation never "
+        "stops to wait.");
+    if (!narration.audio) return;
+
+    thread_local std::string made;  // kept for its capacity
+    made.clear();
+    fmt::format_to(std::back_inserter(made), "✔ {:.1f} s", narration.secs);
+    const char* shown = ui_text(made);
+    wrap_next(ImGui::CalcTextSize(shown).x, false);
+    ImGui::PushStyleColor(ImGuiCol_Text, voice_clip_colour);
+    ImGui::TextUnformatted(shown);
+    ImGui::PopStyleColor();
+    const char* remove = ui_text("Remove");
+    wrap_next(button_size(remove).x, false);
+    // The clip file stays on disk.
+    if (ImGui::Button(remove)) {
+        narration.audio.reset();
+        narration.secs = 0.0f;
+    }
+}
+
+void voice_start_row(Narration& narration) {
+    ImGui::AlignTextToFramePadding();
+    ImGui::TextUnformatted(ui_text("Start"));
+    ImGui::SameLine();
+    ImGui::SetNextItemWidth(voice_start_width);
+    ImGui::DragFloat("##voice_start", &narration.offset, voice_start_secs_per_point, -5.0f, 30.0f,
+                     "%.1f s", ImGuiSliderFlags_AlwaysClamp);
+    hover_text(
+        "Seconds after this item starts appearing. Negative starts during the camera move. A long "
+        "voice can span several items or slides.");
+    const char* after = ui_text("after this item appears");
+    ImGui::PushFont(ui_font(TextStyle::small));
+    wrap_next(ImGui::CalcTextSize(after).x, false);
+    ImGui::PushStyleColor(ImGuiCol_Text, text_colour(TextTone::weak));
+    ImGui::TextUnformatted(after);
+    ImGui::PopStyleColor();
+    ImGui::PopFont();
+}
+
+}  // namespace
+
+void voice_over_section(Element& element, std::string_view& action) {
+    Narration& narration = narration_for_editing(element);
+    narration_box(narration);
+    voice_choice(narration);
+    voice_clip_row(narration, action);
+    voice_start_row(narration);
+    drop_untouched_narration(element);
+}
 
 }  // namespace tav

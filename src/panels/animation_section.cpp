@@ -55,9 +55,6 @@ void exit_angle_row(float& angle) {
     hover_text("0° = right, 90° = down, 180° = left, 270° = up");
     ImGui::SameLine();
     exit_dial(angle);
-    // ImGui 1.86 merges a table's draw channels dropping each one's last empty command, and the
-    // render-state reset that ends a painter is one: a second reset keeps the first.
-    ImGui::GetWindowDrawList()->AddCallback(ImDrawCallback_ResetRenderState, nullptr);
 }
 
 void duration_row(const char* label, const char* id, float& secs, float most) {

@@ -24,9 +24,7 @@ constexpr float dial_head_turn = 36.0f * radians_per_degree;
 
 bool exit_dial(float& angle) {
     ImGui::InvisibleButton("exit_dial", ImVec2(exit_dial_side, exit_dial_side));
-    const ImVec2 min = ImGui::GetItemRectMin();
-    const ImVec2 max = ImGui::GetItemRectMax();
-    const gfx::Rect box{{min.x, min.y}, {max.x, max.y}};
+    const gfx::Rect box = last_item_rect();
     if (ImGui::IsItemHovered()) ImGui::SetMouseCursor(ImGuiMouseCursor_Hand);
     // Active from the press on, so a click points the arrow as a drag does.
     bool changed = false;

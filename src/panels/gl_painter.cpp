@@ -127,6 +127,9 @@ void GlPainter::add(ImDrawList& list, gfx::Painter painter) {
     const std::size_t index = painters_.size();
     painters_.push_back(std::move(painter));
     list.AddCallback(draw_callback, reinterpret_cast<void*>(static_cast<std::uintptr_t>(index)));
+    // ImGui 1.86 merges a table's draw channels dropping each one's last empty command, and a
+    // render-state reset is one: inside a table cell the second reset keeps the first.
+    list.AddCallback(ImDrawCallback_ResetRenderState, nullptr);
     list.AddCallback(ImDrawCallback_ResetRenderState, nullptr);
 }
 
@@ -374,10 +377,14 @@ void paint_in_window(gfx::Painter painter) {
     if (back_end != nullptr) back_end->add(*ImGui::GetWindowDrawList(), std::move(painter));
 }
 
-gfx::Painter last_item_painter() {
+gfx::Rect last_item_rect() {
     const ImVec2 min = ImGui::GetItemRectMin();
     const ImVec2 max = ImGui::GetItemRectMax();
-    return gfx::Painter({{min.x, min.y}, {max.x, max.y}}, ImGui::GetIO().DisplayFramebufferScale.x);
+    return {{min.x, min.y}, {max.x, max.y}};
+}
+
+gfx::Painter last_item_painter() {
+    return gfx::Painter(last_item_rect(), ImGui::GetIO().DisplayFramebufferScale.x);
 }
 
 }  // namespace tav

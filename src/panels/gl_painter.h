@@ -79,8 +79,11 @@ class GlPainter {
 // end (panels_context.h); a headless context has none and draws nothing.
 void paint_in_window(gfx::Painter painter);
 
-// A painter over the last ImGui item's rectangle, clipped to it, at the display's pixels per
-// point: for a widget that paints itself.
+// The last ImGui item's rectangle, in points.
+gfx::Rect last_item_rect();
+
+// A painter over last_item_rect, clipped to it, at the display's pixels per point: for a widget
+// that paints itself.
 gfx::Painter last_item_painter();
 
 }  // namespace tav

@@ -100,12 +100,16 @@ void item_inspector(EditorApp& app, GuiCtx& ctx, std::size_t index) {
     run_inspector_action(app, ctx, index, action);
 }
 
+bool open_inspector_section(std::string_view title) {
+    return open_child_section(editing_panels[static_cast<std::size_t>(EditingPanel::inspector)].id,
+                              right_panel_scroll, item_inspector_scope, title, true);
+}
+
 void open_inspector_sections() {
     for (const std::string_view title :
          {content_section_title, animation_section_title, camera_section_title,
           voice_over_section_title, order_section_title})
-        open_child_section(editing_panels[static_cast<std::size_t>(EditingPanel::inspector)].id,
-                           right_panel_scroll, item_inspector_scope, title, true);
+        open_inspector_section(title);
 }
 
 }  // namespace tav

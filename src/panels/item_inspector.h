@@ -24,8 +24,9 @@ void item_inspector(EditorApp& app, GuiCtx& ctx, std::size_t index);
 // The header row: the orange badge with the item's number and its title in strong 16.
 void inspector_header(const EditorApp& app, GuiCtx& ctx, std::size_t index);
 
-// Opens all five sections, for a window or benchmark that shows them open: call it after the
-// frame's editor update, once the right panel exists.
+// Opens the section `title`, or all five, for a window or benchmark that shows them open: call
+// it after the frame's editor update, once the right panel exists. False while it doesn't.
+bool open_inspector_section(std::string_view title);
 void open_inspector_sections();
 
 }  // namespace tav

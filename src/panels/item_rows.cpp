@@ -152,11 +152,6 @@ float label_column(std::initializer_list<std::string_view> labels) {
     return column;
 }
 
-ImVec2 text_box_size(int rows) {
-    return {-FLT_MIN, ImGui::GetTextLineHeight() * static_cast<float>(rows) +
-                          2.0f * ImGui::GetStyle().FramePadding.y};
-}
-
 void common_rows(Element& element, GuiCtx&) {
     ink_row(element);
     row_label("Size", content_label_column);
@@ -172,9 +167,7 @@ bool anchor_picker(Vec2& anchor) {
     const bool clicked =
         ImGui::InvisibleButton("##anchor_picker", ImVec2(anchor_picker_side, anchor_picker_side));
     if (ImGui::IsItemHovered()) ImGui::SetMouseCursor(ImGuiMouseCursor_Hand);
-    const ImVec2 min = ImGui::GetItemRectMin();
-    const ImVec2 max = ImGui::GetItemRectMax();
-    const gfx::Rect square{{min.x, min.y}, {max.x, max.y}};
+    const gfx::Rect square = last_item_rect();
     bool changed = false;
     // Keyboard activation has no pointer to pick by.
     const ImVec2 pointer = ImGui::GetIO().MousePos;

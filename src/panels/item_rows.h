@@ -21,9 +21,6 @@ void row_label(std::string_view label, float column, std::string_view hover = {}
 // content_label_column, at the current font.
 float label_column(std::initializer_list<std::string_view> labels);
 
-// A text box's size: as wide as the room left and `rows` lines of the current font high.
-ImVec2 text_box_size(int rows);
-
 // The rows every item has in the Content section: Ink (with Fill for drawings), Size, Position,
 // Rotation and its three turn buttons, and Anchor with its picker and drag values.
 void common_rows(Element& element, GuiCtx& ctx);

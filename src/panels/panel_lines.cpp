@@ -24,6 +24,11 @@ void wrapped_note(std::string_view text, TextStyle style, ImU32 colour) {
     ImGui::PopFont();
 }
 
+ImVec2 text_box_size(int rows) {
+    return {-FLT_MIN, ImGui::GetTextLineHeight() * static_cast<float>(rows) +
+                          2.0f * ImGui::GetStyle().FramePadding.y};
+}
+
 void hover_text(std::string_view text) {
     if (!ImGui::IsItemHovered()) return;
     ImGui::BeginTooltip();

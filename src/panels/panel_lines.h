@@ -22,6 +22,9 @@ void wrap_next(float width, bool first);
 // so the text wraps the same in the frame where ImGui first measures the window.
 void wrapped_note(std::string_view text, TextStyle style, ImU32 colour);
 
+// A text box's size: as wide as the room left and `rows` lines of the current font high.
+ImVec2 text_box_size(int rows);
+
 // The hover text of the last item, wrapped at hover_text_width, while the pointer rests on it.
 inline constexpr float hover_text_width = 320.0f;
 void hover_text(std::string_view text);

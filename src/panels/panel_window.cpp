@@ -1,5 +1,8 @@
 #include "panels/panel_window.h"
 
+#include <string>
+
+#include <fmt/format.h>
 #include <imgui.h>
 
 namespace tav {
@@ -58,6 +61,14 @@ void begin_panel_window(const PanelSpec& spec, const gfx::Rect& rect) {
 
 void end_panel_window() {
     ImGui::End();
+}
+
+ImGuiWindow* find_child_window(std::string_view window, const char* child) {
+    ImGuiWindow* parent = ImGui::FindWindowByName(std::string(window).c_str());
+    if (parent == nullptr) return nullptr;
+    const ImGuiID child_id = ImHashStr(child, 0, parent->ID);
+    const std::string name = fmt::format("{}/{}_{:08X}", parent->Name, child, child_id);
+    return ImGui::FindWindowByName(name.c_str());
 }
 
 }  // namespace tav

@@ -6,13 +6,13 @@
 #include <string>
 #include <utility>
 
-#include <fmt/format.h>
 #include <imgui.h>
 #include <imgui_internal.h>
 #include <unicode/utf8.h>
 
 #include "panels/animate_bool.h"
 #include "panels/gl_painter.h"
+#include "panels/panel_window.h"
 #include "render/fonts/painted_line.h"
 
 namespace tav {
@@ -166,12 +166,7 @@ bool open_window_section(std::string_view window, std::string_view title, bool o
 
 bool open_child_section(std::string_view window, const char* child, const char* scope,
                         std::string_view title, bool open) {
-    ImGuiWindow* parent = ImGui::FindWindowByName(std::string(window).c_str());
-    if (parent == nullptr) return false;
-    // Named as ImGui::BeginChild names it, from the ID the child has in its parent's own scope.
-    const ImGuiID child_id = ImHashStr(child, 0, parent->ID);
-    const std::string name = fmt::format("{}/{}_{:08X}", parent->Name, child, child_id);
-    ImGuiWindow* found = ImGui::FindWindowByName(name.c_str());
+    ImGuiWindow* found = find_child_window(window, child);
     if (found == nullptr) return false;
     found->StateStorage.SetBool(scoped_id(ImHashStr(scope, 0, found->ID), "section", title), open);
     return true;

@@ -35,9 +35,7 @@ const AiModel* catalogue_voice_model(std::string_view id) {
 }
 
 void narration_box(Narration& narration) {
-    const ImGuiStyle& style = ImGui::GetStyle();
-    const float height = ImGui::GetTextLineHeight() * narration_rows + style.FramePadding.y * 2.0f;
-    ui_input_multiline("##narration", narration.text, ImVec2(-FLT_MIN, height), 0,
+    ui_input_multiline("##narration", narration.text, text_box_size(narration_rows), 0,
                        "Words to speak while this item appears");
 }
 

@@ -34,10 +34,8 @@ struct AddPanelRun {
     CardEnginePlaces places;
     HeadlessUi ui{editor_window_size};
     EditorApp app;
-    std::string logged;
 
     AddPanelRun() {
-        panels_context().write_clipboard = [this](const std::string& text) { logged += text; };
         ui.covering_window = false;
         apply_editor_look(ImGui::GetStyle());
         app.project = starter_project();
@@ -48,7 +46,7 @@ struct AddPanelRun {
     // the first popup or tooltip, whose end ends ImGui's log. The log goes to the clipboard, which
     // turns the text bridge's stand-ins back into their characters.
     std::string frame(Vec2 pointer = HeadlessUi::away) {
-        logged.clear();
+        ui.logged.clear();
         ui.frame(pointer, false, [&] {
             begin_panel_window(add_panel_spec(), add_panel_rect());
             ImGui::LogToClipboard();
@@ -56,7 +54,7 @@ struct AddPanelRun {
             ImGui::LogFinish();
             end_panel_window();
         });
-        return logged;
+        return ui.logged;
     }
 
     std::string open_sections() {

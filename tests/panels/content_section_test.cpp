@@ -57,11 +57,9 @@ struct ContentRun {
     test::HeadlessUi ui{{420, 1400}};
     EditorApp app;
     std::string_view action;
-    std::string logged;
 
     explicit ContentRun(Kind kind) {
         with_card_frame_cache([](CardFrameCache& cache) { cache = {}; });
-        panels_context().write_clipboard = [this](const std::string& text) { logged += text; };
         app.project.elements.push_back(content_item(std::move(kind)));
     }
     ~ContentRun() {
@@ -70,20 +68,8 @@ struct ContentRun {
 
     Element& element() { return app.project.elements.front(); }
 
-    // A frame of `body`, giving the texts it drew. The log goes to the clipboard, which turns the
-    // text bridge's stand-ins back into their characters.
-    template <typename Body>
-    std::string texts_of(Body body) {
-        logged.clear();
-        ui.frame([&] {
-            ImGui::LogToClipboard();
-            body();
-            ImGui::LogFinish();
-        });
-        return logged;
-    }
     std::string frame(bool focus = false) {
-        return texts_of([&] {
+        return ui.logged_texts([&] {
             action = {};
             content_section(app, ui.ctx, 0, focus, action);
         });
@@ -430,7 +416,7 @@ TEST(CardRows, TheRenderStateLineFollowsTheFrameCache) {
 TEST(ContentSection, AFocusRequestOnADrawingOpensContentOnly) {
     ContentRun run(Drawing{"lightbulb"});
     run.app.open_content_section = true;
-    const std::string texts = run.texts_of([&] { item_inspector(run.app, run.ui.ctx, 0); });
+    const std::string texts = run.ui.logged_texts([&] { item_inspector(run.app, run.ui.ctx, 0); });
     EXPECT_FALSE(run.app.open_content_section) << "used up";
     EXPECT_TRUE(has_text(texts, "Drawn line by line, then coloured in.")) << texts;
     EXPECT_EQ(ImGui::GetActiveID(), 0u);

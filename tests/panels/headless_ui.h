@@ -32,6 +32,25 @@ class HeadlessUi : public HeadlessPanels {
     explicit HeadlessUi(Vec2 display = {400, 600}) {
         ImGui::GetIO().DisplaySize = ImVec2(display.x, display.y);
         fonts_.build(*ImGui::GetIO().Fonts, panels_context().text);
+        panels_context().write_clipboard = [this](const std::string& text) { logged += text; };
+    }
+
+    // What ImGui logged to the clipboard since it was last cleared: the clipboard turns the text
+    // bridge's stand-ins back into their characters.
+    std::string logged;
+
+    // The texts `body` drew in one frame, through the clipboard, up to the end of the first combo
+    // list, popup or hover text (whose end ends ImGui's log). `body` must not end the window it
+    // draws in.
+    template <typename Body>
+    std::string logged_texts(Body body) {
+        logged.clear();
+        frame([&] {
+            ImGui::LogToClipboard();
+            body();
+            ImGui::LogFinish();
+        });
+        return logged;
     }
 
     // The texts `body` rendered in one frame, as ImGui's log has them. `body` must not end the

@@ -25,10 +25,8 @@ inline const PanelSpec& inspector_spec() {
 struct InspectorRun {
     HeadlessUi ui{inspector_window_size};
     EditorApp app;
-    std::string logged;
 
     explicit InspectorRun(std::size_t selected = 0) {
-        panels_context().write_clipboard = [this](const std::string& text) { logged += text; };
         ui.covering_window = false;
         apply_editor_look(ImGui::GetStyle());
         app.project = starter_project();
@@ -40,7 +38,7 @@ struct InspectorRun {
     // drew, up to the end of the first popup or tooltip (whose end ends ImGui's log). The log
     // goes through the clipboard, which turns the text bridge's stand-ins back.
     std::string frame(Vec2 pointer = HeadlessUi::away, bool down = false) {
-        logged.clear();
+        ui.logged.clear();
         const gfx::Rect rect = editing_layout(
             inspector_window_size)[static_cast<std::size_t>(EditingPanel::inspector)];
         ui.frame(pointer, down, [&] {
@@ -50,7 +48,7 @@ struct InspectorRun {
             ImGui::LogFinish();
             end_panel_window();
         });
-        return logged;
+        return ui.logged;
     }
 };
 

@@ -46,26 +46,9 @@ Narration script(std::string_view text, std::string_view model, std::string_view
     return narration;
 }
 
-// A headless window whose texts are logged through the clipboard, which turns the text bridge's
-// stand-ins back into their characters. The log ends with the first combo list or hover text.
+// The sections drawn headless, with their combo lists and widgets reached by label.
 struct MotionSections {
     test::HeadlessUi ui;
-    std::string logged;
-
-    MotionSections() {
-        panels_context().write_clipboard = [this](const std::string& text) { logged += text; };
-    }
-
-    template <typename Body>
-    std::string texts(Body body) {
-        logged.clear();
-        ui.frame([&] {
-            ImGui::LogToClipboard();
-            body();
-            ImGui::LogFinish();
-        });
-        return logged;
-    }
 
     // Clicks the widget `label` of the grid `grid` in the next frame, as the keyboard would.
     static void activate_in_grid(const char* grid, std::string_view label) {
@@ -95,7 +78,7 @@ struct MotionSections {
         ui.frame(body);
         activate_in_grid(grid, open);
         ui.frame(body);
-        const std::string log = texts(body);
+        const std::string log = ui.logged_texts(body);
         const std::string button = "{ " + std::string(preview) + " }";
         const std::size_t at = log.find(button);
         if (at == std::string::npos) return {};
@@ -182,7 +165,7 @@ TEST(AnimationSection, AnEntranceNotOfferedForTheKindStillShowsItsLabel) {
     MotionSections run;
     Element element = motion_item(Drawing{"Rocket"});
     element.reveal = Reveal::Typewriter;
-    const std::string texts = run.texts([&] { animation_section(element, run.ui.ctx); });
+    const std::string texts = run.ui.logged_texts([&] { animation_section(element, run.ui.ctx); });
     EXPECT_TRUE(logged_has(texts, "{ Typewriter (letter by letter) }")) << texts;
 }
 
@@ -216,13 +199,13 @@ TEST(AnimationSection, TheExitAngleRowShowsOnlyForTheAngledExitAndItsAngleIsKept
     element.exit = Exit::SlideOutAngle;
     element.exit_angle = 120.0f;
     const auto body = [&] { animation_section(element, run.ui.ctx); };
-    std::string texts = run.texts(body);
+    std::string texts = run.ui.logged_texts(body);
     EXPECT_TRUE(logged_has(texts, "| Exit angle | { 120° }")) << texts;
 
     // The list scrolls to the current exit; entries out of its view take no clicks.
     run.choose("motion_grid", "##exit", "Wipe away", body);
     EXPECT_EQ(element.exit, Exit::Erase);
-    texts = run.texts(body);
+    texts = run.ui.logged_texts(body);
     EXPECT_FALSE(logged_has(texts, "Exit angle")) << texts;
     EXPECT_EQ(element.exit_angle, 120.0f);
 }
@@ -402,7 +385,7 @@ TEST(VoiceOverSection, AnItemLeftUntouchedHasNoNarrationAfterward) {
         Element element = motion_item(Drawing{"Rocket"});
         element.narration = c.narration;
         std::string_view action;
-        const std::string texts = run.texts([&] { voice_over_section(element, action); });
+        const std::string texts = run.ui.logged_texts([&] { voice_over_section(element, action); });
         EXPECT_TRUE(logged_has(texts, "{ Computer voice (built in) }")) << texts;
         EXPECT_FALSE(element.narration.has_value());
     }
@@ -443,7 +426,7 @@ TEST(VoiceOverSection, TheModelAndVoiceBoxesShowWhatTheNarrationNames) {
         Element element = motion_item(Drawing{"Rocket"});
         element.narration = script("Hello", c.model, c.voice);
         std::string_view action;
-        const std::string texts = run.texts([&] { voice_over_section(element, action); });
+        const std::string texts = run.ui.logged_texts([&] { voice_over_section(element, action); });
         EXPECT_TRUE(logged_has(texts, "{ " + std::string(c.model_shown) + " }")) << texts;
         if (c.voice_shown != nullptr) {
             EXPECT_TRUE(logged_has(texts, "{ " + std::string(c.voice_shown) + " }")) << texts;
@@ -493,7 +476,7 @@ TEST(VoiceOverSection, RemoveDropsTheClipAndKeepsTheRest) {
     element.narration = made;
     std::string_view action;
     const auto body = [&] { voice_over_section(element, action); };
-    std::string texts = run.texts(body);
+    std::string texts = run.ui.logged_texts(body);
     EXPECT_TRUE(logged_has(texts, "✔ 3.4 s")) << texts;
     EXPECT_TRUE(logged_has(texts, "{ -1.5 s }")) << texts;
 
@@ -504,7 +487,7 @@ TEST(VoiceOverSection, RemoveDropsTheClipAndKeepsTheRest) {
     expected.audio.reset();
     expected.secs = 0.0f;
     EXPECT_EQ(*element.narration, expected);
-    texts = run.texts(body);
+    texts = run.ui.logged_texts(body);
     EXPECT_FALSE(logged_has(texts, "✔")) << texts;
     EXPECT_FALSE(logged_has(texts, "Remove")) << texts;
     EXPECT_TRUE(action.empty());

@@ -117,12 +117,16 @@ void voice_start_row(Narration& narration) {
 }  // namespace
 
 void voice_over_section(Element& element, std::string_view& action) {
+    // Each item's widgets have IDs of their own, so words being typed while the selection moves
+    // never land in the next item's narration.
+    ImGui::PushID(static_cast<int>(element.id));
     Narration& narration = narration_for_editing(element);
     narration_box(narration);
     voice_choice(narration);
     voice_clip_row(narration, action);
     voice_start_row(narration);
     drop_untouched_narration(element);
+    ImGui::PopID();
 }
 
 }  // namespace tav

@@ -50,21 +50,30 @@ Narration script(std::string_view text, std::string_view model, std::string_view
 struct MotionSections {
     test::HeadlessUi ui;
 
-    // Clicks the widget `label` of the grid `grid` in the next frame, as the keyboard would.
+    // Clicks the widget `label` of the grid `grid`, or of the item's own ID scope, in the next
+    // frame, as the keyboard would.
     static void activate_in_grid(const char* grid, std::string_view label) {
-        ImGuiWindow* window = ImGui::FindWindowByName("panel");
-        ImGui::ActivateItem(ImHashStr(ui_text(label), 0, window->GetIDNoKeepAlive(grid)));
+        ImGui::ActivateItem(in_grid(grid, label));
+    }
+    static void activate_in_item(const Element& element, std::string_view label) {
+        ImGui::ActivateItem(in_item(element, label));
     }
 
-    // Opens the combo `open` (by activate_in_grid when `grid` is set) and chooses `entry`.
+    // Opens the combo `open` of the grid `grid` and chooses `entry`.
     template <typename Body>
     void choose(const char* grid, std::string_view open, std::string_view entry, Body body) {
+        choose_by([&] { activate_in_grid(grid, open); }, entry, body);
+    }
+    // The same for the combo `open` among the item's own widgets.
+    template <typename Body>
+    void choose_in_item(const Element& element, std::string_view open, std::string_view entry,
+                        Body body) {
+        choose_by([&] { activate_in_item(element, open); }, entry, body);
+    }
+    template <typename Open, typename Body>
+    void choose_by(Open open, std::string_view entry, Body body) {
         ui.frame(body);
-        if (grid != nullptr) {
-            activate_in_grid(grid, open);
-        } else {
-            test::HeadlessUi::activate(open);
-        }
+        open();
         ui.frame(body);
         test::HeadlessUi::activate(entry, open_combo_list);
         ui.frame(body);
@@ -123,6 +132,10 @@ struct MotionSections {
     }
     static ImGuiID in_window(std::string_view label) {
         return ImGui::FindWindowByName("panel")->GetIDNoKeepAlive(ui_text(label));
+    }
+    static ImGuiID in_item(const Element& element, std::string_view label) {
+        ImGuiWindow* window = ImGui::FindWindowByName("panel");
+        return ImHashStr(ui_text(label), 0, window->GetIDNoKeepAlive(static_cast<int>(element.id)));
     }
 };
 
@@ -395,14 +408,15 @@ TEST(VoiceOverSection, ChoosingAnotherVoiceModelKeepsAnEmptyNarrationWithIt) {
     MotionSections run;
     Element element = motion_item(Drawing{"Rocket"});
     std::string_view action;
-    run.choose(nullptr, "##voice_model", "Kokoro 82M",
-               [&] { voice_over_section(element, action); });
+    run.choose_in_item(element, "##voice_model", "Kokoro 82M",
+                       [&] { voice_over_section(element, action); });
     ASSERT_TRUE(element.narration.has_value());
     EXPECT_EQ(element.narration->model, "kokoro");
     EXPECT_EQ(element.narration->voice, "af_heart");
     EXPECT_EQ(element.narration->text, "");
 
-    run.choose(nullptr, "##voice", "af_sarah", [&] { voice_over_section(element, action); });
+    run.choose_in_item(element, "##voice", "af_sarah",
+                       [&] { voice_over_section(element, action); });
     EXPECT_EQ(element.narration->voice, "af_sarah");
     EXPECT_TRUE(action.empty());
 }
@@ -452,13 +466,13 @@ TEST(VoiceOverSection, MakeVoiceOverWantsWordsBesidesWhiteSpace) {
         run.ui.frame(body);
         const std::vector<test::MetItem> met = run.down_at(20.0f, body);
         const Vec2 button =
-            MotionSections::middle_of(met, MotionSections::in_window("🎤 Make voice-over"));
+            MotionSections::middle_of(met, MotionSections::in_item(element, "🎤 Make voice-over"));
         EXPECT_EQ(run.disabled_at(button, body), !c.enabled);
         run.ui.click(button, body);
         EXPECT_EQ(action, c.enabled ? inspector_action::narrate : std::string_view());
         // The keyboard reaches a disabled button in ImGui: the words decide all the same.
         action = {};
-        test::HeadlessUi::activate("🎤 Make voice-over");
+        MotionSections::activate_in_item(element, "🎤 Make voice-over");
         run.ui.frame(body);
         EXPECT_EQ(action, c.enabled ? inspector_action::narrate : std::string_view());
     }
@@ -480,7 +494,7 @@ TEST(VoiceOverSection, RemoveDropsTheClipAndKeepsTheRest) {
     EXPECT_TRUE(logged_has(texts, "✔ 3.4 s")) << texts;
     EXPECT_TRUE(logged_has(texts, "{ -1.5 s }")) << texts;
 
-    test::HeadlessUi::activate("Remove");
+    MotionSections::activate_in_item(element, "Remove");
     run.ui.frame(body);
     ASSERT_TRUE(element.narration.has_value());
     Narration expected = made;

@@ -14,12 +14,6 @@ namespace tav {
 // What the item inspector's rows compute, apart from their widgets. Texts are written into `out`
 // (replaced; its memory is kept), so a steady frame allocates nothing.
 
-// The panel's shared colours.
-inline constexpr Rgb inspector_accent{232, 112, 46};
-inline constexpr Rgb inspector_success{40, 130, 80};
-inline constexpr Rgb inspector_error{190, 50, 40};
-inline constexpr Rgb inspector_grey{160, 160, 160};
-
 // The item's title in the header: a drawing's name, "Text", a picture's or vector file's name
 // ("Picture" when the path has none), or "{icon}  {title}" of a card's kind (html for a template
 // that names no kind).

@@ -15,6 +15,7 @@
 #include "panels/panel_lines.h"
 #include "panels/spinner.h"
 #include "panels/ui_fonts.h"
+#include "panels/ui_look.h"
 #include "panels/ui_text.h"
 #include "render/card_frames.h"
 #include "render/card_key_cache.h"
@@ -30,11 +31,6 @@ constexpr float layout_width_min = 200.0f;
 constexpr float layout_width_max = 3800.0f;
 constexpr float layout_width_speed = 4.0f;  // units per point dragged
 const ImVec2 card_font_button_least{150.0f, 24.0f};
-
-constexpr ImU32 card_error_colour =
-    IM_COL32(inspector_error.r, inspector_error.g, inspector_error.b, 255);
-constexpr ImU32 card_ready_colour =
-    IM_COL32(inspector_success.r, inspector_success.g, inspector_success.b, 255);
 
 void field_label(std::string_view text) {
     ImGui::PushStyleColor(ImGuiCol_Text, text_colour(TextTone::strong));
@@ -184,15 +180,15 @@ void card_render_state(EditorApp& app, GuiCtx& ctx, const Element& element) {
             small_spinner_row(ctx, "Drawing the card…");
             return;
         case RenderStand::failed:
-            wrapped_note(failure, TextStyle::body, card_error_colour);
+            wrapped_note(failure, TextStyle::body, error_red);
             return;
         case RenderStand::animated:
             line.clear();
             fmt::format_to(std::back_inserter(line), "Ready · animates for {:.1f} s", secs);
-            wrapped_note(line, TextStyle::body, card_ready_colour);
+            wrapped_note(line, TextStyle::body, success_green);
             return;
         case RenderStand::still:
-            wrapped_note("Ready · still card", TextStyle::body, card_ready_colour);
+            wrapped_note("Ready · still card", TextStyle::body, success_green);
             return;
     }
 }

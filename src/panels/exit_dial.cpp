@@ -7,7 +7,7 @@
 #include "app/inspector_rules.h"
 #include "base/vec2_ops.h"
 #include "panels/gl_painter.h"
-#include "render/item_colours.h"
+#include "panels/ui_look.h"
 
 namespace tav {
 namespace {
@@ -42,9 +42,8 @@ bool exit_dial(float& angle) {
 
 void paint_exit_dial(gfx::Painter& painter, const gfx::Rect& box, float angle) {
     const Vec2 centre = (box.min + box.max) / 2.0f;
-    painter.add_circle(centre, dial_radius, gfx::transparent,
-                       {dial_ring_width, colour_with_alpha(inspector_grey, 1.0f)});
-    const gfx::Stroke arrow{dial_arrow_width, colour_with_alpha(inspector_accent, 1.0f)};
+    painter.add_circle(centre, dial_radius, gfx::transparent, {dial_ring_width, painted_grey});
+    const gfx::Stroke arrow{dial_arrow_width, painted_accent};
     const Vec2 along = turned({1.0f, 0.0f}, angle * radians_per_degree);
     const Vec2 tip = centre + along * dial_arrow_length;
     painter.add_segment(centre, tip, arrow);

@@ -20,6 +20,7 @@
 #include "panels/panel_lines.h"
 #include "panels/section_header.h"
 #include "panels/ui_fonts.h"
+#include "panels/ui_look.h"
 #include "panels/ui_text.h"
 #include "panels/voice_over_section.h"
 #include "render/fonts/painted_line.h"
@@ -32,17 +33,13 @@ constexpr float badge_radius = 11.0f;
 constexpr float badge_number_size = 12.0f;
 constexpr float gap_before_closing_line = 8.0f;
 
-gfx::Color32 colour32(Rgb c) {
-    return gfx::premultiplied(c.r, c.g, c.b, 255);
-}
-
 }  // namespace
 
 void inspector_header(const EditorApp& app, GuiCtx& ctx, std::size_t index) {
     ImGui::Dummy(ImVec2(badge_side, badge_side));
     gfx::Painter painter = last_item_painter();
     const Vec2 centre = (painter.clip().min + painter.clip().max) / 2.0f;
-    painter.add_circle(centre, badge_radius, colour32(inspector_accent));
+    painter.add_circle(centre, badge_radius, painted_accent);
     thread_local std::string number;  // kept for its capacity
     number.clear();
     fmt::format_to(std::back_inserter(number), "{}", index + 1);

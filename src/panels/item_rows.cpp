@@ -15,6 +15,7 @@
 #include "model/enum_words.h"
 #include "panels/gl_painter.h"
 #include "panels/panel_lines.h"
+#include "panels/ui_look.h"
 #include "panels/ui_text.h"
 
 namespace tav {
@@ -39,11 +40,6 @@ constexpr float picker_box_radius = 3.0f;
 constexpr float picker_outline_width = 1.0f;
 constexpr float named_dot_radius = 5.0f;
 constexpr float plain_dot_radius = 3.0f;
-
-const gfx::Color32 picker_accent =
-    gfx::premultiplied(inspector_accent.r, inspector_accent.g, inspector_accent.b, 255);
-const gfx::Color32 picker_grey =
-    gfx::premultiplied(inspector_grey.r, inspector_grey.g, inspector_grey.b, 255);
 
 constexpr std::string_view rotation_hover =
     "Or drag the round handle above the item on the board (hold Shift for 15° steps)";
@@ -185,19 +181,19 @@ bool anchor_picker(Vec2& anchor) {
 void paint_anchor_picker(gfx::Painter& painter, const gfx::Rect& square, Vec2 anchor) {
     const Vec2 inset{picker_box_inset, picker_box_inset};
     painter.add_rect({square.min + inset, square.max - inset}, picker_box_radius, gfx::transparent,
-                     {picker_outline_width, picker_grey});
+                     {picker_outline_width, painted_grey});
     const std::optional<std::size_t> named = named_anchor_of(anchor);
     for (std::size_t i = 0; i < ANCHOR_NAMES.size(); ++i) {
         const bool lit = named == i;
         painter.add_circle(anchor_dot_position(square, ANCHOR_NAMES[i].point),
                            lit ? named_dot_radius : plain_dot_radius,
-                           lit ? picker_accent : picker_grey);
+                           lit ? painted_accent : painted_grey);
     }
     if (named) return;
     // fmin and fmax place a coordinate that is not a number at the box's edge.
     const Vec2 clamped{std::fmax(0.0f, std::fmin(1.0f, anchor.x)),
                        std::fmax(0.0f, std::fmin(1.0f, anchor.y))};
-    painter.add_circle(anchor_dot_position(square, clamped), named_dot_radius, picker_accent);
+    painter.add_circle(anchor_dot_position(square, clamped), named_dot_radius, painted_accent);
 }
 
 }  // namespace tav

@@ -5,13 +5,11 @@
 #include "app/inspector_actions.h"
 #include "app/inspector_rules.h"
 #include "panels/panel_lines.h"
+#include "panels/ui_look.h"
 #include "panels/ui_text.h"
 
 namespace tav {
 namespace {
-
-constexpr ImU32 delete_colour =
-    IM_COL32(inspector_error.r, inspector_error.g, inspector_error.b, 255);
 
 // A button that is greyed out and answers nothing unless `enabled` (ImGui answers a disabled
 // button's keyboard activation).
@@ -32,7 +30,7 @@ void order_section(std::size_t index, std::size_t count, std::string_view& actio
     if (ImGui::Button(ui_text("Duplicate"))) action = inspector_action::dup;
     hover_text("Ctrl+D");
     ImGui::SameLine();
-    ImGui::PushStyleColor(ImGuiCol_Text, delete_colour);
+    ImGui::PushStyleColor(ImGuiCol_Text, error_red);
     const bool remove = ImGui::Button(ui_text("🗑 Delete"));
     ImGui::PopStyleColor();
     if (remove) action = inspector_action::del;

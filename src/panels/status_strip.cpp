@@ -25,7 +25,6 @@ namespace {
 
 constexpr float progress_bar_width = 90.0f;
 constexpr double status_repaint_secs = 0.5;
-constexpr ImU32 status_green = IM_COL32(40, 130, 80, 255);
 
 // A one-line label at the row's next place.
 void label(RowPlace& row, std::string_view text, ImU32 colour) {
@@ -122,7 +121,7 @@ void status_strip(EditorApp& app, GuiCtx& ctx) {
     if (const std::optional<std::string_view> message = shown_status(app, ctx.input_time)) {
         // A message too long for the room left is cut at its end, never over the buttons.
         thread_local std::string cut;  // kept for its capacity
-        label(row, fitted(*message, room_left(row), cut), status_green);
+        label(row, fitted(*message, room_left(row), cut), success_green);
         // Gone on time even when nothing else happens.
         repaint_after(ctx, status_repaint_secs);
     }

@@ -1,4 +1,5 @@
 #include "panels/vector_section.h"
+#include "panels/ui_look.h"
 
 #include <iterator>
 #include <string>
@@ -22,14 +23,12 @@
 namespace tav {
 namespace {
 
-constexpr ImU32 ready_colour = IM_COL32(40, 130, 80, 255);
-
 void engine_line(EditorApp& app, GuiCtx& ctx) {
     if (const std::optional<std::string> version = thorvg_version()) {
         thread_local std::string line;  // kept for its capacity
         line.clear();
         fmt::format_to(std::back_inserter(line), "ThorVG {} engine ready", *version);
-        wrapped_note(line, TextStyle::small, ready_colour);
+        wrapped_note(line, TextStyle::small, success_green);
         return;
     }
     if (task_listed(app, thorvg_job_key)) {

@@ -1,4 +1,5 @@
 #include "panels/voice_over_section.h"
+#include "panels/ui_look.h"
 
 #include <iterator>
 #include <span>
@@ -24,8 +25,6 @@ constexpr float voice_model_width = 130.0f;
 constexpr float voice_box_width = 90.0f;
 constexpr float voice_start_width = 70.0f;
 constexpr float voice_start_secs_per_point = 0.05f;
-constexpr ImU32 voice_clip_colour =
-    IM_COL32(inspector_success.r, inspector_success.g, inspector_success.b, 255);
 
 // The catalogue's voice model of `id`, or null for a music model or an id it doesn't hold.
 const AiModel* catalogue_voice_model(std::string_view id) {
@@ -83,7 +82,7 @@ void voice_clip_row(Narration& narration, std::string_view& action) {
     fmt::format_to(std::back_inserter(made), "✔ {:.1f} s", narration.secs);
     const char* shown = ui_text(made);
     wrap_next(ImGui::CalcTextSize(shown).x, false);
-    ImGui::PushStyleColor(ImGuiCol_Text, voice_clip_colour);
+    ImGui::PushStyleColor(ImGuiCol_Text, success_green);
     ImGui::TextUnformatted(shown);
     ImGui::PopStyleColor();
     const char* remove = ui_text("Remove");

@@ -367,8 +367,8 @@ TEST(CardRows, ShowsFontLayoutWidthAndTheCardsFont) {
 }
 
 TEST(CardRows, TheRenderStateLineFollowsTheFrameCache) {
-    const Rgb red = inspector_error;
-    const Rgb green = inspector_success;
+    const Rgb red{190, 50, 40};
+    const Rgb green{40, 130, 80};
     const struct {
         const char* name;
         std::optional<CardRender> state;

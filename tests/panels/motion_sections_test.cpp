@@ -22,8 +22,8 @@
 #include "panels/camera_section.h"
 #include "panels/exit_dial.h"
 #include "panels/order_section.h"
+#include "panels/ui_look.h"
 #include "panels/voice_over_section.h"
-#include "render/item_colours.h"
 #include "tests/panels/headless_ui.h"
 
 namespace tav {
@@ -272,7 +272,7 @@ TEST(ExitDial, PaintsTheRingAndAnArrowWithItsHeadAlongTheAngle) {
         {270.0f, {113.0f, 43.0f}},
         {45.0f, centre + Vec2{diagonal, diagonal}},  // down and to the right
     };
-    const gfx::Color32 orange = colour_with_alpha(inspector_accent, 1.0f);
+    const gfx::Color32 orange = painted_accent;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.angle);
         gfx::Painter painter(box, 1.0f);
@@ -283,7 +283,7 @@ TEST(ExitDial, PaintsTheRingAndAnArrowWithItsHeadAlongTheAngle) {
         EXPECT_EQ(rings[0].center, centre);
         EXPECT_EQ(rings[0].radius, 11.0f);
         EXPECT_EQ(rings[0].fill, gfx::transparent);
-        EXPECT_EQ(rings[0].stroke, (gfx::Stroke{1.0f, colour_with_alpha(inspector_grey, 1.0f)}));
+        EXPECT_EQ(rings[0].stroke, (gfx::Stroke{1.0f, painted_grey}));
 
         const auto lines = gfx::shapes_of<gfx::SegmentShape>(painter);
         ASSERT_EQ(lines.size(), 3u);

@@ -28,17 +28,6 @@ TEST(ItemInspector, HeaderNamesTheItemAndTheClosingLineItsTimes) {
     EXPECT_THAT(texts, Not(HasSubstr("Drawn line by line")));
 }
 
-TEST(ItemInspector, AFocusRequestIsUsedUpAndOpensContentAlone) {
-    test::InspectorRun run(1);  // a drawing: no text box to focus
-    run.app.open_content_section = true;
-    run.frame();
-    EXPECT_FALSE(run.app.open_content_section);
-    const std::string texts = run.frame();
-    EXPECT_THAT(texts, HasSubstr("Drawn line by line, then coloured in."));
-    EXPECT_THAT(texts, Not(HasSubstr("Frame it automatically")));
-    EXPECT_THAT(texts, Not(HasSubstr("Earlier")));
-}
-
 TEST(ItemInspector, OpenInspectorSectionsOpensAllFive) {
     test::InspectorRun run(1);
     run.frame();

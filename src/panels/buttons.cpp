@@ -19,6 +19,13 @@ ImVec2 button_size(const char* label, ImVec2 least) {
             std::max(text.y + 2.0f * padding.y, least.y)};
 }
 
+bool enabled_button(const char* label, bool enabled) {
+    ImGui::BeginDisabled(!enabled);
+    const bool clicked = ImGui::Button(label);
+    ImGui::EndDisabled();
+    return clicked && enabled;
+}
+
 bool primary_button(const char* label, ImVec2 least) {
     ImGui::PushStyleColor(ImGuiCol_Button, accent);
     ImGui::PushStyleColor(ImGuiCol_ButtonHovered, accent_hovered);

@@ -67,11 +67,7 @@ void voice_choice(Narration& narration) {
 
 void voice_clip_row(Narration& narration, std::string_view& action) {
     const bool has_words = !trim(narration.text).empty();
-    ImGui::BeginDisabled(!has_words);
-    // ImGui answers a disabled button's keyboard activation: the words are checked again.
-    if (ImGui::Button(ui_text("🎤 Make voice-over")) && has_words)
-        action = inspector_action::narrate;
-    ImGui::EndDisabled();
+    if (enabled_button(ui_text("🎤 Make voice-over"), has_words)) action = inspector_action::narrate;
     hover_text(
         "Runs on this computer. The voice can run on over the next items; the animation never "
         "stops to wait.");

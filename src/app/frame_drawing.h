@@ -25,6 +25,12 @@ using PlayerHook = std::function<void(EditorApp&, GuiCtx&, const gfx::Rect&, Pla
 // set by "Choose where to save…".
 using ExportWindowHook = std::function<void(EditorApp&, GuiCtx&, bool& open, bool& choose)>;
 
+// Draws the "Voice & music on this computer" window for this frame: `open` is cleared by its close
+// button; its buttons fill `requests`.
+struct VoiceMusicRequests;
+using VoiceMusicWindowHook =
+    std::function<void(EditorApp&, GuiCtx&, bool& open, VoiceMusicRequests&)>;
+
 // Shows a modal dialog for this frame and gives the button pressed in it, if any.
 using SavePromptHook = std::function<SaveChoice(GuiCtx&)>;
 using RecoveryPromptHook = std::function<RecoveryChoice(GuiCtx&, const RecoveryTexts&)>;
@@ -40,6 +46,7 @@ struct FrameDrawing {
     PlayerHook player_bar{};    // while playing, at the bottom
     PlayerHook presentation{};  // while playing, the rest of the window
     ExportWindowHook export_window{};
+    VoiceMusicWindowHook voice_music_window{};
     SavePromptHook save_prompt{};          // the question before changes would be lost
     RecoveryPromptHook recovery_prompt{};  // the offer of an earlier editor's autosave
 };

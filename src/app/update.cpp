@@ -14,6 +14,7 @@
 #include "app/same_project.h"
 #include "app/sound_preview.h"
 #include "app/task_drain.h"
+#include "app/voice_music_jobs.h"
 #include "app/window_steps_p.h"
 #include "app/window_title.h"
 #include "board/prepare_textures.h"
@@ -86,6 +87,7 @@ void update(EditorApp& app, GuiCtx& ctx, const FrameDrawing& drawing) {
     const std::optional<BoardViewport> board = draw_editing_panels(app, ctx, drawing);
     drop_step(app, ctx, board);
     export_window_step(app, ctx, drawing.export_window);
+    voice_music_window_step(app, ctx, drawing.voice_music_window);
     save_question_step(app, ctx, drawing.save_prompt);
     recovery_step(app, ctx, drawing.recovery_prompt);
     autosave_step(app, ctx);

@@ -12,6 +12,7 @@
 #include "panels/save_prompt.h"
 #include "panels/timeline_panel.h"
 #include "panels/top_bar.h"
+#include "panels/voice_music_window.h"
 
 namespace tav {
 namespace {
@@ -62,6 +63,7 @@ FrameDrawing editor_drawing(EditingPanelsState& state) {
         end_panel_window();
     };
     drawing.export_window = export_window;
+    drawing.voice_music_window = voice_music_window;
     drawing.save_prompt = [](GuiCtx& ctx) {
         SaveChoice choice = SaveChoice::none;
         open_save_prompt(ctx, choice);

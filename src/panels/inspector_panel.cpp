@@ -3,6 +3,7 @@
 #include <imgui.h>
 
 #include "panels/item_inspector.h"
+#include "panels/settings_page.h"
 
 namespace tav {
 
@@ -18,14 +19,14 @@ void inspector_panel(EditorApp& app, GuiCtx& ctx) {
 }
 
 void right_panel_page(EditorApp& app, GuiCtx& ctx) {
-    // The settings page's sections fill its scope.
     switch (right_page(app)) {
         case RightPage::item_inspector:
             ImGui::PushID(item_inspector_scope);
             item_inspector(app, ctx, *app.selection);
             break;
         case RightPage::settings:
-            ImGui::PushID("settings_page");
+            ImGui::PushID(settings_page_scope);
+            project_settings_page(app, ctx);
             break;
     }
     ImGui::PopID();

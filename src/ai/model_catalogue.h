@@ -24,6 +24,7 @@ struct AiModel {
     bool needs_nvidia = false;  // its graphics memory must be on an NVIDIA card
     bool cpu_ok = false;        // falls back to the processor when the card is not good enough
     bool installable = false;   // false: the user sets it up by hand
+    bool asked_for = false;     // one that users asked for: listed first
 };
 
 // The nine entries in catalogue order; each call gives a new list.

@@ -1,22 +1,173 @@
 #include "app/voice_music_jobs.h"
 
-namespace tav {
+#include <fcntl.h>
+#include <unistd.h>
 
-float music_length_secs(const Project&) {
-    return 0.0f;
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <utility>
+
+#include <fmt/core.h>
+
+#include "ai/model_catalogue.h"
+#include "app/job_start.h"
+#include "app/job_workers.h"
+#include "mcp/session_media.h"
+#include "model/data_folder.h"
+#include "platform/descriptors.h"
+#include "platform/process.h"
+#include "platform/unicode.h"
+
+namespace tav {
+namespace {
+
+// The tail of the install log read each frame: far more than 8 lines of any installer's output.
+constexpr std::size_t install_log_tail_bytes = 64 * 1024;
+
+// The scheme's end when the address is http or https (letters in any case), else 0.
+std::size_t web_scheme_length(std::string_view address) {
+    for (const std::string_view scheme : {std::string_view("http://"), std::string_view("https://")}) {
+        if (address.size() >= scheme.size() &&
+            std::ranges::equal(address.substr(0, scheme.size()), scheme, [](char a, char b) {
+                return (a >= 'A' && a <= 'Z' ? static_cast<char>(a - 'A' + 'a') : a) == b;
+            })) {
+            return scheme.size();
+        }
+    }
+    return 0;
 }
-std::filesystem::path music_output_base(const std::optional<std::filesystem::path>&,
-                                        std::string_view, int64_t) {
-    return {};
+
+// Whether an address holds a space or a control character: no web address does, and a browser
+// launcher should not be handed one.
+bool has_blank_or_control(std::string_view address) {
+    return std::ranges::any_of(address, [](char c) {
+        const auto byte = static_cast<unsigned char>(c);
+        return byte <= ' ' || byte == 0x7f;
+    });
 }
-void start_music_job(EditorApp&, const GuiCtx&) {}
-void voice_music_window_step(EditorApp&, GuiCtx&, const VoiceMusicWindowHook&) {}
-void run_voice_music_requests(EditorApp&, GuiCtx&, const VoiceMusicRequests&) {}
-void install_log_tail(const std::filesystem::path&, std::vector<std::string>& lines, std::size_t) {
-    lines.clear();
+
+}  // namespace
+
+float music_length_secs(const Project& project) {
+    return music_bed_secs(project);
 }
-bool open_web_page(std::string_view) {
-    return false;
+
+std::filesystem::path music_output_base(const std::optional<std::filesystem::path>& project_path,
+                                        std::string_view mood, int64_t unix_secs) {
+    return media_folder(project_path) / fmt::format("music-{}-{}", to_lower(mood), unix_secs);
+}
+
+void start_music_job(EditorApp& app, const GuiCtx& ctx) {
+    if (task_listed(app, music_job_key)) return;
+    const int64_t now = std::chrono::duration_cast<std::chrono::seconds>(
+                            std::chrono::system_clock::now().time_since_epoch())
+                            .count();
+    MusicRequest request{.model = app.music_model,
+                         .mood = app.music_mood,
+                         .prompt = app.music_style,
+                         .secs = music_length_secs(app.project),
+                         .out = music_output_base(app.path, app.music_mood, now)};
+    start_job(app, ctx, Task{"Making music…", std::string(music_job_key)},
+              [request = std::move(request)](JobReply reply) mutable {
+                  music_worker(std::move(request), std::move(reply));
+              });
+}
+
+void voice_music_window_step(EditorApp& app, GuiCtx& ctx, const VoiceMusicWindowHook& hook) {
+    if (!app.voice_music_window_open) return;
+    VoiceMusicRequests requests;
+    bool open = true;
+    if (hook) hook(app, ctx, open, requests);
+    run_voice_music_requests(app, ctx, requests);
+    app.voice_music_window_open = open;
+}
+
+void run_voice_music_requests(EditorApp& app, GuiCtx& ctx, const VoiceMusicRequests& requests) {
+    if (requests.repair_ai) {
+        start_job(app, ctx, Task{"Repairing the AI setup…", install_job_key(repair_job_id)},
+                  ai_repair_worker);
+    }
+    if (requests.remove_old_python) {
+        start_job(app, ctx,
+                  Task{"Removing the old Python setup…", install_job_key(cleanup_job_id)},
+                  python_cleanup_worker);
+    }
+    if (requests.test_again) {
+        app.machine_report.reset();
+        start_system_test(app, ctx);
+    }
+    if (requests.install) {
+        const std::span<const AiModel> catalogue = ai_catalogue();
+        const auto model = std::ranges::find(catalogue, *requests.install, &AiModel::id);
+        const std::string_view title =
+            model != catalogue.end() ? model->title : std::string_view("model");
+        start_job(app, ctx,
+                  Task{fmt::format("Installing {}…", title), install_job_key(*requests.install)},
+                  [id = *requests.install](JobReply reply) mutable {
+                      model_install_worker(std::move(id), std::move(reply));
+                  });
+    }
+}
+
+void install_log_tail(const std::filesystem::path& log, std::vector<std::string>& lines,
+                      std::size_t count) {
+    const UniqueFd file(::open(log.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY));
+    const off_t end = file ? ::lseek(file.get(), 0, SEEK_END) : -1;
+    if (end <= 0 || count == 0) {
+        lines.clear();
+        return;
+    }
+    const off_t start = std::max<off_t>(0, end - static_cast<off_t>(install_log_tail_bytes));
+    thread_local std::string tail;  // kept for its capacity: the window reads it every frame
+    tail.resize(static_cast<std::size_t>(end - start));
+    std::size_t filled = 0;
+    while (filled < tail.size()) {
+        const ssize_t n = ::pread(file.get(), tail.data() + filled, tail.size() - filled,
+                                  start + static_cast<off_t>(filled));
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;
+        filled += static_cast<std::size_t>(n);
+    }
+    std::string_view text(tail.data(), filled);
+    // A tail that begins inside a line leaves that line out, unless it is all there is.
+    if (start > 0) {
+        const std::size_t first = text.find('\n');
+        if (first != std::string_view::npos && first + 1 < text.size()) {
+            text.remove_prefix(first + 1);
+        }
+    }
+    if (text.ends_with('\n')) text.remove_suffix(1);
+
+    // Where the last `count` lines begin, counted back from the end.
+    std::size_t from = text.size();
+    std::size_t found = 0;
+    while (found < count) {
+        ++found;
+        const std::size_t newline = from == 0 ? std::string_view::npos : text.rfind('\n', from - 1);
+        if (newline == std::string_view::npos) {
+            from = 0;
+            break;
+        }
+        from = newline;
+        if (found == count) ++from;
+    }
+    lines.resize(found);  // the strings kept keep their memory
+    for (std::string& line : lines) {
+        const std::size_t stop = std::min(text.find('\n', from), text.size());
+        std::string_view part = text.substr(from, stop - from);
+        if (part.ends_with('\r')) part.remove_suffix(1);
+        line.assign(part);
+        from = stop + 1;
+    }
+}
+
+bool open_web_page(std::string_view address) {
+    const std::size_t scheme = web_scheme_length(address);
+    if (scheme == 0 || has_blank_or_control(address)) return false;
+    return start_detached({"xdg-open", std::string(address)}, "/dev/null",
+                          {.log = DetachedLog::fresh_errors, .name = "the web browser"})
+        .has_value();
 }
 
 }  // namespace tav

@@ -21,6 +21,7 @@
 #include "model/enum_words.h"
 #include "model/shape_word.h"
 #include "model/timing.h"
+#include "model/voice_over.h"
 #include "render/gallery_hands.h"
 #include "render/thorvg/thorvg_download.h"
 #include "render/thorvg/thorvg_slot.h"
@@ -35,8 +36,6 @@ using SceneStep = std::expected<void, std::string>;
 
 constexpr float smallest_hand_size = 0.3f;
 constexpr float largest_hand_size = 3.0f;
-constexpr float long_voice_pause_secs = 0.8f;
-constexpr float tightened_voice_pause_secs = 0.6f;
 
 // The boolean under `key`; any other value counts as absent.
 std::optional<bool> scene_flag(const json& args, std::string_view key) {
@@ -76,10 +75,7 @@ void set_background(const json& args, Project& project) {
     if (!board) return;
     const Rgb old_ink = default_ink(project.background);
     project.background = *board;
-    const Rgb new_ink = default_ink(*board);
-    for (Element& item : project.elements) {
-        if (item.color == old_ink) item.color = new_ink;
-    }
+    recolour_items(project.elements, old_ink, default_ink(*board));
 }
 
 SceneStep set_pen(const json& args, Project& project) {
@@ -153,19 +149,6 @@ void set_hand_photo(const json& args, Project& project) {
         .scale = arg_number(*found, "scale").value_or(1.0f),
     };
     project.hand_look = HandLook::Photo;
-}
-
-// Shortens the long pauses that voice fitting left after recorded narration; gives how many.
-std::size_t tighten_voice_pauses(Project& project) {
-    std::size_t tightened = 0;
-    for (Element& item : project.elements) {
-        const bool recorded = item.narration && item.narration->audio;
-        if (recorded && item.pause_secs > long_voice_pause_secs) {
-            item.pause_secs = tightened_voice_pause_secs;
-            ++tightened;
-        }
-    }
-    return tightened;
 }
 
 // Every property in its fixed order; the first unknown word ends the call there.

@@ -28,6 +28,12 @@ Rgb default_ink(Rgb background) {
     return luminance > 128.0 ? Rgb{34, 34, 40} : Rgb{245, 245, 240};
 }
 
+void recolour_items(std::vector<Element>& elements, Rgb from, Rgb to) {
+    for (Element& item : elements) {
+        if (item.color == from) item.color = to;
+    }
+}
+
 Element new_element(Project& project, Kind kind, Vec2 pos) {
     Element e;
     e.id = project.next_id;

@@ -159,6 +159,9 @@ Element new_element(Project& project, Kind kind, Vec2 pos);
 // The ink colour that reads well on a board of the given colour.
 Rgb default_ink(Rgb background);
 
+// Gives every item drawn in `from` the colour `to`; fills and items of other colours stay.
+void recolour_items(std::vector<Element>& elements, Rgb from, Rgb to);
+
 // The font families of the Text items, each once, in order of first use.
 std::vector<std::string> text_font_families(const std::vector<Element>& elements);
 

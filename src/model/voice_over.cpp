@@ -16,4 +16,19 @@ void set_voice_over(Element& item, VoicePacing pacing, Narration narration) {
     }
 }
 
+bool stretched_voice_pause(const Element& item) {
+    return item.narration && item.narration->audio && item.pause_secs > stretched_pause_secs;
+}
+
+std::size_t tighten_voice_pauses(Project& project) {
+    std::size_t tightened = 0;
+    for (Element& item : project.elements) {
+        if (stretched_voice_pause(item)) {
+            item.pause_secs = short_pause_secs;
+            ++tightened;
+        }
+    }
+    return tightened;
+}
+
 }  // namespace tav

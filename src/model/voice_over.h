@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstddef>
+
 #include "model/project.h"
 
 namespace tav {
@@ -11,5 +13,13 @@ inline constexpr float voice_over_tail_secs = 0.3f;
 // without one). With Wait pacing an item whose drawing and pause would end less than 0.3 s after
 // the clip gets the pause that makes them end exactly then, at least 0.3 s.
 void set_voice_over(Element& item, VoicePacing pacing, Narration narration);
+
+// A pause that a voice clip stretched: the item has a recorded clip and waits over 0.8 s.
+inline constexpr float stretched_pause_secs = 0.8f;
+inline constexpr float short_pause_secs = 0.6f;
+bool stretched_voice_pause(const Element& item);
+
+// Gives every stretched pause the short pause again; gives how many it shortened.
+std::size_t tighten_voice_pauses(Project& project);
 
 }  // namespace tav

@@ -33,10 +33,6 @@ const gfx::Color32 tile_name = gfx::premultiplied(60, 60, 60, 255);
 
 }  // namespace
 
-const ShapeTileTexts& shape_texts(Shape shape) {
-    return *std::ranges::find(shape_tile_texts, shape, &ShapeTileTexts::shape);
-}
-
 Vec2 shape_frame_size(Shape shape) {
     const float aspect = board_width(shape) / board_height(shape);
     if (aspect >= 1.0f) {

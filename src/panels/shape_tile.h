@@ -1,30 +1,13 @@
 #pragma once
 
-#include <array>
-
 #include "app/gui_ctx.h"
 #include "base/geometry.h"
 #include "gfx/painter.h"
 #include "model/enums.h"
+#include "model/shape_texts.h"
 #include "render/fonts/font_context.h"
 
 namespace tav {
-
-// How a shape tile names a video shape: under the tile, and in its hover text "{long}: {uses}".
-struct ShapeTileTexts {
-    Shape shape;
-    const char* short_name;
-    const char* long_name;
-    const char* uses;
-};
-
-inline constexpr std::array<ShapeTileTexts, 3> shape_tile_texts{{
-    {Shape::Wide, "Wide", "Wide 16:9", "YouTube, slides, websites"},
-    {Shape::Tall, "Tall", "Tall 9:16", "TikTok, Reels, Shorts, Stories"},
-    {Shape::Square, "Square", "Square 1:1", "Instagram, LinkedIn and Facebook feeds"},
-}};
-
-const ShapeTileTexts& shape_texts(Shape shape);
 
 // The size of the framed rectangle that pictures `shape` in its tile, in points: 30 on its
 // shorter side, at most 48 (1.6 × 30) on its longer one (Wide 48 × 27, Tall 16.875 × 30).

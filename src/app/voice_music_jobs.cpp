@@ -1,6 +1,7 @@
 #include "app/voice_music_jobs.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -112,12 +113,15 @@ void run_voice_music_requests(EditorApp& app, GuiCtx& ctx, const VoiceMusicReque
 
 void install_log_tail(const std::filesystem::path& log, std::vector<std::string>& lines,
                       std::size_t count) {
-    const UniqueFd file(::open(log.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY));
-    const off_t end = file ? ::lseek(file.get(), 0, SEEK_END) : -1;
-    if (end <= 0 || count == 0) {
+    // Not blocking: a pipe put in the log's place must not hold the window.
+    const UniqueFd file(::open(log.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
+    struct stat info {};
+    if (!file || ::fstat(file.get(), &info) != 0 || !S_ISREG(info.st_mode) || info.st_size == 0 ||
+        count == 0) {
         lines.clear();
         return;
     }
+    const off_t end = info.st_size;
     const off_t start = std::max<off_t>(0, end - static_cast<off_t>(install_log_tail_bytes));
     thread_local std::string tail;  // kept for its capacity: the window reads it every frame
     tail.resize(static_cast<std::size_t>(end - start));
@@ -128,6 +132,10 @@ void install_log_tail(const std::filesystem::path& log, std::vector<std::string>
         if (n < 0 && errno == EINTR) continue;
         if (n <= 0) break;
         filled += static_cast<std::size_t>(n);
+    }
+    if (filled == 0) {
+        lines.clear();
+        return;
     }
     std::string_view text(tail.data(), filled);
     // A tail that begins inside a line leaves that line out, unless it is all there is.

@@ -40,7 +40,8 @@ float clamped(float value, float low, float high) {
 
 // Upper-cases the first byte when it is an ASCII letter (every summary starts with one).
 void capitalise_first(std::string& text) {
-    if (!text.empty() && text[0] >= 'a' && text[0] <= 'z') text[0] = static_cast<char>(text[0] - 32);
+    if (!text.empty() && text[0] >= 'a' && text[0] <= 'z')
+        text[0] = static_cast<char>(text[0] - 32);
 }
 
 std::array<HandChoice, hand_tile_count> make_hand_choices() {

@@ -28,7 +28,8 @@ constexpr std::size_t install_log_tail_bytes = 64 * 1024;
 
 // The scheme's end when the address is http or https (letters in any case), else 0.
 std::size_t web_scheme_length(std::string_view address) {
-    for (const std::string_view scheme : {std::string_view("http://"), std::string_view("https://")}) {
+    for (const std::string_view scheme :
+         {std::string_view("http://"), std::string_view("https://")}) {
         if (address.size() >= scheme.size() &&
             std::ranges::equal(address.substr(0, scheme.size()), scheme, [](char a, char b) {
                 return (a >= 'A' && a <= 'Z' ? static_cast<char>(a - 'A' + 'a') : a) == b;
@@ -90,8 +91,7 @@ void run_voice_music_requests(EditorApp& app, GuiCtx& ctx, const VoiceMusicReque
                   ai_repair_worker);
     }
     if (requests.remove_old_python) {
-        start_job(app, ctx,
-                  Task{"Removing the old Python setup…", install_job_key(cleanup_job_id)},
+        start_job(app, ctx, Task{"Removing the old Python setup…", install_job_key(cleanup_job_id)},
                   python_cleanup_worker);
     }
     if (requests.test_again) {

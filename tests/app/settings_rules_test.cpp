@@ -35,8 +35,12 @@ Element timed_item(Project& project, float draw_secs, float pause_secs) {
 }
 
 Narration recorded(float secs) {
-    return Narration{.text = "Hello", .model = "system", .voice = "", .audio = "/clips/a.wav",
-                     .secs = secs, .offset = 0.0f};
+    return Narration{.text = "Hello",
+                     .model = "system",
+                     .voice = "",
+                     .audio = "/clips/a.wav",
+                     .secs = secs,
+                     .offset = 0.0f};
 }
 
 TEST(SettingsRules, TheLengthLineCountsItemsAndTheLongerOfTimelineAndVoice) {
@@ -337,14 +341,10 @@ TEST(SettingsRules, OneTileShowsAsChosen) {
         const char* asset;
         std::optional<std::size_t> tile;
     } cases[] = {
-        {HandLook::Classic, "", 0},
-        {HandLook::Cartoon, "twemoji", 0},
-        {HandLook::Realistic, "", 1},
-        {HandLook::Asset, "", 2},
-        {HandLook::Asset, "photo-marker", 2},
-        {HandLook::Asset, "twemoji", 10},
-        {HandLook::Asset, "openmoji", 11},
-        {HandLook::Asset, "no-such-hand", std::nullopt},
+        {HandLook::Classic, "", 0},           {HandLook::Cartoon, "twemoji", 0},
+        {HandLook::Realistic, "", 1},         {HandLook::Asset, "", 2},
+        {HandLook::Asset, "photo-marker", 2}, {HandLook::Asset, "twemoji", 10},
+        {HandLook::Asset, "openmoji", 11},    {HandLook::Asset, "no-such-hand", std::nullopt},
         {HandLook::Photo, "twemoji", 12},
     };
     for (const auto& c : cases) {
@@ -382,8 +382,8 @@ TEST(SettingsRules, PickingATileBringsTheHandBackAndFetchesTheVectorEngineForSvg
     } cases[] = {
         {"Classic keeps the gallery id", "Classic", false, HandLook::Classic, "twemoji", false,
          false},
-        {"the photo hand has its own picture", "Real hand", false, HandLook::Asset,
-         "photo-marker", false, false},
+        {"the photo hand has its own picture", "Real hand", false, HandLook::Asset, "photo-marker",
+         false, false},
         {"an SVG hand needs the engine", svg_hand->label, false, HandLook::Asset, svg_hand->id,
          false, true},
         {"My own… without a picture", "My own…", false, HandLook::Photo, "twemoji", true, false},

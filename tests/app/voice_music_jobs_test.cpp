@@ -48,8 +48,12 @@ Project timed_board(float step_secs, float clip_secs = 0.0f) {
     item.draw_secs = step_secs - 2.0f;
     item.pause_secs = 1.0f;
     if (clip_secs > 0) {
-        item.narration = Narration{.text = "Hi", .model = "system", .voice = "",
-                                   .audio = "/clips/hi.wav", .secs = clip_secs, .offset = 0.0f};
+        item.narration = Narration{.text = "Hi",
+                                   .model = "system",
+                                   .voice = "",
+                                   .audio = "/clips/hi.wav",
+                                   .secs = clip_secs,
+                                   .offset = 0.0f};
     }
     project.elements.push_back(item);
     return project;
@@ -88,7 +92,8 @@ TEST(VoiceMusicJobs, TwoMusicClicksMakeOneTrack) {
     ASSERT_TRUE(f.app->project.music) << f.app->status.value_or("");
     const fs::path music = *f.app->project.music;
     EXPECT_EQ(music.parent_path(), temp.path() / "story media");
-    EXPECT_TRUE(std::regex_match(music.filename().string(), std::regex("music-calm-[0-9]{10}\\.wav")))
+    EXPECT_TRUE(
+        std::regex_match(music.filename().string(), std::regex("music-calm-[0-9]{10}\\.wav")))
         << music;
     EXPECT_TRUE(fs::is_regular_file(music));
     EXPECT_EQ(f.app->project.music_bpm, 72.0f);
@@ -223,9 +228,9 @@ TEST_F(InstallLogTail, GivesTheLastLinesOldestFirst) {
         std::string text;
         std::vector<std::string> lines;
     } cases[] = {
-        {"many lines", numbered_lines(1, 20),
-         {"line 13", "line 14", "line 15", "line 16", "line 17", "line 18", "line 19",
-          "line 20"}},
+        {"many lines",
+         numbered_lines(1, 20),
+         {"line 13", "line 14", "line 15", "line 16", "line 17", "line 18", "line 19", "line 20"}},
         {"three lines", numbered_lines(1, 3), {"line 1", "line 2", "line 3"}},
         {"CRLF ends", numbered_lines(1, 3, "\r\n"), {"line 1", "line 2", "line 3"}},
         {"no final line break", "first\nsecond", {"first", "second"}},
@@ -284,8 +289,9 @@ class WebPage : public testing::Test {
     WebPage() {
         fs::create_directories(temp.path() / "bin");
         const fs::path program = temp.path() / "bin" / "xdg-open";
-        test::write_file(program, fmt::format("#!/bin/sh\nprintf '%s %s\\n' \"$#\" \"$1\" >> '{}'\n",
-                                              opened.string()));
+        test::write_file(
+            program,
+            fmt::format("#!/bin/sh\nprintf '%s %s\\n' \"$#\" \"$1\" >> '{}'\n", opened.string()));
         fs::permissions(program, fs::perms(0755));
     }
 

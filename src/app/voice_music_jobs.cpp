@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <chrono>
 #include <utility>
@@ -14,6 +15,7 @@
 #include "ai/model_catalogue.h"
 #include "app/job_start.h"
 #include "app/job_workers.h"
+#include "library/drawing_library.h"
 #include "mcp/session_media.h"
 #include "model/data_folder.h"
 #include "platform/descriptors.h"
@@ -26,18 +28,12 @@ namespace {
 // The tail of the install log read each frame: far more than 8 lines of any installer's output.
 constexpr std::size_t install_log_tail_bytes = 64 * 1024;
 
-// The scheme's end when the address is http or https (letters in any case), else 0.
-std::size_t web_scheme_length(std::string_view address) {
-    for (const std::string_view scheme :
-         {std::string_view("http://"), std::string_view("https://")}) {
-        if (address.size() >= scheme.size() &&
-            std::ranges::equal(address.substr(0, scheme.size()), scheme, [](char a, char b) {
-                return (a >= 'A' && a <= 'Z' ? static_cast<char>(a - 'A' + 'a') : a) == b;
-            })) {
-            return scheme.size();
-        }
-    }
-    return 0;
+// Whether the address starts with "http://" or "https://", letters in any case.
+bool has_web_scheme(std::string_view address) {
+    return std::ranges::any_of(
+        std::array<std::string_view, 2>{"http://", "https://"}, [address](std::string_view scheme) {
+            return same_name_ignoring_case(address.substr(0, scheme.size()), scheme);
+        });
 }
 
 // Whether an address holds a space or a control character: no web address does, and a browser
@@ -147,18 +143,16 @@ void install_log_tail(const std::filesystem::path& log, std::vector<std::string>
     }
     if (text.ends_with('\n')) text.remove_suffix(1);
 
-    // Where the last `count` lines begin, counted back from the end.
-    std::size_t from = text.size();
-    std::size_t found = 0;
-    while (found < count) {
-        ++found;
-        const std::size_t newline = from == 0 ? std::string_view::npos : text.rfind('\n', from - 1);
-        if (newline == std::string_view::npos) {
-            from = 0;
+    // The last `count` lines begin after the count-th line break from the end, or at the start.
+    std::size_t from = 0;
+    std::size_t found = 1;
+    for (std::size_t at = text.size(); at > 0; --at) {
+        if (text[at - 1] != '\n') continue;
+        if (found == count) {
+            from = at;
             break;
         }
-        from = newline;
-        if (found == count) ++from;
+        ++found;
     }
     lines.resize(found);  // the strings kept keep their memory
     for (std::string& line : lines) {
@@ -171,10 +165,9 @@ void install_log_tail(const std::filesystem::path& log, std::vector<std::string>
 }
 
 bool open_web_page(std::string_view address) {
-    const std::size_t scheme = web_scheme_length(address);
-    if (scheme == 0 || has_blank_or_control(address)) return false;
+    if (!has_web_scheme(address) || has_blank_or_control(address)) return false;
     return start_detached({"xdg-open", std::string(address)}, "/dev/null",
-                          {.log = DetachedLog::fresh_errors, .name = "the web browser"})
+                          {.log = DetachedLog::fresh_errors})
         .has_value();
 }
 

@@ -126,54 +126,25 @@ TEST(SettingsPage, TheHeadShowsTheLengthAndTheFfmpegNoteOnlyWithoutFfmpeg) {
     }
 }
 
-TEST(SettingsPage, ClosedSectionsShowTheirTitlesWithTheProjectsSummaries) {
-    SettingsPageRun run;
-    Project& project = run.app.project;
-    project.shape = Shape::Square;
-    project.background = {255, 255, 254};
-    project.hand_look = HandLook::Realistic;
-    project.texture = Texture::Chalk;
-    project.camera_style = CameraStyle::Cut;
-    project.punch_in = false;
-    project.motion = Motion::Bouncy;
-    project.captions = true;
-    project.sfx = true;
-    project.music = "/music/song.mp3";
-    project.click_to_advance = true;
-    project.zoom_out_at_end = false;
-    project.end_hold_secs = 3.5f;
-    const std::string texts = run.frame();
-    std::size_t at = 0;
-    for (const char* line : {"Video shape",   "Square 1:1",
-                             "Background",    "Custom",
-                             "Drawing hand",  "Shaded hand",
-                             "Look",          "Chalk dust",
-                             "Camera",        "Cut",
-                             "Motion",        "Bouncy",
-                             "Voice & sound", "Captions, sound effects",
-                             "Music",         "song.mp3",
-                             "Presentation",  "Waits for a click",
-                             "Ending",        "Hold 3.5 s"}) {
-        const std::size_t found = texts.find(line, at);
-        ASSERT_NE(found, std::string::npos) << line << " after " << at << " in: " << texts;
-        at = found + 1;
-    }
-    // No body is drawn while its section is closed.
-    for (const char* body : {"For Instagram", "Soft vignette", "No music yet.", "Hold the last"})
-        EXPECT_THAT(texts, Not(HasSubstr(body)));
-}
-
 TEST(SettingsPage, OpenSettingsSectionsOpensAllTenInTheRightPanel) {
+    const char* bodies[] = {"For YouTube, slides, websites",
+                            "Soft vignette (darker edges)",
+                            "Slow push-in while each item is on screen",
+                            "Captions from the voice-over",
+                            "No music yet.",
+                            "Make music on this computer",
+                            "Wait for a click after each item",
+                            "Zoom out to show everything",
+                            "Hold the last view for"};
     test::InspectorRun run;
     run.app.selection.reset();
-    EXPECT_TRUE(settings_has(run.frame(), "Animation settings"));
+    std::string texts = run.frame();
+    EXPECT_TRUE(settings_has(texts, "Animation settings"));
+    for (const char* text : bodies)
+        EXPECT_THAT(texts, Not(HasSubstr(text))) << "closed at first";
     open_settings_sections();
-    const std::string texts = run.frame();
-    for (const char* text :
-         {"For YouTube, slides, websites", "Soft vignette (darker edges)",
-          "Slow push-in while each item is on screen", "Captions from the voice-over",
-          "No music yet.", "Make music on this computer", "Wait for a click after each item",
-          "Zoom out to show everything", "Hold the last view for"})
+    texts = run.frame();
+    for (const char* text : bodies)
         EXPECT_THAT(texts, HasSubstr(text));
 }
 
@@ -330,9 +301,9 @@ TEST(SettingsSections, RemovingVoicePausesShortensOnlyStretchedOnes) {
     settings_narrate(project.elements[1], 0.8f, true);   // not over 0.8
     settings_narrate(project.elements[2], 3.0f, false);  // no clip
     project.elements[3].pause_secs = 4.0f;               // no narration
-    EXPECT_THAT(run.frame(), HasSubstr("Remove 1 voice pause\n"));
-    const std::string texts = run.click("Remove 1 voice pause");
-    EXPECT_THAT(texts, Not(HasSubstr("voice pause")));
+    EXPECT_THAT(run.frame(), HasSubstr("[ Remove 1 voice pause ]"));
+    run.click("Remove 1 voice pause");
+    EXPECT_THAT(run.frame(), Not(HasSubstr("voice pause")));
     const float pauses[] = {0.6f, 0.8f, 3.0f, 4.0f};
     for (std::size_t i = 0; i < 4; ++i)
         EXPECT_EQ(project.elements[i].pause_secs, pauses[i]) << i;

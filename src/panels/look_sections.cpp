@@ -29,8 +29,8 @@ void board_look_row(Texture& texture) {
     enum_combo("##texture", texture, board_look_combo_width);
 }
 
-void settings_checkbox(const char* label, bool& value, std::string_view hover = {}) {
-    ImGui::Checkbox(ui_text(label), &value);
+void settings_checkbox(std::string_view label, bool& value, std::string_view hover = {}) {
+    wrapped_checkbox(label, value);
     if (!hover.empty()) hover_text(hover);
 }
 

@@ -74,7 +74,7 @@ void chosen_music(EditorApp& app, GuiCtx& ctx) {
     }
     volume_row(project.music_volume);
     if (project.music_bpm) {
-        if (ImGui::Checkbox(ui_text("Move items onto the beat"), &project.beat_sync))
+        if (wrapped_checkbox("Move items onto the beat", project.beat_sync))
             sync_to_beat(project);  // turning it off moves nothing back
         hover_text(
             "Items that start within 0.15 s of a beat move onto it. Happens when you play or "
@@ -117,12 +117,12 @@ void music_section(EditorApp& app, GuiCtx& ctx) {
 }
 
 void presentation_section(Project& project) {
-    ImGui::Checkbox(ui_text("Wait for a click after each item"), &project.click_to_advance);
+    wrapped_checkbox("Wait for a click after each item", project.click_to_advance);
     hover_text("Great for live talks: press Space, → or click to show the next item");
 }
 
 void ending_section(Project& project) {
-    ImGui::Checkbox(ui_text("Zoom out to show everything"), &project.zoom_out_at_end);
+    wrapped_checkbox("Zoom out to show everything", project.zoom_out_at_end);
     end_hold_row(project.end_hold_secs);
 }
 

@@ -24,6 +24,24 @@ void wrapped_note(std::string_view text, TextStyle style, ImU32 colour) {
     ImGui::PopFont();
 }
 
+bool wrapped_checkbox(std::string_view label, bool& value) {
+    const char* shown = ui_text(label);
+    ImGui::BeginGroup();
+    ImGui::PushID(shown);
+    bool changed = ImGui::Checkbox("##box", &value);
+    ImGui::PopID();
+    ImGui::SameLine(0.0f, ImGui::GetStyle().ItemInnerSpacing.x);
+    ImGui::PushTextWrapPos(0.0f);
+    ImGui::TextUnformatted(shown);
+    ImGui::PopTextWrapPos();
+    if (ImGui::IsItemClicked()) {
+        value = !value;
+        changed = true;
+    }
+    ImGui::EndGroup();
+    return changed;
+}
+
 ImVec2 text_box_size(int rows) {
     return {-FLT_MIN, ImGui::GetTextLineHeight() * static_cast<float>(rows) +
                           2.0f * ImGui::GetStyle().FramePadding.y};

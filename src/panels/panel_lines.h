@@ -22,6 +22,10 @@ void wrap_next(float width, bool first);
 // so the text wraps the same in the frame where ImGui first measures the window.
 void wrapped_note(std::string_view text, TextStyle style, ImU32 colour);
 
+// A checkbox whose label wraps at the window's width instead of running past it; a click on the
+// label toggles it too. Its ID is the box's, "##box" under the label. True when it changed.
+bool wrapped_checkbox(std::string_view label, bool& value);
+
 // A text box's size: as wide as the room left and `rows` lines of the current font high.
 ImVec2 text_box_size(int rows);
 

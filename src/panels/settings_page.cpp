@@ -136,7 +136,10 @@ void colour_choice_row(Rgb& background) {
         ImGui::PopID();
     }
     wrap_next(ImGui::GetFrameHeight(), false);
+    // Outlined, so that a white board's button shows on the white panel.
+    ImGui::PushStyleVar(ImGuiStyleVar_FrameBorderSize, 1.0f);
     colour_button("##board_colour", background);
+    ImGui::PopStyleVar();
 }
 
 bool open_settings_section(std::string_view title) {

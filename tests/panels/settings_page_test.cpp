@@ -56,6 +56,12 @@ ImGuiID settings_numbered_id(int scope, std::string_view label) {
     return ImHashStr(ui_text(label), 0, window->GetIDNoKeepAlive(scope));
 }
 
+// The box of a checkbox whose label wraps.
+ImGuiID settings_checkbox_id(std::string_view label) {
+    ImGuiWindow* window = ImGui::FindWindowByName("panel");
+    return ImHashStr("##box", 0, window->GetIDNoKeepAlive(ui_text(label)));
+}
+
 ImGuiID settings_shape_tile_id(Shape shape) {
     ImGuiWindow* window = ImGui::FindWindowByName("panel");
     return ImHashData(&shape, sizeof shape, window->GetIDNoKeepAlive("shape-tile"));
@@ -87,13 +93,17 @@ struct SettingsPageRun {
             set_section_open(title, true);
         project_settings_page(app, ui.ctx);
     }
-    // Clicks `id` in the next frame and draws it.
+    // Clicks `id` (of a window drawn before) in the next frame and draws it.
     std::string click(ImGuiID id) {
         frame();
         ImGui::ActivateItem(id);
         return frame();
     }
-    std::string click(std::string_view label) { return click(in_scope_of_window(label)); }
+    std::string click(std::string_view label) {
+        frame();
+        ImGui::ActivateItem(in_scope_of_window(label));
+        return frame();
+    }
     static ImGuiID in_scope_of_window(std::string_view label) {
         return ImGui::FindWindowByName("panel")->GetIDNoKeepAlive(ui_text(label));
     }
@@ -218,7 +228,15 @@ struct SettingsSectionsRun {
         return frame();
     }
     std::string click(std::string_view label) {
-        return click(SettingsPageRun::in_scope_of_window(label));
+        frame();
+        ImGui::ActivateItem(SettingsPageRun::in_scope_of_window(label));
+        return frame();
+    }
+    // Clicks a checkbox whose label wraps.
+    std::string click_box(std::string_view label) {
+        frame();
+        ImGui::ActivateItem(settings_checkbox_id(label));
+        return frame();
     }
     void choose(ImGuiID combo, std::string_view entry) {
         click(combo);
@@ -319,7 +337,7 @@ TEST(SettingsSections, TurningCaptionsOrSoundEffectsOffHidesTheirControlAndKeeps
     std::string texts = run.frame();
     EXPECT_THAT(texts, HasSubstr(enum_label(CaptionStyle::Pop)));
 
-    run.click("Captions from the voice-over");
+    run.click_box("Captions from the voice-over");
     texts = run.click("Sound effects");
     EXPECT_FALSE(project.captions);
     EXPECT_FALSE(project.sfx);
@@ -355,6 +373,12 @@ struct SettingsMusicRun {
     std::string click(std::string_view label) {
         frame();
         ImGui::ActivateItem(SettingsPageRun::in_scope_of_window(label));
+        return frame();
+    }
+    // Clicks a checkbox whose label wraps.
+    std::string click_box(std::string_view label) {
+        frame();
+        ImGui::ActivateItem(settings_checkbox_id(label));
         return frame();
     }
     // A music file of a second's tone in the test's folder.
@@ -433,11 +457,11 @@ TEST(MusicSection, TurningBeatSyncOnMovesItemsOntoTheBeatAtOnce) {
     Project synced = project;
     synced.beat_sync = true;
     ASSERT_GT(sync_to_beat(synced), 0u);
-    run.click("Move items onto the beat");
+    run.click_box("Move items onto the beat");
     EXPECT_TRUE(project.beat_sync);
     EXPECT_EQ(project, synced);
     // Off again moves nothing back.
-    run.click("Move items onto the beat");
+    run.click_box("Move items onto the beat");
     EXPECT_FALSE(project.beat_sync);
     synced.beat_sync = false;
     EXPECT_EQ(project, synced);
@@ -557,9 +581,9 @@ TEST(EndingSection, TheEndHoldIsBroughtIntoRangeAndDragsAHalfSecondPerTenPoints)
 
 TEST(PresentationSection, TheCheckboxWaitsForAClick) {
     SettingsMusicRun run;
-    run.click("Wait for a click after each item");
+    run.click_box("Wait for a click after each item");
     EXPECT_TRUE(run.app.project.click_to_advance);
-    run.click("Zoom out to show everything");
+    run.click_box("Zoom out to show everything");
     EXPECT_FALSE(run.app.project.zoom_out_at_end);
 }
 

@@ -21,11 +21,7 @@ constexpr float settings_combo_width = 220.0f;
 const ImVec2 look_grid_cell_padding{4.0f, 3.0f};
 
 void board_look_row(Texture& texture) {
-    ImGui::TableNextRow();
-    ImGui::TableNextColumn();
-    ImGui::AlignTextToFramePadding();
-    ImGui::TextUnformatted(ui_text("Board"));
-    ImGui::TableNextColumn();
+    grid_row("Board");
     enum_combo("##texture", texture, board_look_combo_width);
 }
 

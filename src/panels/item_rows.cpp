@@ -10,9 +10,9 @@
 #include <imgui.h>
 
 #include "app/inspector_rules.h"
-#include "base/saturate.h"
 #include "base/vec2_ops.h"
 #include "model/enum_words.h"
+#include "panels/colour_button.h"
 #include "panels/gl_painter.h"
 #include "panels/panel_lines.h"
 #include "panels/ui_look.h"
@@ -48,28 +48,16 @@ constexpr std::string_view anchor_hover =
     "side; \"anchor side\" entrances and exits travel this way. You can also drag the ⊕ marker on "
     "the board.";
 
-uint8_t picked_channel_byte(float channel) {
-    return saturate_cast<uint8_t>(std::floor(channel * 255.0f + 0.5f));
-}
-
-// A colour button over sRGB bytes; a picker opens from it.
-void item_colour_button(const char* id, Rgb& colour) {
-    float channels[3] = {colour.r / 255.0f, colour.g / 255.0f, colour.b / 255.0f};
-    if (!ImGui::ColorEdit3(id, channels, ImGuiColorEditFlags_NoInputs)) return;
-    colour = {picked_channel_byte(channels[0]), picked_channel_byte(channels[1]),
-              picked_channel_byte(channels[2])};
-}
-
 void ink_row(Element& element) {
     row_label("Ink", content_label_column);
-    item_colour_button("##ink", element.color);
+    colour_button("##ink", element.color);
     if (!std::holds_alternative<Drawing>(element.kind)) return;
     ImGui::SameLine();
     bool filled = element.fill.has_value();
     if (ImGui::Checkbox(ui_text("Fill"), &filled)) set_fill_shown(element, filled);
     if (!element.fill) return;
     ImGui::SameLine();
-    item_colour_button("##fill", *element.fill);
+    colour_button("##fill", *element.fill);
 }
 
 void position_row(Vec2& pos) {
@@ -103,15 +91,6 @@ void rotation_rows(float& rotation) {
     ImGui::PopStyleVar();
 }
 
-// One coordinate of the anchor, shown and dragged in percent. A value outside the drag's range
-// shows as it is until it is dragged.
-void anchor_drag(const char* id, const char* format, float& coordinate) {
-    float percent = coordinate * 100.0f;
-    if (ImGui::DragFloat(id, &percent, anchor_percent_speed, anchor_percent_min, anchor_percent_max,
-                         format, ImGuiSliderFlags_AlwaysClamp))
-        coordinate = percent / 100.0f;
-}
-
 void anchor_row(Vec2& anchor) {
     row_label("Anchor", content_label_column, anchor_hover);
     anchor_picker(anchor);
@@ -123,9 +102,11 @@ void anchor_row(Vec2& anchor) {
                          std::max(0.0f, (anchor_picker_side - drags_height) / 2.0f));
     ImGui::BeginGroup();
     ImGui::SetNextItemWidth(-FLT_MIN);
-    anchor_drag("##anchor_x", "x %.0f%%", anchor.x);
+    percent_drag("##anchor_x", "x %.0f%%", anchor.x, anchor_percent_speed, anchor_percent_min,
+                 anchor_percent_max);
     ImGui::SetNextItemWidth(-FLT_MIN);
-    anchor_drag("##anchor_y", "y %.0f%%", anchor.y);
+    percent_drag("##anchor_y", "y %.0f%%", anchor.y, anchor_percent_speed, anchor_percent_min,
+                 anchor_percent_max);
     ImGui::EndGroup();
 }
 

@@ -3,7 +3,7 @@
 #include <imgui.h>
 
 #include "app/inspector_rules.h"
-#include "model/enum_words.h"
+#include "panels/enum_combo.h"
 #include "panels/exit_dial.h"
 #include "panels/panel_lines.h"
 #include "panels/ui_text.h"
@@ -21,33 +21,8 @@ constexpr float duration_secs_per_point = 0.05f;
 constexpr float exit_degrees_per_point = 1.0f;
 constexpr ImGuiTableFlags animation_grid_flags = ImGuiTableFlags_SizingFixedFit;
 
-// Starts a row of a grid: its label in the first column, lined up with the control's frame; the
-// control follows in the second.
-void animation_row(const char* label) {
-    ImGui::TableNextRow();
-    ImGui::TableNextColumn();
-    ImGui::AlignTextToFramePadding();
-    ImGui::TextUnformatted(ui_text(label));
-    ImGui::TableNextColumn();
-}
-
-// A combo over an enum: the value's label on its button, and the rows of its table that
-// `offered` lets through in its list.
-template <class E, class Offered>
-void enum_combo(const char* id, E& value, Offered offered) {
-    ImGui::SetNextItemWidth(animation_combo_width);
-    if (!ImGui::BeginCombo(id, ui_text(enum_label(value)))) return;
-    for (const EnumWord<E>& row : enum_words<E>()) {
-        if (!offered(row.value)) continue;
-        const bool selected = row.value == value;
-        if (ImGui::Selectable(ui_text(row.label), selected)) value = row.value;
-        if (selected) ImGui::SetItemDefaultFocus();
-    }
-    ImGui::EndCombo();
-}
-
 void exit_angle_row(float& angle) {
-    animation_row("Exit angle");
+    grid_row("Exit angle");
     ImGui::SetNextItemWidth(animation_combo_width - ImGui::GetStyle().ItemSpacing.x -
                             exit_dial_side);
     ImGui::DragFloat("##exit_angle", &angle, exit_degrees_per_point, 0.0f, 359.0f, ui_text("%.0f°"),
@@ -58,7 +33,7 @@ void exit_angle_row(float& angle) {
 }
 
 void duration_row(const char* label, const char* id, float& secs, float most) {
-    animation_row(label);
+    grid_row(label);
     ImGui::SetNextItemWidth(-FLT_MIN);
     ImGui::DragFloat(id, &secs, duration_secs_per_point, 0.0f, most, "%.1f s",
                      ImGuiSliderFlags_AlwaysClamp);
@@ -69,13 +44,13 @@ void duration_row(const char* label, const char* id, float& secs, float most) {
 void animation_section(Element& element, GuiCtx&) {
     ImGui::PushStyleVar(ImGuiStyleVar_CellPadding, choice_cell_padding);
     if (ImGui::BeginTable("motion_grid", 2, animation_grid_flags)) {
-        animation_row("Entrance");
-        enum_combo("##entrance", element.reveal,
+        grid_row("Entrance");
+        enum_combo("##entrance", element.reveal, animation_combo_width,
                    [&element](Reveal r) { return reveal_offered(r, element.kind); });
-        animation_row("Emphasis");
-        enum_combo("##emphasis", element.emphasis, [](Emphasis) { return true; });
-        animation_row("Exit");
-        enum_combo("##exit", element.exit, [](Exit) { return true; });
+        grid_row("Emphasis");
+        enum_combo("##emphasis", element.emphasis, animation_combo_width);
+        grid_row("Exit");
+        enum_combo("##exit", element.exit, animation_combo_width);
         if (element.exit == Exit::SlideOutAngle) exit_angle_row(element.exit_angle);
         ImGui::EndTable();
     }

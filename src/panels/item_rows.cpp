@@ -103,15 +103,6 @@ void rotation_rows(float& rotation) {
     ImGui::PopStyleVar();
 }
 
-// One coordinate of the anchor, shown and dragged in percent. A value outside the drag's range
-// shows as it is until it is dragged.
-void anchor_drag(const char* id, const char* format, float& coordinate) {
-    float percent = coordinate * 100.0f;
-    if (ImGui::DragFloat(id, &percent, anchor_percent_speed, anchor_percent_min, anchor_percent_max,
-                         format, ImGuiSliderFlags_AlwaysClamp))
-        coordinate = percent / 100.0f;
-}
-
 void anchor_row(Vec2& anchor) {
     row_label("Anchor", content_label_column, anchor_hover);
     anchor_picker(anchor);
@@ -123,9 +114,11 @@ void anchor_row(Vec2& anchor) {
                          std::max(0.0f, (anchor_picker_side - drags_height) / 2.0f));
     ImGui::BeginGroup();
     ImGui::SetNextItemWidth(-FLT_MIN);
-    anchor_drag("##anchor_x", "x %.0f%%", anchor.x);
+    percent_drag("##anchor_x", "x %.0f%%", anchor.x, anchor_percent_speed, anchor_percent_min,
+                 anchor_percent_max);
     ImGui::SetNextItemWidth(-FLT_MIN);
-    anchor_drag("##anchor_y", "y %.0f%%", anchor.y);
+    percent_drag("##anchor_y", "y %.0f%%", anchor.y, anchor_percent_speed, anchor_percent_min,
+                 anchor_percent_max);
     ImGui::EndGroup();
 }
 

@@ -24,6 +24,23 @@ void wrapped_note(std::string_view text, TextStyle style, ImU32 colour) {
     ImGui::PopFont();
 }
 
+void grid_row(const char* label) {
+    ImGui::TableNextRow();
+    ImGui::TableNextColumn();
+    ImGui::AlignTextToFramePadding();
+    ImGui::TextUnformatted(ui_text(label));
+    ImGui::TableNextColumn();
+}
+
+bool percent_drag(const char* id, const char* format, float& fraction, float speed, float least,
+                  float most) {
+    float percent = fraction * 100.0f;
+    if (!ImGui::DragFloat(id, &percent, speed, least, most, format, ImGuiSliderFlags_AlwaysClamp))
+        return false;
+    fraction = percent / 100.0f;
+    return true;
+}
+
 ImVec2 text_box_size(int rows) {
     return {-FLT_MIN, ImGui::GetTextLineHeight() * static_cast<float>(rows) +
                           2.0f * ImGui::GetStyle().FramePadding.y};

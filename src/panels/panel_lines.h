@@ -22,6 +22,16 @@ void wrap_next(float width, bool first);
 // so the text wraps the same in the frame where ImGui first measures the window.
 void wrapped_note(std::string_view text, TextStyle style, ImU32 colour);
 
+// Starts a row of a two-column grid (an ImGui table): `label` in the first column, lined up with
+// the frame of the widget that follows in the second.
+void grid_row(const char* label);
+
+// A drag value over a fraction, shown and dragged in percent through `format` ("x %.0f%%"),
+// `speed` percent per point, within least..most percent. Only a drag writes `fraction`, so a stored
+// value outside the range shows as it is until it is dragged. True when dragged.
+bool percent_drag(const char* id, const char* format, float& fraction, float speed, float least,
+                  float most);
+
 // A text box's size: as wide as the room left and `rows` lines of the current font high.
 ImVec2 text_box_size(int rows);
 

@@ -1,9 +1,12 @@
 #include "panels/hand_tiles.h"
 
 #include <iterator>
+#include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 #include <fmt/format.h>
 #include <imgui.h>
@@ -58,6 +61,23 @@ void paint_centred_text(gfx::Painter& painter, FontContext& fonts, std::string_v
                      colour);
 }
 
+// A gallery hand's vector picture at 96 × 96 pixels. Its file is written or refreshed only when
+// the path used last gives no picture, so a steady frame reads no files.
+std::optional<ItemTexture> vector_picture(const EditorApp& app, GuiCtx& ctx, const HandAsset& row) {
+    const std::span<const HandAsset> gallery = gallery_hands();
+    thread_local std::vector<std::string> paths(gallery.size());  // by gallery row
+    std::string& path = paths[static_cast<std::size_t>(&row - gallery.data())];
+    const auto load = [&] {
+        return load_element_picture(app.textures, ctx.gui.textures, path, 0.0f, vector_pixels,
+                                    vector_pixels);
+    };
+    if (!path.empty()) {
+        if (auto picture = load()) return picture;
+    }
+    path = gallery_hand_path(row).native();
+    return load();
+}
+
 // A gallery hand's picture: the crop of its photo, else its vector picture drawn whole, else "✍".
 void paint_gallery_preview(gfx::Painter& painter, const EditorApp& app, GuiCtx& ctx,
                            const HandAsset& row, Vec2 centre) {
@@ -68,10 +88,7 @@ void paint_gallery_preview(gfx::Painter& painter, const EditorApp& app, GuiCtx& 
         return;
     }
     if (!row.svg.empty()) {
-        thread_local std::string path;  // kept for its capacity
-        path = gallery_hand_path(row).native();
-        if (const auto picture = load_element_picture(app.textures, ctx.gui.textures, path, 0.0f,
-                                                      vector_pixels, vector_pixels)) {
+        if (const auto picture = vector_picture(app, ctx, row)) {
             painter.add_textured_rect(picture->id, centred_on(centre, vector_box),
                                       {{0.0f, 0.0f}, {1.0f, 1.0f}}, gfx::white);
             return;

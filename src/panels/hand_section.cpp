@@ -1,7 +1,10 @@
 #include "panels/hand_section.h"
 
+#include <array>
 #include <cmath>
 #include <iterator>
+#include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <utility>

@@ -484,21 +484,34 @@ TEST(VoiceMusicWindow, CentredAtItsFirstSizeAndClosedByItsButton) {
     EXPECT_FALSE(run.open);
 }
 
-// The real window on a laptop's report with Kokoro installed.
+// The real window on a laptop's report with Kokoro installed: the page's top, then its end.
 TEST(VoiceMusicWindow, TheLaptopWithKokoroInstalled) {
+    constexpr int top_frame = 8;
+    constexpr int end_frame = 14;
     EditorApp app;
     app.machine_report = laptop_report();
     app.installed_models = {{"kokoro", true}, {"kitten", false}, {"omnivoice", false}};
     bool open = true;
     VoiceMusicRequests requests;
     test::WindowScript script;
-    script.captures = {8};
-    script.last_frame = 10;
+    script.captures = {top_frame, end_frame};
+    script.last_frame = end_frame + 2;
+    int frame = 0;
     const test::WindowRun run = test::run_scripted_window(
-        [&](GuiCtx& ctx) { voice_music_window(app, ctx, open, requests); }, script);
+        [&](GuiCtx& ctx) {
+            voice_music_window(app, ctx, open, requests);
+            if (frame++ != top_frame) return;
+            ImGuiWindow* page = find_child_window(window_title, "models");
+            ASSERT_NE(page, nullptr);
+            ImGui::SetScrollY(page, page->ScrollMax.y);
+        },
+        script);
     ASSERT_EQ(run.exit_code, 0);
     EXPECT_TRUE(open);
-    test::expect_window_matches_golden("voice-music-window", run.pictures.at(8));
+    EXPECT_FALSE(requests.install || requests.test_again || requests.repair_ai ||
+                 requests.remove_old_python);
+    test::expect_window_matches_golden("voice-music-window", run.pictures.at(top_frame));
+    test::expect_window_matches_golden("voice-music-window-end", run.pictures.at(end_frame));
 }
 
 }  // namespace

@@ -63,8 +63,14 @@ std::size_t count_of(const std::string& texts, std::string_view text) {
 
 // The cards' titles in the order the page lists them.
 constexpr std::string_view page_titles[] = {
-    "Kokoro 82M",       "OmniVoice",         "Computer voice (built in)", "Kitten TTS nano 0.8",
-    "Chatterbox",       "HeartMuLa oss 3B",  "YuE2 3B",                   "Built-in composer",
+    "Kokoro 82M",
+    "OmniVoice",
+    "Computer voice (built in)",
+    "Kitten TTS nano 0.8",
+    "Chatterbox",
+    "HeartMuLa oss 3B",
+    "YuE2 3B",
+    "Built-in composer",
     "ACE-Step 1.5",
 };
 
@@ -288,8 +294,7 @@ TEST(VoiceMusicPage, CardsShowTheirFitLicenceAndWhatCanBeDone) {
         for (const std::string& key : c.installing)
             app.tasks.push_back(Task{"Installing…", key});
         std::optional<std::string> request;
-        const std::string texts =
-            ui.logged_texts([&] { voice_music_page(app, ui.ctx, request); });
+        const std::string texts = ui.logged_texts([&] { voice_music_page(app, ui.ctx, request); });
         const std::map<std::string, std::string> cards = card_texts(texts);
         ASSERT_EQ(cards.size(), std::size(page_titles)) << texts;
         for (const auto& [title, action] : c.actions) {
@@ -343,8 +348,8 @@ TEST(VoiceMusicPage, InstallButtonsAskForTheirModelReplacingAnEarlierRequest) {
     // Installed, built in or set up by hand: no button to press.
     app.installed_models["kokoro"] = true;
     request.reset();
-    for (const auto& [id, label] : {std::pair{"kokoro", "⬇ Install"}, {"system", "⬇ Install"},
-                                    {"acestep", "⬇ Install"}}) {
+    for (const auto& [id, label] :
+         {std::pair{"kokoro", "⬇ Install"}, {"system", "⬇ Install"}, {"acestep", "⬇ Install"}}) {
         click_in_card(id, label);
         ui.frame(page);
         EXPECT_FALSE(request) << id;
@@ -403,8 +408,7 @@ TEST(VoiceMusicPage, TheInstallLogShowsItsLastEightLinesWhileAnInstallRuns) {
         const std::filesystem::path log = ai_dir() / "install.log";
         std::filesystem::remove(log);
         if (c.log) test::write_file(log, *c.log);
-        const std::string texts =
-            ui.logged_texts([&] { voice_music_page(app, ui.ctx, request); });
+        const std::string texts = ui.logged_texts([&] { voice_music_page(app, ui.ctx, request); });
         const std::size_t heading = texts.find("Install log");
         ASSERT_NE(heading, std::string::npos) << texts;
         std::string under;

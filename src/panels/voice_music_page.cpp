@@ -144,7 +144,7 @@ void card_licence_row(const AiModel& model, const std::optional<ModelFit>& fit) 
     ImGui::PopFont();
 }
 
-void card_action_row(EditorApp& app, GuiCtx& ctx, const AiModel& model,
+void card_action_row(const EditorApp& app, GuiCtx& ctx, const AiModel& model,
                      const std::optional<ModelFit>& fit, bool installed,
                      std::optional<std::string>& install) {
     if (built_in_model(model)) {
@@ -174,7 +174,7 @@ void card_action_row(EditorApp& app, GuiCtx& ctx, const AiModel& model,
     if (web_link(about)) (void)open_web_page(model.home);
 }
 
-void model_card(EditorApp& app, GuiCtx& ctx, const AiModel& model,
+void model_card(const EditorApp& app, GuiCtx& ctx, const AiModel& model,
                 std::optional<std::string>& install) {
     // Every card's buttons and link share labels: the model's id sets them apart.
     ImGui::PushID(model.id.data(), model.id.data() + model.id.size());

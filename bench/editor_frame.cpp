@@ -10,10 +10,15 @@
 // its zoom bar). A frame's time is the window runner's frame interval: its own work from ImGui's
 // new frame through the OpenGL drawing and the buffer swap, waits for input excluded. The line
 // before the last gives the add panel's, the timeline's and the inspector's own time (their
-// hooks: widgets and painting, before ImGui renders); the last line is the editor's median frame
-// over the board view's.
-// TAV_BENCH_FRAME=out.png keeps the editor's last timed frame. Without a display it runs itself
+// hooks: widgets and painting, before ImGui renders).
+// A second run selects nothing: the right panel shows the settings page with its ten sections
+// open and the hand preview swaying, and the pointer crosses the board one unit a frame with no
+// button down; it is timed the same way against the board view alone. The last line is the
+// larger of the two ratios of medians, editor over board view.
+// TAV_BENCH_FRAME=out.png keeps the editor's last timed frame of the drag (and out-settings.png
+// that of the settings page). Without a display it runs itself
 // again under Xvfb (tools/with-display).
+#include <algorithm>
 #include <chrono>
 #include <cstddef>
 #include <cstdio>
@@ -26,6 +31,8 @@
 #include <vector>
 
 #include <fmt/core.h>
+#include <imgui.h>
+#include <imgui_internal.h>
 
 #include "app/board_geometry.h"
 #include "app/board_pointer.h"
@@ -36,7 +43,9 @@
 #include "gfx/png.h"
 #include "panels/add_panel.h"
 #include "panels/editor_drawing.h"
+#include "panels/inspector_panel.h"
 #include "panels/item_inspector.h"
+#include "panels/settings_page.h"
 #include "panels/window_runner.h"
 #include "render/element_size.h"
 
@@ -55,6 +64,8 @@ constexpr int settle_frames = 10;
 // Steps of one unit before the timed ones, past ImGui's drag threshold.
 constexpr int lead_steps = 30;
 constexpr int timed_steps = 100;
+// How far the settings page scrolls: the hand preview shows in the default window.
+constexpr float hand_preview_scroll = 560.0f;
 // Frames: settle, move onto the item, press, steps, release, two after.
 constexpr int press_frame = settle_frames + 1;
 constexpr int first_step_frame = press_frame + 1;
@@ -86,6 +97,26 @@ std::optional<Vec2> grab_point(const EditorApp& app, GuiCtx& ctx, float& pixels_
     return best;
 }
 
+// Item 2 dragged with its inspector open, or nothing selected and the pointer crossing the board.
+enum class Scene { drag, settings };
+
+// The board's middle row, its left end: the settings scene's pointer crosses from there.
+std::optional<Vec2> crossing_start(const EditorApp& app, GuiCtx& ctx, float& pixels_per_unit) {
+    const gfx::Rect board = board_rect(ctx.window_size);
+    const BoardViewport view =
+        make_board_viewport(board, app.view_centre, app.view_zoom, app.project.shape);
+    pixels_per_unit = pixels_per_board_unit(view);
+    return Vec2{board.min.x + 10.0f, (board.min.y + board.max.y) / 2.0f};
+}
+
+// Whether the scene's motion runs: item 2's move drag, or the settings page with no selection
+// and no drag.
+bool scene_running(const EditorApp& app, Scene scene) {
+    if (scene == Scene::settings) return !app.selection && !app.board_drag;
+    const auto* move = app.board_drag ? std::get_if<MoveDrag>(&*app.board_drag) : nullptr;
+    return move != nullptr && move->index == dragged;
+}
+
 // The grid project with the dragged item a "Big number" card twice as wide as the drawings, its
 // render ready in the frame cache; none when its frame can't be written.
 std::optional<Project> card_grid_project() {
@@ -100,11 +131,11 @@ std::optional<Project> card_grid_project() {
 
 enum class Body { editor, board_alone };
 
-// The timed drag frames in milliseconds: each frame's own work, and of it the frame's body (the
+// The timed frames in milliseconds: each frame's own work, and of it the frame's body (the
 // editor's steps or the board panel alone, with ImGui's widgets and the board's painting); the
 // rest is ImGui's render, tessellating, the OpenGL drawing and the swap. Of the body, the add
-// panel's and the timeline's hooks (none drawn with the board alone).
-struct DragFrames {
+// panel's, the timeline's and the right panel's hooks (none drawn with the board alone).
+struct TimedFrames {
     std::vector<double> frame;
     std::vector<double> body;
     std::vector<double> add_panel;
@@ -128,14 +159,14 @@ PanelHook timed(PanelHook hook, std::vector<double>& times, const int& frame) {
     };
 }
 
-// None, with the reason on standard error, when the drag could not be timed. The last timed
+// None, with the reason on standard error, when the frames could not be timed. The last timed
 // frame's picture goes to `picture_out` when given.
-std::optional<DragFrames> time_drag(const Project& project, Body body,
-                                    const std::optional<std::string>& picture_out) {
+std::optional<TimedFrames> time_frames(const Project& project, Scene scene, Body body,
+                                       const std::optional<std::string>& picture_out) {
     EditorApp app;
     app.project = project;
     app.committed = project;
-    app.selection = dragged;
+    if (scene == Scene::drag) app.selection = dragged;
     std::vector<double> intervals(last_frame + 1, 0.0);
     std::vector<double> bodies(last_frame + 1, 0.0);
     std::vector<double> add_panel_times(last_frame + 1, 0.0);
@@ -149,10 +180,10 @@ std::optional<DragFrames> time_drag(const Project& project, Body body,
     drawing.inspector = timed(std::move(drawing.inspector), inspector_times, number);
     BoardGesture gesture;
 
-    std::optional<Vec2> grab;
+    std::optional<Vec2> grab;  // where the pointer comes in
     float pixels_per_unit = 1;
     int frames = 0;
-    int frames_moving = 0;  // timed frames with the item's move drag running
+    int frames_moving = 0;  // timed frames with the scene's motion running
     WindowHooks hooks;
     hooks.frame = [&](GuiCtx& ctx) {
         number = frames++;
@@ -163,17 +194,27 @@ std::optional<DragFrames> time_drag(const Project& project, Body body,
             // The sections show open from the next frame on.
             if (number == 0) {
                 open_add_sections();
-                open_inspector_sections();
+                if (scene == Scene::drag) {
+                    open_inspector_sections();
+                } else {
+                    open_settings_sections();
+                }
             }
+            // The settings page scrolls down to the hand preview once its sections are open.
+            ImGuiWindow* page = right_panel_scroll_window();
+            if (number == 1 && scene == Scene::settings && page != nullptr)
+                ImGui::SetScrollY(page, hand_preview_scroll);
+
         } else {
             board_alone(app, ctx, gesture);
         }
         bodies[number] = ms_since(started);
-        if (number == settle_frames - 1) grab = grab_point(app, ctx, pixels_per_unit);
+        if (number == settle_frames - 1) {
+            grab = scene == Scene::drag ? grab_point(app, ctx, pixels_per_unit)
+                                        : crossing_start(app, ctx, pixels_per_unit);
+        }
         const int step = number - first_step_frame + 1;
-        const auto* move = app.board_drag ? std::get_if<MoveDrag>(&*app.board_drag) : nullptr;
-        if (step > lead_steps && step <= lead_steps + timed_steps && move != nullptr &&
-            move->index == dragged)
+        if (step > lead_steps && step <= lead_steps + timed_steps && scene_running(app, scene))
             ++frames_moving;
         if (number >= last_frame || (number >= settle_frames && !grab)) ctx.close = true;
         if (ctx.screenshot && picture_out) {
@@ -185,12 +226,12 @@ std::optional<DragFrames> time_drag(const Project& project, Body body,
     hooks.script = [&](int number, WindowEvents& events) {
         if (!grab) return;
         if (number == settle_frames) events.pointer_moved(*grab);
-        if (number == press_frame) events.button(0, true);
+        if (number == press_frame && scene == Scene::drag) events.button(0, true);
         if (number >= first_step_frame && number < release_frame) {
             const auto step = static_cast<float>(number - first_step_frame + 1);
             events.pointer_moved(*grab + Vec2{step * pixels_per_unit, 0});
         }
-        if (number == release_frame) events.button(0, false);
+        if (number == release_frame && scene == Scene::drag) events.button(0, false);
     };
     // The editor's textures belong to the window's store.
     hooks.exit = [&app] { app.textures = {}; };
@@ -200,8 +241,8 @@ std::optional<DragFrames> time_drag(const Project& project, Body body,
         return std::nullopt;
     }
     if (frames_moving != timed_steps) {
-        fmt::print(stderr, "The drag ran in {} of the {} timed frames.\n", frames_moving,
-                   timed_steps);
+        fmt::print(stderr, "The {} ran in {} of the {} timed frames.\n",
+                   scene == Scene::drag ? "drag" : "settings page", frames_moving, timed_steps);
         return std::nullopt;
     }
     // Frame n's work is reported to frame n + 1.
@@ -209,8 +250,8 @@ std::optional<DragFrames> time_drag(const Project& project, Body body,
     const auto timed_part = [first](const std::vector<double>& all) {
         return std::vector<double>(all.begin() + first, all.begin() + first + timed_steps);
     };
-    return DragFrames{timed_part(intervals), timed_part(bodies), timed_part(add_panel_times),
-                      timed_part(timeline_times), timed_part(inspector_times)};
+    return TimedFrames{timed_part(intervals), timed_part(bodies), timed_part(add_panel_times),
+                       timed_part(timeline_times), timed_part(inspector_times)};
 }
 
 }  // namespace
@@ -225,13 +266,27 @@ int main(int, char** argv) {
     const Project& project = *project_made;
     std::optional<std::string> picture_out;
     if (const char* out = std::getenv("TAV_BENCH_FRAME")) picture_out = out;
-    const auto editor = time_drag(project, Body::editor, picture_out);
-    const auto board = editor ? time_drag(project, Body::board_alone, std::nullopt) : std::nullopt;
+    std::optional<std::string> settings_picture_out;
+    if (picture_out) {
+        settings_picture_out =
+            std::filesystem::path(*picture_out).replace_extension().string() + "-settings.png";
+    }
+    const auto editor = time_frames(project, Scene::drag, Body::editor, picture_out);
+    const auto board =
+        editor ? time_frames(project, Scene::drag, Body::board_alone, std::nullopt) : std::nullopt;
+    const auto settings =
+        board ? time_frames(project, Scene::settings, Body::editor, settings_picture_out)
+              : std::nullopt;
+    const auto settings_board =
+        settings ? time_frames(project, Scene::settings, Body::board_alone, std::nullopt)
+                 : std::nullopt;
     std::error_code error;
     std::filesystem::remove_all(*folder, error);
-    if (!editor || !board) return 1;
+    if (!settings_board) return 1;
     const double editor_ms = median(editor->frame);
     const double board_ms = median(board->frame);
+    const double settings_ms = median(settings->frame);
+    const double settings_board_ms = median(settings_board->frame);
     fmt::print("{} items, item {} dragged one unit a frame: medians of {} frames\n",
                project.elements.size(), dragged, timed_steps);
     fmt::print(
@@ -244,5 +299,12 @@ int main(int, char** argv) {
         "inspector (a card, five sections open) {:.2f} ms\n",
         median(editor->add_panel), project.elements.size(), median(editor->timeline),
         median(editor->inspector));
-    fmt::print("editor_frame: {:.3f} (goal: at most 1.5)\n", editor_ms / board_ms);
+    fmt::print(
+        "nothing selected, the pointer crossing the board: editor {:.2f} ms (settings page, ten "
+        "sections open, {:.2f} ms), board view alone {:.2f} ms\n",
+        settings_ms, median(settings->inspector), settings_board_ms);
+    const double drag_ratio = editor_ms / board_ms;
+    const double settings_ratio = settings_ms / settings_board_ms;
+    fmt::print("ratios: drag {:.3f}, settings page {:.3f}\n", drag_ratio, settings_ratio);
+    fmt::print("editor_frame: {:.3f} (goal: at most 1.5)\n", std::max(drag_ratio, settings_ratio));
 }

@@ -1,8 +1,12 @@
 #include "panels/inspector_panel.h"
 
+#include <cstddef>
+
 #include <imgui.h>
 
+#include "app/editing_layout.h"
 #include "panels/item_inspector.h"
+#include "panels/panel_window.h"
 #include "panels/settings_page.h"
 
 namespace tav {
@@ -30,6 +34,11 @@ void right_panel_page(EditorApp& app, GuiCtx& ctx) {
             break;
     }
     ImGui::PopID();
+}
+
+ImGuiWindow* right_panel_scroll_window() {
+    return find_child_window(editing_panels[static_cast<std::size_t>(EditingPanel::inspector)].id,
+                             right_panel_scroll);
 }
 
 }  // namespace tav

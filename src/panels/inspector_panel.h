@@ -5,6 +5,8 @@
 #include "app/editor_app.h"
 #include "app/gui_ctx.h"
 
+struct ImGuiWindow;
+
 namespace tav {
 
 // The right panel's two pages, each drawn in its own ImGui id scope so that the widget state of
@@ -25,5 +27,9 @@ void inspector_panel(EditorApp& app, GuiCtx& ctx);
 
 // The page right_page chooses, inside that page's id scope.
 void right_panel_page(EditorApp& app, GuiCtx& ctx);
+
+// The right panel's scroll area once the editor has drawn it, else null: for windows and
+// benchmarks that scroll the page.
+ImGuiWindow* right_panel_scroll_window();
 
 }  // namespace tav

@@ -18,9 +18,9 @@
 #include "tests/app/offline_engines.h"
 
 namespace tav {
-namespace settings_rules_test {
+namespace {
 
-constexpr float not_a_number = std::numeric_limits<float>::quiet_NaN();
+constexpr float nan_secs = std::numeric_limits<float>::quiet_NaN();
 constexpr Rgb dark_ink{34, 34, 40};
 constexpr Rgb light_ink{245, 245, 240};
 constexpr Rgb red{200, 30, 30};
@@ -56,7 +56,7 @@ TEST(SettingsRules, TheLengthLineCountsItemsAndTheLongerOfTimelineAndVoice) {
     broken.end_hold_secs = -50.0f;
 
     Project nan_hold = new_project();
-    nan_hold.end_hold_secs = not_a_number;
+    nan_hold.end_hold_secs = nan_secs;
 
     const struct {
         const char* what;
@@ -423,7 +423,7 @@ TEST(SettingsRules, StoredValuesComeIntoTheirWidgetsRanges) {
     } cases[] = {
         {3.0f, {1.5f, 0.37f}, 25.0f, 2.0f, {1.0f, 0.37f}, 20.0f},
         {0.1f, {-0.2f, 2.0f}, -1.0f, 0.5f, {0.0f, 1.0f}, 0.0f},
-        {not_a_number, {not_a_number, 0.5f}, not_a_number, 0.5f, {0.0f, 0.5f}, 0.0f},
+        {nan_secs, {nan_secs, 0.5f}, nan_secs, 0.5f, {0.0f, 0.5f}, 0.0f},
         {1.25f, {0.08f, 0.08f}, 2.0f, 1.25f, {0.08f, 0.08f}, 2.0f},
     };
     for (const auto& c : cases) {
@@ -442,5 +442,5 @@ TEST(SettingsRules, StoredValuesComeIntoTheirWidgetsRanges) {
     EXPECT_EQ(without_picture, new_project());
 }
 
-}  // namespace settings_rules_test
+}  // namespace
 }  // namespace tav

@@ -25,7 +25,7 @@
 #include "tests/platform/test_files.h"
 
 namespace tav {
-namespace voice_music_jobs_test {
+namespace {
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
@@ -345,5 +345,5 @@ TEST_F(WebPage, WithoutALauncherNothingOpens) {
     EXPECT_FALSE(open_web_page("https://example.org"));
 }
 
-}  // namespace voice_music_jobs_test
+}  // namespace
 }  // namespace tav

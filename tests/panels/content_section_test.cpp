@@ -30,10 +30,6 @@
 namespace tav {
 namespace {
 
-bool has_text(const std::string& texts, std::string_view text) {
-    return texts.find(text) != std::string::npos;
-}
-
 Element content_item(Kind kind) {
     Element element;
     element.id = 7;
@@ -129,9 +125,9 @@ TEST(ContentSection, EachKindShowsItsNoteAndOnlyDrawingsHaveAFill) {
         ContentRun run(c.kind);
         const std::string texts = run.frame();
         for (const std::string_view text : c.shown)
-            EXPECT_TRUE(has_text(texts, text)) << text << " in: " << texts;
+            EXPECT_TRUE(test::logged_has(texts, text)) << text << " in: " << texts;
         for (const std::string_view text : c.hidden)
-            EXPECT_FALSE(has_text(texts, text)) << text;
+            EXPECT_FALSE(test::logged_has(texts, text)) << text;
         // The common rows, in order, for every kind.
         std::size_t at = 0;
         for (const char* text : {"Ink", "Size", "Position", "x 0", "y 0", "Rotation", "0°", "⟲ 90°",
@@ -275,8 +271,8 @@ TEST(ContentSection, AnAnchorOffTheDragRangeReadsAsItIs) {
     ContentRun run(Drawing{"lightbulb"});
     run.element().anchor = {1.5f, 1.2f};
     const std::string texts = run.frame();
-    EXPECT_TRUE(has_text(texts, "x 150%")) << texts;
-    EXPECT_TRUE(has_text(texts, "y 120%")) << texts;
+    EXPECT_TRUE(test::logged_has(texts, "x 150%")) << texts;
+    EXPECT_TRUE(test::logged_has(texts, "y 120%")) << texts;
     EXPECT_EQ(run.element().anchor, (Vec2{1.5f, 1.2f}));
 }
 
@@ -286,7 +282,7 @@ TEST(CardRows, AMissingFieldShowsEmptyAndIsAddedOnlyOnceTyped) {
     for (const char* text :
          {"One number that counts up, with a line saying what it means.", "Number", "87%",
           "What it means", "Small print", "Optional source or context"})
-        EXPECT_TRUE(has_text(texts, text)) << text << " in: " << texts;
+        EXPECT_TRUE(test::logged_has(texts, text)) << text << " in: " << texts;
 
     const CardField& note = CARD_KINDS[1].fields[2];
     ASSERT_EQ(note.key, "note");
@@ -316,8 +312,8 @@ TEST(CardRows, TheFirstFieldTakesTheFocusRequest) {
 TEST(CardRows, AChoiceShowsItsFirstOptionWhileEmptyAndStoresTheOneChosen) {
     ContentRun run(card_item({{"title", "Leaves"}}, "chart"));
     const std::string texts = run.frame();
-    EXPECT_TRUE(has_text(texts, "Style")) << texts;
-    EXPECT_TRUE(has_text(texts, "auto")) << texts;
+    EXPECT_TRUE(test::logged_has(texts, "Style")) << texts;
+    EXPECT_TRUE(test::logged_has(texts, "auto")) << texts;
     ImGui::ActivateItem(ImHashStr("##choice", 0, run.item_widget_id("style")));
     run.frame();
     run.frame();
@@ -343,7 +339,7 @@ TEST(CardRows, AnHtmlCardOffersNoConversionAndAnUnknownTemplateIsEditedAsHtml) {
         SCOPED_TRACE(c.template_key);
         ContentRun run(card_item({{"value", "12"}}, c.template_key));
         const std::string texts = run.frame();
-        EXPECT_EQ(has_text(texts, "Edit as HTML"), c.offered) << texts;
+        EXPECT_EQ(test::logged_has(texts, "Edit as HTML"), c.offered) << texts;
         std::size_t at = 0;
         for (const std::string_view label : c.labels) {
             const std::size_t found = texts.find(label, at);
@@ -359,11 +355,11 @@ TEST(CardRows, ShowsFontLayoutWidthAndTheCardsFont) {
     ContentRun run(card_item({}));
     std::string texts = run.frame();
     for (const char* text : {"Animate", "Font", "Clean", "Layout width", "900 px"})
-        EXPECT_TRUE(has_text(texts, text)) << text << " in: " << texts;
+        EXPECT_TRUE(test::logged_has(texts, text)) << text << " in: " << texts;
     std::get<Web>(run.element().kind).card.font = "Typewriter";
     texts = run.frame();
-    EXPECT_TRUE(has_text(texts, "Typewriter")) << texts;
-    EXPECT_FALSE(has_text(texts, "Clean")) << texts;
+    EXPECT_TRUE(test::logged_has(texts, "Typewriter")) << texts;
+    EXPECT_FALSE(test::logged_has(texts, "Clean")) << texts;
 }
 
 TEST(CardRows, TheRenderStateLineFollowsTheFrameCache) {
@@ -403,7 +399,7 @@ TEST(CardRows, TheRenderStateLineFollowsTheFrameCache) {
         if (c.state) set_card_render(key, *c.state);
         run.ui.ctx.repaint_at.reset();
         const std::string texts = run.frame();
-        EXPECT_TRUE(has_text(texts, c.line)) << texts;
+        EXPECT_TRUE(test::logged_has(texts, c.line)) << texts;
         if (c.colour) {
             EXPECT_TRUE(drew_in_colour(*c.colour));
         }
@@ -418,7 +414,7 @@ TEST(ContentSection, AFocusRequestOnADrawingOpensContentOnly) {
     run.app.open_content_section = true;
     const std::string texts = run.ui.logged_texts([&] { item_inspector(run.app, run.ui.ctx, 0); });
     EXPECT_FALSE(run.app.open_content_section) << "used up";
-    EXPECT_TRUE(has_text(texts, "Drawn line by line, then coloured in.")) << texts;
+    EXPECT_TRUE(test::logged_has(texts, "Drawn line by line, then coloured in.")) << texts;
     EXPECT_EQ(ImGui::GetActiveID(), 0u);
     ImGuiWindow* window = ImGui::FindWindowByName("panel");
     for (const std::string_view title :

@@ -69,10 +69,6 @@ std::string body_texts(test::HeadlessUi& ui, EditorApp& app) {
     return texts;
 }
 
-bool shows(const std::string& texts, const std::string& text) {
-    return texts.find(text) != std::string::npos;
-}
-
 TEST(ExportWindowBody, NotesFollowTheKindTheToolsAndTheSoundtrack) {
     const std::string ffmpeg_note = "The first MP4 fetches ffmpeg (about 100 MB) by itself.";
     const std::string sound_note = "Your voice-overs and music go into the video too.";
@@ -108,11 +104,12 @@ TEST(ExportWindowBody, NotesFollowTheKindTheToolsAndTheSoundtrack) {
         for (const char* always :
              {"Shape", "Save as", "MP4 video", "Animated GIF", "Frame pictures (PNG folder)",
               "It saves in the background, so you can keep working.", "Choose where to save…"})
-            EXPECT_TRUE(shows(texts, always)) << always << " in " << texts;
-        EXPECT_EQ(shows(texts, ffmpeg_note), c.ffmpeg_shown) << texts;
-        EXPECT_EQ(shows(texts, sound_note), c.sound_shown) << texts;
+            EXPECT_TRUE(test::logged_has(texts, always)) << always << " in " << texts;
+        EXPECT_EQ(test::logged_has(texts, ffmpeg_note), c.ffmpeg_shown) << texts;
+        EXPECT_EQ(test::logged_has(texts, sound_note), c.sound_shown) << texts;
         for (const char* quality : {"Quality", "720p", "1080p", "4K"})
-            EXPECT_EQ(shows(texts, quality), c.quality_shown) << quality << " in " << texts;
+            EXPECT_EQ(test::logged_has(texts, quality), c.quality_shown)
+                << quality << " in " << texts;
     }
 }
 
@@ -141,10 +138,10 @@ TEST(ExportWindowBody, ShowsTheLengthAndWarnsOfShortsLimitsForPhoneShapesOnly) {
         app.project.end_hold_secs = c.length;
         app.export_shape_list = c.ticked;
         const std::string texts = body_texts(ui, app);
-        EXPECT_TRUE(shows(texts, c.length_line)) << texts;
-        EXPECT_EQ(shows(texts, warning_end), c.warning != nullptr) << texts;
+        EXPECT_TRUE(test::logged_has(texts, c.length_line)) << texts;
+        EXPECT_EQ(test::logged_has(texts, warning_end), c.warning != nullptr) << texts;
         if (c.warning) {
-            EXPECT_TRUE(shows(texts, c.warning)) << texts;
+            EXPECT_TRUE(test::logged_has(texts, c.warning)) << texts;
         }
     }
 }
@@ -174,8 +171,8 @@ TEST(ExportWindowBody, TheRefitNoteShowsWhenAShapeDiffersFromTheProjects) {
         app.project.shape = c.own;
         app.export_shape_list = c.ticked;
         const std::string texts = body_texts(ui, app);
-        EXPECT_TRUE(shows(texts, c.note)) << texts;
-        EXPECT_EQ(shows(texts, refit), c.refit_shown) << texts;
+        EXPECT_TRUE(test::logged_has(texts, c.note)) << texts;
+        EXPECT_EQ(test::logged_has(texts, refit), c.refit_shown) << texts;
     }
 }
 
@@ -241,11 +238,7 @@ TEST(ExportWindowBody, ItsButtonAsksForATargetAndItsCloseButtonClosesIt) {
     EXPECT_TRUE(run.open);
 
     // Along the title bar from the right, the first item is its close button.
-    const float title = window.Pos.y + window.TitleBarHeight() / 2.0f;
-    const auto bar = run.ui.items_along({window.Pos.x + window.Size.x - 1.0f, title},
-                                        {window.Pos.x, title}, [&] { run.draw(); });
-    ASSERT_FALSE(bar.empty());
-    run.ui.click(bar.front().middle(), [&] { run.draw(); });
+    ASSERT_TRUE(run.ui.click_title_bar_close(window, [&] { run.draw(); }));
     EXPECT_FALSE(run.open);
 }
 

@@ -39,10 +39,6 @@ constexpr gfx::Rect tile_rect{{10.0f, 20.0f}, {88.0f, 82.0f}};  // 78 × 62
 constexpr gfx::Color32 accent_colour{232, 112, 46, 255};
 constexpr gfx::Color32 grey_glyph{120, 120, 120, 255};
 
-bool hand_texts_have(const std::string& texts, std::string_view text) {
-    return texts.find(text) != std::string::npos;
-}
-
 // The text a galley shows, as UTF-32.
 std::u32string galley_text(const gfx::TextShape& text) {
     std::u32string shown;
@@ -290,17 +286,17 @@ TEST(HandSection, WithoutAPenOnlyTheTilesAndOptionsShow) {
     HandRun run;
     run.app.project.hand = Pen::None;
     std::string texts = run.frame(3.0);
-    EXPECT_TRUE(hand_texts_have(texts, "Hold")) << texts;
-    EXPECT_TRUE(hand_texts_have(texts, "No hand")) << texts;
-    EXPECT_TRUE(hand_texts_have(texts, "Size")) << texts;
+    EXPECT_TRUE(test::logged_has(texts, "Hold")) << texts;
+    EXPECT_TRUE(test::logged_has(texts, "No hand")) << texts;
+    EXPECT_TRUE(test::logged_has(texts, "Size")) << texts;
     for (const std::string_view row : {"Left-handed", "Shadow", "Skin"})
-        EXPECT_FALSE(hand_texts_have(texts, row)) << row;
+        EXPECT_FALSE(test::logged_has(texts, row)) << row;
     EXPECT_FALSE(run.ui.ctx.repaint_at) << "no preview keeps moving";
 
     run.app.project.hand = Pen::Pencil;
     texts = run.frame(3.0);
     for (const std::string_view row : {"Left-handed", "Shadow", "Skin"})
-        EXPECT_TRUE(hand_texts_have(texts, row)) << row;
+        EXPECT_TRUE(test::logged_has(texts, row)) << row;
     ASSERT_TRUE(run.ui.ctx.repaint_at);
     EXPECT_DOUBLE_EQ(*run.ui.ctx.repaint_at, 3.06);
 }
@@ -324,7 +320,7 @@ TEST(HandSection, PickingATileBringsTheHandBack) {
         EXPECT_EQ(run.app.project.hand_look, c.look);
         EXPECT_EQ(run.app.project.hand_asset, c.asset);
         EXPECT_TRUE(run.app.tasks.empty()) << "no engine download for these";
-        EXPECT_TRUE(hand_texts_have(run.frame(), "Left-handed"));
+        EXPECT_TRUE(test::logged_has(run.frame(), "Left-handed"));
         EXPECT_TRUE(run.ui.ctx.repaint_at) << "the preview is back";
     }
 }
@@ -409,9 +405,9 @@ TEST(HandSection, NotesAndRowsFollowTheLook) {
         run.app.project.hand_photo = c.photo;
         const std::string texts = run.frame();
         for (const std::string_view text : c.shown)
-            EXPECT_TRUE(hand_texts_have(texts, text)) << text << "\n" << texts;
+            EXPECT_TRUE(test::logged_has(texts, text)) << text << "\n" << texts;
         for (const std::string_view text : c.hidden)
-            EXPECT_FALSE(hand_texts_have(texts, text)) << text << "\n" << texts;
+            EXPECT_FALSE(test::logged_has(texts, text)) << text << "\n" << texts;
         EXPECT_TRUE(run.app.tasks.empty()) << "drawing starts no download";
     }
 }
@@ -424,9 +420,9 @@ TEST(HandSection, StoredValuesComeIntoRangeWhenDrawn) {
     const std::string texts = run.frame();
     EXPECT_EQ(run.app.project.hand_size, 2.0f);
     EXPECT_EQ(run.app.project.hand_photo->tip, (Vec2{1.0f, 0.0f}));
-    EXPECT_TRUE(hand_texts_have(texts, "2.00")) << texts;
-    EXPECT_TRUE(hand_texts_have(texts, "x 100%")) << texts;
-    EXPECT_TRUE(hand_texts_have(texts, "y 0%")) << texts;
+    EXPECT_TRUE(test::logged_has(texts, "2.00")) << texts;
+    EXPECT_TRUE(test::logged_has(texts, "x 100%")) << texts;
+    EXPECT_TRUE(test::logged_has(texts, "y 0%")) << texts;
 
     run.app.project.hand_size = std::numeric_limits<float>::quiet_NaN();
     run.frame();

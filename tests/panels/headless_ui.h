@@ -27,6 +27,11 @@ struct MetItem {
     Vec2 middle() const { return (first + last) / 2.0f; }
 };
 
+// Whether the texts a frame logged hold `text`.
+inline bool logged_has(std::string_view texts, std::string_view text) {
+    return texts.find(text) != std::string_view::npos;
+}
+
 class HeadlessUi : public HeadlessPanels {
   public:
     explicit HeadlessUi(Vec2 display = {400, 600}) {
@@ -87,6 +92,18 @@ class HeadlessUi : public HeadlessPanels {
         // The pointer leaves, so the next frame starts with nothing hovered.
         frame(body);
         return met;
+    }
+
+    // Clicks the first item met along `window`'s title bar from the right, its close button.
+    // Returns false when the bar has no item.
+    template <typename Body>
+    bool click_title_bar_close(const ImGuiWindow& window, Body body) {
+        const float title = window.Pos.y + window.TitleBarHeight() / 2.0f;
+        const auto bar =
+            items_along({window.Pos.x + window.Size.x - 1.0f, title}, {window.Pos.x, title}, body);
+        if (bar.empty()) return false;
+        click(bar.front().middle(), body);
+        return true;
     }
 
     // Clicks the widget labelled `label` in the window `window` in the next frame, as keyboard

@@ -97,9 +97,7 @@ TEST(InspectorWindow, TheStartersTextWithEverySectionOpen) {
                        voice_over_section_title, order_section_title},
                       {page_frame, scrolled_page_frame}, 1000, [](int frame) {
                           if (frame != page_frame) return;
-                          ImGuiWindow* page = find_child_window(
-                              editing_panels[static_cast<std::size_t>(EditingPanel::inspector)].id,
-                              right_panel_scroll);
+                          ImGuiWindow* page = right_panel_scroll_window();
                           ASSERT_NE(page, nullptr);
                           ImGui::SetScrollY(page, page->ScrollMax.y);
                       });

@@ -139,10 +139,6 @@ struct MotionSections {
     }
 };
 
-bool logged_has(const std::string& texts, std::string_view text) {
-    return texts.find(text) != std::string::npos;
-}
-
 TEST(AnimationSection, TheEntranceListOffersTheRevealsOfTheItemsKind) {
     const std::set<Reveal> letters{Reveal::Typewriter, Reveal::WordByWord, Reveal::Cascade};
     const struct {
@@ -179,7 +175,7 @@ TEST(AnimationSection, AnEntranceNotOfferedForTheKindStillShowsItsLabel) {
     Element element = motion_item(Drawing{"Rocket"});
     element.reveal = Reveal::Typewriter;
     const std::string texts = run.ui.logged_texts([&] { animation_section(element, run.ui.ctx); });
-    EXPECT_TRUE(logged_has(texts, "{ Typewriter (letter by letter) }")) << texts;
+    EXPECT_TRUE(test::logged_has(texts, "{ Typewriter (letter by letter) }")) << texts;
 }
 
 TEST(AnimationSection, ChoosingAnEntryWritesItsField) {
@@ -213,13 +209,13 @@ TEST(AnimationSection, TheExitAngleRowShowsOnlyForTheAngledExitAndItsAngleIsKept
     element.exit_angle = 120.0f;
     const auto body = [&] { animation_section(element, run.ui.ctx); };
     std::string texts = run.ui.logged_texts(body);
-    EXPECT_TRUE(logged_has(texts, "| Exit angle | { 120° }")) << texts;
+    EXPECT_TRUE(test::logged_has(texts, "| Exit angle | { 120° }")) << texts;
 
     // The list scrolls to the current exit; entries out of its view take no clicks.
     run.choose("motion_grid", "##exit", "Wipe away", body);
     EXPECT_EQ(element.exit, Exit::Erase);
     texts = run.ui.logged_texts(body);
-    EXPECT_FALSE(logged_has(texts, "Exit angle")) << texts;
+    EXPECT_FALSE(test::logged_has(texts, "Exit angle")) << texts;
     EXPECT_EQ(element.exit_angle, 120.0f);
 }
 
@@ -399,7 +395,7 @@ TEST(VoiceOverSection, AnItemLeftUntouchedHasNoNarrationAfterward) {
         element.narration = c.narration;
         std::string_view action;
         const std::string texts = run.ui.logged_texts([&] { voice_over_section(element, action); });
-        EXPECT_TRUE(logged_has(texts, "{ Computer voice (built in) }")) << texts;
+        EXPECT_TRUE(test::logged_has(texts, "{ Computer voice (built in) }")) << texts;
         EXPECT_FALSE(element.narration.has_value());
     }
 }
@@ -441,11 +437,11 @@ TEST(VoiceOverSection, TheModelAndVoiceBoxesShowWhatTheNarrationNames) {
         element.narration = script("Hello", c.model, c.voice);
         std::string_view action;
         const std::string texts = run.ui.logged_texts([&] { voice_over_section(element, action); });
-        EXPECT_TRUE(logged_has(texts, "{ " + std::string(c.model_shown) + " }")) << texts;
+        EXPECT_TRUE(test::logged_has(texts, "{ " + std::string(c.model_shown) + " }")) << texts;
         if (c.voice_shown != nullptr) {
-            EXPECT_TRUE(logged_has(texts, "{ " + std::string(c.voice_shown) + " }")) << texts;
+            EXPECT_TRUE(test::logged_has(texts, "{ " + std::string(c.voice_shown) + " }")) << texts;
         } else {
-            EXPECT_FALSE(logged_has(texts, c.voice)) << texts;
+            EXPECT_FALSE(test::logged_has(texts, c.voice)) << texts;
         }
         EXPECT_EQ(element.narration->voice, c.voice);
     }
@@ -491,8 +487,8 @@ TEST(VoiceOverSection, RemoveDropsTheClipAndKeepsTheRest) {
     std::string_view action;
     const auto body = [&] { voice_over_section(element, action); };
     std::string texts = run.ui.logged_texts(body);
-    EXPECT_TRUE(logged_has(texts, "✔ 3.4 s")) << texts;
-    EXPECT_TRUE(logged_has(texts, "{ -1.5 s }")) << texts;
+    EXPECT_TRUE(test::logged_has(texts, "✔ 3.4 s")) << texts;
+    EXPECT_TRUE(test::logged_has(texts, "{ -1.5 s }")) << texts;
 
     MotionSections::activate_in_item(element, "Remove");
     run.ui.frame(body);
@@ -502,8 +498,8 @@ TEST(VoiceOverSection, RemoveDropsTheClipAndKeepsTheRest) {
     expected.secs = 0.0f;
     EXPECT_EQ(*element.narration, expected);
     texts = run.ui.logged_texts(body);
-    EXPECT_FALSE(logged_has(texts, "✔")) << texts;
-    EXPECT_FALSE(logged_has(texts, "Remove")) << texts;
+    EXPECT_FALSE(test::logged_has(texts, "✔")) << texts;
+    EXPECT_FALSE(test::logged_has(texts, "Remove")) << texts;
     EXPECT_TRUE(action.empty());
 }
 

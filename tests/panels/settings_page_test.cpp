@@ -46,10 +46,6 @@ using ::testing::Not;
 // The combo list open in the current frame.
 constexpr const char* settings_combo_list = "##Combo_00";
 
-bool settings_has(const std::string& texts, std::string_view text) {
-    return texts.find(text) != std::string::npos;
-}
-
 // The ID of the widget `label` drawn in the panel window's scope `scope` (an ID pushed by number).
 ImGuiID settings_numbered_id(int scope, std::string_view label) {
     ImGuiWindow* window = ImGui::FindWindowByName("panel");
@@ -72,40 +68,38 @@ ImGuiID settings_grid_id(const char* grid, std::string_view label) {
     return ImHashStr(ui_text(label), 0, window->GetIDNoKeepAlive(grid));
 }
 
-// An editor on the starter project and nothing selected, its page drawn in a window tall enough
-// for every section; `open` holds the sections shown open.
-struct SettingsPageRun {
-    test::HeadlessUi ui{{420, 3000}};
+// An editor on the starter project drawing `body` every frame, with the clicks the tests make.
+struct SettingsRun {
+    test::HeadlessUi ui;
     EditorApp app;
-    std::vector<std::string_view> open;
+    std::function<void()> body;
 
-    SettingsPageRun() {
+    explicit SettingsRun(Vec2 size) : ui{size} {
         app.project = starter_project();
         app.committed = app.project;
-        app.ffmpeg_found = true;
     }
-
     std::string frame() {
         return ui.logged_texts([this] { body(); });
     }
-    void body() {
-        for (const std::string_view title : open)
-            set_section_open(title, true);
-        project_settings_page(app, ui.ctx);
-    }
-    // Clicks `id` (of a window drawn before) in the next frame and draws it.
-    std::string click(ImGuiID id) {
+    // Draws a frame, clicks the widget `find` names then, and draws the next frame.
+    template <typename Find>
+    std::string click_found(Find find) {
         frame();
-        ImGui::ActivateItem(id);
+        ImGui::ActivateItem(find());
         return frame();
+    }
+    std::string click(ImGuiID id) {
+        return click_found([id] { return id; });
     }
     std::string click(std::string_view label) {
-        frame();
-        ImGui::ActivateItem(in_scope_of_window(label));
-        return frame();
+        return click_found([label] { return in_scope_of_window(label); });
     }
     static ImGuiID in_scope_of_window(std::string_view label) {
         return ImGui::FindWindowByName("panel")->GetIDNoKeepAlive(ui_text(label));
+    }
+    // Clicks a checkbox whose label wraps.
+    std::string click_box(std::string_view label) {
+        return click_found([label] { return settings_checkbox_id(label); });
     }
     // Opens the combo `combo` (an ID) and chooses `entry` from its list.
     void choose(ImGuiID combo, std::string_view entry) {
@@ -122,6 +116,21 @@ struct SettingsPageRun {
     }
 };
 
+// The whole page with nothing selected, in a window tall enough for every section; `open` holds
+// the sections shown open.
+struct SettingsPageRun : SettingsRun {
+    std::vector<std::string_view> open;
+
+    SettingsPageRun() : SettingsRun{{420, 3000}} {
+        app.ffmpeg_found = true;
+        body = [this] {
+            for (const std::string_view title : open)
+                set_section_open(title, true);
+            project_settings_page(app, ui.ctx);
+        };
+    }
+};
+
 TEST(SettingsPage, TheHeadShowsTheLengthAndTheFfmpegNoteOnlyWithoutFfmpeg) {
     const char* ffmpeg_note = "ffmpeg isn't installed, so videos export as GIF or frame pictures.";
     for (const bool found : {true, false}) {
@@ -132,7 +141,7 @@ TEST(SettingsPage, TheHeadShowsTheLengthAndTheFfmpegNoteOnlyWithoutFfmpeg) {
         const std::string texts = run.frame();
         EXPECT_THAT(texts, HasSubstr("Animation settings\nSelect something on the board to change "
                                      "it.\n0 items, 0:02.0 long"));
-        EXPECT_EQ(settings_has(texts, ffmpeg_note), !found) << texts;
+        EXPECT_EQ(test::logged_has(texts, ffmpeg_note), !found) << texts;
     }
 }
 
@@ -149,7 +158,7 @@ TEST(SettingsPage, OpenSettingsSectionsOpensAllTenInTheRightPanel) {
     test::InspectorRun run;
     run.app.selection.reset();
     std::string texts = run.frame();
-    EXPECT_TRUE(settings_has(texts, "Animation settings"));
+    EXPECT_TRUE(test::logged_has(texts, "Animation settings"));
     for (const char* text : bodies)
         EXPECT_THAT(texts, Not(HasSubstr(text))) << "closed at first";
     open_settings_sections();
@@ -204,50 +213,15 @@ TEST(SettingsPage, ASwatchChoosesItsBoardColourAndDarkInkFollowsTheBoard) {
 }
 
 // The four sections of the look and voice, drawn alone over a project.
-struct SettingsSectionsRun {
-    test::HeadlessUi ui{{420, 800}};
-    EditorApp app;
-
-    SettingsSectionsRun() {
-        app.project = starter_project();
-        app.committed = app.project;
-    }
-    void body() {
-        Project& project = app.project;
-        look_section(project);
-        camera_settings_section(project);
-        motion_section(project);
-        voice_sound_section(project);
-    }
-    std::string frame() {
-        return ui.logged_texts([this] { body(); });
-    }
-    std::string click(ImGuiID id) {
-        frame();
-        ImGui::ActivateItem(id);
-        return frame();
-    }
-    std::string click(std::string_view label) {
-        frame();
-        ImGui::ActivateItem(SettingsPageRun::in_scope_of_window(label));
-        return frame();
-    }
-    // Clicks a checkbox whose label wraps.
-    std::string click_box(std::string_view label) {
-        frame();
-        ImGui::ActivateItem(settings_checkbox_id(label));
-        return frame();
-    }
-    void choose(ImGuiID combo, std::string_view entry) {
-        click(combo);
-        test::HeadlessUi::activate(entry, settings_combo_list);
-        frame();
-        frame();
-    }
-    bool committed_a_step() {
-        const std::size_t before = app.undo_stack.size();
-        commit_changes(app);
-        return app.undo_stack.size() > before;
+struct SettingsSectionsRun : SettingsRun {
+    SettingsSectionsRun() : SettingsRun{{420, 800}} {
+        body = [this] {
+            Project& project = app.project;
+            look_section(project);
+            camera_settings_section(project);
+            motion_section(project);
+            voice_sound_section(project);
+        };
     }
 };
 
@@ -270,13 +244,13 @@ TEST(SettingsSections, EachComboWritesItsFieldAndTheChosenEntryChangesNothing) {
         {"texture", [] { return settings_grid_id("look_grid", "##texture"); },
          enum_label(Texture::Chalk), enum_label(Texture::Paper),
          [](const Project& p) { return p.texture == Texture::Chalk; }},
-        {"camera", [] { return SettingsPageRun::in_scope_of_window("##camera_style"); },
+        {"camera", [] { return SettingsRun::in_scope_of_window("##camera_style"); },
          enum_label(CameraStyle::Cut), enum_label(CameraStyle::Swoop),
          [](const Project& p) { return p.camera_style == CameraStyle::Cut; }},
-        {"motion", [] { return SettingsPageRun::in_scope_of_window("##motion"); },
+        {"motion", [] { return SettingsRun::in_scope_of_window("##motion"); },
          enum_label(Motion::Bouncy), enum_label(Motion::Lively),
          [](const Project& p) { return p.motion == Motion::Bouncy; }},
-        {"captions", [] { return SettingsPageRun::in_scope_of_window("##caption_style"); },
+        {"captions", [] { return SettingsRun::in_scope_of_window("##caption_style"); },
          enum_label(CaptionStyle::Keywords), enum_label(CaptionStyle::Auto),
          [](const Project& p) { return p.caption_style == CaptionStyle::Keywords; }},
     };
@@ -349,37 +323,22 @@ TEST(SettingsSections, TurningCaptionsOrSoundEffectsOffHidesTheirControlAndKeeps
     EXPECT_EQ(ImGui::GetActiveID(), 0u);
 }
 
-// The music, presentation and ending sections over an editor whose data folders are the test's.
-struct SettingsMusicRun {
+// The data folders of a music run, set before its editor is made.
+struct MusicFolders {
     test::TempDir temp;
     test::ScopedEnv data_home{"XDG_DATA_HOME", (temp.path() / "share").string()};
     test::ScopedEnv cache_home{"XDG_CACHE_HOME", (temp.path() / "cache").string()};
     test::ScopedEnv audio{"SDL_AUDIODRIVER", "dummy"};
-    test::HeadlessUi ui{{420, 800}};
-    EditorApp app;
+};
 
-    SettingsMusicRun() {
-        app.project = starter_project();
-        app.committed = app.project;
-    }
-    void body() {
-        music_section(app, ui.ctx);
-        presentation_section(app.project);
-        ending_section(app.project);
-    }
-    std::string frame() {
-        return ui.logged_texts([this] { body(); });
-    }
-    std::string click(std::string_view label) {
-        frame();
-        ImGui::ActivateItem(SettingsPageRun::in_scope_of_window(label));
-        return frame();
-    }
-    // Clicks a checkbox whose label wraps.
-    std::string click_box(std::string_view label) {
-        frame();
-        ImGui::ActivateItem(settings_checkbox_id(label));
-        return frame();
+// The music, presentation and ending sections over an editor whose data folders are the test's.
+struct SettingsMusicRun : MusicFolders, SettingsRun {
+    SettingsMusicRun() : SettingsRun{{420, 800}} {
+        body = [this] {
+            music_section(app, ui.ctx);
+            presentation_section(app.project);
+            ending_section(app.project);
+        };
     }
     // A music file of a second's tone in the test's folder.
     std::string tone() const {
@@ -484,7 +443,7 @@ TEST(MusicSection, TheStyleFieldShowsOnlyForAnAiMaker) {
         run.app.music_model = c.model;
         const std::string texts = run.frame();
         EXPECT_THAT(texts, HasSubstr(fmt::format("{{ {} }}", c.shown)));
-        EXPECT_EQ(settings_has(texts, hint), c.field) << texts;
+        EXPECT_EQ(test::logged_has(texts, hint), c.field) << texts;
     }
 }
 

@@ -26,7 +26,7 @@
 #include "tests/platform/test_files.h"
 
 // A namespace of its own: the test files build as one unit.
-namespace tav::voice_music_tests {
+namespace tav {
 namespace {
 
 constexpr const char* window_title = "Voice & music on this computer";
@@ -47,10 +47,6 @@ DeviceReport laptop_report() {
                         .ffmpeg = true,
                         .system_voice = "espeak-ng",
                         .unused_python_gb = std::nullopt};
-}
-
-bool shows(const std::string& texts, std::string_view text) {
-    return texts.find(text) != std::string::npos;
 }
 
 std::size_t count_of(const std::string& texts, std::string_view text) {
@@ -157,9 +153,9 @@ TEST(MachineReportPanel, ItsLinesFollowWhatTheReportKnows) {
         const ReportFrame frame = report_frame(ui, report);
         const std::string texts = "\n" + frame.texts;
         for (const std::string& text : c.shown)
-            EXPECT_TRUE(shows(texts, text)) << text << " in " << texts;
+            EXPECT_TRUE(test::logged_has(texts, text)) << text << " in " << texts;
         for (const std::string& text : c.absent)
-            EXPECT_FALSE(shows(texts, text)) << text << " in " << texts;
+            EXPECT_FALSE(test::logged_has(texts, text)) << text << " in " << texts;
         EXPECT_FALSE(frame.requests.remove_old_python || frame.requests.test_again ||
                      frame.requests.repair_ai);
     }
@@ -197,19 +193,19 @@ TEST(VoiceMusicWindowBody, TestingThisComputerUntilTheReportArrives) {
         "Voice-overs and music are made here on your computer. Nothing is uploaded.";
 
     std::string texts = ui.logged_texts(body);
-    EXPECT_TRUE(shows(texts, privacy)) << texts;
-    EXPECT_TRUE(shows(texts, "Testing this computer…")) << texts;
-    EXPECT_FALSE(shows(texts, "This computer\n")) << texts;
+    EXPECT_TRUE(test::logged_has(texts, privacy)) << texts;
+    EXPECT_TRUE(test::logged_has(texts, "Testing this computer…")) << texts;
+    EXPECT_FALSE(test::logged_has(texts, "This computer\n")) << texts;
     EXPECT_TRUE(ui.ctx.repaint_at) << "the spinner turns";
-    EXPECT_TRUE(shows(texts, "Voices")) << "the page shows meanwhile: " << texts;
+    EXPECT_TRUE(test::logged_has(texts, "Voices")) << "the page shows meanwhile: " << texts;
 
     app.machine_report = laptop_report();
     texts = ui.logged_texts(body);
-    EXPECT_TRUE(shows(texts, privacy)) << texts;
-    EXPECT_FALSE(shows(texts, "Testing this computer…")) << texts;
-    EXPECT_TRUE(shows(texts, "This computer\n")) << texts;
+    EXPECT_TRUE(test::logged_has(texts, privacy)) << texts;
+    EXPECT_FALSE(test::logged_has(texts, "Testing this computer…")) << texts;
+    EXPECT_TRUE(test::logged_has(texts, "This computer\n")) << texts;
     EXPECT_LT(texts.find("Test again"), texts.find("Voices")) << texts;
-    EXPECT_TRUE(shows(texts, "ACE-Step 1.5")) << texts;
+    EXPECT_TRUE(test::logged_has(texts, "ACE-Step 1.5")) << texts;
 }
 
 TEST(VoiceMusicPage, ListsVoicesThenMusicAskedForFirstThenTheBuiltInOnes) {
@@ -227,7 +223,7 @@ TEST(VoiceMusicPage, ListsVoicesThenMusicAskedForFirstThenTheBuiltInOnes) {
                                title == "HeartMuLa oss 3B" || title == "YuE2 3B";
         EXPECT_EQ(count_of(card, "asked for"), asked_for ? 1u : 0u) << card;
     }
-    EXPECT_FALSE(shows(texts, "Install log")) << "no install runs";
+    EXPECT_FALSE(test::logged_has(texts, "Install log")) << "no install runs";
     EXPECT_FALSE(install);
 }
 
@@ -300,24 +296,25 @@ TEST(VoiceMusicPage, CardsShowTheirFitLicenceAndWhatCanBeDone) {
         for (const auto& [title, action] : c.actions) {
             const std::string& card = cards.at(title);
             for (const std::string& each : {install, anyway, ready, installed, running, by_hand})
-                EXPECT_EQ(shows(card, each), each == action) << each << " in " << card;
+                EXPECT_EQ(test::logged_has(card, each), each == action) << each << " in " << card;
         }
         for (const auto& [title, fit] : c.fits) {
             const std::string& card = cards.at(title);
             for (const std::string_view each : MODEL_FIT_LABELS)
-                EXPECT_EQ(shows(card, each), each == fit) << each << " in " << card;
+                EXPECT_EQ(test::logged_has(card, each), each == fit) << each << " in " << card;
         }
         for (const auto& [title, card] : cards) {
             const bool own_page =
                 title != "Computer voice (built in)" && title != "Built-in composer";
-            EXPECT_EQ(shows(card, link), own_page) << card;
+            EXPECT_EQ(test::logged_has(card, link), own_page) << card;
         }
         EXPECT_EQ(count_of(texts, "Install log"), c.installing.empty() ? 0u : 1u) << texts;
         EXPECT_EQ(count_of(texts, running), c.installing.size()) << texts;
-        EXPECT_TRUE(shows(cards.at("OmniVoice"),
-                          "License: Code Apache-2.0, weights CC-BY-NC-4.0 (non-commercial)"));
         EXPECT_TRUE(
-            shows(cards.at("OmniVoice"), "Hardware needs are estimates (0.6B-parameter model)."));
+            test::logged_has(cards.at("OmniVoice"),
+                             "License: Code Apache-2.0, weights CC-BY-NC-4.0 (non-commercial)"));
+        EXPECT_TRUE(test::logged_has(cards.at("OmniVoice"),
+                                     "Hardware needs are estimates (0.6B-parameter model)."));
         EXPECT_FALSE(request);
     }
 }
@@ -427,7 +424,7 @@ TEST(VoiceMusicPage, AboutThisModelOpensItsPageInTheBrowser) {
     const auto page = [&] { voice_music_page(app, ui.ctx, request); };
     const std::map<std::string, std::string> cards = card_texts(ui.logged_texts(page));
     ASSERT_FALSE(cards.empty());
-    EXPECT_TRUE(shows(cards.at("ACE-Step 1.5"), "Set up by hand"));
+    EXPECT_TRUE(test::logged_has(cards.at("ACE-Step 1.5"), "Set up by hand"));
     click_in_card("acestep", "About this model");
     ui.frame(page);
     std::optional<std::vector<std::string>> args;
@@ -480,11 +477,7 @@ TEST(VoiceMusicWindow, CentredAtItsFirstSizeAndClosedByItsButton) {
                 window.Pos.y + window.Size.y - ImGui::GetStyle().WindowPadding.y, 1.0f);
 
     // Along the title bar from the right, the first item is its close button.
-    const float title = window.Pos.y + window.TitleBarHeight() / 2.0f;
-    const auto bar = run.ui.items_along({window.Pos.x + window.Size.x - 1.0f, title},
-                                        {window.Pos.x, title}, [&] { run.draw(); });
-    ASSERT_FALSE(bar.empty());
-    run.ui.click(bar.front().middle(), [&] { run.draw(); });
+    ASSERT_TRUE(run.ui.click_title_bar_close(window, [&] { run.draw(); }));
     EXPECT_FALSE(run.open);
 }
 
@@ -519,4 +512,4 @@ TEST(VoiceMusicWindow, TheLaptopWithKokoroInstalled) {
 }
 
 }  // namespace
-}  // namespace tav::voice_music_tests
+}  // namespace tav

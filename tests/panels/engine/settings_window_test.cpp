@@ -73,9 +73,7 @@ TEST(SettingsWindow, TheStartersPageWithEverySectionOpen) {
             // The right panel exists once the first frame has drawn it.
             if (frame == 0) open_settings_sections();
             if (frame != settings_top_frame && frame != settings_middle_frame) return;
-            ImGuiWindow* page = find_child_window(
-                editing_panels[static_cast<std::size_t>(EditingPanel::inspector)].id,
-                right_panel_scroll);
+            ImGuiWindow* page = right_panel_scroll_window();
             ASSERT_NE(page, nullptr);
             ImGui::SetScrollY(
                 page, frame == settings_top_frame ? page->ScrollMax.y / 2.0f : page->ScrollMax.y);

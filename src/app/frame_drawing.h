@@ -31,6 +31,27 @@ struct VoiceMusicRequests;
 using VoiceMusicWindowHook =
     std::function<void(EditorApp&, GuiCtx&, bool& open, VoiceMusicRequests&)>;
 
+// Draws the "Fonts" window for this frame: `open` is cleared by its close button, the frame's
+// `chosen` set by a click on a row.
+struct FontsFrame;
+using FontsWindowHook = std::function<void(EditorApp&, GuiCtx&, bool& open, FontsFrame&)>;
+
+// Draws the "Connect an AI agent" window for this frame over its texts and state; its buttons
+// fill the frame's copy and service requests.
+struct AgentFrame;
+using AgentWindowHook = std::function<void(EditorApp&, GuiCtx&, bool& open, AgentFrame&)>;
+
+// Draws the "🎬 Director" window for this frame over the board's review; its buttons fill
+// `requests`.
+struct Review;
+struct DirectorRequests;
+using DirectorWindowHook =
+    std::function<void(EditorApp&, GuiCtx&, bool& open, const Review&, DirectorRequests&)>;
+
+// Draws the "📋 Templates" window for this frame; its list, shape row and button fill `requests`.
+struct TemplateRequests;
+using TemplatesWindowHook = std::function<void(EditorApp&, GuiCtx&, bool& open, TemplateRequests&)>;
+
 // Shows a modal dialog for this frame and gives the button pressed in it, if any.
 using SavePromptHook = std::function<SaveChoice(GuiCtx&)>;
 using RecoveryPromptHook = std::function<RecoveryChoice(GuiCtx&, const RecoveryTexts&)>;
@@ -46,7 +67,11 @@ struct FrameDrawing {
     PlayerHook player_bar{};    // while playing, at the bottom
     PlayerHook presentation{};  // while playing, the rest of the window
     ExportWindowHook export_window{};
+    FontsWindowHook fonts_window{};
     VoiceMusicWindowHook voice_music_window{};
+    AgentWindowHook agent_window{};
+    DirectorWindowHook director_window{};
+    TemplatesWindowHook templates_window{};
     SavePromptHook save_prompt{};          // the question before changes would be lost
     RecoveryPromptHook recovery_prompt{};  // the offer of an earlier editor's autosave
 };

@@ -1,19 +1,23 @@
 #include "app/update.h"
 
+#include "app/agent_step.h"
 #include "app/autosave_step.h"
 #include "app/card_frames_step.h"
 #include "app/dialog_drain.h"
+#include "app/director_step.h"
 #include "app/drop_step.h"
 #include "app/edit_history.h"
 #include "app/engine_downloads.h"
 #include "app/export_run.h"
 #include "app/file_following.h"
 #include "app/file_prompts.h"
+#include "app/fonts_step.h"
 #include "app/key_step.h"
 #include "app/playback.h"
 #include "app/same_project.h"
 #include "app/sound_preview.h"
 #include "app/task_drain.h"
+#include "app/templates_step.h"
 #include "app/voice_music_jobs.h"
 #include "app/window_steps_p.h"
 #include "app/window_title.h"
@@ -87,7 +91,11 @@ void update(EditorApp& app, GuiCtx& ctx, const FrameDrawing& drawing) {
     const std::optional<BoardViewport> board = draw_editing_panels(app, ctx, drawing);
     drop_step(app, ctx, board);
     export_window_step(app, ctx, drawing.export_window);
+    fonts_window_step(app, ctx, drawing.fonts_window);
     voice_music_window_step(app, ctx, drawing.voice_music_window);
+    agent_window_step(app, ctx, drawing.agent_window);
+    director_window_step(app, ctx, drawing.director_window);
+    templates_window_step(app, ctx, drawing.templates_window);
     save_question_step(app, ctx, drawing.save_prompt);
     recovery_step(app, ctx, drawing.recovery_prompt);
     autosave_step(app, ctx);

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <utility>
+
+#include "app/editor_app.h"
+#include "app/frame_drawing.h"
+#include "app/gui_ctx.h"
+
+namespace tav {
+
+// The two direction presets of the Director window.
+enum class PolishChoice : uint8_t { cinematic, bolder };
+
+// What one frame of the Director window asks for; all empty at the frame's start.
+struct DirectorRequests {
+    std::optional<PolishChoice> polish;
+    std::optional<std::pair<std::size_t, std::string>> use_suggestion;  // item, new opening line
+    std::optional<std::size_t> show_item;
+};
+
+// The frame's Director step, while `director_window_open`: the review of the board, the window
+// through `hook`, then its requests in order (preset, opening line, show), then the open flag.
+void director_window_step(EditorApp& app, GuiCtx& ctx, const DirectorWindowHook& hook);
+
+// Carries out the requests after the window.
+void run_director_requests(EditorApp& app, GuiCtx& ctx, const DirectorRequests& requests);
+
+}  // namespace tav

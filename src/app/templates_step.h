@@ -1,0 +1,27 @@
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "app/editor_app.h"
+#include "app/frame_drawing.h"
+#include "app/gui_ctx.h"
+#include "model/enums.h"
+
+namespace tav {
+
+// What one frame of the Templates window asks for; all empty at the frame's start.
+struct TemplateRequests {
+    std::optional<std::string> choose;  // a template key
+    std::optional<Shape> picked_shape;
+    bool make = false;
+};
+
+// The frame's Templates step, while `templates_window_open`: the window through `hook`, then its
+// requests in order (choose, shape, make; a build closes the window), then the open flag.
+void templates_window_step(EditorApp& app, GuiCtx& ctx, const TemplatesWindowHook& hook);
+
+// Carries out the requests after the window.
+void run_template_requests(EditorApp& app, GuiCtx& ctx, const TemplateRequests& requests);
+
+}  // namespace tav

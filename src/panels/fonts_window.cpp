@@ -1,0 +1,7 @@
+#include "panels/fonts_window.h"
+
+namespace tav {
+
+void fonts_window(EditorApp&, GuiCtx&, bool&, FontsFrame&) {}
+
+}  // namespace tav

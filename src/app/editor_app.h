@@ -97,6 +97,10 @@ struct EditorApp {
     bool templates_window_open = false;
     std::optional<bool> service_running;
     double service_checked_at = 0;  // input time
+    // The answer of the service probe out on a worker thread, one at a time; `stale` once a
+    // service job was listed while it was out, so its answer may predate the switch.
+    std::optional<Receiver<bool>> service_probe;
+    bool service_probe_stale = false;
     FontManager fonts;
     std::string font_search;
     std::optional<DeviceReport> machine_report;

@@ -23,8 +23,10 @@
 #include "ai/music_maker.h"
 #include "ai/narration.h"
 #include "ai/python_env.h"
+#include "app/agent_step.h"
 #include "cards/card_engine_download.h"
 #include "cli/crash_report.h"
+#include "mcp/service_control.h"
 #include "platform/unicode.h"
 #include "render/thorvg/thorvg_download.h"
 
@@ -167,6 +169,15 @@ void thorvg_download_worker(JobReply reply) {
 void card_engine_worker(JobReply reply) {
     run_job(cards_job_key, reply,
             [] { return TaskOutcome(CardEngineFetched{.name = download_card_engine()}); });
+}
+
+void service_switch_worker(ServiceSwitch action, JobReply reply) {
+    run_job(service_job_key, reply, [action] {
+        const ControlOutcome outcome =
+            action == ServiceSwitch::start ? install_service() : uninstall_service();
+        return TaskOutcome(ServiceSwitched{.text = outcome ? *outcome : outcome.error(),
+                                           .failed = !outcome.has_value()});
+    });
 }
 
 }  // namespace tav

@@ -100,4 +100,12 @@ void thorvg_download_worker(JobReply reply);
 // Fetches the card engine: CardEngineFetched with its name or the failure.
 void card_engine_worker(JobReply reply);
 
+enum class ServiceSwitch : uint8_t;  // app/agent_step.h
+
+// Switches the agents' service: ServiceSwitched. Start installs it (the start-at-login entry, then
+// the service unless it answers) with install_service's text; stop stops it and removes the
+// entry, whatever either does, and always reads "The Tavrolin service is stopped and won't start
+// at login.".
+void service_switch_worker(ServiceSwitch action, JobReply reply);
+
 }  // namespace tav

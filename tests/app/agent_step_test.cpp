@@ -45,16 +45,16 @@ uint16_t unused_agent_port() {
     return ntohs(address.sin_port);
 }
 
-uint16_t fixture_port(const test::FixtureServer& server) {
+uint16_t agent_fixture_port(const test::FixtureServer& server) {
     return static_cast<uint16_t>(std::stoi(server.base().substr(server.base().rfind(':') + 1)));
 }
 
 // The service's /health as a fixture answers it.
-test::FixtureResponse health_answer(std::string body, std::chrono::milliseconds delay = 0ms) {
+test::FixtureResponse agent_health_answer(std::string body, std::chrono::milliseconds delay = 0ms) {
     return {.content_type = "application/json", .body = std::move(body), .delay = delay};
 }
 
-std::size_t health_requests(const test::FixtureServer& server) {
+std::size_t agent_health_requests(const test::FixtureServer& server) {
     std::size_t count = 0;
     for (const test::FixtureRequest& request : server.requests())
         count += request.target == "/health" ? 1 : 0;
@@ -208,9 +208,10 @@ TEST(AgentWindowStep, AnyAnswerButTheServicesReadsAsStopped) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         test::FixtureServer server;
-        server.route("/health", health_answer(c.health.value_or("")));
+        server.route("/health", agent_health_answer(c.health.value_or("")));
         const test::ScopedEnv port{
-            "TAVROLIN_PORT", std::to_string(c.health ? fixture_port(server) : unused_agent_port())};
+            "TAVROLIN_PORT",
+            std::to_string(c.health ? agent_fixture_port(server) : unused_agent_port())};
         AgentStepRun run;
         run.step(1.0);
         EXPECT_FALSE(run.f.app->service_running) << "the frame doesn't wait for the answer";
@@ -224,19 +225,19 @@ TEST(AgentWindowStep, AnyAnswerButTheServicesReadsAsStopped) {
 
 TEST(AgentWindowStep, ASilentProgramOnThePortNeverHoldsTheFrame) {
     test::FixtureServer silent;
-    silent.route("/health", health_answer(R"({"app":"Tavrolin"})", 30s));
-    const test::ScopedEnv port{"TAVROLIN_PORT", std::to_string(fixture_port(silent))};
+    silent.route("/health", agent_health_answer(R"({"app":"Tavrolin"})", 30s));
+    const test::ScopedEnv port{"TAVROLIN_PORT", std::to_string(agent_fixture_port(silent))};
     AgentStepRun run;
     const auto started = std::chrono::steady_clock::now();
     run.step(1.0);
-    for (int wait = 0; wait < 500 && health_requests(silent) == 0; ++wait)
+    for (int wait = 0; wait < 500 && agent_health_requests(silent) == 0; ++wait)
         std::this_thread::sleep_for(10ms);
-    ASSERT_EQ(health_requests(silent), 1u);
+    ASSERT_EQ(agent_health_requests(silent), 1u);
     for (int frame = 1; frame <= 10; ++frame)
         run.step(1.0 + 0.4 * frame);  // past the interval: still one probe at a time
     EXPECT_LT(std::chrono::steady_clock::now() - started, 1500ms);
     EXPECT_EQ(run.drawn, 11);
-    EXPECT_EQ(health_requests(silent), 1u);
+    EXPECT_EQ(agent_health_requests(silent), 1u);
     EXPECT_FALSE(run.f.app->service_running);
 
     run.step_until_answered(5.1);  // the probe gives up reading after 2 s
@@ -245,12 +246,12 @@ TEST(AgentWindowStep, ASilentProgramOnThePortNeverHoldsTheFrame) {
 
 TEST(AgentWindowStep, TheStateIsReadAtOpeningThenEveryThreeSecondsAndNeverWhileClosed) {
     test::FixtureServer server;
-    server.route("/health", health_answer(R"({"app":"Tavrolin"})"));
-    const test::ScopedEnv port{"TAVROLIN_PORT", std::to_string(fixture_port(server))};
+    server.route("/health", agent_health_answer(R"({"app":"Tavrolin"})"));
+    const test::ScopedEnv port{"TAVROLIN_PORT", std::to_string(agent_fixture_port(server))};
     AgentStepRun run;
     run.step(0.0);
     run.step_until_answered(0.0);
-    EXPECT_EQ(health_requests(server), 1u) << "opening reads the state at once";
+    EXPECT_EQ(agent_health_requests(server), 1u) << "opening reads the state at once";
     EXPECT_EQ(run.f.app->service_running, true);
     EXPECT_GT(run.f.ctx.repaint_at.value_or(0.0), 3.0) << "a frame comes when it is due";
     // Ten seconds of input time, a frame every 0.1 s, each answer taken in before the next frame.
@@ -258,14 +259,14 @@ TEST(AgentWindowStep, TheStateIsReadAtOpeningThenEveryThreeSecondsAndNeverWhileC
         run.step(0.1 * frame);
         run.step_until_answered(0.1 * frame);
     }
-    EXPECT_EQ(health_requests(server), 4u);  // at 0, 3, 6 and 9 s
+    EXPECT_EQ(agent_health_requests(server), 4u);  // at 0, 3, 6 and 9 s
 
     run.f.app->agent_window_open = false;
     const int drawn = run.drawn;
     for (int frame = 101; frame <= 200; ++frame)
         run.step(0.1 * frame);
     std::this_thread::sleep_for(100ms);
-    EXPECT_EQ(health_requests(server), 4u) << "a closed window reads nothing";
+    EXPECT_EQ(agent_health_requests(server), 4u) << "a closed window reads nothing";
     EXPECT_EQ(run.drawn, drawn);
 
     // Reopened with a stale state: read again at once, the last answer shown meanwhile.
@@ -273,13 +274,13 @@ TEST(AgentWindowStep, TheStateIsReadAtOpeningThenEveryThreeSecondsAndNeverWhileC
     run.step(20.1);
     EXPECT_TRUE(run.shown.running);
     run.step_until_answered(20.2);
-    EXPECT_EQ(health_requests(server), 5u);
+    EXPECT_EQ(agent_health_requests(server), 5u);
 }
 
 TEST(AgentWindowStep, AnAnswerThatASwitchJobOvertookIsDropped) {
     test::FixtureServer server;
-    server.route("/health", health_answer(R"({"app":"Tavrolin"})", 300ms));
-    const test::ScopedEnv port{"TAVROLIN_PORT", std::to_string(fixture_port(server))};
+    server.route("/health", agent_health_answer(R"({"app":"Tavrolin"})", 300ms));
+    const test::ScopedEnv port{"TAVROLIN_PORT", std::to_string(agent_fixture_port(server))};
     AgentStepRun run;
     run.step(1.0);
     ASSERT_TRUE(run.f.app->service_probe);
@@ -296,7 +297,7 @@ TEST(AgentWindowStep, AnAnswerThatASwitchJobOvertookIsDropped) {
     EXPECT_TRUE(run.f.app->service_probe) << "and the state is read again";
     run.step_until_answered(1.3);
     EXPECT_EQ(run.f.app->service_running, true);
-    EXPECT_EQ(health_requests(server), 2u);
+    EXPECT_EQ(agent_health_requests(server), 2u);
 }
 
 TEST(AgentWindowStep, CopyPutsTheTextOnTheClipboardAndSaysCopiedEveryTime) {

@@ -47,17 +47,17 @@ const std::string agent_intro =
     "Cursor, and others) can build animations and presentations with it: add text, drawings, "
     "slides and HTML cards, pick animations and fonts, make voice-overs and music, look at frames "
     "and export the video.";
-const std::string always_on_note =
+const std::string agent_always_on_note =
     "Keep Tavrolin running in the background so agents can use it even when this window is "
     "closed. It starts when you log in, serves any number of agents at once, keeps the card "
     "engine warm, and lets long videos finish on their own.";
-const std::string terminal_line =
+const std::string agent_terminal_line =
     "From a terminal: tavrolin tools, tavrolin card chart talk.tavrodoc data=@numbers.txt, "
     "tavrolin jobs.";
-const std::string unsaved_tip =
+const std::string agent_unsaved_tip =
     "Tip: save your animation first, then ask the agent to open that file; this window follows "
     "its changes live.";
-const std::string example_request =
+const std::string agent_example_request =
     "Try asking: \"Make a 5-slide presentation about our product with handwritten fonts, "
     "voice-over and upbeat music, then export it to MP4.\"";
 
@@ -86,7 +86,7 @@ TEST(AgentWindowBody, ShowsTheTextsTheCommandsAndTheSwitchForTheServicesState) {
          false,
          false,
          std::nullopt,
-         {keep_running, unsaved_tip},
+         {keep_running, agent_unsaved_tip},
          {running_row, turn_off, always_on_copy, "--transport http", "Tip: ask the agent"}},
         {"running, saved",
          false,
@@ -96,7 +96,7 @@ TEST(AgentWindowBody, ShowsTheTextsTheCommandsAndTheSwitchForTheServicesState) {
           "claude mcp add --transport http tavrolin http://127.0.0.1:47631/mcp",
           "Tip: ask the agent to open /home/maya/Videos/launch day.tavrodoc. This window follows "
           "its changes live."},
-         {keep_running, unsaved_tip}},
+         {keep_running, agent_unsaved_tip}},
         {"switching while running",
          true,
          true,
@@ -121,16 +121,16 @@ TEST(AgentWindowBody, ShowsTheTextsTheCommandsAndTheSwitchForTheServicesState) {
               std::string(R"("command": "/opt/Tavrolin\\bin/tavrolin",)"),
               std::string("📋 Copy settings"), std::string("Or, for Claude Code, run:"),
               std::string(R"(claude mcp add tavrolin -- '/opt/Tavrolin\bin/tavrolin' --mcp)"),
-              std::string("📋 Copy command"), std::string("Always on"), always_on_note,
-              terminal_line, example_request})
+              std::string("📋 Copy command"), std::string("Always on"), agent_always_on_note,
+              agent_terminal_line, agent_example_request})
             EXPECT_TRUE(test::logged_has(texts, text)) << text << " in " << texts;
         for (const std::string& text : c.shown)
             EXPECT_TRUE(test::logged_has(texts, text)) << text << " in " << texts;
         for (const std::string& text : c.absent)
             EXPECT_FALSE(test::logged_has(texts, text)) << text << " in " << texts;
-        EXPECT_LT(texts.find("Always on"), texts.find(terminal_line));
-        EXPECT_LT(texts.find(terminal_line), texts.find("Tip: "));
-        EXPECT_LT(texts.find("Tip: "), texts.find(example_request));
+        EXPECT_LT(texts.find("Always on"), texts.find(agent_terminal_line));
+        EXPECT_LT(texts.find(agent_terminal_line), texts.find("Tip: "));
+        EXPECT_LT(texts.find("Tip: "), texts.find(agent_example_request));
         EXPECT_EQ(ui.ctx.repaint_at.has_value(), c.busy) << "only the spinner turns";
         EXPECT_FALSE(frame.copy || frame.service);
     }
@@ -374,7 +374,7 @@ TEST(AgentServiceSwitch, KeepRunningInstallsTheRealServiceAndTurnOffRemovesIt) {
 }
 
 // Reads the X clipboard with xclip beside the window, whose frames answer xclip's request.
-class ClipboardRead {
+class AgentClipboardRead {
   public:
     void start() {
         auto started = ChildProcess::start({.args = {"xclip", "-o", "-selection", "clipboard"}});
@@ -397,8 +397,8 @@ class ClipboardRead {
 
 // The rows of `picture` down the column `x`, from `top`, whose colour is `colour`, each run as a
 // rectangle from `left` to `right`, a pixel larger all round.
-std::vector<gfx::Rect> runs_down_column(const WindowPicture& picture, uint32_t x, uint32_t top,
-                                        const uint8_t* colour, float left, float right) {
+std::vector<gfx::Rect> agent_box_rows(const WindowPicture& picture, uint32_t x, uint32_t top,
+                                      const uint8_t* colour, float left, float right) {
     std::vector<gfx::Rect> runs;
     std::optional<uint32_t> start;
     for (uint32_t y = top; y <= picture.height; ++y) {
@@ -451,7 +451,7 @@ TEST(AgentWindow, WithTheServiceRunningThroughTheEditor) {
     std::vector<std::optional<std::string>> statuses;
     std::size_t next_copy = 0;
     int clicked_at = -1;
-    ClipboardRead clipboard;
+    AgentClipboardRead clipboard;
     gfx::Rect snippet_box;
     test::WindowScript script;
     script.captures = {capture_frame};
@@ -506,8 +506,8 @@ TEST(AgentWindow, WithTheServiceRunningThroughTheEditor) {
     const auto middle = static_cast<uint32_t>((snippet_box.min.y + snippet_box.max.y) / 2.0f);
     const uint8_t* box_fill = picture.rgba.data() + (std::size_t{middle} * picture.width + x) * 4;
     const std::vector<gfx::Rect> boxes =
-        runs_down_column(picture, x, static_cast<uint32_t>(snippet_box.min.y), box_fill,
-                         snippet_box.min.x, snippet_box.max.x);
+        agent_box_rows(picture, x, static_cast<uint32_t>(snippet_box.min.y), box_fill,
+                       snippet_box.min.x, snippet_box.max.x);
     ASSERT_EQ(boxes.size(), 3u) << "the snippet, the command and the always-on command";
     test::expect_window_matches_golden("agent-window", picture, boxes);
 }

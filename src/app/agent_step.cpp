@@ -1,7 +1,7 @@
 #include "app/agent_step.h"
 
 #include <algorithm>
-#include <exception>
+#include <expected>
 #include <memory>
 #include <system_error>
 #include <thread>
@@ -49,7 +49,7 @@ void service_probe_worker(uint16_t port, Sender<bool> answer,
     try {
         running = probe_service(port).has_value();
     } catch (...) {
-        running = false;
+        // A fault reads as stopped.
     }
     try {
         answer.send(running);

@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <memory>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "render/fonts/builtin_fonts.h"
@@ -15,13 +16,30 @@
 namespace tav {
 namespace {
 
+constexpr std::string_view preview_separator = "  ·  ";
+// The pen's line: the dot's place is a space, between two spaces on either side.
+constexpr std::string_view pen_gap = "  ";
+constexpr std::string_view pen_dot_place = " ";
 // As handwritten text items: the pen's width per point of size, and its least width.
 constexpr float preview_pen_width_per_size = 0.055f;
 constexpr float preview_min_pen_width = 1.0f;
+// The round dot: its centre's height from the line's top, in layout units, halfway up the small
+// letters, and its radius against the pen's width.
+constexpr float pen_dot_height = 27.0f;
+constexpr float pen_dot_radius_per_width = 1.3f;
 
-void paint_pen_line(gfx::Painter& painter, std::string_view text, float size, Vec2 left_middle,
-                    gfx::Color32 colour) {
-    const std::shared_ptr<const PenLayout> layout = layout_pen_text(text);
+float pen_advance(std::string_view text) {
+    return layout_pen_text(text)->width;
+}
+
+void paint_pen_line(gfx::Painter& painter, std::string_view family, std::string_view sample,
+                    float size, Vec2 left_middle, gfx::Color32 colour) {
+    thread_local std::string line;  // kept for its capacity
+    line.assign(family).append(pen_gap);
+    // Where the dot's place starts, in layout units.
+    const float dot_place = pen_advance(line);
+    line.append(pen_dot_place).append(pen_gap).append(sample);
+    const std::shared_ptr<const PenLayout> layout = layout_pen_text(line);
     const float k = size / pen_units_per_size;  // points per layout unit
     const float width = std::fmax(preview_pen_width_per_size * size, preview_min_pen_width);
     const Vec2 origin{left_middle.x, left_middle.y - layout->height * k / 2.0f};
@@ -33,18 +51,25 @@ void paint_pen_line(gfx::Painter& painter, std::string_view text, float size, Ve
         paint_pen_stroke(painter, mapped, width, colour,
                          text_stroke_style(std::nullopt, width, k, i));
     }
+    const float dot_x = dot_place + pen_advance(pen_dot_place) / 2.0f;
+    painter.add_circle({origin.x + dot_x * k, origin.y + pen_dot_height * k},
+                       pen_dot_radius_per_width * width, colour);
 }
 
 }  // namespace
 
 void paint_font_preview(gfx::Painter& painter, FontContext& fonts, std::string_view family,
-                        std::string_view text, float size, Vec2 left_middle, gfx::Color32 colour) {
+                        std::string_view sample, float size, Vec2 left_middle,
+                        gfx::Color32 colour) {
     if (family == pen_family) {
-        paint_pen_line(painter, text, size, left_middle, colour);
+        paint_pen_line(painter, family, sample, size, left_middle, colour);
         return;
     }
-    const auto line = lay_out_line(fonts, text, size, painter.pixels_per_point(), family);
-    painter.add_text(line, {left_middle.x, left_middle.y - line->size.y / 2.0f}, 0.0f, colour);
+    thread_local std::string line;  // kept for its capacity
+    line.assign(family).append(preview_separator).append(sample);
+    const auto laid_out = lay_out_line(fonts, line, size, painter.pixels_per_point(), family);
+    painter.add_text(laid_out, {left_middle.x, left_middle.y - laid_out->size.y / 2.0f}, 0.0f,
+                     colour);
 }
 
 }  // namespace tav

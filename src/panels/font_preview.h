@@ -9,11 +9,12 @@
 
 namespace tav {
 
-// Paints one line of `text` in `family` at `size` points, its left end's middle at `left_middle`:
-// the pen's family stroke by stroke as handwritten text is drawn, any other through the font
-// context (a family it lacks in the proportional font). No allocation once the text's layout is
-// cached, but for the pen's strokes.
+// Paints "{family}  ·  {sample}" on one line in `family` at `size` points, its left end's middle at
+// `left_middle`: the pen's family stroke by stroke as handwritten text is drawn (its font has no
+// middle dot, so the dot is a round one), any other through the font context (a family it lacks
+// in the proportional font). No allocation once the line's layout is cached, but for the pen's
+// strokes.
 void paint_font_preview(gfx::Painter& painter, FontContext& fonts, std::string_view family,
-                        std::string_view text, float size, Vec2 left_middle, gfx::Color32 colour);
+                        std::string_view sample, float size, Vec2 left_middle, gfx::Color32 colour);
 
 }  // namespace tav

@@ -89,12 +89,8 @@ bool font_row(GuiCtx& ctx, const FontManager& fonts, const FontRow& row, FontsFr
     const ImRect main(box.Min, ImVec2(mark_at.x - font_row_inset, box.Max.y));
     const ImVec2 start(box.Min.x + font_row_inset, middle);
     if (font_row_drawable(row)) {
-        thread_local std::string line;  // kept for its capacity
-        line.assign(row.family);
-        line.append("  ·  ");
-        line.append(frame.sample);
         gfx::Painter inside = painter.child({{main.Min.x, main.Min.y}, {main.Max.x, main.Max.y}});
-        paint_font_preview(inside, ctx.gui.fonts, row.family, line, font_preview_size,
+        paint_font_preview(inside, ctx.gui.fonts, row.family, frame.sample, font_preview_size,
                            {start.x, start.y}, font_preview_colour);
         return true;
     }

@@ -32,8 +32,8 @@ float pen_advance(std::string_view text) {
     return layout_pen_text(text)->width;
 }
 
-void paint_pen_line(gfx::Painter& painter, std::string_view family, std::string_view sample,
-                    float size, Vec2 left_middle, gfx::Color32 colour) {
+void paint_pen_strokes(gfx::Painter& painter, std::string_view family, std::string_view sample,
+                       float size, Vec2 left_middle, gfx::Color32 colour) {
     thread_local std::string line;  // kept for its capacity
     line.assign(family).append(pen_gap);
     // Where the dot's place starts, in layout units.
@@ -43,7 +43,7 @@ void paint_pen_line(gfx::Painter& painter, std::string_view family, std::string_
     const float k = size / pen_units_per_size;  // points per layout unit
     const float width = std::fmax(preview_pen_width_per_size * size, preview_min_pen_width);
     const Vec2 origin{left_middle.x, left_middle.y - layout->height * k / 2.0f};
-    thread_local std::vector<Vec2> mapped;  // kept for its capacity
+    std::vector<Vec2> mapped;
     for (std::size_t i = 0; i < layout->strokes.size(); ++i) {
         mapped.clear();
         for (const Vec2 q : layout->strokes[i])
@@ -54,6 +54,40 @@ void paint_pen_line(gfx::Painter& painter, std::string_view family, std::string_
     const float dot_x = dot_place + pen_advance(pen_dot_place) / 2.0f;
     painter.add_circle({origin.x + dot_x * k, origin.y + pen_dot_height * k},
                        pen_dot_radius_per_width * width, colour);
+}
+
+// The pen's line as last painted, kept while nothing of it changes: a steady row then costs
+// neither strokes nor their tessellation.
+struct KeptPenLine {
+    std::string family;
+    std::string sample;
+    gfx::Rect clip;
+    float pixels_per_point = 0.0f;
+    float size = 0.0f;
+    Vec2 left_middle;
+    gfx::Color32 colour;
+    std::shared_ptr<gfx::KeptList> list;
+};
+
+void paint_pen_line(gfx::Painter& painter, std::string_view family, std::string_view sample,
+                    float size, Vec2 left_middle, gfx::Color32 colour) {
+    thread_local KeptPenLine kept;
+    if (!kept.list || kept.family != family || kept.sample != sample ||
+        kept.clip != painter.clip() || kept.pixels_per_point != painter.pixels_per_point() ||
+        kept.size != size || kept.left_middle != left_middle || kept.colour != colour) {
+        gfx::Painter own(painter.clip(), painter.pixels_per_point());
+        paint_pen_strokes(own, family, sample, size, left_middle, colour);
+        kept = {.family = std::string(family),
+                .sample = std::string(sample),
+                .clip = painter.clip(),
+                .pixels_per_point = painter.pixels_per_point(),
+                .size = size,
+                .left_middle = left_middle,
+                .colour = colour,
+                .list = std::make_shared<gfx::KeptList>()};
+        kept.list->shapes = own.take_shapes();
+    }
+    painter.add_kept(kept.list);
 }
 
 }  // namespace

@@ -126,6 +126,14 @@ bool font_row_drawable(const FontRow& row) {
     return row.kind == FontRowKind::BuiltIn || is_registered_font(row.family);
 }
 
+std::string_view shown_font_name(std::string_view family, std::string& buffer) {
+    const auto control = [](char c) { return static_cast<unsigned char>(c) < 0x20 || c == 0x7F; };
+    if (std::ranges::none_of(family, control)) return family;
+    buffer.assign(family);
+    std::ranges::replace_if(buffer, control, ' ');
+    return buffer;
+}
+
 std::string_view font_row_mark(const FontRow& row, const FontManager& fonts, std::string& buffer) {
     if (fonts.pending.contains(row.family)) return "Downloading…";
     if (const auto failed = fonts.failed.find(row.family); failed != fonts.failed.end())

@@ -75,6 +75,10 @@ void filter_font_rows(std::vector<FontRow>& rows, std::string_view search,
 // the font registry holds it.
 bool font_row_drawable(const FontRow& row);
 
+// The family as a row shows it: each control character (a line break, a tab, NUL) a space, so a
+// strange name stays on its one line. A view into `family` or `buffer`.
+std::string_view shown_font_name(std::string_view family, std::string& buffer);
+
 // The row's mark, the first that applies: "Downloading…" while the family is on its way, its
 // failure text, its category when the font is at hand (built in, downloaded or installed), else
 // "{category} · ⬇". A view into the manager, the row, or `buffer`.

@@ -32,10 +32,10 @@ float pen_advance(std::string_view text) {
     return layout_pen_text(text)->width;
 }
 
-void paint_pen_strokes(gfx::Painter& painter, std::string_view family, std::string_view sample,
+void paint_pen_strokes(gfx::Painter& painter, std::string_view name, std::string_view sample,
                        float size, Vec2 left_middle, gfx::Color32 colour) {
     thread_local std::string line;  // kept for its capacity
-    line.assign(family).append(pen_gap);
+    line.assign(name).append(pen_gap);
     // Where the dot's place starts, in layout units.
     const float dot_place = pen_advance(line);
     line.append(pen_dot_place).append(pen_gap).append(sample);
@@ -59,7 +59,7 @@ void paint_pen_strokes(gfx::Painter& painter, std::string_view family, std::stri
 // The pen's line as last painted, kept while nothing of it changes: a steady row then costs
 // neither strokes nor their tessellation.
 struct KeptPenLine {
-    std::string family;
+    std::string name;
     std::string sample;
     gfx::Rect clip;
     float pixels_per_point = 0.0f;
@@ -69,15 +69,15 @@ struct KeptPenLine {
     std::shared_ptr<gfx::KeptList> list;
 };
 
-void paint_pen_line(gfx::Painter& painter, std::string_view family, std::string_view sample,
+void paint_pen_line(gfx::Painter& painter, std::string_view name, std::string_view sample,
                     float size, Vec2 left_middle, gfx::Color32 colour) {
     thread_local KeptPenLine kept;
-    if (!kept.list || kept.family != family || kept.sample != sample ||
-        kept.clip != painter.clip() || kept.pixels_per_point != painter.pixels_per_point() ||
-        kept.size != size || kept.left_middle != left_middle || kept.colour != colour) {
+    if (!kept.list || kept.name != name || kept.sample != sample || kept.clip != painter.clip() ||
+        kept.pixels_per_point != painter.pixels_per_point() || kept.size != size ||
+        kept.left_middle != left_middle || kept.colour != colour) {
         gfx::Painter own(painter.clip(), painter.pixels_per_point());
-        paint_pen_strokes(own, family, sample, size, left_middle, colour);
-        kept = {.family = std::string(family),
+        paint_pen_strokes(own, name, sample, size, left_middle, colour);
+        kept = {.name = std::string(name),
                 .sample = std::string(sample),
                 .clip = painter.clip(),
                 .pixels_per_point = painter.pixels_per_point(),
@@ -93,14 +93,14 @@ void paint_pen_line(gfx::Painter& painter, std::string_view family, std::string_
 }  // namespace
 
 void paint_font_preview(gfx::Painter& painter, FontContext& fonts, std::string_view family,
-                        std::string_view sample, float size, Vec2 left_middle,
-                        gfx::Color32 colour) {
+                        std::string_view name, std::string_view sample, float size,
+                        Vec2 left_middle, gfx::Color32 colour) {
     if (family == pen_family) {
-        paint_pen_line(painter, family, sample, size, left_middle, colour);
+        paint_pen_line(painter, name, sample, size, left_middle, colour);
         return;
     }
     thread_local std::string line;  // kept for its capacity
-    line.assign(family).append(preview_separator).append(sample);
+    line.assign(name).append(preview_separator).append(sample);
     const auto laid_out = lay_out_line(fonts, line, size, painter.pixels_per_point(), family);
     painter.add_text(laid_out, {left_middle.x, left_middle.y - laid_out->size.y / 2.0f}, 0.0f,
                      colour);

@@ -88,14 +88,16 @@ bool font_row(GuiCtx& ctx, const FontManager& fonts, const FontRow& row, FontsFr
     // The main text stops short of the mark.
     const ImRect main(box.Min, ImVec2(mark_at.x - font_row_inset, box.Max.y));
     const ImVec2 start(box.Min.x + font_row_inset, middle);
+    thread_local std::string name_buffer;  // kept for its capacity
+    const std::string_view shown = shown_font_name(row.family, name_buffer);
     if (font_row_drawable(row)) {
         gfx::Painter inside = painter.child({{main.Min.x, main.Min.y}, {main.Max.x, main.Max.y}});
-        paint_font_preview(inside, ctx.gui.fonts, row.family, frame.sample, font_preview_size,
-                           {start.x, start.y}, font_preview_colour);
+        paint_font_preview(inside, ctx.gui.fonts, row.family, shown, frame.sample,
+                           font_preview_size, {start.x, start.y}, font_preview_colour);
         return true;
     }
     ImGui::PushFont(ui_font(TextStyle::panel_title));
-    const char* name = ui_text(row.family);
+    const char* name = ui_text(shown);
     const float name_height = ImGui::CalcTextSize(name, nullptr, false).y;
     ImGui::PushStyleColor(ImGuiCol_Text, font_name_colour);
     row_text(ImVec2(start.x, middle - name_height / 2.0f), name, main);

@@ -206,6 +206,20 @@ TEST(FontRows, TheMarkSaysDownloadingThenTheFailureThenWhereTheFontIs) {
     }
 }
 
+TEST(FontRows, ControlCharactersInANameShowAsSpaces) {
+    using namespace std::string_literals;
+    const struct {
+        std::string family;
+        std::string_view shown;
+    } cases[] = {
+        {"Plain Sans", "Plain Sans"},  {"Line\nBreak", "Line Break"},  {"Tab\tCR\r", "Tab CR "},
+        {"Nul\0Del\x7F"s, "Nul Del "}, {"Über · Sans", "Über · Sans"},
+    };
+    std::string buffer;
+    for (const auto& c : cases)
+        EXPECT_EQ(shown_font_name(c.family, buffer), c.shown);
+}
+
 TEST(FontsStep, TheSampleIsTheTextsFirstLineCutTo28Characters) {
     std::string thirty_e;
     for (int i = 0; i < 30; ++i)

@@ -170,6 +170,33 @@ TEST(FontsWindowBody, AClickOnARowChoosesItsFamily) {
     EXPECT_EQ(chosen, std::optional<std::string>("JetBrains Mono"));
 }
 
+// Names with slashes, quotes, format and ID marks or control characters show as they are, on one
+// line, and a click gives the family exactly.
+TEST(FontsWindowBody, StrangeFamilyNamesShowAndAreChosenAsTheyAre) {
+    using namespace std::string_literals;
+    const std::vector<std::string> strange = {"A/B Sans",    "Quote \"Q\" 'S'", "Per %s %n cent",
+                                              "Hash ## Tag", "Line\nBreak",     "Nul\0Inside"s};
+    FontsBodyRun run;
+    for (const std::string& family : strange)
+        run.app.fonts.catalog.push_back({family, "Serif"});
+    run.category = 4;  // "Serif": four recommended families, then these
+    const std::string texts = run.texts();
+    for (const std::string_view shown : {"A/B Sans", "Quote \"Q\" 'S'", "Per %s %n cent",
+                                         "Hash ## Tag", "Line Break", "Nul Inside"}) {
+        EXPECT_TRUE(test::logged_has(texts, shown)) << shown;
+    }
+    EXPECT_FALSE(test::logged_has(texts, "Line\nBreak"));
+    for (const int k : {3, 4, 5}) {
+        const std::string& family = strange[static_cast<std::size_t>(k)];
+        std::optional<std::string> chosen;
+        run.ui.click(run.row_middle(4 + k), [&] {
+            run.draw();
+            if (run.frame.chosen) chosen = run.frame.chosen;
+        });
+        EXPECT_EQ(chosen, std::optional<std::string>(family));
+    }
+}
+
 // The window alone in an editor-sized display.
 struct FontsWindowRun {
     FontsWindowRun() : ui({1360, 820}) {

@@ -197,6 +197,24 @@ TEST(TemplateFormFields, EachFieldShowsItsLabelAndValueAndAMissingOneItsHint) {
     EXPECT_EQ(run.values.size(), run.form.fields.size());
 }
 
+TEST(TemplateFormFields, AnEmptyBoxOfSeveralLinesShowsItsHintToo) {
+    // Hints are the only text drawn in the disabled colour.
+    const auto drew_hint = [] {
+        const ImU32 hint = ImGui::GetColorU32(ImGuiCol_TextDisabled);
+        return std::ranges::any_of(ImGui::FindWindowByName("panel")->DrawList->VtxBuffer,
+                                   [&](const ImDrawVert& vertex) { return vertex.col == hint; });
+    };
+    for (const char* stages : {"", "Sunlight\nLeaf"}) {
+        SCOPED_TRACE(stages);
+        FormFieldsRun run("explain");
+        run.values = template_examples("explain");
+        run.values["next"] = "Why is the sky blue?";
+        run.values["stages"] = stages;
+        run.frame();
+        EXPECT_EQ(drew_hint(), *stages == '\0');
+    }
+}
+
 TEST(TemplateFormFields, TypingChangesTheFieldsOwnValue) {
     const struct {
         const char* key;

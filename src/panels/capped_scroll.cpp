@@ -8,7 +8,7 @@ namespace tav {
 namespace {
 
 // ImGui takes a child height of 0 as "fill the window": an empty area stays a point high.
-constexpr float least_height = 1.0f;
+constexpr float capped_least_height = 1.0f;
 
 }  // namespace
 
@@ -17,7 +17,7 @@ CappedScroll begin_capped_scroll(const char* id, float width, float most_height)
     // The content height drawn last frame, kept in the parent window's storage under the child's
     // ID.
     const float content = ImGui::GetStateStorage()->GetFloat(child, most_height);
-    const float height = std::clamp(content, least_height, most_height);
+    const float height = std::clamp(content, capped_least_height, most_height);
     const bool visible = ImGui::BeginChild(id, ImVec2(width, height));
     return {child, visible};
 }

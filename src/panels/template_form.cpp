@@ -16,16 +16,16 @@
 namespace tav {
 namespace {
 
-constexpr float form_gap = 6.0f;
-constexpr float form_gap_before_make = 4.0f;
-constexpr float fields_most_height = 380.0f;
-constexpr int form_lines_rows = 3;
-const ImVec2 make_least{160.0f, 32.0f};
+constexpr float template_form_gap = 6.0f;
+constexpr float template_gap_before_make = 4.0f;
+constexpr float template_fields_most_height = 380.0f;
+constexpr int template_lines_rows = 3;
+const ImVec2 template_make_least{160.0f, 32.0f};
 
 // A text box as wide as the column for one field's value.
-void field_box(const CardField& field, std::string& value) {
+void template_field_box(const CardField& field, std::string& value) {
     if (field.input.kind == FieldInput::Kind::Lines) {
-        ui_input_multiline("##value", value, text_box_size(form_lines_rows), 0, field.hint);
+        ui_input_multiline("##value", value, text_box_size(template_lines_rows), 0, field.hint);
     } else {
         ImGui::SetNextItemWidth(-FLT_MIN);
         ui_input_text("##value", value, 0, field.hint);
@@ -48,7 +48,7 @@ void template_form_fields(const VideoTemplate& video_template,
         key.assign(field.key);
         auto found = values.find(key);
         if (found == values.end()) found = values.emplace(key, std::string()).first;
-        field_box(field, found->second);
+        template_field_box(field, found->second);
         ImGui::PopID();
     }
 }
@@ -74,18 +74,18 @@ void template_form(EditorApp& app, TemplateRequests& requests) {
     if (video_template == nullptr) return;
     wrapped_note(video_template->title, TextStyle::title, text_colour(TextTone::strong));
     wrapped_note(video_template->description, TextStyle::body, text_colour(TextTone::weak));
-    vertical_gap(form_gap);
-    const CappedScroll fields = begin_capped_scroll("fields", 0.0f, fields_most_height);
+    vertical_gap(template_form_gap);
+    const CappedScroll fields = begin_capped_scroll("fields", 0.0f, template_fields_most_height);
     if (fields.visible) template_form_fields(*video_template, app.template_fields);
     end_capped_scroll(fields);
-    vertical_gap(form_gap);
+    vertical_gap(template_form_gap);
     template_shape_row(app.template_shape, app.project.shape, requests);
     wrapped_note(
         "Leave a field empty to skip that part. Every shot gets its camera, timing and a "
         "voice-over script.",
         TextStyle::small, text_colour(TextTone::weak));
-    vertical_gap(form_gap_before_make);
-    if (primary_button(ui_text("✨ Make my video"), make_least)) requests.make = true;
+    vertical_gap(template_gap_before_make);
+    if (primary_button(ui_text("✨ Make my video"), template_make_least)) requests.make = true;
     hover_text("Replaces what's on the board. Undo brings it back.");
 }
 

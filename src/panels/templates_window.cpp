@@ -16,14 +16,15 @@ namespace tav {
 namespace {
 
 constexpr std::string_view templates_title = "📋 Templates";
-constexpr float templates_width = 720.0f;
-constexpr float templates_height = 560.0f;
-constexpr float list_width = 220.0f;
-constexpr float list_most_height = 500.0f;
-const ImVec2 choice_least{210.0f, 26.0f};
+constexpr float templates_window_width = 720.0f;
+constexpr float templates_window_height = 560.0f;
+constexpr float template_list_width = 220.0f;
+constexpr float template_list_most_height = 500.0f;
+const ImVec2 template_choice_least{210.0f, 26.0f};
 
 void template_list_column(std::string_view key, TemplateRequests& requests) {
-    const CappedScroll list = begin_capped_scroll("templates", list_width, list_most_height);
+    const CappedScroll list =
+        begin_capped_scroll("templates", template_list_width, template_list_most_height);
     if (list.visible) template_choice_list(key, requests);
     end_capped_scroll(list);
 }
@@ -43,7 +44,7 @@ void template_choice_list(std::string_view key, TemplateRequests& requests) {
             ImGui::PushStyleColor(ImGuiCol_Text, text_colour(TextTone::strong));
         }
         const char* title = ui_text(video_template.title);
-        if (ImGui::Button(title, button_size(title, choice_least)))
+        if (ImGui::Button(title, button_size(title, template_choice_least)))
             requests.choose = std::string(video_template.key);
         ImGui::PopStyleColor(selected ? 3 : 1);
         hover_text(video_template.description);
@@ -74,7 +75,8 @@ void templates_window(EditorApp& app, GuiCtx&, bool& open, TemplateRequests& req
     // Anchored at the centre every frame: it can't be dragged away.
     ImGui::SetNextWindowPos(ImVec2(io.DisplaySize.x / 2.0f, io.DisplaySize.y / 2.0f),
                             ImGuiCond_Always, ImVec2(0.5f, 0.5f));
-    ImGui::SetNextWindowSize(ImVec2(templates_width, templates_height), ImGuiCond_FirstUseEver);
+    ImGui::SetNextWindowSize(ImVec2(templates_window_width, templates_window_height),
+                             ImGuiCond_FirstUseEver);
     if (ImGui::Begin(ui_text(templates_title), &open,
                      ImGuiWindowFlags_NoCollapse | ImGuiWindowFlags_NoMove)) {
         ImGui::PushFont(ui_font(TextStyle::body));

@@ -33,12 +33,12 @@ struct TemplatesHookStandIn {
 };
 
 // Requests that ask for one thing each.
-TemplateRequests choosing(std::string key) {
+TemplateRequests template_choice_request(std::string key) {
     TemplateRequests requests;
     requests.choose = std::move(key);
     return requests;
 }
-TemplateRequests picking(Shape shape) {
+TemplateRequests template_shape_request(Shape shape) {
     TemplateRequests requests;
     requests.picked_shape = shape;
     return requests;
@@ -72,7 +72,7 @@ TEST_F(TemplatesStep, ChoosingATemplateResetsTheFormToItsExamples) {
         app->template_fields = template_examples("explain");
         app->template_fields["question"] = "Typed by hand";
         app->template_fields["stray"] = "left from before";
-        run_template_requests(*app, ctx, choosing(c.key));
+        run_template_requests(*app, ctx, template_choice_request(c.key));
         EXPECT_EQ(app->template_key, c.key);
         EXPECT_EQ(app->template_fields, template_examples(c.key));
         EXPECT_TRUE(app->templates_window_open);
@@ -80,12 +80,12 @@ TEST_F(TemplatesStep, ChoosingATemplateResetsTheFormToItsExamples) {
 }
 
 TEST_F(TemplatesStep, APickedShapeStaysUntilAnotherIsPicked) {
-    run_template_requests(*app, ctx, picking(Shape::Square));
+    run_template_requests(*app, ctx, template_shape_request(Shape::Square));
     EXPECT_EQ(app->template_shape, Shape::Square);
     run_template_requests(*app, ctx, TemplateRequests{});
     EXPECT_EQ(app->template_shape, Shape::Square);
     app->project.shape = Shape::Tall;
-    run_template_requests(*app, ctx, picking(Shape::Wide));
+    run_template_requests(*app, ctx, template_shape_request(Shape::Wide));
     EXPECT_EQ(app->template_shape, Shape::Wide);
     EXPECT_TRUE(app->project.elements == starter_project().elements) << "the board is untouched";
 }

@@ -25,11 +25,11 @@ namespace tav {
 namespace {
 
 constexpr std::string_view templates_window_title = "📋 Templates";
-constexpr std::string_view make_label = "✨ Make my video";
+constexpr std::string_view templates_make_label = "✨ Make my video";
 
 // The centre of what the covering window painted in the accent fill in the last frame; none
 // without any.
-std::optional<Vec2> accent_fill_centre() {
+std::optional<Vec2> template_accent_centre() {
     const ImGuiWindow* panel = ImGui::FindWindowByName("panel");
     if (panel == nullptr) return std::nullopt;
     std::optional<ImRect> box;
@@ -44,12 +44,13 @@ std::optional<Vec2> accent_fill_centre() {
 
 // One frame of `body` with the pointer resting at `at`: the texts it logged, hover text included,
 // and whether the widget under the pointer is the one labelled `label` in the covering window.
-struct PointerRest {
+struct TemplatePointerRest {
     std::string texts;
     bool on_label = false;
 };
 template <typename Body>
-PointerRest rest_pointer(test::HeadlessUi& ui, Vec2 at, std::string_view label, Body body) {
+TemplatePointerRest rest_pointer_on_template(test::HeadlessUi& ui, Vec2 at, std::string_view label,
+                                             Body body) {
     ui.frame(at, false, body);  // the window under the pointer is found from the frame before
     ui.logged.clear();
     ui.frame(at, false, [&] {
@@ -101,14 +102,15 @@ TEST(TemplateChoiceList, TheShownTemplateIsSelectedAndDescribesItself) {
         SCOPED_TRACE(video_template.key);
         const auto list = [&] { template_choice_list(video_template.key, requests); };
         ui.frame(list);
-        const std::optional<Vec2> selected = accent_fill_centre();
+        const std::optional<Vec2> selected = template_accent_centre();
         ASSERT_TRUE(selected);
-        const PointerRest rest = rest_pointer(ui, *selected, video_template.title, list);
+        const TemplatePointerRest rest =
+            rest_pointer_on_template(ui, *selected, video_template.title, list);
         EXPECT_TRUE(rest.on_label);
         EXPECT_TRUE(test::logged_has(rest.texts, video_template.description)) << rest.texts;
     }
     ui.frame([&] { template_choice_list("no-such-template", requests); });
-    EXPECT_FALSE(accent_fill_centre()) << "a key that names none selects nothing";
+    EXPECT_FALSE(template_accent_centre()) << "a key that names none selects nothing";
     EXPECT_FALSE(requests.choose);
 }
 
@@ -130,10 +132,11 @@ TEST(TemplateShapeRow, ThePickedShapeIsSelectedElseTheBoardsAndAClickPicksOne) {
         TemplateRequests requests;
         const auto row = [&] { template_shape_row(c.picked, c.board, requests); };
         ui.frame(row);
-        const std::optional<Vec2> selected = accent_fill_centre();
+        const std::optional<Vec2> selected = template_accent_centre();
         ASSERT_TRUE(selected);
         const ShapeTileTexts& texts = shape_texts(c.selected);
-        const PointerRest rest = rest_pointer(ui, *selected, texts.long_name, row);
+        const TemplatePointerRest rest =
+            rest_pointer_on_template(ui, *selected, texts.long_name, row);
         EXPECT_TRUE(rest.on_label);
         EXPECT_TRUE(test::logged_has(rest.texts, texts.uses)) << rest.texts;
         EXPECT_FALSE(requests.picked_shape) << "resting is no click";
@@ -153,8 +156,8 @@ TEST(TemplateShapeRow, ThePickedShapeIsSelectedElseTheBoardsAndAClickPicksOne) {
 }
 
 // The form fields of a template over `values`, in a window tall enough for every field.
-struct FormFieldsRun {
-    explicit FormFieldsRun(std::string_view key) : form(*find_template(key)) {}
+struct TemplateFieldsRun {
+    explicit TemplateFieldsRun(std::string_view key) : form(*find_template(key)) {}
     std::string frame() {
         return ui.logged_texts([&] { template_form_fields(form, values); });
     }
@@ -164,7 +167,7 @@ struct FormFieldsRun {
 };
 
 TEST(TemplateFormFields, EachFieldShowsItsLabelAndValueAndAMissingOneItsHint) {
-    FormFieldsRun run("explain");
+    TemplateFieldsRun run("explain");
     run.values = template_examples("explain");
     run.values.erase("question");
     run.values["meaning"] = "";
@@ -206,7 +209,7 @@ TEST(TemplateFormFields, AnEmptyBoxOfSeveralLinesShowsItsHintToo) {
     };
     for (const char* stages : {"", "Sunlight\nLeaf"}) {
         SCOPED_TRACE(stages);
-        FormFieldsRun run("explain");
+        TemplateFieldsRun run("explain");
         run.values = template_examples("explain");
         run.values["next"] = "Why is the sky blue?";
         run.values["stages"] = stages;
@@ -225,7 +228,7 @@ TEST(TemplateFormFields, TypingChangesTheFieldsOwnValue) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.key);
-        FormFieldsRun run("explain");
+        TemplateFieldsRun run("explain");
         run.values = template_examples("explain");
         run.values[c.key] = "";
         run.frame();
@@ -271,7 +274,7 @@ TEST(TemplateForm, ShowsTheChosenTemplateTopToBottomAndAsksToMakeIt) {
           std::string_view("Shape Wide 16:9 Tall 9:16 Square 1:1"),
           std::string_view("Leave a field empty to skip that part. Every shot gets its camera, "
                            "timing and a voice-over script."),
-          make_label}) {
+          templates_make_label}) {
         const std::size_t at = texts.find(text, from);
         ASSERT_NE(at, std::string::npos) << text << " in order in " << texts;
         from = at + text.size();
@@ -279,14 +282,15 @@ TEST(TemplateForm, ShowsTheChosenTemplateTopToBottomAndAsksToMakeIt) {
     EXPECT_GE(make_rect.width(), 160.0f);
     EXPECT_GE(make_rect.height(), 32.0f);
     const Vec2 middle = (make_rect.min + make_rect.max) / 2.0f;
-    const PointerRest rest = rest_pointer(ui, middle, make_label, form);
+    const TemplatePointerRest rest =
+        rest_pointer_on_template(ui, middle, templates_make_label, form);
     EXPECT_TRUE(rest.on_label);
     const std::string& hovered = rest.texts;
     EXPECT_TRUE(test::logged_has(hovered, "Replaces what's on the board. Undo brings it back."))
         << hovered;
     EXPECT_FALSE(requests.make || requests.choose || requests.picked_shape);
 
-    test::HeadlessUi::activate(make_label);
+    test::HeadlessUi::activate(templates_make_label);
     ui.frame(form);
     EXPECT_TRUE(requests.make);
     EXPECT_FALSE(requests.choose || requests.picked_shape);
@@ -400,7 +404,7 @@ TEST(TemplatesWindow, ExplainShownThroughTheEditor) {
         if (frame != make_frame) return;
         ImGuiWindow* window = ImGui::FindWindowByName(ui_text(templates_window_title));
         ASSERT_NE(window, nullptr);
-        ImGui::ActivateItem(window->GetIDNoKeepAlive(ui_text(make_label)));
+        ImGui::ActivateItem(window->GetIDNoKeepAlive(ui_text(templates_make_label)));
     });
     ASSERT_EQ(run.exit_code, 0);
     test::expect_window_matches_golden("templates-window", run.pictures.at(picture_frame));

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <string>
 #include <string_view>
 
@@ -19,6 +20,7 @@ namespace {
 constexpr float template_form_gap = 6.0f;
 constexpr float template_gap_before_make = 4.0f;
 constexpr float template_fields_most_height = 380.0f;
+constexpr float template_fields_least_height = 80.0f;
 constexpr int template_lines_rows = 3;
 const ImVec2 template_make_least{160.0f, 32.0f};
 
@@ -75,9 +77,17 @@ void template_form(EditorApp& app, TemplateRequests& requests) {
     wrapped_note(video_template->title, TextStyle::title, text_colour(TextTone::strong));
     wrapped_note(video_template->description, TextStyle::body, text_colour(TextTone::weak));
     vertical_gap(template_form_gap);
-    const CappedScroll fields = begin_capped_scroll("fields", 0.0f, template_fields_most_height);
+    // The fields give up height so that the rows below them, as tall as they were last frame,
+    // stay in the window without scrolling it.
+    ImGuiStorage& storage = *ImGui::GetStateStorage();
+    const ImGuiID footer_id = ImGui::GetID("footer");
+    const float room = ImGui::GetContentRegionAvail().y - storage.GetFloat(footer_id, 0.0f);
+    const CappedScroll fields = begin_capped_scroll(
+        "fields", 0.0f,
+        std::clamp(room, template_fields_least_height, template_fields_most_height));
     if (fields.visible) template_form_fields(*video_template, app.template_fields);
     end_capped_scroll(fields);
+    const float footer_top = ImGui::GetCursorPosY();
     vertical_gap(template_form_gap);
     template_shape_row(app.template_shape, app.project.shape, requests);
     wrapped_note(
@@ -87,6 +97,7 @@ void template_form(EditorApp& app, TemplateRequests& requests) {
     vertical_gap(template_gap_before_make);
     if (primary_button(ui_text("✨ Make my video"), template_make_least)) requests.make = true;
     hover_text("Replaces what's on the board. Undo brings it back.");
+    storage.SetFloat(footer_id, ImGui::GetCursorPosY() - footer_top);
 }
 
 }  // namespace tav

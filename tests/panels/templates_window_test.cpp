@@ -372,8 +372,10 @@ TEST(TemplatesWindow, ItsScrollAreasShrinkToTheirContentUpToTheirLimits) {
         run.app.template_fields = template_examples(c.key);
         run.frames(3);
         const ImGuiWindow& fields = run.child("fields");
+        // The rows below the fields stay in the window: only the fields scroll.
+        EXPECT_EQ(run.window().ScrollMax.y, 0.0f);
         if (c.scrolls) {
-            EXPECT_FLOAT_EQ(fields.Size.y, 380.0f);
+            EXPECT_LE(fields.Size.y, 380.0f);
             EXPECT_GT(fields.ScrollMax.y, 0.0f);
         } else {
             EXPECT_LT(fields.Size.y, 380.0f);

@@ -237,7 +237,6 @@ TEST(DirectorRequests, AllThreeInOneFrameRunPresetThenLineThenShow) {
 // Records the reviews the window's hook was given and asks for what a test gives it.
 struct DirectorHookLog {
     std::vector<Review> reviews;
-    std::vector<const Review*> addresses;
     bool close = false;
     DirectorRequests asked;
 
@@ -248,7 +247,6 @@ struct DirectorHookLog {
             EXPECT_FALSE(requests.polish || requests.use_suggestion || requests.show_item)
                 << "every frame starts with no request";
             reviews.push_back(review);
-            addresses.push_back(&review);
             if (close) open = false;
             requests = asked;
         };
@@ -271,16 +269,20 @@ TEST(DirectorWindowStep, ReviewsTheBoardAsItIsInEveryFrame) {
 
     app.director_window_open = true;
     director_window_step(app, f.ctx, window.hook());
+    ASSERT_TRUE(app.director_review);
+    EXPECT_TRUE(same_review(window.reviews[0], review_project(app.project)));
+    // A mark in the kept review shows whether the next frame reviews afresh.
+    constexpr uint32_t kept_mark = 12345;
+    app.director_review->review.score = kept_mark;
     director_window_step(app, f.ctx, window.hook());
     ASSERT_EQ(window.reviews.size(), 2u);
-    EXPECT_TRUE(same_review(window.reviews[1], review_project(app.project)));
-    EXPECT_EQ(window.addresses[0], window.addresses[1]) << "an unchanged board keeps its review";
+    EXPECT_EQ(window.reviews[1].score, kept_mark) << "an unchanged board keeps its review";
 
     // An edit between frames: the next frame's review is the edited board's.
     director_item_text(app, starter_title) = "What if you could draw any idea?";
     director_window_step(app, f.ctx, window.hook());
     ASSERT_EQ(window.reviews.size(), 3u);
-    EXPECT_FALSE(same_review(window.reviews[1], window.reviews[2]));
+    EXPECT_FALSE(same_review(window.reviews[0], window.reviews[2]));
     EXPECT_TRUE(same_review(window.reviews[2], review_project(app.project)));
 
     // A request changes the board after the window: the frame after reviews the change.

@@ -23,12 +23,13 @@ namespace tav {
 namespace {
 
 // Items of the starter board.
-constexpr std::size_t starter_title = 0;  // "Big ideas,\nsimply drawn"
-constexpr std::size_t starter_bulb = 1;
-constexpr std::size_t starter_rocket = 3;
-constexpr std::size_t starter_slogan = 4;  // "Start small. Launch fast."
+constexpr std::size_t director_title_item = 0;  // "Big ideas,\nsimply drawn"
+constexpr std::size_t director_bulb_item = 1;
+constexpr std::size_t director_rocket_item = 3;
+constexpr std::size_t director_slogan_item = 4;  // "Start small. Launch fast."
 
-const std::string new_line_message = "New opening line in place. Undo brings the old one back.";
+const std::string director_line_message =
+    "New opening line in place. Undo brings the old one back.";
 
 std::string director_status(const EditorApp& app) {
     return app.status.value_or("(none)");
@@ -68,14 +69,14 @@ TEST(DirectorRequests, APresetGivesABoardWithoutMusicABedInTheMoodOfItsVoice) {
          [](Project& p) {
              p.shape = Shape::Tall;
              p.motion = Motion::Calm;
-             p.elements[starter_bulb].narration = director_clip("/clips/1.wav");
-             p.elements[starter_rocket].narration = director_clip("/clips/3.wav");
+             p.elements[director_bulb_item].narration = director_clip("/clips/1.wav");
+             p.elements[director_rocket_item].narration = director_clip("/clips/3.wav");
          },
          PolishChoice::bolder, "Calm", "composer", true, 7},
         {"no voice-over", [](Project&) {}, PolishChoice::cinematic, "Corporate", "composer", true,
          4},
         {"a voice-over not made yet",
-         [](Project& p) { p.elements[starter_bulb].narration = director_clip(std::nullopt); },
+         [](Project& p) { p.elements[director_bulb_item].narration = director_clip(std::nullopt); },
          PolishChoice::cinematic, "Corporate", "composer", true, 4},
         {"music already", [](Project& p) { p.music = "/music/theme.wav"; }, PolishChoice::bolder,
          "Upbeat", "heartmula", false, 4},
@@ -149,36 +150,37 @@ TEST(DirectorRequests, ANewOpeningLineKeepsTheWidthOfASeveralLineText) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         test::EditorFixture f;
-        director_item_text(*f.app, starter_title) = c.current;
+        director_item_text(*f.app, director_title_item) = c.current;
         f.app->committed = f.app->project;
         run_director_requests(*f.app, f.ctx,
-                              director_asks({}, std::pair{starter_title, c.line}, {}));
-        EXPECT_EQ(director_item_text(*f.app, starter_title), c.after);
-        EXPECT_EQ(director_status(*f.app), new_line_message);
+                              director_asks({}, std::pair{director_title_item, c.line}, {}));
+        EXPECT_EQ(director_item_text(*f.app, director_title_item), c.after);
+        EXPECT_EQ(director_status(*f.app), director_line_message);
     }
 }
 
 TEST(DirectorRequests, OneUndoBringsBackOnlyTheOldOpeningLine) {
     test::EditorFixture f;
     EditorApp& app = *f.app;
-    const Vec2 bulb_before = app.project.elements[starter_bulb].pos;
-    app.project.elements[starter_bulb].pos = bulb_before + Vec2{40, 0};  // not yet recorded
+    const Vec2 bulb_before = app.project.elements[director_bulb_item].pos;
+    app.project.elements[director_bulb_item].pos = bulb_before + Vec2{40, 0};  // not yet recorded
     const Project moved = app.project;
 
     run_director_requests(
-        app, f.ctx, director_asks({}, std::pair{starter_title, std::string("Why ideas?")}, {}));
-    EXPECT_EQ(director_item_text(app, starter_title), "Why ideas?");
+        app, f.ctx,
+        director_asks({}, std::pair{director_title_item, std::string("Why ideas?")}, {}));
+    EXPECT_EQ(director_item_text(app, director_title_item), "Why ideas?");
     EXPECT_TRUE(same_project(app.committed, app.project)) << "the new line is recorded";
 
     undo(app);
     EXPECT_TRUE(same_project(app.project, moved)) << "the old line back, the move kept";
     undo(app);
-    EXPECT_EQ(app.project.elements[starter_bulb].pos, bulb_before);
-    EXPECT_EQ(director_item_text(app, starter_title), "Big ideas,\nsimply drawn");
+    EXPECT_EQ(app.project.elements[director_bulb_item].pos, bulb_before);
+    EXPECT_EQ(director_item_text(app, director_title_item), "Big ideas,\nsimply drawn");
 }
 
 TEST(DirectorRequests, ALineForAnItemThatIsNoTextChangesNothingButSaysItsMessage) {
-    for (const std::size_t index : {starter_rocket, std::size_t{5}, std::size_t{1} << 40}) {
+    for (const std::size_t index : {director_rocket_item, std::size_t{5}, std::size_t{1} << 40}) {
         SCOPED_TRACE(index);
         test::EditorFixture f;
         const Project before = f.app->project;
@@ -187,7 +189,7 @@ TEST(DirectorRequests, ALineForAnItemThatIsNoTextChangesNothingButSaysItsMessage
         EXPECT_TRUE(same_project(f.app->project, before));
         EXPECT_TRUE(f.app->undo_stack.empty());
         EXPECT_FALSE(f.app->unsaved);
-        EXPECT_EQ(director_status(*f.app), new_line_message);
+        EXPECT_EQ(director_status(*f.app), director_line_message);
     }
 }
 
@@ -195,23 +197,23 @@ TEST(DirectorRequests, ShowingAnItemSelectsAndViewsIt) {
     test::EditorFixture f;
     EditorApp& app = *f.app;
     const Camera own{{123.5f, -45.25f}, 1.25f};
-    app.project.elements[starter_rocket].camera = own;
+    app.project.elements[director_rocket_item].camera = own;
 
-    run_director_requests(app, f.ctx, director_asks({}, {}, starter_rocket));
-    EXPECT_EQ(app.selection, std::optional<std::size_t>(starter_rocket));
+    run_director_requests(app, f.ctx, director_asks({}, {}, director_rocket_item));
+    EXPECT_EQ(app.selection, std::optional<std::size_t>(director_rocket_item));
     EXPECT_EQ(app.view_centre, own.center);
     EXPECT_EQ(app.view_zoom, own.zoom);
 
-    const Camera fitted = element_view(app.project, starter_slogan, item_measure(f.fonts));
-    run_director_requests(app, f.ctx, director_asks({}, {}, starter_slogan));
-    EXPECT_EQ(app.selection, std::optional<std::size_t>(starter_slogan));
+    const Camera fitted = element_view(app.project, director_slogan_item, item_measure(f.fonts));
+    run_director_requests(app, f.ctx, director_asks({}, {}, director_slogan_item));
+    EXPECT_EQ(app.selection, std::optional<std::size_t>(director_slogan_item));
     EXPECT_EQ(app.view_centre, fitted.center);
     EXPECT_EQ(app.view_zoom, fitted.zoom);
     EXPECT_TRUE(app.view_fitted) << "the board's first fit must not replace the view";
 
     // An index past the items: nothing moves.
     run_director_requests(app, f.ctx, director_asks({}, {}, 5));
-    EXPECT_EQ(app.selection, std::optional<std::size_t>(starter_slogan));
+    EXPECT_EQ(app.selection, std::optional<std::size_t>(director_slogan_item));
     EXPECT_EQ(app.view_centre, fitted.center);
 }
 
@@ -220,16 +222,16 @@ TEST(DirectorRequests, AllThreeInOneFrameRunPresetThenLineThenShow) {
     const test::ScopedEnv data{"XDG_DATA_HOME", (temp.path() / "data").string()};
     test::EditorFixture f;
     EditorApp& app = *f.app;
-    run_director_requests(
-        app, f.ctx,
-        director_asks(PolishChoice::cinematic, std::pair{starter_title, std::string("Why ideas?")},
-                      starter_title));
+    run_director_requests(app, f.ctx,
+                          director_asks(PolishChoice::cinematic,
+                                        std::pair{director_title_item, std::string("Why ideas?")},
+                                        director_title_item));
     // The preset came first: the line's step records it, and Undo keeps it.
-    EXPECT_EQ(director_status(app), new_line_message);
-    EXPECT_EQ(app.selection, std::optional<std::size_t>(starter_title));
+    EXPECT_EQ(director_status(app), director_line_message);
+    EXPECT_EQ(app.selection, std::optional<std::size_t>(director_title_item));
     EXPECT_EQ(app.undo_stack.size(), 2u);
     undo(app);
-    EXPECT_EQ(director_item_text(app, starter_title), "Big ideas,\nsimply drawn");
+    EXPECT_EQ(director_item_text(app, director_title_item), "Big ideas,\nsimply drawn");
     EXPECT_EQ(app.project.camera_style, CameraStyle::Swoop);
     ASSERT_TRUE(test::drain_until_idle(app, f.ctx));
 }
@@ -253,7 +255,7 @@ struct DirectorHookLog {
     }
 };
 
-bool same_review(const Review& a, const Review& b) {
+bool director_same_review(const Review& a, const Review& b) {
     return a.score == b.score && a.length_secs == b.length_secs && a.strengths == b.strengths &&
            a.issues == b.issues;
 }
@@ -270,7 +272,7 @@ TEST(DirectorWindowStep, ReviewsTheBoardAsItIsInEveryFrame) {
     app.director_window_open = true;
     director_window_step(app, f.ctx, window.hook());
     ASSERT_TRUE(app.director_review);
-    EXPECT_TRUE(same_review(window.reviews[0], review_project(app.project)));
+    EXPECT_TRUE(director_same_review(window.reviews[0], review_project(app.project)));
     // A mark in the kept review shows whether the next frame reviews afresh.
     constexpr uint32_t kept_mark = 12345;
     app.director_review->review.score = kept_mark;
@@ -279,20 +281,20 @@ TEST(DirectorWindowStep, ReviewsTheBoardAsItIsInEveryFrame) {
     EXPECT_EQ(window.reviews[1].score, kept_mark) << "an unchanged board keeps its review";
 
     // An edit between frames: the next frame's review is the edited board's.
-    director_item_text(app, starter_title) = "What if you could draw any idea?";
+    director_item_text(app, director_title_item) = "What if you could draw any idea?";
     director_window_step(app, f.ctx, window.hook());
     ASSERT_EQ(window.reviews.size(), 3u);
-    EXPECT_FALSE(same_review(window.reviews[0], window.reviews[2]));
-    EXPECT_TRUE(same_review(window.reviews[2], review_project(app.project)));
+    EXPECT_FALSE(director_same_review(window.reviews[0], window.reviews[2]));
+    EXPECT_TRUE(director_same_review(window.reviews[2], review_project(app.project)));
 
     // A request changes the board after the window: the frame after reviews the change.
-    window.asked.use_suggestion = std::pair{starter_title, std::string("Photosynthesis")};
+    window.asked.use_suggestion = std::pair{director_title_item, std::string("Photosynthesis")};
     director_window_step(app, f.ctx, window.hook());
     window.asked = {};
     director_window_step(app, f.ctx, window.hook());
     ASSERT_EQ(window.reviews.size(), 5u);
-    EXPECT_TRUE(same_review(window.reviews[4], review_project(app.project)));
-    EXPECT_FALSE(same_review(window.reviews[3], window.reviews[4]));
+    EXPECT_TRUE(director_same_review(window.reviews[4], review_project(app.project)));
+    EXPECT_FALSE(director_same_review(window.reviews[3], window.reviews[4]));
 
     window.close = true;
     director_window_step(app, f.ctx, window.hook());

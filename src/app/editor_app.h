@@ -14,6 +14,7 @@
 #include "app/board_items.h"
 #include "app/dialog_result.h"
 #include "app/editor_records.h"
+#include "app/kept_review.h"
 #include "app/task_outcome.h"
 #include "base/channel.h"
 #include "base/geometry.h"
@@ -95,6 +96,8 @@ struct EditorApp {
     bool agent_window_open = false;
     bool director_window_open = false;
     bool templates_window_open = false;
+    // The Director window's review, remade only when the board changes; dropped when it closes.
+    std::optional<KeptReview> director_review;
     std::optional<bool> service_running;
     double service_checked_at = 0;  // input time
     // The answer of the service probe out on a worker thread, one at a time; `stale` once a

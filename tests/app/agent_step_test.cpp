@@ -1,8 +1,5 @@
 #include "app/agent_step.h"
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -21,6 +18,7 @@
 #include "tests/app/editor_fixture.h"
 #include "tests/app/offline_engines.h"
 #include "tests/platform/fixture_server.h"
+#include "tests/platform/free_port.h"
 #include "tests/platform/scoped_env.h"
 #include "tests/platform/test_files.h"
 #include "tests/platform/text_lines.h"
@@ -30,20 +28,6 @@ namespace {
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
-
-// A loopback port that was free a moment ago: bound with port 0, read back and closed.
-uint16_t unused_agent_port() {
-    const int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    EXPECT_GE(fd, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t size = sizeof address;
-    EXPECT_EQ(bind(fd, reinterpret_cast<sockaddr*>(&address), size), 0);
-    EXPECT_EQ(getsockname(fd, reinterpret_cast<sockaddr*>(&address), &size), 0);
-    close(fd);
-    return ntohs(address.sin_port);
-}
 
 uint16_t agent_fixture_port(const test::FixtureServer& server) {
     return static_cast<uint16_t>(std::stoi(server.base().substr(server.base().rfind(':') + 1)));
@@ -211,7 +195,7 @@ TEST(AgentWindowStep, AnyAnswerButTheServicesReadsAsStopped) {
         server.route("/health", agent_health_answer(c.health.value_or("")));
         const test::ScopedEnv port{
             "TAVROLIN_PORT",
-            std::to_string(c.health ? agent_fixture_port(server) : unused_agent_port())};
+            std::to_string(c.health ? agent_fixture_port(server) : test::free_loopback_port())};
         AgentStepRun run;
         run.step(1.0);
         EXPECT_FALSE(run.f.app->service_running) << "the frame doesn't wait for the answer";
@@ -342,7 +326,7 @@ TEST(AgentWindowStep, ASwitchWhileAServiceJobIsListedDoesNothing) {
 TEST(AgentWindowStep, TurningOffWhatIsntRunningRemovesTheLoginEntryAndSaysStopped) {
     const test::TempDir temp;
     const test::ScopedEnv config{"XDG_CONFIG_HOME", (temp.path() / "config").string()};
-    const test::ScopedEnv port{"TAVROLIN_PORT", std::to_string(unused_agent_port())};
+    const test::ScopedEnv port{"TAVROLIN_PORT", std::to_string(test::free_loopback_port())};
     ASSERT_TRUE(login_task(LoginTaskUse::create));
     AgentStepRun run;
     run.f.app->service_running = true;

@@ -1,9 +1,6 @@
 #include "mcp/service_control.h"
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
 #include <signal.h>
-#include <sys/socket.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -28,6 +25,7 @@
 #include "platform/process.h"
 #include "platform/scoped_env.h"
 #include "platform/test_files.h"
+#include "tests/platform/free_port.h"
 
 namespace tav {
 namespace {
@@ -37,20 +35,6 @@ using namespace std::chrono_literals;
 using test::ProgramRun;
 using test::ScopedEnv;
 using test::TempDir;
-
-// A loopback port that was free a moment ago: bound with port 0, read back and closed.
-uint16_t control_test_port() {
-    const int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    EXPECT_GE(fd, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t size = sizeof address;
-    EXPECT_EQ(bind(fd, reinterpret_cast<sockaddr*>(&address), size), 0);
-    EXPECT_EQ(getsockname(fd, reinterpret_cast<sockaddr*>(&address), &size), 0);
-    close(fd);
-    return ntohs(address.sin_port);
-}
 
 // The pid that /health reports; none when no service answers.
 std::optional<pid_t> health_pid() {
@@ -76,7 +60,7 @@ class ServiceWorld {
   public:
     // `port` for a test that puts its own server there; else a free one.
     explicit ServiceWorld(std::optional<uint16_t> port = std::nullopt)
-        : port_(port ? *port : control_test_port()) {
+        : port_(port ? *port : test::free_loopback_port()) {
         fs::create_directories(home());
     }
     ~ServiceWorld() {

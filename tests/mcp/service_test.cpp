@@ -14,6 +14,7 @@
 #include "platform/child_process.h"
 #include "platform/fixture_server.h"
 #include "platform/test_files.h"
+#include "tests/platform/free_port.h"
 
 namespace tav {
 namespace {
@@ -28,13 +29,6 @@ constexpr std::string_view user_refusal =
     R"({"error":"Only programs of the user who started the Tavrolin service can use it."})";
 constexpr std::string_view place_refusal =
     R"({"error":"Only local programs can use the Tavrolin service."})";
-
-// A port no one listens on.
-uint16_t free_port() {
-    auto listener = listen_loopback(0);
-    EXPECT_TRUE(listener.has_value());
-    return listener ? socket_port(listener->get()) : 0;
-}
 
 // initialize, then create_project of `name` in the service's folder and add_text on it.
 std::string project_making_batch(std::string_view name) {
@@ -315,8 +309,8 @@ TEST_F(ServiceTest, ASecondServeOnTheSamePortSaysItRunsAndABusyPortSaysWhy) {
 
 TEST(ServiceStatus, StatusWithNoServiceRunningSaysServiceNull) {
     const test::TempDir temp;
-    auto child = test::start_tavrolin({"status"}, temp.path(),
-                                      {{"TAVROLIN_PORT", std::to_string(free_port())}});
+    auto child = test::start_tavrolin(
+        {"status"}, temp.path(), {{"TAVROLIN_PORT", std::to_string(test::free_loopback_port())}});
     ASSERT_TRUE(child.has_value());
     const test::ProgramRun run = test::finish_tavrolin(*child, std::chrono::seconds(60));
     EXPECT_EQ(run.exit_code, 0);

@@ -31,6 +31,7 @@
 #include "tests/panels/headless_ui.h"
 #include "tests/panels/window_fixture.h"
 #include "tests/platform/fixture_server.h"
+#include "tests/platform/free_port.h"
 #include "tests/platform/scoped_env.h"
 #include "tests/platform/test_files.h"
 
@@ -286,13 +287,8 @@ class AgentServiceMachine {
     uint16_t port() const { return port_; }
 
   private:
-    static uint16_t free_port() {
-        test::FixtureServer probe_only;  // a port that was free a moment ago
-        return static_cast<uint16_t>(std::stoi(probe_only.base().substr(17)));
-    }
-
     test::TempDir temp_;
-    uint16_t port_ = free_port();
+    uint16_t port_ = test::free_loopback_port();
     test::ScopedEnv port_env_{"TAVROLIN_PORT", std::to_string(port_)};
     test::ScopedEnv program_{"APPIMAGE", std::string(TAV_PROGRAM)};
     test::ScopedEnv home_{"HOME", (temp_.path() / "home").string()};

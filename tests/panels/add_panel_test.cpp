@@ -40,10 +40,6 @@ using test::add_panel_rect;
 using test::add_panel_spec;
 using test::AddPanelRun;
 
-bool contains(const std::string& texts, const std::string& text) {
-    return texts.find(text) != std::string::npos;
-}
-
 TEST(AddPanel, DrawsItsRowsInOrderWithBothSectionsClosedAtFirst) {
     AddPanelRun run;
     const std::string texts = run.frame();
@@ -53,8 +49,8 @@ TEST(AddPanel, DrawsItsRowsInOrderWithBothSectionsClosedAtFirst) {
         ASSERT_NE(found, std::string::npos) << text << " after " << at << " in: " << texts;
         at = found;
     }
-    EXPECT_FALSE(contains(texts, "Laid out and animated for you."));
-    EXPECT_FALSE(contains(texts, "Or use ✚ Picture…"));
+    EXPECT_FALSE(test::logged_has(texts, "Laid out and animated for you."));
+    EXPECT_FALSE(test::logged_has(texts, "Or use ✚ Picture…"));
 }
 
 // The sections keep their open state where section_header finds it, so a window or benchmark
@@ -75,7 +71,7 @@ TEST(AddPanel, OpeningTheSectionsFromOutsideShowsTheirBodies) {
           "⬇ Get the card engine", "Uses the free ThorVG engine (about 2 MB, downloaded once).",
           "⬇ Get ThorVG", "Bouncing ball (Lottie)", "Sunrise (SVG)",
           "Or use ✚ Picture… / drop .svg and Lottie .json files."}) {
-        EXPECT_TRUE(contains(texts, text)) << text << " in: " << texts;
+        EXPECT_TRUE(test::logged_has(texts, text)) << text << " in: " << texts;
     }
     // The samples are written as soon as the section shows.
     const fs::path samples = run.places.root() / "data" / "Tavrolin" / "samples";
@@ -116,10 +112,12 @@ TEST(AddPanel, TheEngineLinesFollowTheTasksAndTheBrowser) {
             run.app.tasks.push_back({"working…", key});
         const std::string texts = run.open_sections();
         for (const std::string& text : c.shown)
-            EXPECT_TRUE(contains(texts, text)) << text;
+            EXPECT_TRUE(test::logged_has(texts, text)) << text;
         for (const std::string& text : c.hidden)
-            EXPECT_FALSE(contains(texts, text)) << text;
-        if (!c.tasks.empty()) EXPECT_TRUE(run.ui.ctx.repaint_at.has_value()) << "spinners turn";
+            EXPECT_FALSE(test::logged_has(texts, text)) << text;
+        if (!c.tasks.empty()) {
+            EXPECT_TRUE(run.ui.ctx.repaint_at.has_value()) << "spinners turn";
+        }
     }
 }
 
@@ -205,9 +203,9 @@ TEST(AddPanel, TheSnippetButtonExplainsItselfOnHover) {
     const auto hovered = std::ranges::find(met, button, &test::MetItem::id);
     ASSERT_NE(hovered, met.end());
     const std::string texts = run.frame(hovered->middle());
-    EXPECT_TRUE(contains(texts,
-                         "Adds a ready-made moment as a new shot after what's on the "
-                         "board, laid out for the video's shape"))
+    EXPECT_TRUE(test::logged_has(texts,
+                                 "Adds a ready-made moment as a new shot after what's on the "
+                                 "board, laid out for the video's shape"))
         << texts;
 }
 

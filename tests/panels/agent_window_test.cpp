@@ -396,19 +396,20 @@ class AgentClipboardRead {
 std::vector<gfx::Rect> agent_box_rows(const WindowPicture& picture, uint32_t x, uint32_t top,
                                       const uint8_t* colour, float left, float right) {
     std::vector<gfx::Rect> runs;
-    std::optional<uint32_t> start;
+    bool in_run = false;
+    uint32_t start = 0;
     for (uint32_t y = top; y <= picture.height; ++y) {
         const bool same =
             y < picture.height &&
             std::equal(colour, colour + 3,
                        picture.rgba.begin() +
                            static_cast<std::ptrdiff_t>((std::size_t{y} * picture.width + x) * 4));
-        if (same && !start) start = y;
-        if (!same && start) {
-            runs.push_back({{left - 1.0f, static_cast<float>(*start) - 4.0f},
+        if (same && !in_run) start = y;
+        if (!same && in_run) {
+            runs.push_back({{left - 1.0f, static_cast<float>(start) - 4.0f},
                             {right + 1.0f, static_cast<float>(y) + 4.0f}});
-            start.reset();
         }
+        in_run = same;
     }
     return runs;
 }

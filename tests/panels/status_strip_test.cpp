@@ -15,10 +15,6 @@
 namespace tav {
 namespace {
 
-bool has(const std::string& drawn, const char* text) {
-    return drawn.find(text) != std::string::npos;
-}
-
 // The strip headless, filling the window's row as it fills the top bar's.
 struct StripRun {
     test::HeadlessUi ui{{1360, 820}};
@@ -70,8 +66,8 @@ TEST(StatusStrip, ShowsTheVideosLengthAndTheFileName) {
     StripRun run;
     run.app.project = new_project();
     std::string drawn = run.frame_at(0);
-    EXPECT_TRUE(has(drawn, "⏱ 0:02.0")) << drawn;
-    EXPECT_TRUE(has(drawn, "Untitled animation")) << drawn;
+    EXPECT_TRUE(test::logged_has(drawn, "⏱ 0:02.0")) << drawn;
+    EXPECT_TRUE(test::logged_has(drawn, "Untitled animation")) << drawn;
 
     run.app.project = starter_project();
     run.app.project.zoom_out_at_end = false;
@@ -90,8 +86,8 @@ TEST(StatusStrip, ShowsTheVideosLengthAndTheFileName) {
     run.app.unsaved = true;
     drawn = run.frame_at(0);
     // The last item draws from 4 s; its clip ends at 7 s, and the length 0.8 s later.
-    EXPECT_TRUE(has(drawn, "⏱ 0:07.8")) << drawn;
-    EXPECT_TRUE(has(drawn, "Untitled animation •")) << drawn;
+    EXPECT_TRUE(test::logged_has(drawn, "⏱ 0:07.8")) << drawn;
+    EXPECT_TRUE(test::logged_has(drawn, "Untitled animation •")) << drawn;
 }
 
 TEST(StatusStrip, ShowsTheStatusMessageForFiveSecondsOfInputTime) {
@@ -105,7 +101,7 @@ TEST(StatusStrip, ShowsTheStatusMessageForFiveSecondsOfInputTime) {
     set_status_message(run.app, run.ui.ctx, "Saved intro");
     for (const auto& c : cases) {
         const std::string drawn = run.frame_at(c.now);
-        EXPECT_EQ(has(drawn, "Saved intro"), c.shown) << c.now;
+        EXPECT_EQ(test::logged_has(drawn, "Saved intro"), c.shown) << c.now;
         // The frame that shows it asks for the one that takes it away.
         EXPECT_EQ(run.ui.ctx.repaint_at, c.shown ? std::optional(c.now + 0.5) : std::nullopt)
             << c.now;
@@ -128,15 +124,15 @@ TEST(StatusStrip, ShowsTheExportsProgressInsteadOfTheTasks) {
         StripRun run;
         run.app.project = starter_project();
         run.app.tasks.push_back({"Making the music…", "music"});
-        EXPECT_TRUE(has(run.frame_at(0), "Making the music…"));
+        EXPECT_TRUE(test::logged_has(run.frame_at(0), "Making the music…"));
         EXPECT_TRUE(run.ui.ctx.repaint_at) << "the task's spinner turns";
 
         run.app.export_run = export_at(1, 2, 50, 100, c.kind);
         run.app.export_run->progress->finished = c.finished;
         const std::string drawn = run.frame_at(1);
-        EXPECT_TRUE(has(drawn, c.message)) << drawn;
-        EXPECT_TRUE(has(drawn, "✕")) << drawn;
-        EXPECT_FALSE(has(drawn, "Making the music")) << drawn;
+        EXPECT_TRUE(test::logged_has(drawn, c.message)) << drawn;
+        EXPECT_TRUE(test::logged_has(drawn, "✕")) << drawn;
+        EXPECT_FALSE(test::logged_has(drawn, "Making the music")) << drawn;
         EXPECT_EQ(run.ui.ctx.repaint_at.has_value(), c.finished) << c.message << ": a spinner";
     }
 }
@@ -150,7 +146,7 @@ TEST(StatusStrip, StopButtonAsksTheExportToStopAndTheStripStillShowsIt) {
     test::HeadlessUi::activate("✕");
     const std::string drawn = run.frame_at(0.1);
     EXPECT_TRUE(run.app.export_run->progress->cancel);
-    EXPECT_TRUE(has(drawn, "Saving video")) << "until the outcome arrives";
+    EXPECT_TRUE(test::logged_has(drawn, "Saving video")) << "until the outcome arrives";
 }
 
 }  // namespace

@@ -29,11 +29,10 @@ void body_text(std::string_view text, TextTone tone) {
     wrapped_note(text, TextStyle::body, text_colour(tone));
 }
 
-// `text` in a monospace box as wide as the window and `rows` high: selectable, not editable. The
-// light look's white fields would vanish on the white window: the box takes the panels' fill.
+// `text` in a monospace box as wide as the window and `rows` high: selectable, not editable.
 void read_only_box(const char* id, std::string& text, int rows) {
     ImGui::PushFont(ui_font(TextStyle::monospace));
-    ImGui::PushStyleColor(ImGuiCol_FrameBg, panel_fill);
+    push_window_field_fill();
     if (rows > 1) {
         ui_input_multiline(id, text, text_box_size(rows), ImGuiInputTextFlags_ReadOnly);
     } else {

@@ -145,7 +145,9 @@ void font_row_list(GuiCtx& ctx, const FontManager& fonts, std::span<const FontRo
 void fonts_window_body(EditorApp& app, GuiCtx& ctx, std::size_t& category, FontsFrame& frame) {
     ImGui::PushFont(ui_font(TextStyle::body));
     ImGui::PushStyleColor(ImGuiCol_Text, text_colour(TextTone::normal));
+    push_window_field_fill();
     fonts_search_bar(app.font_search, category);
+    ImGui::PopStyleColor();
     wrapped_note(catalog_note(app.fonts.catalog_status), TextStyle::small,
                  text_colour(TextTone::weak));
     ImGui::Separator();

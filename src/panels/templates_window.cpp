@@ -81,8 +81,7 @@ void templates_window(EditorApp& app, GuiCtx&, bool& open, TemplateRequests& req
                      ImGuiWindowFlags_NoCollapse | ImGuiWindowFlags_NoMove)) {
         ImGui::PushFont(ui_font(TextStyle::body));
         ImGui::PushStyleColor(ImGuiCol_Text, text_colour(TextTone::normal));
-        // The look's white text boxes would vanish on the white window.
-        ImGui::PushStyleColor(ImGuiCol_FrameBg, panel_fill);
+        push_window_field_fill();
         template_form_host(app, requests);
         ImGui::PopStyleColor(2);
         ImGui::PopFont();

@@ -21,6 +21,12 @@ inline constexpr ImU32 error_red = IM_COL32(190, 50, 40, 255);
 inline constexpr gfx::Color32 painted_accent{232, 112, 46, 255};
 inline constexpr gfx::Color32 painted_grey{160, 160, 160, 255};
 
+// Fields on a floating window: the look's text fields and combos are white like the window, so
+// there they take the panels' fill. Undone by one ImGui::PopStyleColor().
+inline void push_window_field_fill() {
+    ImGui::PushStyleColor(ImGuiCol_FrameBg, panel_fill);
+}
+
 // The editor's look: ImGui's light style with a white window background, rounded windows (10)
 // and widgets (6), the orange selection and ticks, grey and hovered-peach buttons, grey slider
 // grabs, items 8 × 6 apart and buttons with margins of 10 × 5.

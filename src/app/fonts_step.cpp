@@ -1,6 +1,7 @@
 #include "app/fonts_step.h"
 
 #include <string_view>
+#include <type_traits>
 #include <variant>
 
 #include "platform/unicode.h"
@@ -12,12 +13,16 @@ namespace {
 constexpr std::size_t font_sample_chars = 28;
 
 // The font field the target's family lives in: a text's or a card's; none for any other item.
-std::string* target_font(Project& project, std::optional<std::size_t> target) {
-    if (!target || *target >= project.elements.size()) return nullptr;
-    Kind& kind = project.elements[*target].kind;
+// `P` is Project or const Project.
+template <typename P>
+auto* target_font(P& project, std::optional<std::size_t> target) {
+    using Field = std::conditional_t<std::is_const_v<P>, const std::string, std::string>;
+    Field* none = nullptr;
+    if (!target || *target >= project.elements.size()) return none;
+    auto& kind = project.elements[*target].kind;
     if (auto* text = std::get_if<Text>(&kind)) return &text->font;
     if (auto* web = std::get_if<Web>(&kind)) return &web->card.font;
-    return nullptr;
+    return none;
 }
 
 // font_sample as a view into the item's words or the default.
@@ -35,12 +40,7 @@ std::string_view sample_view(const Project& project, std::optional<std::size_t> 
 }  // namespace
 
 void font_target(const EditorApp& app, FontsFrame& frame) {
-    const std::string* font = nullptr;
-    if (app.selection && *app.selection < app.project.elements.size()) {
-        const Kind& kind = app.project.elements[*app.selection].kind;
-        if (const auto* text = std::get_if<Text>(&kind)) font = &text->font;
-        if (const auto* web = std::get_if<Web>(&kind)) font = &web->card.font;
-    }
+    const std::string* font = target_font(app.project, app.selection);
     if (font == nullptr) {
         frame.target.reset();
         frame.current_font.reset();

@@ -22,9 +22,8 @@ struct FontContext {
     gfx::LayoutJob measure_job;
 };
 
-// The built-in fonts plus every given family that has a usable file: its downloaded file, else an
-// installed font of exactly that name (the installed fonts are scanned once, and only when some
-// family lacks a downloaded file). A file that cannot be read or is no accepted font is passed
+// The built-in fonts plus every given family that has a usable file (`font_file_for_family`: the
+// same file the editor draws it with). A file that cannot be read or is no accepted font is passed
 // over. Each family binds its own file followed by the proportional family's fonts, so missing
 // glyphs still draw. The families it holds join `font_registry`; the others are painted in the
 // proportional font.

@@ -9,7 +9,6 @@
 #include "platform/file_io.h"
 #include "platform/unicode.h"
 #include "render/fonts/font_files_p.h"
-#include "render/fonts/font_lookup_p.h"
 #include "render/fonts/web_font_service_p.h"
 
 namespace tav {
@@ -93,7 +92,6 @@ std::expected<fs::path, std::string> download_font_family(std::string_view famil
     const std::expected<void, int> done = file->commit();
     // Only the folder's sync fails after the rename, and the font is in place then.
     if (!file->committed()) return save_failed(done.error());
-    refresh_font_lookup();
     return destination;
 }
 

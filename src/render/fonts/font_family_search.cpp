@@ -1,17 +1,12 @@
 #include "render/fonts/font_family_search.h"
 
-#include <algorithm>
-#include <vector>
-
 #include "render/fonts/font_download_p.h"
-#include "render/fonts/system_fonts.h"
+#include "render/fonts/font_lookup_p.h"
 
 namespace tav {
 
 bool installed_font_family(std::string_view family) {
-    const std::vector<SystemFont> fonts = scan_system_fonts();
-    return std::ranges::any_of(fonts,
-                               [family](const SystemFont& font) { return font.family == family; });
+    return font_file_for_family(family).has_value();
 }
 
 std::expected<std::filesystem::path, std::string> fetch_font_family(std::string_view family) {

@@ -10,8 +10,8 @@ namespace tav {
 // The system's and the user's font folders and the web-font download, for callers outside the
 // font layer that make sure a family can be drawn (the agent tools' `choose_font`).
 
-// Whether a font file in the system's or the user's font folders has exactly this family name,
-// byte for byte. The folders are listed afresh on every call.
+// Whether the family has a file on this computer, downloaded or installed, found as every drawing
+// of it finds it: by its family name or by a face's name.
 bool installed_font_family(std::string_view family);
 
 // Fetches the family from the web-font service into the fonts folder, on this thread, which waits

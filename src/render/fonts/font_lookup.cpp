@@ -1,9 +1,5 @@
 #include "render/fonts/font_lookup_p.h"
 
-#include <functional>
-#include <map>
-#include <mutex>
-#include <shared_mutex>
 #include <string>
 #include <vector>
 
@@ -15,22 +11,19 @@ namespace fs = std::filesystem;
 
 namespace {
 
-struct InstalledFonts {
-    std::shared_mutex lock;
-    bool scanned = false;
-    std::vector<fs::path> folders;  // what the scan walked
-    std::map<std::string, fs::path, std::less<>> files;
-};
-
-InstalledFonts& installed_fonts() {
-    static InstalledFonts fonts;
-    return fonts;
-}
-
-std::optional<fs::path> find(const InstalledFonts& fonts, std::string_view family) {
-    const auto found = fonts.files.find(family);
-    if (found == fonts.files.end()) return std::nullopt;
-    return found->second;
+// Letters (lower-cased) and digits only: "Comic Neue", "ComicNeue-Regular" and the file name
+// "ComicNeue-Bold.otf" all begin with "comicneue".
+std::string name_key(std::string_view name) {
+    std::string key;
+    for (const char c : name) {
+        if (c >= 'A' && c <= 'Z') {
+            key.push_back(static_cast<char>(c - 'A' + 'a'));
+        } else if ((c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') ||
+                   static_cast<unsigned char>(c) >= 0x80) {
+            key.push_back(c);
+        }
+    }
+    return key;
 }
 
 }  // namespace
@@ -39,27 +32,21 @@ std::optional<fs::path> font_file_for_family(std::string_view family) {
     fs::path downloaded = downloaded_font_path(family);
     if (font_file_present(downloaded)) return downloaded;
 
-    const std::vector<fs::path> folders = font_folders();
-    InstalledFonts& fonts = installed_fonts();
-    {
-        const std::shared_lock lock(fonts.lock);
-        if (fonts.scanned && fonts.folders == folders) return find(fonts, family);
+    const std::vector<fs::path> files = list_font_files(font_folders());
+    // Font files are mostly named after their family: those are read first, every other one
+    // only when none of them has the name.
+    const std::string key = name_key(family);
+    std::vector<InstalledFace> faces;
+    for (const fs::path& file : files) {
+        if (name_key(file.stem().string()).starts_with(key))
+            faces.push_back(read_installed_face(file));
     }
-    const std::unique_lock lock(fonts.lock);
-    if (!fonts.scanned || fonts.folders != folders) {
-        fonts.files.clear();
-        for (SystemFont& font : scan_font_folders(folders))
-            fonts.files.emplace(std::move(font.family), std::move(font.path));
-        fonts.folders = folders;
-        fonts.scanned = true;
-    }
-    return find(fonts, family);
-}
-
-void refresh_font_lookup() {
-    InstalledFonts& fonts = installed_fonts();
-    const std::unique_lock lock(fonts.lock);
-    fonts.scanned = false;
+    if (auto file = pick_installed_font(faces, family)) return file;
+    if (faces.size() == files.size()) return std::nullopt;
+    faces.clear();
+    for (const fs::path& file : files)
+        faces.push_back(read_installed_face(file));
+    return pick_installed_font(faces, family);
 }
 
 }  // namespace tav

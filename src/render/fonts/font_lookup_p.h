@@ -6,13 +6,13 @@
 
 namespace tav {
 
-// The file of a family: its downloaded file when that exists, else the installed font whose family
-// is exactly that name, else none. Built-in names get no special treatment. The scan of installed
-// fonts is kept for the process and made again after `refresh_font_lookup` or when the folder
-// list changes. Safe from any thread.
+// The one way a family name becomes a file, for the editor, stills, exports and cards alike: the
+// name's downloaded file when that exists, else the installed font it names (a family, such as
+// "Comic Neue", by its regular face; else a face, such as "ComicNeue-Regular", by its own file;
+// see `pick_installed_font`), else none. Built-in names get no special treatment.
+//
+// The font folders are listed afresh; only the files whose names could belong to the name are
+// read first, so a family is found without reading every installed font. Safe from any thread.
 std::optional<std::filesystem::path> font_file_for_family(std::string_view family);
-
-// The next lookup scans the installed fonts again (a download landed, fonts may have changed).
-void refresh_font_lookup();
 
 }  // namespace tav

@@ -43,15 +43,6 @@ std::map<std::string, fs::path, std::less<>> downloaded_fonts(const fs::path& fo
     return found;
 }
 
-std::optional<fs::path> family_file(const FontManager& fonts, std::string_view family) {
-    if (const auto found = fonts.downloaded.find(family); found != fonts.downloaded.end()) {
-        return found->second;
-    }
-    const auto installed = std::ranges::find(fonts.system_fonts, family, &SystemFont::family);
-    if (installed != fonts.system_fonts.end()) return installed->path;
-    return std::nullopt;
-}
-
 void register_family(FontManager& fonts, std::string family, const fs::path& file) {
     std::shared_ptr<const gfx::FontData> font = load_accepted_font(file);
     if (!font) {
@@ -82,6 +73,10 @@ void take_in(FontManager& fonts, FontMessage& message) {
                                           std::move(downloaded.file.error()));
             return;
         }
+        if (downloaded.installed) {
+            register_family(fonts, std::move(downloaded.family), *downloaded.file);
+            return;
+        }
         fonts.downloaded.insert_or_assign(downloaded.family, std::move(*downloaded.file));
         ensure_font_family(fonts, downloaded.family);
     }
@@ -103,13 +98,13 @@ void ensure_font_family(FontManager& fonts, std::string_view family) {
         fonts.pending.contains(family) || fonts.failed.contains(family)) {
         return;
     }
-    if (const std::optional<fs::path> file = family_file(fonts, family)) {
-        register_family(fonts, std::string(family), *file);
+    if (const auto file = fonts.downloaded.find(family); file != fonts.downloaded.end()) {
+        register_family(fonts, std::string(family), file->second);
         return;
     }
     const auto pending = fonts.pending.emplace(family).first;
     // No thread to be had now: the family stays unknown, so a later frame tries again.
-    if (!start_font_download_worker(fonts.channel.tx, fonts.wake, *pending))
+    if (!start_font_family_worker(fonts.channel.tx, fonts.wake, *pending))
         fonts.pending.erase(pending);
 }
 

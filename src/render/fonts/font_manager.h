@@ -31,9 +31,10 @@ struct SystemFontsMessage {  // the list worker's first report
 struct CatalogMessage {  // the list worker's second report; empty when there is no catalogue
     std::vector<WebFont> fonts;
 };
-struct DownloadedMessage {  // a download worker's one report
+struct DownloadedMessage {  // a family worker's one report
     std::string family;
     std::expected<std::filesystem::path, std::string> file;  // or the sentence to show
+    bool installed = false;  // the file is on this computer already; nothing was fetched
 };
 using FontMessage = std::variant<SystemFontsMessage, CatalogMessage, DownloadedMessage>;
 
@@ -48,7 +49,7 @@ enum class CatalogStatus : uint8_t { not_loaded, loading, ready, offline };
 //
 // A family goes from unknown to either registered in `definitions` (and listed in
 // `just_registered` until the next frame enters it into `font_registry`) or `pending` on a
-// download worker, whose report registers it or puts it in `failed`. `failed` is final while the
+// family worker, whose report registers it or puts it in `failed`. `failed` is final while the
 // window is open: such a family is painted in the proportional font and never tried again.
 struct FontManager {
     Channel<FontMessage> channel = make_channel<FontMessage>();  // workers hold copies of `tx`
@@ -73,10 +74,11 @@ FontManager create_font_manager(std::function<void()> wake);
 
 // Makes the family usable in the editor's font context, now or later. Built-in, registered,
 // just registered, pending and failed families return at once (no allocation), so it is called
-// for every text item in every frame. A family with a downloaded file, else an installed file
-// of exactly its name (known once the font list arrived), is read now on this thread and
-// registered in `definitions`, or fails with "This font file can't be used."; any other family
-// is downloaded by a worker of its own.
+// for every text item in every frame. A family with a file in the fonts folder is read now on
+// this thread and registered in `definitions`, or fails with "This font file can't be used.". Any
+// other family goes to a worker of its own, which finds its file as stills and exports do
+// (`font_file_for_family`: an installed family or face, without waiting for the font list) and
+// downloads it only when there is none; its report registers the file.
 void ensure_font_family(FontManager& fonts, std::string_view family);
 
 // The editor's frame, at its start, calls these in this order:
@@ -88,8 +90,8 @@ bool refresh_font_context(const FontManager& fonts, std::optional<FontContext>& 
 // 2. Enters the families registered last frame into `font_registry`, so the painter uses them
 //    from this frame on. True when there were any: the caller asks for a repaint at once.
 [[nodiscard]] bool register_new_fonts(FontManager& fonts);
-// 3. Takes in every waiting worker report, without blocking, in arrival order. A downloaded file
-//    is registered at once, a failed download lands in `failed`.
+// 3. Takes in every waiting worker report, without blocking, in arrival order. A found or
+//    downloaded file is registered at once, a failed download lands in `failed`.
 void drain_font_messages(FontManager& fonts);
 // 4. `ensure_font_family` for the family of every text item, in play order.
 void ensure_text_fonts(FontManager& fonts, std::span<const Element> elements);

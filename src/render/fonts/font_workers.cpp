@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "render/fonts/font_download_p.h"
+#include "render/fonts/font_lookup_p.h"
 #include "render/fonts/system_fonts.h"
 #include "render/fonts/web_font_catalog.h"
 
@@ -21,12 +22,17 @@ bool start_detached(Body body) {
     }
 }
 
-void font_download_worker(const Sender<FontMessage>& sender, const std::function<void()>& wake,
-                          std::string family) {
+void font_family_worker(const Sender<FontMessage>& sender, const std::function<void()>& wake,
+                        std::string family) {
     DownloadedMessage report{.family = std::move(family),
                              .file = std::unexpected(std::string("The font download failed."))};
     try {
-        report.file = download_font_family(report.family);
+        if (std::optional<std::filesystem::path> file = font_file_for_family(report.family)) {
+            report.file = std::move(*file);
+            report.installed = true;
+        } else {
+            report.file = download_font_family(report.family);
+        }
     } catch (...) {
         // Out of memory or threads: reported as a failed download.
     }
@@ -47,11 +53,11 @@ void font_list_worker(const Sender<FontMessage>& sender, const std::function<voi
 
 }  // namespace
 
-bool start_font_download_worker(Sender<FontMessage> sender, std::function<void()> wake,
-                                std::string family) {
+bool start_font_family_worker(Sender<FontMessage> sender, std::function<void()> wake,
+                              std::string family) {
     return start_detached(
         [sender = std::move(sender), wake = std::move(wake), family = std::move(family)]() mutable {
-            font_download_worker(sender, wake, std::move(family));
+            font_family_worker(sender, wake, std::move(family));
         });
 }
 

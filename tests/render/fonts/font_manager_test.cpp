@@ -16,6 +16,7 @@
 
 #include "platform/descriptors.h"
 #include "platform/tcp_socket.h"
+#include "render/fonts/font_lookup_p.h"
 #include "render/fonts/font_registry.h"
 #include "render/fonts/font_service_fixture.h"
 
@@ -234,8 +235,8 @@ TEST_F(FontManagerTest, UnusableFontFiles) {
     EXPECT_TRUE(server.requests().empty());
 }
 
-// The picker's first opening starts one list worker; its installed fonts serve families at once,
-// without a download.
+// The picker's first opening starts one list worker, which lists installed families by the names
+// their files give them.
 TEST_F(FontManagerTest, FontListIsFetchedOnce) {
     test::write_file(installed / "Manager_Installed.otf", test::read_file(test::inter_file));
     make_manager();
@@ -249,16 +250,60 @@ TEST_F(FontManagerTest, FontListIsFetchedOnce) {
     EXPECT_EQ(fonts->catalog, (std::vector<WebFont>{{"Fixture Sans", "Sans serif"},
                                                     {"Fixture Mono", "Monospace"}}));
     ASSERT_EQ(fonts->system_fonts.size(), 1u);
-    EXPECT_EQ(fonts->system_fonts[0].family, "Manager Installed");
+    EXPECT_EQ(fonts->system_fonts[0].family, "Inter");
+    EXPECT_EQ(fonts->system_fonts[0].path, installed / "Manager_Installed.otf");
     EXPECT_EQ(targets(), std::vector<std::string>{"/metadata/fonts"});
-
-    const std::vector<Element> items = {text_item(1, "Manager Installed")};
-    frame(items);
-    EXPECT_EQ(fonts->just_registered, std::vector<std::string>{"Manager Installed"});
-    EXPECT_TRUE(fonts->pending.empty());
     request_font_list(*fonts);
-    EXPECT_EQ(css_requests(), 0u);
     EXPECT_EQ(wakes->count(), 1);
+}
+
+// A name finds the same file in the editor as in stills and exports: a family by its regular
+// face, a face by its own file. An installed family is found without the font list and without
+// a download, so a reopened project draws it; a family with no file anywhere is fetched and,
+// failing that, falls back in both.
+TEST_F(FontManagerTest, NamesResolveAsInStillsAndExports) {
+    test::install_comic_neue(installed);
+    const struct {
+        const char* name;
+        const char* file;  // in `installed`; none: no file of its own
+    } cases[] = {
+        {"Comic Neue", "ComicNeue-Regular.otf"},
+        {"ComicNeue-Regular", "ComicNeue-Regular.otf"},
+        {"ComicNeue-Bold", "ComicNeue-Bold.otf"},
+        {"Clean", nullptr},
+        {"Missing", nullptr},
+    };
+    std::vector<Element> items;
+    std::vector<std::string> names;
+    for (const auto& c : cases) {
+        items.push_back(text_item(items.size() + 1, c.name));
+        names.emplace_back(c.name);
+    }
+    make_manager();
+    frame(items);
+    ASSERT_TRUE(wakes->wait_for(4));
+    frame(items);
+    frame(items);
+    const FontContext still = build_font_context(names);
+
+    const auto bytes_of = [](const gfx::FontDefinitions& definitions, const std::string& family) {
+        const auto font = definitions.fonts.find("family:" + family);
+        return font == definitions.fonts.end()
+                   ? std::string()
+                   : std::string(font->second->bytes.begin(), font->second->bytes.end());
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string expected = c.file ? test::read_file(installed / c.file) : "";
+        EXPECT_EQ(font_file_for_family(c.name),
+                  c.file ? std::optional(installed / c.file) : std::nullopt);
+        EXPECT_TRUE(bytes_of(*fonts->definitions, c.name) == expected) << "editor";
+        EXPECT_TRUE(bytes_of(*still.definitions, c.name) == expected) << "still";
+        if (c.file) EXPECT_NE(width(c.name), width("Clean"));
+    }
+    EXPECT_TRUE(fonts->failed.contains("Missing"));
+    EXPECT_EQ(targets(), std::vector<std::string>{"/css2?family=Missing"});
+    EXPECT_TRUE(fonts->system_fonts.empty());
 }
 
 // An empty catalogue leaves the status "offline" for good.

@@ -19,6 +19,19 @@ namespace tav::test {
 
 inline const std::string inter_file = "/usr/share/fonts/opentype/inter/Inter-Regular.otf";
 inline const std::string hack_file = "/usr/share/fonts/truetype/hack/Hack-Regular.ttf";
+// One family in six style files, whose naming tables call them all "Comic Neue".
+inline const std::filesystem::path comic_neue_folder = "/usr/share/fonts/opentype/comic-neue";
+inline constexpr const char* comic_neue_styles[] = {"Bold",  "BoldItalic",  "Italic",
+                                                    "Light", "LightItalic", "Regular"};
+
+// Puts the Comic Neue files into `folder` under their own names ("ComicNeue-Bold.otf"...).
+inline void install_comic_neue(const std::filesystem::path& folder) {
+    std::filesystem::create_directories(folder);
+    for (const char* style : comic_neue_styles) {
+        const std::string name = std::string("ComicNeue-") + style + ".otf";
+        write_file(folder / name, read_file(comic_neue_folder / name));
+    }
+}
 
 // A web-font catalogue answer as the service sends it, behind its prefix.
 inline const std::string catalog_answer =

@@ -9,6 +9,7 @@
 #include "platform/test_files.h"
 #include "render/fonts/font_files_p.h"
 #include "render/fonts/font_lookup_p.h"
+#include "render/fonts/font_service_fixture.h"
 
 namespace tav {
 namespace {
@@ -48,6 +49,19 @@ TEST_F(SystemFontsTest, FamiliesFromFileNames) {
     EXPECT_EQ(families(found),
               (std::vector<std::string>{"alpha", "Beta.Book", "Open Sans", "zeta"}));
     EXPECT_EQ(found.at(2).path, fonts / "Open_Sans.TTF");
+}
+
+// A font file's family comes from its naming table, so a family's style files make one entry,
+// which stands on its regular face; a file that is no font keeps its file name's family.
+TEST_F(SystemFontsTest, StyleFilesMakeOneFamily) {
+    const fs::path fonts = dir.path() / "fonts";
+    test::install_comic_neue(fonts / "comic");
+    fs::copy_file(test::hack_file, fonts / "Hack-Regular.ttf");
+    touch(fonts / "Plain_Name.ttf");
+    const std::vector<SystemFont> found = scan_font_folders(std::vector{fonts});
+    EXPECT_EQ(families(found), (std::vector<std::string>{"Comic Neue", "Hack", "Plain Name"}));
+    EXPECT_EQ(found.at(0).path, fonts / "comic" / "ComicNeue-Regular.otf");
+    EXPECT_EQ(found.at(1).path, fonts / "Hack-Regular.ttf");
 }
 
 // A folder and five levels below it are walked, not six.
@@ -96,8 +110,8 @@ TEST_F(SystemFontsTest, StandardFoldersFollowHome) {
     EXPECT_EQ(font_folders(), std::vector<fs::path>{dir.path()});
 }
 
-// The downloaded file comes first, then an installed font of exactly that name. The scan is kept,
-// yet a new folder list or a landed download is seen.
+// The downloaded file comes first, then an installed font of exactly that name. A new folder
+// list, a landed download and a new file are seen at once.
 TEST_F(SystemFontsTest, FileForFamily) {
     test::ScopedEnv data_home("XDG_DATA_HOME", (dir.path() / "data").string());
     const fs::path first = dir.path() / "first";
@@ -119,7 +133,6 @@ TEST_F(SystemFontsTest, FileForFamily) {
     EXPECT_EQ(font_file_for_family("Lookup Later"), second / "Lookup_Later.ttf");
 
     touch(second / "Lookup_Newer.ttf");
-    refresh_font_lookup();
     EXPECT_EQ(font_file_for_family("Lookup Newer"), second / "Lookup_Newer.ttf");
 }
 

@@ -143,7 +143,9 @@ TEST(AddPanelWindow, CtrlZRightAfterAddingUndoesItUntilSomethingIsTyped) {
         ASSERT_TRUE(f.focused) << "the new item's field takes the keyboard focus";
         EXPECT_EQ(f.app.project.elements.size(), c.items_after);
         // ImGui's own undo takes the letter that replaced the words.
-        if (c.type_first) EXPECT_EQ(std::get<Text>(f.app.project.elements[2].kind).text, "");
+        if (c.type_first) {
+            EXPECT_EQ(std::get<Text>(f.app.project.elements[2].kind).text, "");
+        }
     }
 }
 

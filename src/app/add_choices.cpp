@@ -7,7 +7,9 @@
 
 #include "app/add_items.h"
 #include "app/edit_history.h"
+#include "app/fresh_item.h"
 #include "app/status_message.h"
+#include "base/vec2_ops.h"
 #include "cards/card_kinds.h"
 #include "direction/insert_snippet.h"
 #include "model/views.h"
@@ -20,11 +22,19 @@ constexpr float card_height_share = 0.55f;
 constexpr float card_frames = -1.0f;  // still unknown: the card's render tells
 constexpr float card_fps = 25.0f;
 
+// Adds `kind` at the spread point as an undo step of its own, fresh, with its text focused.
+void add_focused_item(EditorApp& app, Kind kind) {
+    commit_changes(app);
+    add_element(app, std::move(kind), std::nullopt);
+    commit_changes(app);
+    mark_fresh_item(app);
+    app.open_content_section = true;
+}
+
 }  // namespace
 
 void add_text_item(EditorApp& app) {
-    add_element(app, Text{"Your words here", 56.0f, "Clean"}, std::nullopt);
-    app.open_content_section = true;
+    add_focused_item(app, Text{"Your words here", 56.0f, "Clean"});
 }
 
 std::optional<Web> card_item(const Project& project, std::string_view key) {
@@ -37,9 +47,7 @@ std::optional<Web> card_item(const Project& project, std::string_view key) {
 
 void add_card(EditorApp& app, std::string_view key) {
     std::optional<Web> item = card_item(app.project, key);
-    if (!item) return;
-    add_element(app, std::move(*item), std::nullopt);
-    app.open_content_section = true;
+    if (item) add_focused_item(app, std::move(*item));
 }
 
 void insert_chosen_snippet(EditorApp& app, GuiCtx& ctx, std::string_view key) {
@@ -53,8 +61,11 @@ void insert_chosen_snippet(EditorApp& app, GuiCtx& ctx, std::string_view key) {
     // A moment that built no item leaves the board, the selection and the view as they were.
     if (inserted->first == inserted->end) return;
     const std::size_t first = inserted->first;
+    for (std::size_t i = first; i < inserted->end; ++i)
+        app.project.elements[i].pos = rounded(app.project.elements[i].pos);
     finish_inserted_items(app, ctx, first);
     app.selection = first;
+    mark_fresh_item(app);
     const Camera view = element_view(app.project, first, item_measure(ctx.gui.fonts));
     app.view_centre = view.center;
     app.view_zoom = view.zoom;

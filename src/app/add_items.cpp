@@ -16,6 +16,7 @@
 #include "app/job_start.h"
 #include "app/job_workers.h"
 #include "app/status_message.h"
+#include "base/vec2_ops.h"
 #include "board/stage_images.h"
 #include "cards/browser_search.h"
 #include "render/decode_picture.h"
@@ -50,7 +51,8 @@ Vec2 spread_point(Vec2 view_centre, std::size_t count) {
 
 void add_element(EditorApp& app, Kind kind, std::optional<Vec2> point) {
     std::vector<Element>& items = app.project.elements;
-    const Vec2 at = point.value_or(spread_point(app.view_centre, items.size()));
+    // Saved positions stay whole, wherever the view or the drop left the point.
+    const Vec2 at = rounded(point.value_or(spread_point(app.view_centre, items.size())));
     Element item = new_element(app.project, std::move(kind), at);
     const std::size_t index =
         app.selection ? std::min(*app.selection + 1, items.size()) : items.size();

@@ -23,7 +23,8 @@ inline constexpr float vector_long_side = 560.0f;
 Vec2 spread_point(Vec2 view_centre, std::size_t count);
 
 // Inserts a new item of `kind` (new_element's defaults) at `point`, or the spread point of the
-// current item count, right after the selection or at the end, and selects it.
+// current item count, rounded to whole units, right after the selection or at the end, and
+// selects it.
 void add_element(EditorApp& app, Kind kind, std::optional<Vec2> point);
 
 // Adds a picture file as an Image item whose longer side is picture_long_side, its size taken

@@ -34,9 +34,11 @@ struct RotateDrag {
     friend bool operator==(const RotateDrag&, const RotateDrag&) = default;
 };
 
-// Moves item `index`'s anchor to the pointer.
+// Moves item `index`'s anchor by its handle, which keeps `grab` (screen points) from the
+// pointer as it was at the press.
 struct AnchorDrag {
     std::size_t index = 0;
+    Vec2 grab;
     friend bool operator==(const AnchorDrag&, const AnchorDrag&) = default;
 };
 

@@ -48,6 +48,28 @@ Vec2 anchor_on_screen(const Element& element, Size size, const BoardViewport& vi
            turned(offset, element.rotation * radians_per_degree);
 }
 
+namespace {
+
+// Below this many points from the centre the anchor counts as centred, with no direction of its
+// own for the handle.
+constexpr float centred_anchor = 1.0f;
+
+}  // namespace
+
+Vec2 anchor_handle(Vec2 centre, Vec2 anchor) {
+    const Vec2 away = anchor - centre;
+    const float distance = length(away);
+    if (distance < centred_anchor) return anchor + Vec2{0.0f, anchor_handle_gap};
+    return anchor + away * (anchor_handle_gap / distance);
+}
+
+Vec2 anchor_for_handle(Vec2 centre, Vec2 handle) {
+    const Vec2 away = handle - centre;
+    const float distance = length(away);
+    if (distance <= anchor_handle_gap) return centre;
+    return centre + away * ((distance - anchor_handle_gap) / distance);
+}
+
 std::optional<std::size_t> hit_item(std::span<const Element> elements, FontContext& fonts,
                                     const BoardViewport& view, Vec2 q) {
     const Vec2 point = screen_to_board(view, q);

@@ -41,6 +41,17 @@ std::optional<RotatedBounds> rotated_bounds(std::span<const Element> elements, s
 // The item's anchor on the screen: its point of the unturned box, turned with the item.
 Vec2 anchor_on_screen(const Element& element, Size size, const BoardViewport& view);
 
+// The anchor's handle lies `anchor_handle_gap` points beyond the anchor, away from the item's
+// screen centre, and straight below it while the anchor sits at the centre; so it never covers
+// the item's middle, where a press moves the item.
+inline constexpr float anchor_handle_gap = 34.0f;  // points
+
+Vec2 anchor_handle(Vec2 centre, Vec2 anchor);
+
+// The anchor whose handle lies at `handle`: `anchor_handle_gap` points back toward the centre,
+// the centre itself while the handle is closer to it than that.
+Vec2 anchor_for_handle(Vec2 centre, Vec2 handle);
+
 // Points around an item's box that still hit it.
 inline constexpr float hit_tolerance = 6.0f;
 

@@ -32,7 +32,7 @@ struct BoardInput {
 // The pointer shape the board view asks for; the panel maps it to the window system's cursors.
 enum class BoardCursor : uint8_t {
     unchanged,    // as the toolkit sets it
-    crosshair,    // over the anchor marker, and while dragging it
+    crosshair,    // over the anchor's handle, and while dragging it
     alias,        // over the rotation handle
     resize_nwse,  // over the scale handle
     grab,         // over an item

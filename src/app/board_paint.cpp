@@ -38,6 +38,7 @@ constexpr float arrow_start = 9.0f;
 constexpr float arrow_tip = 25.0f;
 constexpr float arrow_head = 4.0f;
 constexpr float arrow_head_angle = 36.0f;  // degrees
+constexpr float anchor_knob = 7.0f;        // the anchor handle's radius
 constexpr float hint_text = 18.0f;
 
 const gfx::Color32 camera_colour = gfx::premultiplied(70, 130, 220, 210);
@@ -123,6 +124,10 @@ void paint_anchor(const Element& element, Size size, const BoardViewport& view, 
             painter.add_segment(tip, tip + back * arrow_head, line);
         }
     }
+    // The handle hangs off the marker on a line, a filled knob in the anchor's colour.
+    const Vec2 handle = anchor_handle(c, a);
+    painter.add_segment(a, handle, thin);
+    painter.add_circle(handle, anchor_knob, anchor_colour, {line_width, gfx::white});
     painter.add_circle(a, anchor_disc, gfx::white, line);
     painter.add_segment(a - Vec2{anchor_cross, 0.0f}, a + Vec2{anchor_cross, 0.0f}, thin);
     painter.add_segment(a - Vec2{0.0f, anchor_cross}, a + Vec2{0.0f, anchor_cross}, thin);

@@ -32,12 +32,16 @@ std::optional<std::size_t> existing_selection(const BoardEdit& edit) {
 // Which of the selected item's marks lies under `q`, in pick order.
 enum class Mark { none, anchor, rotate, scale };
 
+// The handle of the item's anchor on the screen.
+Vec2 anchor_handle_of(const Element& element, const BoardViewport& view, FontContext& fonts) {
+    return anchor_handle(board_to_screen(view, element.pos),
+                         anchor_on_screen(element, element_size(fonts, element), view));
+}
+
 Mark mark_at(const BoardEdit& edit, const BoardViewport& view, FontContext& fonts, Vec2 q) {
     const std::optional<std::size_t> i = existing_selection(edit);
     if (!i) return Mark::none;
-    const Element& element = edit.project.elements[*i];
-    if (length(anchor_on_screen(element, element_size(fonts, element), view) - q) <
-        anchor_pick_radius)
+    if (length(anchor_handle_of(edit.project.elements[*i], view, fonts) - q) < anchor_pick_radius)
         return Mark::anchor;
     const RotatedBounds bounds = *rotated_bounds(edit.project.elements, *i, fonts, view);
     if (length(bounds.rotate_handle - q) < handle_pick_radius) return Mark::rotate;
@@ -53,7 +57,9 @@ void start_drag(const BoardEdit& edit, const BoardViewport& view, const BoardInp
         input.press_pos ? *input.press_pos : input.pointer.value_or(rect_centre(view.rect));
     switch (mark_at(edit, view, fonts, m)) {
         case Mark::anchor:
-            edit.board_drag = AnchorDrag{*edit.selection};
+            edit.board_drag = AnchorDrag{
+                .index = *edit.selection,
+                .grab = anchor_handle_of(edit.project.elements[*edit.selection], view, fonts) - m};
             return;
         case Mark::rotate: {
             const Element& element = edit.project.elements[*edit.selection];
@@ -98,7 +104,7 @@ BoardCursor update_drag(const BoardEdit& edit, BoardViewport& view, const BoardI
                 const Vec2 c = board_to_screen(view, element.pos);
                 if constexpr (std::is_same_v<Drag, MoveDrag>) {
                     const Vec2 to = screen_to_board(view, p) + drag.offset;
-                    element.pos = {std::round(to.x), std::round(to.y)};
+                    element.pos = rounded(to);
                     return BoardCursor::unchanged;
                 } else if constexpr (std::is_same_v<Drag, ScaleDrag>) {
                     element.scale =
@@ -113,7 +119,8 @@ BoardCursor update_drag(const BoardEdit& edit, BoardViewport& view, const BoardI
                     return BoardCursor::grabbing;
                 } else {
                     const Size size = element_size(fonts, element);
-                    Vec2 local = screen_to_board(view, p) - element.pos;
+                    const Vec2 anchor = anchor_for_handle(c, p + drag.grab);
+                    Vec2 local = screen_to_board(view, anchor) - element.pos;
                     if (element.rotation != 0.0f)
                         local = turned(local, -element.rotation * radians_per_degree);
                     const Vec2 u{local.x / std::fmax(size.w, 1.0f) + 0.5f,

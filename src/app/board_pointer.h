@@ -25,7 +25,8 @@ struct BoardEdit {
     KeptBoardItems& kept_items;
 };
 
-// Pick radii around the selected item's marks, in points.
+// Pick radii around the selected item's marks (the anchor's handle, the rotation and scale
+// handles), in points.
 inline constexpr float anchor_pick_radius = 9.0f;
 inline constexpr float handle_pick_radius = 12.0f;
 

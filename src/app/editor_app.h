@@ -54,6 +54,7 @@ struct EditorApp {
     float view_zoom = 1.0f;
     bool view_fitted = false;
     bool open_content_section = false;
+    std::optional<uint64_t> fresh_item;  // the id of the item just added (fresh_item.h)
     std::string library_search;
     std::string library_category = "All";
     BoardTextures textures;

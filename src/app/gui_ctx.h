@@ -74,11 +74,12 @@ struct GuiCtx {
     std::optional<FontContext>* font_slot = nullptr;
 
     // Requests, read after the frame.
-    std::optional<double> repaint_at;  // input time of the earliest frame asked for
-    bool cancel_close = false;         // keep the window open despite `close_requested`
-    bool close = false;                // close the window
-    bool ask_close = false;            // a close request for the next frame, as the window's own
-    bool screenshot_wanted = false;    // hand the window's picture to the next frame
+    std::optional<double> repaint_at;   // input time of the earliest frame asked for
+    bool cancel_close = false;          // keep the window open despite `close_requested`
+    bool close = false;                 // close the window
+    bool ask_close = false;             // a close request for the next frame, as the window's own
+    bool screenshot_wanted = false;     // hand the window's picture to the next frame
+    bool undo_past_text_field = false;  // Ctrl+Z goes to `keys` even while a text field has focus
     std::optional<std::string> new_title;
     std::optional<std::string> copied_text;  // for the clipboard
 };

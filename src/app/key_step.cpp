@@ -4,6 +4,7 @@
 
 #include "app/edit_history.h"
 #include "app/file_actions.h"
+#include "app/fresh_item.h"
 #include "app/inspector_actions.h"
 #include "app/playback.h"
 #include "app/sound_preview.h"
@@ -32,13 +33,17 @@ bool take(GuiCtx& ctx, Match match) {
     return std::erase_if(ctx.keys, match) > 0;
 }
 
+bool is_undo(const KeyPress& press) {
+    return is_ctrl(press, keys::z) && !press.shift;
+}
+
 bool pressed(const GuiCtx& ctx, int key) {
     return std::ranges::any_of(ctx.keys, [key](const KeyPress& press) { return press.key == key; });
 }
 
 KeyAsks read_keys(GuiCtx& ctx) {
     KeyAsks asks;
-    asks.undo = take(ctx, [](const KeyPress& p) { return is_ctrl(p, keys::z) && !p.shift; });
+    asks.undo = take(ctx, is_undo);
     asks.redo = take(ctx, [](const KeyPress& p) { return is_ctrl(p, keys::z) && p.shift; }) ||
                 take(ctx, [](const KeyPress& p) { return is_ctrl(p, keys::y) && !p.shift; });
     asks.save = take(ctx, [](const KeyPress& p) { return is_ctrl(p, keys::s); });
@@ -79,7 +84,11 @@ void editing_keys(EditorApp& app, GuiCtx& ctx, const KeyAsks& asks) {
 }  // namespace
 
 void key_step(EditorApp& app, GuiCtx& ctx) {
-    if (ctx.text_focus) return;
+    if (ctx.text_focus) {
+        // The window lets Ctrl+Z past the field only while fresh_item_step allowed it.
+        if (!app.playing && fresh_item_untouched(app) && take(ctx, is_undo)) undo(app);
+        return;
+    }
     const KeyAsks asks = read_keys(ctx);
     if (app.playing) {
         player_keys(app, asks);

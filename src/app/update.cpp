@@ -12,6 +12,7 @@
 #include "app/file_following.h"
 #include "app/file_prompts.h"
 #include "app/fonts_step.h"
+#include "app/fresh_item.h"
 #include "app/key_step.h"
 #include "app/playback.h"
 #include "app/same_project.h"
@@ -102,6 +103,7 @@ void update(EditorApp& app, GuiCtx& ctx, const FrameDrawing& drawing) {
     // Running jobs stay animated, and their outcomes are taken in promptly.
     if (!app.tasks.empty()) repaint_after(ctx, task_repaint_secs);
     reap_sound_preview(app, ctx);
+    fresh_item_step(app, ctx);
     record_undo_step(app, ctx);
     keep_title(app, ctx);
 }

@@ -31,6 +31,11 @@ inline float length(Vec2 v) {
     return std::sqrt(v.x * v.x + v.y * v.y);
 }
 
+// The nearest whole numbers, halves away from zero.
+inline Vec2 rounded(Vec2 v) {
+    return {std::round(v.x), std::round(v.y)};
+}
+
 // `v` turned by `angle` radians; with y down a positive angle turns clockwise on the screen.
 inline Vec2 turned(Vec2 v, float angle) {
     const float c = std::cos(angle);

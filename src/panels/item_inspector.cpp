@@ -8,6 +8,7 @@
 #include <imgui_internal.h>
 
 #include "app/editing_layout.h"
+#include "app/fresh_item.h"
 #include "app/inspector_actions.h"
 #include "app/inspector_rules.h"
 #include "base/vec2_ops.h"
@@ -62,6 +63,8 @@ void inspector_header(const EditorApp& app, GuiCtx& ctx, std::size_t index) {
 
 void item_inspector(EditorApp& app, GuiCtx& ctx, std::size_t index) {
     const bool focus = std::exchange(app.open_content_section, false);
+    // A fresh item's words are there to be replaced.
+    if (focus && fresh_item_untouched(app)) select_words_on_focus();
     const Vec2 view_centre = app.view_centre;
     const float view_zoom = app.view_zoom;
     ImGui::PushFont(ui_font(TextStyle::body));

@@ -28,6 +28,7 @@ struct PanelsContext {
     std::function<void(const std::string&)> write_clipboard;
     GlPainter* painter = nullptr;
     std::optional<PointerShape> pointer;  // this frame's, else ImGui's own
+    int select_words_until = -1;  // the last ImGui frame in which a field taking focus selects all
 };
 
 // Makes `context` the current ImGui context's panels context and routes ImGui's clipboard through

@@ -38,6 +38,18 @@ void type_stand_ins(ImGuiID id, int flags) {
     typed.resize(0);
 }
 
+// Selects the words of field `id` when it just took the focus that select_words_on_focus asked
+// for. ImGui selects them itself only in one-line fields focused by Tab.
+void select_asked_words(ImGuiID id) {
+    ImGuiContext& g = *ImGui::GetCurrentContext();
+    PanelsContext& context = panels_context();
+    if (g.ActiveId != id || !g.ActiveIdIsJustActivated ||
+        ImGui::GetFrameCount() > context.select_words_until)
+        return;
+    context.select_words_until = -1;
+    if (ImGuiInputTextState* state = ImGui::GetInputTextState(id)) state->SelectAll();
+}
+
 }  // namespace
 
 const char* ui_text(std::string_view text) {
@@ -51,10 +63,12 @@ bool ui_input_text(const char* label, std::string& value, int flags, std::string
     PanelsContext& context = panels_context();
     std::string& shown = frame_text(context);
     context.text.to_ui(value, shown);
-    type_stand_ins(ImGui::GetID(label), flags);
+    const ImGuiID id = ImGui::GetID(label);
+    type_stand_ins(id, flags);
     const bool changed = hint.empty()
                              ? ImGui::InputText(label, &shown, flags)
                              : ImGui::InputTextWithHint(label, ui_text(hint), &shown, flags);
+    select_asked_words(id);
     if (!changed) return false;
     context.text.from_ui(shown, value);
     return true;
@@ -68,6 +82,7 @@ bool ui_input_multiline(const char* label, std::string& value, ImVec2 size, int 
     const ImGuiID id = ImGui::GetID(label);
     type_stand_ins(id, flags);
     const bool changed = ImGui::InputTextMultiline(label, &shown, size, flags);
+    select_asked_words(id);
     // ImGui has no hint for a box of several lines: it is drawn over the empty box.
     if (!hint.empty() && shown.empty() && !ImGui::IsItemActive()) {
         const ImGuiStyle& style = ImGui::GetStyle();
@@ -79,6 +94,10 @@ bool ui_input_multiline(const char* label, std::string& value, ImVec2 size, int 
     if (!changed) return false;
     context.text.from_ui(shown, value);
     return true;
+}
+
+void select_words_on_focus() {
+    panels_context().select_words_until = ImGui::GetFrameCount() + 1;
 }
 
 void add_typed_character(ImGuiIO& io, char32_t c) {

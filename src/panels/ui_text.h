@@ -22,6 +22,10 @@ bool ui_input_text(const char* label, std::string& value, int flags = 0,
 bool ui_input_multiline(const char* label, std::string& value, ImVec2 size, int flags = 0,
                         std::string_view hint = {});
 
+// The text field that takes the keyboard focus this frame or the next starts with its words
+// selected, so typing replaces them; for a focus the program gives (ImGui::SetKeyboardFocusHere).
+void select_words_on_focus();
+
 // A typed character from the window system, through the bridge into ImGui's input.
 void add_typed_character(ImGuiIO& io, char32_t c);
 

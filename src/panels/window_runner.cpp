@@ -176,9 +176,11 @@ void WindowEvents::scrolled(float dx, float dy) {
 
 void WindowEvents::key(int key, int action, int mods) {
     frames_due_ = 2;
-    if (action != GLFW_RELEASE && !text_focus_) {
-        const bool ctrl = (mods & GLFW_MOD_CONTROL) != 0;
-        keys_.push_back({key, ctrl, (mods & GLFW_MOD_SHIFT) != 0});
+    const bool ctrl = (mods & GLFW_MOD_CONTROL) != 0;
+    const bool shift = (mods & GLFW_MOD_SHIFT) != 0;
+    const bool undo = ctrl && !shift && key == keys::z;
+    if (action != GLFW_RELEASE && (!text_focus_ || (undo && undo_past_text_field_))) {
+        keys_.push_back({key, ctrl, shift});
         // ImGui 1.86 has no key ownership: a shortcut the editor takes never reaches the widgets.
         if (ctrl && (key == keys::z || key == keys::y || key == keys::s || key == keys::d)) return;
     }
@@ -333,6 +335,7 @@ void WindowRunner::run_frames(GLFWwindow* window, WindowEvents& events, const Wi
         glfwSwapBuffers(window);
 
         events.text_focus_ = io.WantTextInput;
+        events.undo_past_text_field_ = ctx.undo_past_text_field;
         cursors.show(window, panels.pointer.value_or(imgui_pointer_shape(ImGui::GetMouseCursor())));
         if (ctx.new_title && *ctx.new_title != title) {
             title = *ctx.new_title;

@@ -33,7 +33,7 @@ class WindowEvents {
     void scrolled(float dx, float dy);
     // A key by GLFW's key code, action (press, release, repeat) and modifier bits. While no text
     // field had the focus, presses go to the frame's `keys`, and Ctrl+Z, Y, S and D are taken
-    // from the widgets.
+    // from the widgets; while one had, so is Ctrl+Z when the last frame let it past the field.
     void key(int key, int action, int mods);
     void typed(char32_t c);
     void dropped(std::vector<std::filesystem::path> paths);
@@ -45,8 +45,9 @@ class WindowEvents {
     Vec2 pointer_{-1.0e30f, -1.0e30f};
     bool pointer_inside_ = false;
     std::array<bool, 5> held_{};
-    std::array<bool, 5> pressed_{};  // since the last frame, so a short click is not missed
-    bool text_focus_ = false;        // as of the last frame
+    std::array<bool, 5> pressed_{};      // since the last frame, so a short click is not missed
+    bool text_focus_ = false;            // as of the last frame
+    bool undo_past_text_field_ = false;  // as the last frame asked
     std::vector<KeyPress> keys_;
     std::optional<DroppedFiles> dropped_;
     int frames_due_ = 2;

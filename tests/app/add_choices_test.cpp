@@ -9,6 +9,8 @@
 #include <gtest/gtest.h>
 
 #include "app/edit_history.h"
+#include "app/fresh_item.h"
+#include "base/vec2_ops.h"
 #include "cards/card_engine_source.h"
 #include "cards/card_kinds.h"
 #include "direction/insert_snippet.h"
@@ -85,6 +87,21 @@ TEST_F(AddChoices, TheTextButtonAddsOneSelectedTextAndAsksForItsFocus) {
     EXPECT_TRUE(app->open_content_section);
 }
 
+// The adding is an undo step of its own, after any edit still pending, and leaves the new item
+// fresh: its words are to be replaced and Ctrl+Z in its field undoes it.
+TEST_F(AddChoices, TheTextButtonRecordsItsOwnStepAndLeavesTheItemFresh) {
+    const Project original = app->project;
+    app->project.title = "edited";
+    const Project edited = app->project;
+    add_text_item(*app);
+    EXPECT_TRUE(fresh_item_untouched(*app));
+    EXPECT_EQ(app->committed, app->project);
+    undo(*app);
+    EXPECT_EQ(app->project, edited);
+    undo(*app);
+    EXPECT_EQ(app->project, original);
+}
+
 // Passes once add_element places items.
 TEST_F(AddChoices, ACardKindAddsOneSelectedCardAndAsksForItsFocus) {
     app->project = board_with_fonts({"Clean", "Caveat", "Clean"});
@@ -118,9 +135,11 @@ TEST_F(AddChoices, ASnippetOnAnEmptyBoardIsSelectedShownAndUndoneAtOnce) {
     ASSERT_EQ(app->project.elements.size(), range->end);
     for (std::size_t i = 0; i < range->end; ++i) {
         EXPECT_EQ(app->project.elements[i].kind, expected.elements[i].kind) << i;
-        EXPECT_EQ(app->project.elements[i].pos, expected.elements[i].pos) << i;
+        // Placed at whole units.
+        EXPECT_EQ(app->project.elements[i].pos, rounded(expected.elements[i].pos)) << i;
     }
     EXPECT_EQ(app->selection, 0u);
+    EXPECT_TRUE(fresh_item_untouched(*app));
     const Camera view = element_view(app->project, 0, measure());
     EXPECT_EQ(app->view_centre, view.center);
     EXPECT_EQ(app->view_zoom, view.zoom);

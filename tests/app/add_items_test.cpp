@@ -12,6 +12,7 @@
 
 #include "app/edit_history.h"
 #include "app/job_workers.h"
+#include "base/vec2_ops.h"
 #include "board/prepare_textures.h"
 #include "gfx/png.h"
 #include "render/thorvg/thorvg_slot.h"
@@ -45,6 +46,7 @@ std::vector<Vec2> positions(const Project& project) {
     return at;
 }
 
+// Positions are whole units, however the view or a drop left the point: halves go away from zero.
 TEST(AddElement, ItemsWithoutAPointSpreadAroundTheViewCentre) {
     for (const Vec2 centre : {Vec2{0, 0}, Vec2{960, 540}, Vec2{-12.5f, 7.25f}}) {
         SCOPED_TRACE(testing::Message() << centre.x << ", " << centre.y);
@@ -53,11 +55,14 @@ TEST(AddElement, ItemsWithoutAPointSpreadAroundTheViewCentre) {
         for (const Vec2 offset : {Vec2{-80, -60}, Vec2{-43, -7}, Vec2{-6, 46}, Vec2{31, -21},
                                   Vec2{68, 32}, Vec2{-55, -35}}) {
             add_element(*f.app, Drawing{"Rocket"}, std::nullopt);
-            expected.push_back({centre.x + offset.x, centre.y + offset.y});
+            expected.push_back(rounded({centre.x + offset.x, centre.y + offset.y}));
             EXPECT_EQ(f.app->selection, f.app->project.elements.size() - 1);
         }
         EXPECT_EQ(positions(f.app->project), expected);
     }
+    EmptyEditor f({0, 0});
+    add_element(*f.app, Drawing{"Rocket"}, Vec2{10.4f, -3.5f});
+    EXPECT_EQ(f.app->project.elements.back().pos, (Vec2{10, -4}));
     // A count far past any project stays a point near the centre.
     const Vec2 far = spread_point({100, 100}, std::size_t{1} << 40);
     EXPECT_TRUE(far.x >= 20 && far.x < 180 && far.y >= 40 && far.y < 160) << far.x << ", " << far.y;

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <numbers>
 #include <string>
 
 #include "app/board_geometry.h"
@@ -230,21 +231,26 @@ TEST(BoardPointer, HitTestPicksTheTopmostTurnedBox) {
     }
 }
 
-TEST(BoardPointer, AnchorBeatsRotationHandleBeatsScaleHandleBeatsItems) {
+TEST(BoardPointer, AnchorHandleBeatsRotationHandleBeatsScaleHandleBeatsItems) {
     // A selected item 64 points tall at the origin: its rotation handle lies 64 points above its
-    // centre (32 + 4 + 28), its scale handle at (36, 36); a second item covers both handles.
+    // centre (32 + 4 + 28), its scale handle at (36, 36); a second item covers both handles. The
+    // anchor's handle lies 34 points beyond the anchor, away from the centre.
     const float scale = 64.0f / 220.0f;
+    const float diagonal = (36.0f * std::numbers::sqrt2_v<float> - 34.0f) / 64.0f;
     struct Case {
         Vec2 anchor;
         Vec2 press;    // from the origin
         int expected;  // variant index
+        std::size_t selection;
     };
-    for (const Case& c :
-         {Case{{0.5f, -0.5f}, {0.0f, -64.0f}, 3},       // anchor on the handle
-          Case{{0.5f, 0.5f}, {5.0f, -70.0f}, 2},        // rotation handle
-          Case{{0.5f, 0.5f}, {40.0f, 40.0f}, 1},        // scale handle
-          Case{{1.0625f, 1.0625f}, {36.0f, 36.0f}, 3},  // anchor on the scale handle
-          Case{{0.5f, 0.5f}, {0.0f, -90.0f}, 0}}) {     // past both: the other item
+    for (const Case& c : {
+             Case{{0.5f, 0.5f - 30.0f / 64.0f}, {0.0f, -64.0f}, 3, 0},        // on the rotation one
+             Case{{0.5f, 0.5f}, {5.0f, -70.0f}, 2, 0},                        // rotation handle
+             Case{{0.5f, 0.5f}, {40.0f, 40.0f}, 1, 0},                        // scale handle
+             Case{{0.5f + diagonal, 0.5f + diagonal}, {36.0f, 36.0f}, 3, 0},  // on the scale one
+             Case{{0.5f, 0.5f}, {0.0f, -90.0f}, 0, 1},  // past both: the other item
+             Case{{0.5f, 0.5f}, {0.0f, 0.0f}, 0, 1},    // the centred anchor: the topmost item
+         }) {
         Board b;
         b.project.elements = {drawing_at({0.0f, 0.0f}, scale), drawing_at({0.0f, -30.0f}, 0.6f)};
         b.project.elements[0].anchor = c.anchor;
@@ -252,7 +258,45 @@ TEST(BoardPointer, AnchorBeatsRotationHandleBeatsScaleHandleBeatsItems) {
         b.pointer(drag_start(origin + c.press));
         ASSERT_TRUE(b.drag);
         EXPECT_EQ(static_cast<int>(b.drag->index()), c.expected) << c.press.x << ", " << c.press.y;
-        EXPECT_EQ(b.selection, c.expected == 0 ? std::optional<std::size_t>(1) : 0);
+        EXPECT_EQ(b.selection, c.selection);
+    }
+}
+
+// A press on the selected item moves it wherever its anchor lies; only the anchor's handle, 34
+// points beyond the anchor (below it while centred), moves the anchor.
+TEST(BoardPointer, APressOnTheSelectedItemMovesItAndTheHandleMovesTheAnchor) {
+    struct Case {
+        const char* what;
+        Vec2 anchor;
+        Vec2 press;  // from the origin
+        bool moves_anchor;
+    };
+    for (const Case& c : {
+             Case{"the middle, anchor centred", {0.5f, 0.5f}, {0.0f, 0.0f}, false},
+             Case{"beside the middle", {0.5f, 0.5f}, {5.0f, -4.0f}, false},
+             Case{"on the anchor at a corner", {0.0f, 0.0f}, {-110.0f, -110.0f}, false},
+             Case{"the centred anchor's handle", {0.5f, 0.5f}, {0.0f, 34.0f}, true},
+             Case{"within reach of that handle", {0.5f, 0.5f}, {6.0f, 40.0f}, true},
+             Case{"the corner anchor's handle", {0.0f, 0.0f}, {-134.0416f, -134.0416f}, true},
+         }) {
+        Board b;
+        b.project.elements = {drawing_at({0.0f, 0.0f})};
+        b.project.elements[0].anchor = c.anchor;
+        b.selection = 0;
+        const Vec2 press = origin + c.press;
+        b.pointer(drag_start(press));
+        ASSERT_TRUE(b.drag) << c.what;
+        EXPECT_EQ(std::holds_alternative<AnchorDrag>(*b.drag), c.moves_anchor) << c.what;
+        // The press alone changes nothing: the handle keeps its offset to the pointer.
+        EXPECT_EQ(b.project.elements[0].anchor, c.anchor) << c.what;
+        b.pointer(drag_to(press, press + Vec2{30.0f, 20.0f}));
+        if (c.moves_anchor) {
+            EXPECT_NE(b.project.elements[0].anchor, c.anchor) << c.what;
+            EXPECT_EQ(b.project.elements[0].pos, (Vec2{0.0f, 0.0f})) << c.what;
+        } else {
+            EXPECT_EQ(b.project.elements[0].anchor, c.anchor) << c.what;
+            EXPECT_EQ(b.project.elements[0].pos, (Vec2{30.0f, 20.0f})) << c.what;
+        }
     }
 }
 
@@ -315,14 +359,18 @@ TEST(BoardPointer, AnchorSnapsToNamedPoints) {
         EXPECT_FLOAT_EQ(got.x, c.expected.x) << c.u.x << ", " << c.u.y;
         EXPECT_FLOAT_EQ(got.y, c.expected.y) << c.u.x << ", " << c.u.y;
     }
-    // Dragging the anchor of a turned item reads the pointer in the item's own box.
+    // Dragging the anchor of a turned item reads it in the item's own box. The centred anchor's
+    // handle hangs straight below it; dragged, the handle stays 34 points beyond the anchor.
     Board b;
     b.project.elements = {drawing_at({0.0f, 0.0f}, 1.0f, 90.0f)};
     b.selection = 0;
-    b.pointer(drag_start(origin));
+    const Vec2 handle = origin + Vec2{0.0f, 34.0f};
+    b.pointer(drag_start(handle));
     ASSERT_TRUE(b.drag && std::holds_alternative<AnchorDrag>(*b.drag));
     // Turned a quarter clockwise, the box's top-right corner shows at the bottom right.
-    EXPECT_EQ(b.pointer(drag_to(origin, origin + Vec2{105.0f, 106.0f})), BoardCursor::crosshair);
+    const Vec2 corner{105.0f, 106.0f};
+    const Vec2 to = origin + corner * (1.0f + 34.0f / length(corner));
+    EXPECT_EQ(b.pointer(drag_to(handle, to)), BoardCursor::crosshair);
     EXPECT_EQ(b.project.elements[0].anchor, (Vec2{1.0f, 0.0f}));
 }
 
@@ -388,7 +436,8 @@ TEST(BoardPointer, HoverCursorFollowsThePickOrder) {
         BoardCursor cursor;
     };
     for (const Case& c :
-         {Case{{3.0f, 0.0f}, BoardCursor::crosshair}, Case{{0.0f, -140.0f}, BoardCursor::alias},
+         {Case{{3.0f, 37.0f}, BoardCursor::crosshair}, Case{{3.0f, 0.0f}, BoardCursor::grab},
+          Case{{0.0f, -140.0f}, BoardCursor::alias},
           Case{{112.0f, 116.0f}, BoardCursor::resize_nwse}, Case{{50.0f, 50.0f}, BoardCursor::grab},
           Case{{400.0f, 0.0f}, BoardCursor::unchanged}}) {
         BoardInput hover{.rect = full_view, .hovered = true, .pointer = origin + c.at};
@@ -458,17 +507,27 @@ TEST(BoardPaint, TheAnchorArrowShowsOnlyAwayFromTheCentre) {
         b.project.elements = {drawing_at({0.0f, 0.0f}, 2.0f)};
         b.project.elements[0].anchor = c.anchor;
         b.selection = 0;
-        if (c.dragging) b.drag = AnchorDrag{0};
+        if (c.dragging) b.drag = AnchorDrag{.index = 0, .grab = {}};
         const gfx::Painter painter = paint_board(b);
         std::size_t anchor_lines = 0;
         for (const gfx::SegmentShape& segment : gfx::shapes_of<gfx::SegmentShape>(painter))
             anchor_lines += segment.stroke.color == anchor_colour;
-        // The cross alone, or with the dashes, the shaft and the arrow's head.
+        // The cross and the handle's line, or with them the dashes, the shaft and the arrow's head.
         if (c.arrow) {
-            EXPECT_GT(anchor_lines, 5u);
+            EXPECT_GT(anchor_lines, 6u);
         } else {
-            EXPECT_EQ(anchor_lines, 2u);
+            EXPECT_EQ(anchor_lines, 3u);
         }
+        // The handle: a knob in the anchor's colour 34 points beyond the anchor, away from the
+        // centre, or below the centred one.
+        const Vec2 a = origin + (c.anchor - Vec2{0.5f, 0.5f}) * 440.0f;
+        const Vec2 away = c.arrow ? Vec2{-1.0f, -1.0f} / std::numbers::sqrt2_v<float> : Vec2{0, 1};
+        std::vector<Vec2> knobs;
+        for (const gfx::CircleShape& circle : gfx::shapes_of<gfx::CircleShape>(painter))
+            if (circle.fill == anchor_colour) knobs.push_back(circle.center);
+        ASSERT_EQ(knobs.size(), 1u);
+        EXPECT_NEAR(knobs[0].x, (a + away * 34.0f).x, 1e-3f);
+        EXPECT_NEAR(knobs[0].y, (a + away * 34.0f).y, 1e-3f);
         EXPECT_EQ(has_text(gfx::test::painted_texts(painter), U"anchor"), c.dragging);
     }
 }

@@ -8,7 +8,9 @@
 
 #include <gtest/gtest.h>
 
+#include "app/add_choices.h"
 #include "app/edit_history.h"
+#include "app/fresh_item.h"
 #include "model/project_file.h"
 #include "platform/child_process.h"
 #include "tests/app/editor_fixture.h"
@@ -195,6 +197,38 @@ TEST(KeyStep, NothingActsWhileTextIsEditedAQuestionWaitsOrTheExportWindowIsOpen)
     key_step(*f.app, ctx);
     unchanged(*f.app);
     EXPECT_EQ(ctx.keys.size(), presses.size());
+}
+
+// Right after ✚ Text, Ctrl+Z in the new text's field undoes the adding; once anything was typed
+// or another item is selected, the field keeps it. The window passes Ctrl+Z on while allowed.
+TEST(KeyStep, CtrlZInAFreshItemsUntouchedFieldUndoesTheAdding) {
+    struct Case {
+        const char* name;
+        std::function<void(EditorApp&)> after_adding;
+        bool undoes;
+    };
+    for (const Case& c : {
+             Case{"nothing typed", [](EditorApp&) {}, true},
+             Case{"a letter typed",
+                  [](EditorApp& app) {
+                      std::get<Text>(app.project.elements[*app.selection].kind).text = "L";
+                  },
+                  false},
+             Case{"another item selected", [](EditorApp& app) { app.selection = 0; }, false},
+         }) {
+        SCOPED_TRACE(c.name);
+        test::EditorFixture f;
+        add_text_item(*f.app);
+        c.after_adding(*f.app);
+        GuiCtx& ctx = f.next_frame(1.0);
+        fresh_item_step(*f.app, ctx);
+        EXPECT_EQ(ctx.undo_past_text_field, c.undoes);
+        ctx.text_focus = true;
+        ctx.keys = {ctrl(keys::z)};
+        key_step(*f.app, ctx);
+        EXPECT_EQ(ids_of(f.app->project).size(), c.undoes ? starter_ids.size() : 6u);
+        EXPECT_EQ(ctx.keys.size(), c.undoes ? 0u : 1u);
+    }
 }
 
 TEST(KeyStep, CtrlSSavesToTheProjectsFile) {

@@ -89,8 +89,8 @@ TEST(EditorWindow, TallProjectOnBlackboardFitsNineBySixteen) {
     test::expect_window_matches_golden("editor-tall-blackboard", picture);
 }
 
-// A drag of the light bulb moves it by whole board units and is one undo step; Undo puts it
-// back, picture and all.
+// A drag from the middle of the selected light bulb, where its anchor sits, moves it by whole
+// board units and is one undo step; Undo puts it back, picture and all.
 TEST(EditorWindow, DraggingTheLightBulbMovesItAndUndoPutsItBack) {
     EditorApp app;
     app.project = starter_project();
@@ -108,8 +108,7 @@ TEST(EditorWindow, DraggingTheLightBulbMovesItAndUndoPutsItBack) {
                                      make_board_viewport(board_rect(), app.view_centre,
                                                          app.view_zoom, app.project.shape);
                                  scale = pixels_per_board_unit(view);
-                                 // Below the anchor marker, which a press on would move.
-                                 grab = board_to_screen(view, start_pos) + Vec2{0, 20};
+                                 grab = board_to_screen(view, start_pos);
                                  events.pointer_moved(grab);
                              }});
     script.events.push_back({6, [](WindowEvents& events) { events.button(0, true); }});

@@ -43,8 +43,11 @@ std::array<gfx::Rect, N> layout_panels(std::span<const PanelSpec, N> specs, Vec2
 
 }  // namespace
 
-std::array<gfx::Rect, editing_panel_count> editing_layout(Vec2 window) {
-    return layout_panels(std::span{editing_panels}, window);
+std::array<gfx::Rect, editing_panel_count> editing_layout(Vec2 window, float top_bar_height) {
+    std::array<PanelSpec, editing_panel_count> specs = editing_panels;
+    PanelSpec& top = specs[static_cast<std::size_t>(EditingPanel::top_bar)];
+    top.size = std::max(top.size, top_bar_height);
+    return layout_panels(std::span<const PanelSpec, editing_panel_count>{specs}, window);
 }
 
 PlayingLayout playing_layout(Vec2 window) {

@@ -49,10 +49,14 @@ inline constexpr PanelSpec player_bar_panel{
 inline constexpr PanelSpec presentation_panel{
     "presentation", PanelSide::central, 0, {0, 0, 0, 0}, Rgb{18, 18, 20}};
 
+inline constexpr float top_bar_least_height = editing_panels[0].size;
+
 // The panels' rectangles in a window of that size (points), indexed by EditingPanel: the top and
 // bottom panels span the whole width, the side panels the height between them, the board the
-// rest. A window too small for the fixed sizes gives empty rectangles, never inverted ones.
-std::array<gfx::Rect, editing_panel_count> editing_layout(Vec2 window);
+// rest. The top bar grows to `top_bar_height` when the status strip takes lines below its row. A
+// window too small for the fixed sizes gives empty rectangles, never inverted ones.
+std::array<gfx::Rect, editing_panel_count> editing_layout(
+    Vec2 window, float top_bar_height = top_bar_least_height);
 
 struct PlayingLayout {
     gfx::Rect bar;

@@ -64,6 +64,8 @@ struct FrameDrawing {
     PanelHook add_panel;
     PanelHook inspector;  // the item inspector, or the animation settings without a selection
     BoardHook board;
+    // How high the top bar is this frame; empty: its least height.
+    std::function<float(const EditorApp&, const GuiCtx&)> top_bar_height{};
     PlayerHook player_bar{};    // while playing, at the bottom
     PlayerHook presentation{};  // while playing, the rest of the window
     ExportWindowHook export_window{};

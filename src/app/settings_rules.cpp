@@ -72,11 +72,10 @@ std::string_view background_summary(Rgb background) {
 }
 
 std::string_view hand_summary(const Project& project) {
-    if (project.hand_look == HandLook::Asset) {
-        const HandAsset* hand = gallery_hand(project.hand_asset);
-        return hand != nullptr ? hand->label : std::string_view("Photo hand");
-    }
-    return enum_label(project.hand_look);
+    const std::span<const HandChoice> tiles = hand_choices();
+    for (std::size_t i = 0; i < tiles.size(); ++i)
+        if (hand_tile_selected(project, i)) return tiles[i].label;
+    return tiles.front().label;
 }
 
 std::string_view look_summary(Texture texture) {
@@ -167,9 +166,10 @@ bool hand_tile_selected(const Project& project, std::size_t index) {
     if (index >= tiles.size()) return false;
     const HandChoice& tile = tiles[index];
     if (tile.look == HandLook::Asset) {
+        // A gallery id that names no gallery hand draws the first one.
         return project.hand_look == HandLook::Asset &&
                (project.hand_asset == tile.gallery_id ||
-                (project.hand_asset.empty() && index == first_gallery_tile));
+                (gallery_hand(project.hand_asset) == nullptr && index == first_gallery_tile));
     }
     return project.hand_look == tile.look ||
            (tile.look == HandLook::Classic && project.hand_look == HandLook::Cartoon);

@@ -19,8 +19,8 @@ namespace tav {
 void settings_length_line(const Project& project, std::string& out);
 
 // The summaries beside the closed section titles.
-std::string_view background_summary(Rgb background);  // the preset's name, else "Custom"
-std::string_view hand_summary(const Project& project);
+std::string_view background_summary(Rgb background);    // the preset's name, else "Custom"
+std::string_view hand_summary(const Project& project);  // the chosen tile's label
 std::string_view look_summary(Texture texture);
 void camera_settings_summary(const Project& project, std::string& out);  // "Swoop, punch-in"
 std::string_view motion_summary(Motion motion);
@@ -57,8 +57,8 @@ struct HandChoice {
 // The 13 tiles in order: Classic, Shaded, the ten gallery hands, "My own…".
 std::span<const HandChoice> hand_choices();
 
-// Whether tile `index` shows as chosen for the project (Cartoon shows Classic; an empty gallery id
-// chooses the first gallery hand, tile 2).
+// Whether tile `index` shows as chosen for the project (Cartoon shows Classic; a gallery id that
+// names no gallery hand, as an empty one, chooses the first gallery hand, tile 2, which is drawn).
 bool hand_tile_selected(const Project& project, std::size_t index);
 
 // Applies a clicked tile: the pen None becomes Marker; the look and gallery id are set; an SVG

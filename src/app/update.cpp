@@ -43,7 +43,8 @@ void font_steps(EditorApp& app, GuiCtx& ctx) {
 // when it was drawn.
 std::optional<BoardViewport> draw_editing_panels(EditorApp& app, GuiCtx& ctx,
                                                  const FrameDrawing& drawing) {
-    const auto rects = editing_layout(ctx.window_size);
+    const auto rects = editing_layout(
+        ctx.window_size, drawing.top_bar_height ? drawing.top_bar_height(app, ctx) : 0.0f);
     const auto draw = [&](const PanelHook& hook, EditingPanel panel) {
         if (hook) hook(app, ctx, rects[static_cast<std::size_t>(panel)]);
     };

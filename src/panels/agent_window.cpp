@@ -1,5 +1,6 @@
 #include "panels/agent_window.h"
 
+#include <algorithm>
 #include <cfloat>
 #include <iterator>
 #include <string>
@@ -20,7 +21,6 @@ namespace {
 
 constexpr std::string_view agent_window_title = "Connect an AI agent";
 constexpr float agent_window_width = 560.0f;
-constexpr int snippet_rows = 7;
 constexpr float section_gap = 6.0f;
 constexpr float gap_before_always_on = 10.0f;
 
@@ -29,8 +29,10 @@ void body_text(std::string_view text, TextTone tone) {
     wrapped_note(text, TextStyle::body, text_colour(tone));
 }
 
-// `text` in a monospace box as wide as the window and `rows` high: selectable, not editable.
-void read_only_box(const char* id, std::string& text, int rows) {
+// `text` in a monospace box as wide as the window and as high as its lines: selectable, not
+// editable.
+void read_only_box(const char* id, std::string& text) {
+    const int rows = static_cast<int>(std::ranges::count(text, '\n')) + 1;
     ImGui::PushFont(ui_font(TextStyle::monospace));
     push_window_field_fill();
     if (rows > 1) {
@@ -80,11 +82,11 @@ void agent_window_body(GuiCtx& ctx, const std::optional<std::filesystem::path>& 
         TextTone::normal);
     vertical_gap(section_gap);
     body_text("Add this to your agent's MCP settings:", TextTone::strong);
-    read_only_box("##settings", frame.texts.snippet, snippet_rows);
+    read_only_box("##settings", frame.texts.snippet);
     copy_button("📋 Copy settings", frame.texts.snippet, frame);
     vertical_gap(section_gap);
     body_text("Or, for Claude Code, run:", TextTone::strong);
-    read_only_box("##command", frame.texts.local_command, 1);
+    read_only_box("##command", frame.texts.local_command);
     copy_button("📋 Copy command", frame.texts.local_command, frame);
 
     vertical_gap(gap_before_always_on);
@@ -97,7 +99,7 @@ void agent_window_body(GuiCtx& ctx, const std::optional<std::filesystem::path>& 
         TextTone::normal);
     agent_service_switch(ctx, frame.busy, frame.running, frame.service);
     if (frame.running) {
-        read_only_box("##always-on", frame.texts.http_command, 1);
+        read_only_box("##always-on", frame.texts.http_command);
         copy_button("📋 Copy the always-on command", frame.texts.http_command, frame);
     }
     body_text(

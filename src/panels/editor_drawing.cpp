@@ -34,6 +34,7 @@ FrameDrawing editor_drawing(EditingPanelsState& state) {
         top_bar(app, ctx);
         end_panel_window();
     };
+    drawing.top_bar_height = top_bar_height;
     drawing.timeline = [](EditorApp& app, GuiCtx& ctx, const gfx::Rect& rect) {
         begin_panel_window(spec_of(EditingPanel::timeline), rect);
         timeline_panel(app, ctx);

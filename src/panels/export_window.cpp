@@ -155,8 +155,9 @@ std::string export_shapes_note(std::span<const Shape> shapes) {
 
 void export_window(EditorApp& app, GuiCtx& ctx, bool& open, bool& choose) {
     const ImGuiIO& io = ImGui::GetIO();
+    // Centred as it opens, then kept there while its notes come and go with the options.
     ImGui::SetNextWindowPos(ImVec2(io.DisplaySize.x / 2.0f, io.DisplaySize.y / 2.0f),
-                            ImGuiCond_Always, ImVec2(0.5f, 0.5f));
+                            ImGuiCond_Appearing, ImVec2(0.5f, 0.5f));
     ImGui::SetNextWindowSizeConstraints(ImVec2(export_window_width, 0.0f),
                                         ImVec2(export_window_width, FLT_MAX));
     const bool shown = ImGui::Begin("Export video", &open,

@@ -15,6 +15,7 @@
 #include "panels/colour_button.h"
 #include "panels/gl_painter.h"
 #include "panels/panel_lines.h"
+#include "panels/turn_icons.h"
 #include "panels/ui_look.h"
 #include "panels/ui_text.h"
 
@@ -27,6 +28,7 @@ constexpr float position_drag_speed = 2.0f;  // board units per point dragged
 constexpr float rotation_slider_limit = 180.0f;
 constexpr float turn_row_indent = 62.0f;
 constexpr float turn_button_gap = 4.0f;
+constexpr float turn_button_margin = 6.0f;
 constexpr float turn_button_degrees = 90.0f;
 
 // The anchor drags edit the anchor in percent of the item's box: 0.01 of it per point dragged,
@@ -81,14 +83,17 @@ void rotation_rows(float& rotation) {
     ImGui::SetCursorPosX(ImGui::GetCursorPosX() + turn_row_indent);
     ImGui::PushStyleVar(ImGuiStyleVar_ItemSpacing,
                         ImVec2(turn_button_gap, ImGui::GetStyle().ItemSpacing.y));
-    if (ImGui::SmallButton(ui_text("⟲ 90°")))
+    // Narrower margins, so that the three fit beside each other with their icons.
+    ImGui::PushStyleVar(ImGuiStyleVar_FramePadding,
+                        ImVec2(turn_button_margin, ImGui::GetStyle().FramePadding.y));
+    if (turn_icon_button(ui_text("90°##left"), TurnIcon::turn_left, {}, true))
         rotation = turned_rotation(rotation, -turn_button_degrees);
     ImGui::SameLine();
-    if (ImGui::SmallButton(ui_text("⟳ 90°")))
+    if (turn_icon_button(ui_text("90°##right"), TurnIcon::turn_right, {}, true))
         rotation = turned_rotation(rotation, turn_button_degrees);
     ImGui::SameLine();
     if (ImGui::SmallButton(ui_text("Straighten"))) rotation = 0.0f;
-    ImGui::PopStyleVar();
+    ImGui::PopStyleVar(2);
 }
 
 void anchor_row(Vec2& anchor) {

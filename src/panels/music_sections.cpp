@@ -26,7 +26,6 @@ namespace {
 
 constexpr float gap_before_music_maker = 4.0f;
 constexpr float mood_combo_width = 90.0f;
-constexpr float maker_combo_width = 120.0f;
 constexpr std::string_view composer_id = "composer";
 constexpr std::string_view composer_title = "Built-in composer";
 constexpr std::array<std::string_view, 5> music_moods{"Upbeat", "Calm", "Corporate", "Playful",
@@ -163,7 +162,8 @@ void music_maker_row(std::string& mood, std::string& model) {
     });
     // A maker that is not offered shows as the composer; the text is kept.
     const std::string_view shown = current != catalogue.end() ? current->title : composer_title;
-    ImGui::SetNextItemWidth(maker_combo_width);
+    // The rest of the row, so that the makers' names show whole.
+    ImGui::SetNextItemWidth(-FLT_MIN);
     if (!ImGui::BeginCombo("##music_maker", ui_text(shown))) return;
     for (const AiModel& entry : catalogue) {
         if (!offered_music_maker(entry)) continue;

@@ -17,7 +17,8 @@ void ending_section(Project& project);
 // first).
 void music_file_row(EditorApp& app, GuiCtx& ctx);
 
-// The mood combo (90 wide) and the maker combo (120 wide) over the installable music makers.
+// The mood combo (90 wide) and the maker combo over the installable music makers, filling the rest
+// of the row.
 void music_maker_row(std::string& mood, std::string& model);
 
 // "Hold the last view for" and its drag value, 0..20 s.

@@ -1,17 +1,12 @@
 #include "panels/row_place.h"
 
-#include <algorithm>
-
 #include <imgui_internal.h>
 
 namespace tav {
 
-RowPlace row_in_window(bool right_to_left) {
+RowPlace row_at_cursor(float height) {
     const ImVec2 at = ImGui::GetCursorScreenPos();
-    const ImVec2 room = ImGui::GetContentRegionAvail();
-    return {.x = right_to_left ? at.x + room.x : at.x,
-            .middle = at.y + room.y / 2.0f,
-            .right_to_left = right_to_left};
+    return {.x = at.x, .middle = at.y + height / 2.0f, .right_to_left = false};
 }
 
 void place_next(RowPlace& row, ImVec2 size) {
@@ -23,12 +18,6 @@ void place_next(RowPlace& row, ImVec2 size) {
     // A text then starts at the cursor, whatever the widgets before it in the line.
     window.DC.CurrLineTextBaseOffset = 0.0f;
     row.x = row.right_to_left ? left - spacing : left + size.x + spacing;
-}
-
-float room_left(const RowPlace& row) {
-    const float left = ImGui::GetWindowPos().x + ImGui::GetWindowContentRegionMin().x;
-    const float right = ImGui::GetWindowPos().x + ImGui::GetWindowContentRegionMax().x;
-    return std::max(row.right_to_left ? row.x - left : right - row.x, 0.0f);
 }
 
 void row_separator(RowPlace& row, float height) {

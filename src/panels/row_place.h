@@ -13,15 +13,12 @@ struct RowPlace {
     bool right_to_left = false;
 };
 
-// A row across the current window's room left, from its left edge or its right edge.
-RowPlace row_in_window(bool right_to_left);
+// A row `height` high from ImGui's cursor in the current window, left to right.
+RowPlace row_at_cursor(float height);
 
 // Puts ImGui's cursor where the next widget of `size` goes, then moves past it and the item
 // spacing. The widget is drawn next, at the cursor.
 void place_next(RowPlace& row, ImVec2 size);
-
-// The room between the row's next place and the window's edge it runs towards.
-float room_left(const RowPlace& row);
 
 // A vertical line of the separator colour as high as `height`, with the item spacing either side.
 void row_separator(RowPlace& row, float height);

@@ -1,10 +1,12 @@
 #include "panels/top_bar.h"
 
+#include <cstddef>
 #include <optional>
 
 #include <imgui.h>
 
 #include "app/edit_history.h"
+#include "app/editing_layout.h"
 #include "app/file_actions.h"
 #include "app/job_start.h"
 #include "app/playback.h"
@@ -13,6 +15,7 @@
 #include "panels/buttons.h"
 #include "panels/row_place.h"
 #include "panels/status_strip.h"
+#include "panels/turn_icons.h"
 #include "panels/ui_fonts.h"
 #include "panels/ui_look.h"
 #include "panels/ui_text.h"
@@ -29,29 +32,106 @@ constexpr const char* file_menu_id = "file_menu";
 struct RowButton {
     const char* text = "";
     const char* hover = nullptr;
-    float least_height = 0.0f;
-    bool enabled = true;
+    ImVec2 least{0.0f, 0.0f};
     bool strong = false;
+    std::optional<TurnIcon> icon{};  // painted before the text
 };
 
-// The button at the row's next place; true when clicked.
-bool row_button(RowPlace& row, const RowButton& button) {
+const RowButton file_entry{.text = "File"};
+const RowButton undo_entry{.text = "Undo", .hover = "Ctrl+Z", .icon = TurnIcon::undo};
+const RowButton redo_entry{.text = "Redo", .hover = "Ctrl+Shift+Z", .icon = TurnIcon::redo};
+const RowButton play_entry{
+    .text = "▶ Play", .hover = "Watch the whole animation (Space)", .least = play_button_least};
+const RowButton from_here_entry{.text = "▶ From here",
+                                .hover = "Play from the selected item",
+                                .least = {0.0f, tall_button_height}};
+const RowButton export_entry{.text = "⬇ Export video", .least = {0.0f, tall_button_height}};
+const RowButton voice_music_entry{
+    .text = "🎤 Voice & music",
+    .hover = "Local AI voice-overs and music, and what this computer can run",
+    .least = {0.0f, tall_button_height}};
+const RowButton templates_entry{
+    .text = "📋 Templates",
+    .hover = "Start a whole video from a ready-made structure: fill a short form, get every shot",
+    .least = {0.0f, tall_button_height},
+    .strong = true};
+const RowButton director_entry{
+    .text = "🎬 Director",
+    .hover = "Score this animation like an editor, and apply a cinematic polish in one click",
+    .least = {0.0f, tall_button_height},
+    .strong = true};
+const RowButton agents_entry{.text = "🔌 Agents",
+                             .hover = "Let a local AI agent build animations with this app (MCP)",
+                             .least = {0.0f, tall_button_height}};
+
+ImVec2 entry_size(const RowButton& button) {
     const char* label = ui_text(button.text);
-    const ImVec2 size = button_size(label, ImVec2(0.0f, button.least_height));
+    return button.icon ? turn_icon_button_size(label, button.least)
+                       : button_size(label, button.least);
+}
+
+// The button at the row's next place; true when clicked.
+bool row_button(RowPlace& row, const RowButton& button, bool enabled = true) {
+    const char* label = ui_text(button.text);
+    const ImVec2 size = entry_size(button);
     place_next(row, size);
-    ImGui::BeginDisabled(!button.enabled);
+    ImGui::BeginDisabled(!enabled);
     if (button.strong) ImGui::PushStyleColor(ImGuiCol_Text, text_colour(TextTone::strong));
-    const bool clicked = ImGui::Button(label, size);
+    const bool clicked =
+        button.icon ? turn_icon_button(label, *button.icon, size) : ImGui::Button(label, size);
     if (button.strong) ImGui::PopStyleColor();
     if (button.hover != nullptr && ImGui::IsItemHovered())
         ImGui::SetTooltip("%s", ui_text(button.hover));
     ImGui::EndDisabled();
-    return clicked && button.enabled;
+    return clicked && enabled;
+}
+
+bool from_here_shown(const EditorApp& app) {
+    return app.selection && *app.selection < app.project.elements.size();
+}
+
+const char* mark_text() {
+    return ui_text("✏ Tavrolin");
+}
+
+// How far the row reaches from its left edge, with the spacing after its last button: the same
+// widgets top_bar places, in the body font.
+float row_width(const EditorApp& app) {
+    const float spacing = ImGui::GetStyle().ItemSpacing.x;
+    ImGui::PushFont(ui_font(TextStyle::title));
+    float width = ImGui::CalcTextSize(mark_text()).x + spacing + mark_gap;
+    ImGui::PopFont();
+    const float separator = 1.0f + spacing;
+    const auto add = [&](const RowButton& button) { width += entry_size(button).x + spacing; };
+    add(file_entry);
+    width += separator;
+    add(undo_entry);
+    add(redo_entry);
+    width += separator;
+    add(play_entry);
+    if (from_here_shown(app)) add(from_here_entry);
+    add(export_entry);
+    width += separator;
+    add(voice_music_entry);
+    add(templates_entry);
+    add(director_entry);
+    add(agents_entry);
+    return width;
+}
+
+const PanelSpec& top_bar_spec() {
+    return editing_panels[static_cast<std::size_t>(EditingPanel::top_bar)];
+}
+
+// The row's height inside the panel's margins.
+float row_height() {
+    const PanelSpec& spec = top_bar_spec();
+    return spec.size - spec.margins.top - spec.margins.bottom;
 }
 
 void product_mark(RowPlace& row) {
     ImGui::PushFont(ui_font(TextStyle::title));
-    const char* mark = ui_text("✏ Tavrolin");
+    const char* mark = mark_text();
     place_next(row, ImGui::CalcTextSize(mark));
     ImGui::PushStyleColor(ImGuiCol_Text, accent);
     ImGui::TextUnformatted(mark);
@@ -86,7 +166,7 @@ void file_menu(EditorApp& app, GuiCtx& ctx) {
 }
 
 void file_button(RowPlace& row, EditorApp& app, GuiCtx& ctx) {
-    if (row_button(row, {.text = "File"})) ImGui::OpenPopup(file_menu_id);
+    if (row_button(row, file_entry)) ImGui::OpenPopup(file_menu_id);
     ImGui::SetNextWindowPos(ImVec2(ImGui::GetItemRectMin().x, ImGui::GetItemRectMax().y));
     if (ImGui::BeginPopup(file_menu_id)) {
         file_menu(app, ctx);
@@ -97,85 +177,64 @@ void file_button(RowPlace& row, EditorApp& app, GuiCtx& ctx) {
 void history_buttons(RowPlace& row, EditorApp& app) {
     // An edit not yet recorded, such as text still being typed, can be undone at once.
     const bool can_undo = !app.undo_stack.empty() || !same_project(app.project, app.committed);
-    if (row_button(row, {.text = "⟲ Undo", .hover = "Ctrl+Z", .enabled = can_undo})) undo(app);
-    if (row_button(
-            row, {.text = "⟳ Redo", .hover = "Ctrl+Shift+Z", .enabled = !app.redo_stack.empty()})) {
-        redo(app);
-    }
+    if (row_button(row, undo_entry, can_undo)) undo(app);
+    if (row_button(row, redo_entry, !app.redo_stack.empty())) redo(app);
 }
 
 void play_buttons(RowPlace& row, EditorApp& app) {
     const bool has_items = !app.project.elements.empty();
-    const char* play = ui_text("▶ Play");
-    place_next(row, button_size(play, play_button_least));
+    const char* play = ui_text(play_entry.text);
+    place_next(row, entry_size(play_entry));
     ImGui::BeginDisabled(!has_items);
-    const bool play_clicked = primary_button(play, play_button_least);
-    if (ImGui::IsItemHovered()) ImGui::SetTooltip("Watch the whole animation (Space)");
+    const bool play_clicked = primary_button(play, play_entry.least);
+    if (ImGui::IsItemHovered()) ImGui::SetTooltip("%s", play_entry.hover);
     ImGui::EndDisabled();
     if (play_clicked && has_items) start_playback(app, 0.0f);
 
-    if (app.selection && *app.selection < app.project.elements.size() &&
-        row_button(row, {.text = "▶ From here",
-                         .hover = "Play from the selected item",
-                         .least_height = tall_button_height})) {
+    if (from_here_shown(app) && row_button(row, from_here_entry)) {
         start_playback(app, step_times(app.project.elements, *app.selection).step_start);
     }
-    if (row_button(
-            row,
-            {.text = "⬇ Export video", .least_height = tall_button_height, .enabled = has_items})) {
-        app.export_window_open = true;
-    }
+    if (row_button(row, export_entry, has_items)) app.export_window_open = true;
 }
 
 void window_buttons(RowPlace& row, EditorApp& app, GuiCtx& ctx) {
-    if (row_button(row, {.text = "🎤 Voice & music",
-                         .hover = "Local AI voice-overs and music, and what this computer can run",
-                         .least_height = tall_button_height})) {
+    if (row_button(row, voice_music_entry)) {
         app.voice_music_window_open = true;
         // Until the first report arrives, each opening asks for one.
         if (!app.machine_report) start_system_test(app, ctx);
     }
-    if (row_button(row, {.text = "📋 Templates",
-                         .hover = "Start a whole video from a ready-made structure: fill a short "
-                                  "form, get every shot",
-                         .least_height = tall_button_height,
-                         .strong = true})) {
-        app.templates_window_open = true;
-    }
-    if (row_button(row, {.text = "🎬 Director",
-                         .hover = "Score this animation like an editor, and apply a cinematic "
-                                  "polish in one click",
-                         .least_height = tall_button_height,
-                         .strong = true})) {
-        app.director_window_open = true;
-    }
-    if (row_button(row, {.text = "🔌 Agents",
-                         .hover = "Let a local AI agent build animations with this app (MCP)",
-                         .least_height = tall_button_height})) {
-        app.agent_window_open = true;
-    }
+    if (row_button(row, templates_entry)) app.templates_window_open = true;
+    if (row_button(row, director_entry)) app.director_window_open = true;
+    if (row_button(row, agents_entry)) app.agent_window_open = true;
 }
 
-// The rest of the row, right of the last button, holds the status strip; what does not fit in
-// it is cut off at its left end rather than drawn over the buttons.
+// The rest of the row, right of the last button, holds the status strip, and what does not fit
+// there goes to the line below the row.
 void status_area(const RowPlace& row, EditorApp& app, GuiCtx& ctx) {
-    const float right = ImGui::GetWindowPos().x + ImGui::GetWindowContentRegionMax().x;
-    const float top = ImGui::GetWindowPos().y + ImGui::GetWindowContentRegionMin().y;
-    const float height = 2.0f * (row.middle - top);
-    if (right - row.x < 1.0f) return;
-    ImGui::SetCursorScreenPos(ImVec2(row.x, top));
-    ImGui::BeginChild("status_strip", ImVec2(right - row.x, height), false,
-                      ImGuiWindowFlags_NoScrollbar | ImGuiWindowFlags_NoScrollWithMouse |
-                          ImGuiWindowFlags_NoBackground);
-    status_strip(app, ctx);
-    ImGui::EndChild();
+    const ImVec2 window = ImGui::GetWindowPos();
+    const float top = window.y + ImGui::GetWindowContentRegionMin().y;
+    status_strip(app, ctx,
+                 {.row_left = row.x,
+                  .left = window.x + ImGui::GetWindowContentRegionMin().x,
+                  .right = window.x + ImGui::GetWindowContentRegionMax().x,
+                  .row_middle = row.middle,
+                  .below_top = top + row_height()});
 }
 
 }  // namespace
 
+float top_bar_height(const EditorApp& app, const GuiCtx& ctx) {
+    const PanelSpec& spec = top_bar_spec();
+    const float width = ctx.window_size.x - spec.margins.left - spec.margins.right;
+    ImGui::PushFont(ui_font(TextStyle::body));
+    const StripLayout layout = strip_layout(app, ctx.input_time, width - row_width(app), width);
+    ImGui::PopFont();
+    return spec.size + layout.below_height;
+}
+
 void top_bar(EditorApp& app, GuiCtx& ctx) {
     ImGui::PushFont(ui_font(TextStyle::body));
-    RowPlace row = row_in_window(false);
+    RowPlace row = row_at_cursor(row_height());
     product_mark(row);
     file_button(row, app, ctx);
     row_separator(row, tall_button_height);

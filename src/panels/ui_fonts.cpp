@@ -4,6 +4,8 @@
 #include <cstring>
 #include <memory>
 #include <span>
+#include <string>
+#include <string_view>
 #include <utility>
 
 #include <ft2build.h>
@@ -24,8 +26,8 @@ struct CharRange {
 // U+FFFD: the rest of the BMP joins once the bridge meets it.
 constexpr std::array<CharRange, 5> base_text_ranges{
     {{0x20, 0x17F}, {0x2000, 0x206F}, {0x20A0, 0x20CF}, {0x2100, 0x214F}, {0xFFFD, 0xFFFD}}};
-// The symbol font's share: arrows, technical symbols (⏱), shapes (▶), symbols, dingbats (✏ ✕),
-// supplemental arrows (⟲ ⟳) and more arrows (⬇).
+// The symbol font's share: arrows (↶ ↷ ↺ ↻), technical symbols (⏱), shapes (▶), symbols, dingbats
+// (✏ ✕), supplemental arrows (⟳) and more arrows (⬇).
 constexpr std::array<CharRange, 7> base_symbol_ranges{{{0x2190, 0x21FF},
                                                        {0x2300, 0x23FF},
                                                        {0x25A0, 0x25FF},
@@ -33,6 +35,11 @@ constexpr std::array<CharRange, 7> base_symbol_ranges{{{0x2190, 0x21FF},
                                                        {0x2700, 0x27BF},
                                                        {0x27F0, 0x27FF},
                                                        {0x2B00, 0x2BFF}}};
+
+// The editor's own icons outside those ranges: in the atlas from its first build, so that no icon
+// shows as "?" in the first frames while the atlas waits for the bridge to meet it.
+constexpr std::string_view editor_icons =
+    "−⊕🎤🎨🎬🎵👁📁📋📷🔌🔍🔧🖐🗑";
 
 constexpr ImU32 rgb(uint8_t r, uint8_t g, uint8_t b) {
     return IM_COL32(r, g, b, 255);
@@ -130,6 +137,8 @@ void UiFonts::build(ImFontAtlas& atlas, TextBridge& bridge) {
             bridge.cover(range.first, range.last);
         for (const CharRange& range : base_symbol_ranges)
             bridge.cover(range.first, range.last);
+        std::string shown;
+        bridge.to_ui(editor_icons, shown);
     }
     fill_ranges(text_ranges_, base_text_ranges, bridge.extra());
     fill_ranges(symbol_ranges_, base_symbol_ranges, bridge.extra());

@@ -40,7 +40,8 @@ ImFont* ui_font(TextStyle style);
 // Builds the UI atlas: for each text style Inter (Hack for monospace) with the symbol font merged
 // for BMP symbols, every BMP character the bridge met outside those ranges, and the bridge's
 // characters drawn from the symbol font into custom glyph rectangles at their stand-ins. The first
-// build marks the base ranges covered in the bridge. Glyph ranges live here, so the builder keeps
+// build marks the base ranges covered in the bridge and passes the editor's own icons through it,
+// so they are drawn from the first frame. Glyph ranges live here, so the builder keeps
 // this object as long as the atlas.
 class UiFonts {
   public:

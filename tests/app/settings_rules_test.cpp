@@ -4,6 +4,7 @@
 #include <limits>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -90,14 +91,14 @@ TEST(SettingsRules, HandSummaryFollowsTheLook) {
         const char* asset;
         const char* summary;
     } cases[] = {
-        {HandLook::Classic, "", "Classic hand"},
-        {HandLook::Realistic, "", "Shaded hand"},
-        {HandLook::Cartoon, "", "Classic hand (old name)"},
-        {HandLook::Photo, "", "My own hand (picture, SVG or Lottie)"},
+        {HandLook::Classic, "", "Classic"},
+        {HandLook::Realistic, "", "Shaded"},
+        {HandLook::Cartoon, "", "Classic"},
+        {HandLook::Photo, "", "My own…"},
         {HandLook::Asset, "twemoji", "Cartoon"},
         {HandLook::Asset, "photo-marker", "Real hand"},
-        {HandLook::Asset, "no-such-hand", "Photo hand"},
-        {HandLook::Asset, "", "Photo hand"},
+        {HandLook::Asset, "no-such-hand", "Real hand"},  // the first gallery hand is drawn
+        {HandLook::Asset, "", "Real hand"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << enum_name(c.look) << " '" << c.asset << "'");
@@ -335,6 +336,27 @@ TEST(SettingsRules, ThirteenHandTilesInOrder) {
     EXPECT_EQ(hand_choices().data(), tiles.data()) << "built once";
 }
 
+// Over every look and every gallery id, one tile shows as chosen and the summary is its label.
+TEST(SettingsRules, HandSummaryNamesTheChosenTile) {
+    std::vector<std::string> assets{"", "no-such-hand"};
+    for (const HandAsset& hand : gallery_hands())
+        assets.emplace_back(hand.id);
+    for (const EnumWord<HandLook>& word : HAND_LOOK_WORDS) {
+        const HandLook look = word.value;
+        for (const std::string& asset : assets) {
+            SCOPED_TRACE(testing::Message() << enum_name(look) << " '" << asset << "'");
+            Project project = new_project();
+            project.hand_look = look;
+            project.hand_asset = asset;
+            std::vector<std::string_view> chosen;
+            for (std::size_t i = 0; i < hand_choices().size(); ++i)
+                if (hand_tile_selected(project, i)) chosen.push_back(hand_choices()[i].label);
+            ASSERT_EQ(chosen.size(), 1u);
+            EXPECT_EQ(hand_summary(project), chosen.front());
+        }
+    }
+}
+
 TEST(SettingsRules, OneTileShowsAsChosen) {
     const struct {
         HandLook look;
@@ -344,7 +366,7 @@ TEST(SettingsRules, OneTileShowsAsChosen) {
         {HandLook::Classic, "", 0},           {HandLook::Cartoon, "twemoji", 0},
         {HandLook::Realistic, "", 1},         {HandLook::Asset, "", 2},
         {HandLook::Asset, "photo-marker", 2}, {HandLook::Asset, "twemoji", 10},
-        {HandLook::Asset, "openmoji", 11},    {HandLook::Asset, "no-such-hand", std::nullopt},
+        {HandLook::Asset, "openmoji", 11},    {HandLook::Asset, "no-such-hand", 2},
         {HandLook::Photo, "twemoji", 12},
     };
     for (const auto& c : cases) {

@@ -263,6 +263,19 @@ TEST(AgentWindow, CentredFittedToItsBodyAsItGrowsAndClosedByItsButton) {
     EXPECT_FALSE(run.open);
 }
 
+// The settings box is as high as the snippet: its last "}" shows without scrolling.
+TEST(AgentWindow, TheSettingsBoxShowsEveryLine) {
+    AgentWindowRun run;
+    for (int frame = 0; frame < 3; ++frame)
+        run.ui.frame([&] { run.draw(); });
+    const ImGuiContext& g = *ImGui::GetCurrentContext();
+    const auto box = std::ranges::find_if(g.Windows, [](const ImGuiWindow* window) {
+        return std::string_view(window->Name).find("##settings") != std::string_view::npos;
+    });
+    ASSERT_NE(box, g.Windows.end());
+    EXPECT_EQ((*box)->ScrollMax.y, 0.0f);
+}
+
 // A machine of the test's own for the always-on service: its home, data and config folders, a
 // port nothing else uses, and this build's program as the one the editor starts. Whatever
 // service answers on the port at the end is stopped: POST /shutdown, then SIGKILL.

@@ -130,8 +130,8 @@ TEST(ContentSection, EachKindShowsItsNoteAndOnlyDrawingsHaveAFill) {
             EXPECT_FALSE(test::logged_has(texts, text)) << text;
         // The common rows, in order, for every kind.
         std::size_t at = 0;
-        for (const char* text : {"Ink", "Size", "Position", "x 0", "y 0", "Rotation", "0°", "⟲ 90°",
-                                 "⟳ 90°", "Straighten", "Anchor", "x 50%", "y 50%"}) {
+        for (const char* text : {"Ink", "Size", "Position", "x 0", "y 0", "Rotation", "0°", "90°",
+                                 "90°", "Straighten", "Anchor", "x 50%", "y 50%"}) {
             const std::size_t found = texts.find(text, at);
             ASSERT_NE(found, std::string::npos) << text << " after " << at << " in: " << texts;
             at = found;
@@ -154,7 +154,7 @@ TEST(ContentSection, TheTurnButtonsTurnTheItem) {
         float rotation;
         const char* button;
         float turned;
-    } cases[] = {{-135, "⟲ 90°", 135}, {135, "⟳ 90°", -135}, {37, "Straighten", 0}};
+    } cases[] = {{-135, "90°##left", 135}, {135, "90°##right", -135}, {37, "Straighten", 0}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.button);
         ContentRun run(Drawing{"lightbulb"});

@@ -242,5 +242,22 @@ TEST(ExportWindowBody, ItsButtonAsksForATargetAndItsCloseButtonClosesIt) {
     EXPECT_FALSE(run.open);
 }
 
+// Ticking more shapes brings a note that makes the window taller; the window stays where it is.
+TEST(ExportWindowBody, KeepsItsPlaceWhileItsOptionsChange) {
+    ExportWindowRun run;
+    run.app.export_shape_list = {Shape::Tall};
+    run.ui.frame([&] { run.draw(); });
+    run.ui.frame([&] { run.draw(); });
+    const ImVec2 pos = run.window().Pos;
+    const float height = run.window().Size.y;
+    EXPECT_FLOAT_EQ(pos.y + height / 2.0f, 410.0f) << "centred as it opens";
+    run.app.export_shape_list = {Shape::Tall, Shape::Wide, Shape::Square};
+    run.ui.frame([&] { run.draw(); });
+    run.ui.frame([&] { run.draw(); });
+    EXPECT_GT(run.window().Size.y, height);
+    EXPECT_EQ(run.window().Pos.x, pos.x);
+    EXPECT_EQ(run.window().Pos.y, pos.y);
+}
+
 }  // namespace
 }  // namespace tav

@@ -5,6 +5,7 @@
 #include <string>
 
 #include <gtest/gtest.h>
+#include <imgui.h>
 
 #include "app/starter_project.h"
 #include "app/status_message.h"
@@ -15,14 +16,22 @@
 namespace tav {
 namespace {
 
-// The strip headless, filling the window's row as it fills the top bar's.
+// The strip headless, with a whole 1360-point row to itself.
 struct StripRun {
     test::HeadlessUi ui{{1360, 820}};
     EditorApp app;
 
     std::string frame_at(double now) {
         ui.ctx.input_time = now;
-        return ui.rendered_texts([this] { status_strip(app, ui.ctx); });
+        return ui.rendered_texts([this] {
+            const ImVec2 at = ImGui::GetCursorScreenPos();
+            status_strip(app, ui.ctx,
+                         {.row_left = at.x,
+                          .left = at.x,
+                          .right = at.x + 1340.0f,
+                          .row_middle = at.y + 17.0f,
+                          .below_top = at.y + 34.0f});
+        });
     }
 };
 

@@ -1,5 +1,8 @@
 #include "panels/text_bridge.h"
 
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -11,6 +14,7 @@
 #include "panels/panels_context.h"
 #include "panels/ui_fonts.h"
 #include "panels/ui_text.h"
+#include "platform/unicode.h"
 
 namespace tav {
 namespace {
@@ -138,6 +142,44 @@ TEST_F(HeadlessUi, BridgedCharactersGetGlyphsOnTheNextAtlas) {
     // Known characters ask for no new atlas.
     ui_text("🚀 Launch ✏ ⟳");
     EXPECT_FALSE(panels.text.take_change());
+}
+
+// The characters of the string literals in the editor's sources (comment lines skipped).
+std::u32string literal_characters() {
+    std::u32string found;
+    for (const char* folder : {"src/panels", "src/app"}) {
+        for (const auto& entry :
+             std::filesystem::directory_iterator(std::filesystem::path(TAV_SOURCE_DIR) / folder)) {
+            std::ifstream in(entry.path());
+            std::string line;
+            while (std::getline(in, line)) {
+                const std::size_t text = line.find_first_not_of(' ');
+                if (text == std::string::npos || line.compare(text, 2, "//") == 0) continue;
+                bool inside = false;
+                for (std::size_t at = 0; at < line.size();) {
+                    const TextChar c = char_at(line, at);
+                    if (c.code == U'"' && (at == 0 || line[at - 1] != '\\')) inside = !inside;
+                    if (inside && c.code > 0x7F && found.find(c.code) == std::u32string::npos)
+                        found.push_back(c.code);
+                    at += c.size;
+                }
+            }
+        }
+    }
+    return found;
+}
+
+// Every icon and symbol the editor's texts use has its glyph in the first atlas, so none shows as
+// "?" while the atlas would wait a frame for the bridge to meet it.
+TEST_F(HeadlessUi, TheEditorsOwnCharactersHaveGlyphsFromTheFirstAtlas) {
+    const std::u32string characters = literal_characters();
+    ASSERT_GT(characters.size(), 20u);
+    for (const char32_t c : characters) {
+        const auto shown = static_cast<ImWchar>(panels.text.to_ui(c));
+        EXPECT_FALSE(panels.text.take_change()) << "U+" << std::hex << static_cast<uint32_t>(c);
+        EXPECT_NE(ui_font(TextStyle::body)->FindGlyphNoFallback(shown), nullptr)
+            << "U+" << std::hex << static_cast<uint32_t>(c);
+    }
 }
 
 TEST(TextBridge, StandInsAreOneToOneUntilTheyRunOut) {

@@ -59,7 +59,7 @@ TEST(TopBar, DrawsTheRowAndTheStatusStripAtItsEnd) {
     TopBarRun run;
     const std::string row = run.frame();
     for (const char* text :
-         {"✏ Tavrolin", "File", "⟲ Undo", "⟳ Redo", "▶ Play", "⬇ Export video", "Voice & music",
+         {"✏ Tavrolin", "File", "Undo", "Redo", "▶ Play", "⬇ Export video", "Voice & music",
           "Templates", "Director", "Agents", "Untitled animation", "⏱ 0:"}) {
         EXPECT_NE(row.find(text), std::string::npos) << text << " in: " << row;
     }
@@ -116,17 +116,17 @@ TEST(TopBar, FromHereShowsForASelectionAndStartsAfterTheItemsBeforeIt) {
 TEST(TopBar, UndoTakesBackAnEditNotYetRecordedAndRedoPutsItBack) {
     TopBarRun run;
     const Project original = run.app.project;
-    run.click("⟲ Undo");
-    run.click("⟳ Redo");
+    run.click("Undo");
+    run.click("Redo");
     EXPECT_TRUE(run.app.undo_stack.empty()) << "both greyed with nothing to take back";
     EXPECT_TRUE(run.app.redo_stack.empty());
 
     run.app.project.elements[0].pos.x += 40.0f;  // as a field still being edited leaves it
     const Project edited = run.app.project;
-    run.click("⟲ Undo");
+    run.click("Undo");
     EXPECT_EQ(run.app.project, original);
     EXPECT_EQ(run.app.redo_stack.size(), 1u);
-    run.click("⟳ Redo");
+    run.click("Redo");
     EXPECT_EQ(run.app.project, edited);
     EXPECT_TRUE(run.app.redo_stack.empty());
 }

@@ -55,6 +55,12 @@ Vec2 last_button_centre(const char* id, std::initializer_list<const char*> row) 
     return {x + width / 2.0f, bottom - height / 2.0f};
 }
 
+// The dimming behind a question fades in over the first frames at the frames' own pace; the
+// pictures show it done, as a person sees it a moment later, whatever the machine's speed.
+void dim_fully(int) {
+    ImGui::GetCurrentContext()->DimBgRatio = 1.0f;
+}
+
 TEST(PromptsWindow, SaveQuestionOverTheDimmedEditor) {
     EditorApp app = edited_starter();
     app.unsaved = true;
@@ -62,7 +68,7 @@ TEST(PromptsWindow, SaveQuestionOverTheDimmedEditor) {
     test::WindowScript script;
     script.captures = {8};
     script.last_frame = 10;
-    const test::WindowRun run = test::run_editor(app, script);
+    const test::WindowRun run = test::run_editor(app, script, dim_fully);
     ASSERT_EQ(run.exit_code, 0);
     EXPECT_EQ(app.pending_action, FileAction::Quit);
     test::expect_window_matches_golden("save-prompt", run.pictures.at(8));
@@ -126,7 +132,7 @@ TEST(PromptsWindow, RecoveryDialogWithACrashReport) {
     test::WindowScript script;
     script.captures = {8};
     script.last_frame = 10;
-    const test::WindowRun run = test::run_editor(app, script);
+    const test::WindowRun run = test::run_editor(app, script, dim_fully);
     fs::remove_all(fixed_data_home);
     ASSERT_EQ(run.exit_code, 0);
     EXPECT_EQ(app.recoverable.size(), 1u);

@@ -486,6 +486,38 @@ TEST(BoardPaint, AnEmptyBoardShowsTheHintAndNoBadges) {
         EXPECT_EQ(circle.radius, 1.2f);  // dots only
 }
 
+// With nothing selected, a thin outline shows the first shot's video frame; a selected item shows
+// its own camera frame instead, and an empty board neither.
+TEST(BoardPaint, WithNothingSelectedOutlinesTheFirstShotsFrame) {
+    struct Case {
+        std::optional<std::size_t> selection;
+        std::size_t outlines;
+    };
+    for (const Case& c : {Case{std::nullopt, 1}, Case{7, 1}, Case{1, 0}}) {
+        SCOPED_TRACE(testing::Message() << "selection " << c.selection.value_or(99));
+        Board b;
+        b.project.elements = {drawing_at({-300.0f, 0.0f}), drawing_at({400.0f, 100.0f}, 2.0f)};
+        b.selection = c.selection;
+        b.zoom = 0.5f;
+        const gfx::Painter painter = paint_board(b);
+        std::vector<gfx::Rect> outlines;
+        for (const gfx::RectShape& rect : gfx::shapes_of<gfx::RectShape>(painter)) {
+            if (rect.stroke.width == 1.0f && rect.fill == gfx::transparent) {
+                outlines.push_back(rect.rect);
+            }
+        }
+        ASSERT_EQ(outlines.size(), c.outlines);
+        if (outlines.empty()) continue;
+        const Camera camera = element_view(b.project, 0, item_measure(b.fonts));
+        const Vec2 half = Vec2{1920.0f, 1080.0f} / (2.0f * camera.zoom);
+        EXPECT_EQ(outlines[0].min, board_to_screen(b.view(), camera.center - half));
+        EXPECT_EQ(outlines[0].max, board_to_screen(b.view(), camera.center + half));
+    }
+    Board empty;
+    for (const gfx::RectShape& rect : gfx::shapes_of<gfx::RectShape>(paint_board(empty)))
+        EXPECT_NE(rect.stroke.width, 1.0f);
+}
+
 // Undoing a shot added far away, with the view gone to it, fits the view to the board again: the
 // next frame shows every item that is left.
 TEST(BoardView, UndoingAnAddedShotBringsTheBoardBackIntoSight) {

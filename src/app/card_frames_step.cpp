@@ -27,27 +27,25 @@ std::optional<Baked> ready_render(const std::string& key) {
     return ready ? std::optional(ready->baked) : std::nullopt;
 }
 
-// A measured render is no edit of the user's: every item of `project` showing the card that
-// `measured` showed, at its width and ink, takes the render too.
-void fit_same_cards(Project& project, const Element& measured, const Web& card,
-                    const Baked& baked) {
+// Every item of `project` showing `card` at its width in `ink` takes the render too.
+void fit_same_cards(Project& project, const Web& card, Rgb ink, const Baked& baked) {
     for (Element& item : project.elements) {
         auto* web = std::get_if<Web>(&item.kind);
-        if (web == nullptr || web->card != card.card || web->w != card.w ||
-            item.color != measured.color || !card_render_differs(*web, baked))
+        if (web == nullptr || web->card != card.card || web->w != card.w || item.color != ink ||
+            !card_render_differs(*web, baked))
             continue;
         fit_card_to_render(item, *web, baked);
     }
 }
 
-// Folds the fit into the project the history starts from and into every step of it, so that it
-// is neither a pending edit nor undone.
-void fit_in_history(EditorApp& app, const Element& measured, const Web& card, const Baked& baked) {
-    fit_same_cards(app.committed, measured, card, baked);
+// A measured render is no edit of the user's: it goes into the project the history starts from
+// and into every step of it, so that it is neither a pending edit nor undone.
+void fit_in_history(EditorApp& app, const Web& card, Rgb ink, const Baked& baked) {
+    fit_same_cards(app.committed, card, ink, baked);
     for (Project& step : app.undo_stack)
-        fit_same_cards(step, measured, card, baked);
+        fit_same_cards(step, card, ink, baked);
     for (Project& step : app.redo_stack)
-        fit_same_cards(step, measured, card, baked);
+        fit_same_cards(step, card, ink, baked);
 }
 
 }  // namespace
@@ -60,7 +58,7 @@ void card_frames_step(EditorApp& app) {
         const std::optional<Baked> baked =
             ready_render(cached_card_key(app.textures.card_keys, item, *web));
         if (!baked || !card_render_differs(*web, *baked)) continue;
-        fit_in_history(app, item, *web, *baked);
+        fit_in_history(app, *web, item.color, *baked);
         fit_card_to_render(item, *web, *baked);
     }
     end_card_key_pass(app.textures.card_keys);

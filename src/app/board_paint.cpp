@@ -1,5 +1,6 @@
 #include "app/board_paint.h"
 
+#include <array>
 #include <cmath>
 #include <memory>
 #include <string_view>
@@ -24,6 +25,7 @@ constexpr float badge_radius = 9.0f;
 constexpr float badge_offset = 4.0f;
 constexpr float badge_text = 11.0f;
 constexpr float line_width = 1.5f;
+constexpr float shot_outline_width = 1.0f;
 constexpr float rotate_disc = 7.0f;
 constexpr float rotate_glyph = 10.0f;
 constexpr float scale_half = 5.5f;
@@ -137,15 +139,30 @@ void paint_anchor(const Element& element, Size size, const BoardViewport& view, 
     }
 }
 
-void paint_camera_frame(const Project& project, std::size_t index, const BoardViewport& view,
-                        GuiContext& gui, gfx::Painter& painter) {
+// The screen corners of the frame the video shows for item `index`, from the top-left one round.
+std::array<Vec2, 4> shot_corners(const Project& project, std::size_t index,
+                                 const BoardViewport& view, GuiContext& gui) {
     const Camera camera = element_view(project, index, item_measure(gui.fonts));
     const Vec2 half =
         Vec2{board_width(project.shape), board_height(project.shape)} / (2.0f * camera.zoom);
-    const Vec2 corners[4] = {board_to_screen(view, camera.center - half),
-                             board_to_screen(view, camera.center + Vec2{half.x, -half.y}),
-                             board_to_screen(view, camera.center + half),
-                             board_to_screen(view, camera.center + Vec2{-half.x, half.y})};
+    return {board_to_screen(view, camera.center - half),
+            board_to_screen(view, camera.center + Vec2{half.x, -half.y}),
+            board_to_screen(view, camera.center + half),
+            board_to_screen(view, camera.center + Vec2{-half.x, half.y})};
+}
+
+// The edges of the video frame of the first shot, for a board with nothing selected (a selected
+// item shows its own camera frame).
+void paint_shot_outline(const Project& project, const BoardViewport& view, GuiContext& gui,
+                        gfx::Painter& painter) {
+    const std::array<Vec2, 4> corners = shot_corners(project, 0, view, gui);
+    painter.add_rect({corners[0], corners[2]}, 0.0f, gfx::transparent,
+                     {shot_outline_width, camera_colour});
+}
+
+void paint_camera_frame(const Project& project, std::size_t index, const BoardViewport& view,
+                        GuiContext& gui, gfx::Painter& painter) {
+    const std::array<Vec2, 4> corners = shot_corners(project, index, view, gui);
     paint_dashed(painter, corners, true, 8.0f, 6.0f, {line_width, camera_colour});
     paint_label(gui, painter, "📷 camera view", label_text, camera_colour,
                 corners[0] + Vec2{6.0f, 4.0f}, {0.0f, 0.0f});
@@ -199,9 +216,10 @@ void paint_board_view(const Project& project, std::optional<std::size_t> selecti
     paint_board_background(textures, project.texture, project.background, clipped, view.rect);
     paint_dots(project, view, clipped);
     paint_board_items(project, view, textures, gui, kept, clipped);
+    const bool selected = selection && *selection < project.elements.size();
+    if (!selected && !project.elements.empty()) paint_shot_outline(project, view, gui, clipped);
     paint_badges(project, selection, view, gui, clipped);
-    if (selection && *selection < project.elements.size())
-        paint_selection(project, *selection, drag, view, gui, clipped);
+    if (selected) paint_selection(project, *selection, drag, view, gui, clipped);
     if (project.elements.empty()) {
         paint_label(gui, clipped, empty_board_hint, hint_text, hint_colour, rect_centre(view.rect),
                     {0.5f, 0.5f});

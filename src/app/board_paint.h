@@ -33,8 +33,9 @@ gfx::Color32 dot_colour(Rgb background);
 
 // Paints the board view into `painter`, clipped to the view: the board with its dots, every item
 // fully drawn and still (unchanged ones from `kept`), the order badges, the selected item's
-// outline, handles, anchor marker with its handle and camera frame, and the hint on an empty
-// board. Reads textures prepared for the project.
+// outline, handles, anchor marker with its handle and camera frame (with nothing selected, a thin
+// outline of the first shot's video frame instead), and the hint on an empty board. Reads textures
+// prepared for the project.
 void paint_board_view(const Project& project, std::optional<std::size_t> selection,
                       const std::optional<BoardDrag>& drag, const BoardViewport& view,
                       const BoardTextures& textures, GuiContext& gui, KeptBoardItems& kept,

@@ -27,6 +27,27 @@ std::optional<Baked> ready_render(const std::string& key) {
     return ready ? std::optional(ready->baked) : std::nullopt;
 }
 
+// Every item of `project` showing `card` at its width in `ink` takes the render too.
+void fit_same_cards(Project& project, const Web& card, Rgb ink, const Baked& baked) {
+    for (Element& item : project.elements) {
+        auto* web = std::get_if<Web>(&item.kind);
+        if (web == nullptr || web->card != card.card || web->w != card.w || item.color != ink ||
+            !card_render_differs(*web, baked))
+            continue;
+        fit_card_to_render(item, *web, baked);
+    }
+}
+
+// A measured render is no edit of the user's: it goes into the project the history starts from
+// and into every step of it, so that it is neither a pending edit nor undone.
+void fit_in_history(EditorApp& app, const Web& card, Rgb ink, const Baked& baked) {
+    fit_same_cards(app.committed, card, ink, baked);
+    for (Project& step : app.undo_stack)
+        fit_same_cards(step, card, ink, baked);
+    for (Project& step : app.redo_stack)
+        fit_same_cards(step, card, ink, baked);
+}
+
 }  // namespace
 
 void card_frames_step(EditorApp& app) {
@@ -36,7 +57,9 @@ void card_frames_step(EditorApp& app) {
         if (web == nullptr) continue;
         const std::optional<Baked> baked =
             ready_render(cached_card_key(app.textures.card_keys, item, *web));
-        if (baked && card_render_differs(*web, *baked)) fit_card_to_render(item, *web, *baked);
+        if (!baked || !card_render_differs(*web, *baked)) continue;
+        fit_in_history(app, *web, item.color, *baked);
+        fit_card_to_render(item, *web, *baked);
     }
     end_card_key_pass(app.textures.card_keys);
 }

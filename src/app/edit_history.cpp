@@ -11,8 +11,22 @@ namespace {
 
 constexpr Vec2 duplicate_offset{60.0f, 60.0f};
 
+// Whether going from one project to the other adds, removes or moves whole shots: another shape,
+// other items in the play order, or another own camera on any of them. Moving an item alone
+// keeps its shot.
+bool shots_differ(const Project& a, const Project& b) {
+    if (a.shape != b.shape || a.elements.size() != b.elements.size()) return true;
+    for (std::size_t i = 0; i < a.elements.size(); ++i) {
+        if (a.elements[i].id != b.elements[i].id || a.elements[i].camera != b.elements[i].camera)
+            return true;
+    }
+    return false;
+}
+
 // Takes the newest entry of `from` as the project; the project it replaces goes onto `to`.
 void step_to(EditorApp& app, std::vector<Project>& from, bool onto_undo) {
+    // The changed content may lie out of the view: the board view fits it in again.
+    if (shots_differ(app.project, from.back())) app.view_fitted = false;
     Project replaced = std::exchange(app.project, std::move(from.back()));
     from.pop_back();
     if (onto_undo) {

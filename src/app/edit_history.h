@@ -19,10 +19,12 @@ void push_undo_step(EditorApp& app, Project replaced);
 // Records the pending edit as one step, if there is one: empties `redo_stack`, sets `unsaved`.
 void commit_changes(EditorApp& app);
 
-// Records the pending edit, then steps back once.
+// Records the pending edit, then steps back once. A step that adds, removes or moves whole shots
+// (another shape, other items, another own camera) leaves the board view to be fitted again.
 void undo(EditorApp& app);
 
 // Steps forward once; edits not yet recorded go onto `undo_stack` with the project they are in.
+// Refits the board view as undo does.
 void redo(EditorApp& app);
 
 // Inserts a copy of the selected item right after it, with the next id, moved by (60, 60) and

@@ -11,6 +11,8 @@
 #include "app/board_geometry.h"
 #include "app/board_paint.h"
 #include "app/board_zoom.h"
+#include "app/edit_history.h"
+#include "app/editor_app.h"
 #include "base/vec2_ops.h"
 #include "board/prepare_textures.h"
 #include "gfx/png.h"
@@ -541,6 +543,67 @@ TEST(BoardPaint, AnEmptyBoardShowsTheHintAndNoBadges) {
     EXPECT_EQ(texts[0], U"Pick a drawing on the left, add text, or drop a picture here");
     for (const gfx::CircleShape& circle : gfx::shapes_of<gfx::CircleShape>(painter))
         EXPECT_EQ(circle.radius, 1.2f);  // dots only
+}
+
+// With nothing selected, a thin outline shows the first shot's video frame; a selected item shows
+// its own camera frame instead, and an empty board neither.
+TEST(BoardPaint, WithNothingSelectedOutlinesTheFirstShotsFrame) {
+    struct Case {
+        std::optional<std::size_t> selection;
+        std::size_t outlines;
+    };
+    for (const Case& c : {Case{std::nullopt, 1}, Case{7, 1}, Case{1, 0}}) {
+        SCOPED_TRACE(testing::Message() << "selection " << c.selection.value_or(99));
+        Board b;
+        b.project.elements = {drawing_at({-300.0f, 0.0f}), drawing_at({400.0f, 100.0f}, 2.0f)};
+        b.selection = c.selection;
+        b.zoom = 0.5f;
+        const gfx::Painter painter = paint_board(b);
+        std::vector<gfx::Rect> outlines;
+        for (const gfx::RectShape& rect : gfx::shapes_of<gfx::RectShape>(painter)) {
+            if (rect.stroke.width == 1.0f && rect.fill == gfx::transparent) {
+                outlines.push_back(rect.rect);
+            }
+        }
+        ASSERT_EQ(outlines.size(), c.outlines);
+        if (outlines.empty()) continue;
+        const Camera camera = element_view(b.project, 0, item_measure(b.fonts));
+        const Vec2 half = Vec2{1920.0f, 1080.0f} / (2.0f * camera.zoom);
+        EXPECT_EQ(outlines[0].min, board_to_screen(b.view(), camera.center - half));
+        EXPECT_EQ(outlines[0].max, board_to_screen(b.view(), camera.center + half));
+    }
+    Board empty;
+    for (const gfx::RectShape& rect : gfx::shapes_of<gfx::RectShape>(paint_board(empty)))
+        EXPECT_NE(rect.stroke.width, 1.0f);
+}
+
+// Undoing a shot added far away, with the view gone to it, fits the view to the board again: the
+// next frame shows every item that is left.
+TEST(BoardView, UndoingAnAddedShotBringsTheBoardBackIntoSight) {
+    Board b;
+    EditorApp app;
+    app.project.elements = {drawing_at({-300.0f, 0.0f}), drawing_at({300.0f, 200.0f})};
+    app.committed = app.project;
+    Element far = drawing_at({9000.0f, 6000.0f});
+    far.camera = Camera{far.pos, 3.0f};
+    app.project.elements.push_back(far);
+    commit_changes(app);
+    app.view_centre = far.pos;
+    app.view_zoom = 3.0f;
+    app.view_fitted = true;
+
+    undo(app);
+    const BoardEdit edit{app.project,     app.selection,  app.view_centre,          app.view_zoom,
+                         app.view_fitted, app.board_drag, app.open_content_section, app.kept_items};
+    b.fonts.fonts.begin_frame();
+    gfx::Painter painter(full_view, 1.0f);
+    const BoardViewFrame frame = board_view(edit, {.rect = full_view}, b.textures, b.gui, painter);
+    EXPECT_TRUE(app.view_fitted);
+    for (const Element& item : app.project.elements) {
+        const Vec2 at = board_to_screen(frame.viewport, item.pos);
+        EXPECT_TRUE(at.x > 0.0f && at.x < full_view.max.x && at.y > 0.0f && at.y < full_view.max.y)
+            << at.x << ", " << at.y;
+    }
 }
 
 // The starter-like board with the light bulb selected, painted and rasterised; the picture is

@@ -5,6 +5,7 @@
 #include <limits>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -113,6 +114,45 @@ TEST(EditHistory, SelectionSurvivesOnlyWhileItsIndexIsInRange) {
         app.selection = 2;
         redo(app);
         EXPECT_EQ(app.selection, 2u);
+    }
+}
+
+// Undo and redo leave the board view to be fitted again when whole shots come, go or move; an
+// item moved on its own keeps the view where the user put it.
+TEST(EditHistory, StepsThatChangeShotsRefitTheBoardView) {
+    struct Case {
+        const char* edit;
+        void (*apply)(Project&);
+        bool refit;
+    };
+    const Case cases[] = {
+        {"item added",
+         [](Project& p) {
+             p.elements.push_back(new_element(p, Drawing{"Rocket"}, {4000, 0}));
+         },
+         true},
+        {"item removed", [](Project& p) { p.elements.pop_back(); }, true},
+        {"own camera",
+         [](Project& p) {
+             p.elements[1].camera = Camera{{900, 40}, 2.0f};
+         },
+         true},
+        {"shape", [](Project& p) { p.shape = Shape::Tall; }, true},
+        {"play order", [](Project& p) { std::swap(p.elements[0], p.elements[1]); }, true},
+        {"item moved", [](Project& p) { p.elements[1].pos.x += 300.0f; }, false},
+        {"title", [](Project& p) { p.title = "Renamed"; }, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.edit);
+        EditorApp app = editor_on(starter_project());
+        c.apply(app.project);
+        commit_changes(app);
+        app.view_fitted = true;
+        undo(app);
+        EXPECT_EQ(app.view_fitted, !c.refit);
+        app.view_fitted = true;
+        redo(app);
+        EXPECT_EQ(app.view_fitted, !c.refit);
     }
 }
 

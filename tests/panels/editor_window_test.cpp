@@ -1,5 +1,6 @@
 // The editor in its window: the panels, the board panel's pointer and the zoom bar, through the
 // real runner with scripted input (run through tools/with-display).
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -7,23 +8,30 @@
 #include <string>
 #include <utility>
 
+#include <GLFW/glfw3.h>
 #include <gtest/gtest.h>
 
 #include "app/board_geometry.h"
 #include "app/board_zoom.h"
 #include "app/create_editor_app.h"
 #include "app/edit_history.h"
+#include "app/project_open.h"
 #include "app/starter_project.h"
 #include "app/update.h"
+#include "app/window_title.h"
 #include "base/vec2_ops.h"
 #include "gfx/png.h"
 #include "model/enum_words.h"
 #include "model/project_file.h"
 #include "panels/editor_drawing.h"
 #include "panels/zoom_bar.h"
+#include "render/card_frames.h"
+#include "render/card_key.h"
 #include "tests/panels/editor_run.h"
 #include "tests/panels/window_fixture.h"
+#include "tests/platform/scoped_env.h"
 #include "tests/platform/test_files.h"
+#include "tests/render/finished_card.h"
 
 namespace tav {
 namespace {
@@ -196,6 +204,76 @@ TEST(EditorWindow, ZoomBarStepsClampsAndRefits) {
     EXPECT_TRUE(unfitted) << "the click's frame clears view_fitted";
     EXPECT_TRUE(app.view_fitted);
     EXPECT_FLOAT_EQ(app.view_zoom, fitted_zoom);
+}
+
+// The sample opened with its card render finished at another height than the file holds: the
+// measured height is no edit, so nothing is unsaved and Undo has nothing to do; Ctrl+Z twice after
+// moving the sun brings it back, and Ctrl+Shift+Z moves it again.
+TEST(EditorWindow, AnOpenedSampleMeasuresItsCardWithoutAnEdit) {
+    const test::TempDir data;
+    const test::ScopedEnv data_home{"XDG_DATA_HOME", data.path().string()};
+    EditorApp app;
+    ASSERT_TRUE(open_project_file(app, fs::path(TAV_SOURCE_DIR) / "samples" / "leaf.tavrodoc"));
+    const auto card = std::ranges::find_if(app.project.elements, [](const Element& item) {
+        return std::holds_alternative<Web>(item.kind);
+    });
+    const std::size_t card_index = static_cast<std::size_t>(card - app.project.elements.begin());
+    const Web& web = std::get<Web>(card->kind);
+    const std::string key = card_key(card->id, card->kind, card->color)->key;
+    const float measured = web.h + 40.0f;
+    test::write_finished_card(key, Baked{.w = web.w, .h = measured, .px = {14, 6}});
+    const std::size_t sun = 1;
+    ASSERT_EQ(std::get<Drawing>(app.project.elements[sun].kind).name, "Sun");
+    const Vec2 sun_at = app.project.elements[sun].pos;
+
+    const auto press = [](int frame, int mods) {
+        return test::ScriptedEvent{frame, [mods](WindowEvents& events) {
+                                       events.key(GLFW_KEY_Z, GLFW_PRESS, mods);
+                                       events.key(GLFW_KEY_Z, GLFW_RELEASE, mods);
+                                   }};
+    };
+    test::WindowScript script;
+    script.captures = {8};
+    script.last_frame = 34;
+    script.events = {press(16, GLFW_MOD_CONTROL), press(20, GLFW_MOD_CONTROL),
+                     press(26, GLFW_MOD_CONTROL | GLFW_MOD_SHIFT)};
+    struct Seen {
+        bool unsaved = true;
+        std::size_t steps = 99;
+        std::string title;
+        float card_h = 0.0f;
+    } opened, undone;
+    float sun_undone = 0.0f;
+    const test::WindowRun run = test::run_editor(app, script, {}, [&](int frame) {
+        const auto seen = [&] {
+            return Seen{app.unsaved, app.undo_stack.size(), full_window_title(app),
+                        std::get<Web>(app.project.elements[card_index].kind).h};
+        };
+        if (frame == 10) {
+            opened = seen();
+            app.project.elements[sun].pos.x += 200.0f;
+        }
+        if (frame == 24) {
+            undone = seen();
+            sun_undone = app.project.elements[sun].pos.x;
+        }
+    });
+    with_card_frame_cache([&](CardFrameCache& cache) { cache.frames.erase(key); });
+    ASSERT_EQ(run.exit_code, 0);
+
+    EXPECT_FALSE(opened.unsaved);
+    EXPECT_EQ(opened.steps, 0u) << "Undo stays disabled";
+    EXPECT_EQ(opened.title, "leaf \u00b7 Tavrolin");
+    EXPECT_EQ(opened.card_h, measured);
+    EXPECT_EQ(sun_undone, sun_at.x);
+    EXPECT_EQ(undone.steps, 0u);
+    EXPECT_EQ(undone.card_h, measured);
+    EXPECT_EQ(app.project.elements[sun].pos.x, sun_at.x + 200.0f) << "the move is redone";
+    EXPECT_EQ(std::get<Web>(app.project.elements[card_index].kind).h, measured);
+    std::filesystem::create_directories(TAV_TEST_TEMP);
+    const WindowPicture& shown = run.pictures.at(8);
+    ASSERT_TRUE(gfx::write_png(fs::path(TAV_TEST_TEMP) / "editor-opened-sample.png", shown.width,
+                               shown.height, shown.rgba));
 }
 
 }  // namespace

@@ -104,7 +104,7 @@ void history_buttons(RowPlace& row, EditorApp& app) {
     }
 }
 
-void play_buttons(RowPlace& row, EditorApp& app) {
+void play_buttons(RowPlace& row, EditorApp& app, const GuiCtx& ctx) {
     const bool has_items = !app.project.elements.empty();
     const char* play = ui_text("▶ Play");
     place_next(row, button_size(play, play_button_least));
@@ -112,13 +112,13 @@ void play_buttons(RowPlace& row, EditorApp& app) {
     const bool play_clicked = primary_button(play, play_button_least);
     if (ImGui::IsItemHovered()) ImGui::SetTooltip("Watch the whole animation (Space)");
     ImGui::EndDisabled();
-    if (play_clicked && has_items) start_playback(app, 0.0f);
+    if (play_clicked && has_items) start_playback(app, ctx, 0.0f);
 
     if (app.selection && *app.selection < app.project.elements.size() &&
         row_button(row, {.text = "▶ From here",
                          .hover = "Play from the selected item",
                          .least_height = tall_button_height})) {
-        start_playback(app, step_times(app.project.elements, *app.selection).step_start);
+        start_playback(app, ctx, step_times(app.project.elements, *app.selection).step_start);
     }
     if (row_button(
             row,
@@ -181,7 +181,7 @@ void top_bar(EditorApp& app, GuiCtx& ctx) {
     row_separator(row, tall_button_height);
     history_buttons(row, app);
     row_separator(row, tall_button_height);
-    play_buttons(row, app);
+    play_buttons(row, app, ctx);
     row_separator(row, tall_button_height);
     window_buttons(row, app, ctx);
     status_area(row, app, ctx);

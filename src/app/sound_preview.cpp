@@ -55,12 +55,14 @@ void play_sound_preview(EditorApp& app, const GuiCtx& ctx, float t) {
             start_player(app, t, soundtrack.mix);
             return;
         case SoundtrackState::unmixed:
-            app.sound_wanted_from = t;
-            // A job under way is left to finish; soundtrack_mixed sees whether it made this mix.
-            start_job(app, ctx, Task{"Mixing the soundtrack…", std::string(soundtrack_job_key)},
-                      [project = app.project](JobReply reply) mutable {
-                          soundtrack_mix_worker(std::move(project), std::move(reply));
-                      });
+            // A job under way is left to finish: soundtrack_mixed sees whether it made this mix.
+            // Without a thread to be had the preview is absent.
+            if (task_listed(app, soundtrack_job_key) ||
+                start_job(app, ctx, Task{"Mixing the soundtrack…", std::string(soundtrack_job_key)},
+                          [project = app.project](JobReply reply) mutable {
+                              soundtrack_mix_worker(std::move(project), std::move(reply));
+                          }))
+                app.sound_wanted_from = t;
             return;
     }
 }
@@ -73,13 +75,24 @@ void soundtrack_mixed(EditorApp& app, const GuiCtx& ctx,
                       const std::optional<std::filesystem::path>& mix) {
     const std::optional<float> from = std::exchange(app.sound_wanted_from, std::nullopt);
     if (!from || !mix) return;
-    // The soundtrack changed while it was mixed (an edit between two listens): mixed anew.
+    // The project may have changed while it mixed (an edit between two listens).
     const SoundtrackLookup now = look_up_soundtrack(app.project);
-    if (now.state == SoundtrackState::unmixed && now.mix != *mix) {
-        play_sound_preview(app, ctx, *from);
-        return;
+    switch (now.state) {
+        case SoundtrackState::silent:
+            return;
+        case SoundtrackState::mixed:
+            start_player(app, *from, now.mix);
+            return;
+        case SoundtrackState::unmixed:
+            // Another soundtrack is mixed anew. The same one no longer current (an input written
+            // again during the mix) plays as it was made rather than be mixed again and again.
+            if (now.mix != *mix) {
+                play_sound_preview(app, ctx, *from);
+            } else {
+                start_player(app, *from, *mix);
+            }
+            return;
     }
-    if (now.state != SoundtrackState::silent) start_player(app, *from, *mix);
 }
 
 void stop_sound_preview(EditorApp& app) {

@@ -227,6 +227,27 @@ TEST(StartPlayback, MixesOnAWorkerAndStartsTheClockWithTheSound) {
     });
 }
 
+// Listen, an edit, and Listen again while the first mix runs: the second waits for that mix, then
+// for its own soundtrack's, and plays that.
+TEST(SoundPreview, ASoundtrackChangedWhileItMixedIsMixedAnew) {
+    test::within(60s, [] {
+        SoundWorld world;
+        const test::SlowFfmpeg slow(1.0);
+        EditorApp& app = *world.f.app;
+        play_sound_preview(app, world.f.ctx, 0.0f);
+        app.project.music_volume = 0.3f;
+        play_sound_preview(app, world.f.ctx, 0.5f);
+        EXPECT_EQ(app.tasks.size(), 1u);
+        world.finish_mix();
+        EXPECT_FALSE(app.sound_preview);
+        EXPECT_EQ(app.sound_wanted_from, 0.5f);
+        world.finish_mix();
+        EXPECT_TRUE(app.sound_preview);
+        EXPECT_EQ(look_up_soundtrack(app.project).state, SoundtrackState::mixed);
+        stop_sound_preview(app);
+    });
+}
+
 TEST(StartPlayback, ClosedWhilePreparingPlaysNoSoundButKeepsTheMix) {
     test::within(60s, [] {
         SoundWorld world;

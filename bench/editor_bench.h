@@ -106,6 +106,18 @@ inline bool make_card_ready(const Element& item, const Web& web) {
     return true;
 }
 
+// Whether every card item's picture is on the board.
+inline bool cards_in(const EditorApp& app) {
+    const auto cards = std::ranges::count_if(app.project.elements, [](const Element& element) {
+        return std::holds_alternative<Web>(element.kind);
+    });
+    const auto ready = std::ranges::count_if(app.textures.textures, [](const auto& entry) {
+        return entry.first.starts_with("web:") && entry.first.find('#') == std::string::npos &&
+               entry.second != nullptr;
+    });
+    return ready >= cards;
+}
+
 inline gfx::Rect board_rect(Vec2 window) {
     return editing_layout(window)[static_cast<std::size_t>(EditingPanel::board)];
 }

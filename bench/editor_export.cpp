@@ -16,7 +16,6 @@
 #include <optional>
 #include <string>
 #include <system_error>
-#include <variant>
 #include <vector>
 
 #include <fmt/core.h>
@@ -47,18 +46,6 @@ constexpr double settle_secs = 1.0;
 constexpr double settle_give_up_secs = 120.0;
 constexpr double settle_repaint_secs = 0.1;
 
-// Whether every card item's picture is on the board.
-bool cards_in(const EditorApp& app) {
-    const auto cards = std::ranges::count_if(app.project.elements, [](const Element& element) {
-        return std::holds_alternative<Web>(element.kind);
-    });
-    const auto ready = std::ranges::count_if(app.textures.textures, [](const auto& entry) {
-        return entry.first.starts_with("web:") && entry.first.find('#') == std::string::npos &&
-               entry.second != nullptr;
-    });
-    return ready >= cards;
-}
-
 struct EditorExport {
     double secs = 0;
     std::vector<double> frame_ms;  // the frames while it ran
@@ -81,7 +68,7 @@ std::optional<EditorExport> time_editor_export(const Project& sample, const fs::
         if (started) timed.frame_ms.push_back(ctx.frame_interval * 1000.0);
         update(app, ctx, drawing);
         if (!started && ctx.input_time >= settle_secs &&
-            (cards_in(app) || ctx.input_time >= settle_give_up_secs)) {
+            (bench::cards_in(app) || ctx.input_time >= settle_give_up_secs)) {
             start = Clock::now();
             start_export_run(app, ctx, out);
             started = true;

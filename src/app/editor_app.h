@@ -71,6 +71,8 @@ struct EditorApp {
     std::optional<Shape> preview_shape;
     std::optional<Project> shape_preview_project;  // the project refitted to `preview_shape`
     std::optional<ChildProcess> sound_preview;     // ffplay playing the soundtrack
+    // While the soundtrack is mixed on a worker: the time its player is to start from.
+    std::optional<float> sound_wanted_from;
     bool ffmpeg_found = false;
     bool ffplay_found = false;
 

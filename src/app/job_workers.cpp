@@ -29,6 +29,7 @@
 #include "mcp/service_control.h"
 #include "platform/unicode.h"
 #include "render/thorvg/thorvg_download.h"
+#include "sound/soundtrack_mix.h"
 
 namespace tav {
 namespace {
@@ -169,6 +170,11 @@ void thorvg_download_worker(JobReply reply) {
 void card_engine_worker(JobReply reply) {
     run_job(cards_job_key, reply,
             [] { return TaskOutcome(CardEngineFetched{.name = download_card_engine()}); });
+}
+
+void soundtrack_mix_worker(Project project, JobReply reply) {
+    run_job(soundtrack_job_key, reply,
+            [&] { return TaskOutcome(SoundtrackMixed{.mix = mix_soundtrack(project)}); });
 }
 
 void service_switch_worker(ServiceSwitch action, JobReply reply) {

@@ -10,6 +10,7 @@
 #include "app/task_outcome.h"
 #include "app/waker.h"
 #include "base/channel.h"
+#include "model/project.h"
 
 namespace tav {
 
@@ -25,6 +26,7 @@ inline constexpr std::string_view music_job_key = "music";
 inline constexpr std::string_view thorvg_job_key = "thorvg";
 inline constexpr std::string_view cards_job_key = "cards";
 inline constexpr std::string_view service_job_key = "service";
+inline constexpr std::string_view soundtrack_job_key = "soundtrack";
 inline constexpr std::string_view cleanup_job_id = "cleanup";
 inline constexpr std::string_view repair_job_id = "repair";
 
@@ -99,6 +101,10 @@ void thorvg_download_worker(JobReply reply);
 
 // Fetches the card engine: CardEngineFetched with its name or the failure.
 void card_engine_worker(JobReply reply);
+
+// Mixes the project's soundtrack into the mix cache (mix_soundtrack): SoundtrackMixed with the
+// file.
+void soundtrack_mix_worker(Project project, JobReply reply);
 
 enum class ServiceSwitch : uint8_t;  // app/agent_step.h
 

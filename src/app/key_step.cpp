@@ -54,14 +54,14 @@ KeyAsks read_keys(GuiCtx& ctx) {
     return asks;
 }
 
-void player_keys(EditorApp& app, const KeyAsks& asks) {
+void player_keys(EditorApp& app, const GuiCtx& ctx, const KeyAsks& asks) {
     if (asks.escape) {
         stop_sound_preview(app);
         app.playing = false;
     } else if (asks.space) {
         app.running = !app.running;
         if (app.running) {
-            play_sound_preview(app, app.play_time);
+            play_sound_preview(app, ctx, app.play_time);
         } else {
             stop_sound_preview(app);
         }
@@ -77,7 +77,7 @@ void editing_keys(EditorApp& app, GuiCtx& ctx, const KeyAsks& asks) {
     if (asks.save) save_file(app, ctx, std::nullopt);
     if (asks.remove && app.selection) delete_selected_item(app);
     if (asks.duplicate) duplicate_selected(app);
-    if (asks.space && !app.project.elements.empty()) start_playback(app, 0.0f);
+    if (asks.space && !app.project.elements.empty()) start_playback(app, ctx, 0.0f);
     if (asks.escape) app.selection.reset();
 }
 
@@ -91,7 +91,7 @@ void key_step(EditorApp& app, GuiCtx& ctx) {
     }
     const KeyAsks asks = read_keys(ctx);
     if (app.playing) {
-        player_keys(app, asks);
+        player_keys(app, ctx, asks);
     } else if (!app.pending_action && !app.export_window_open) {
         editing_keys(app, ctx, asks);
     }

@@ -14,6 +14,7 @@ struct PlayState {
     std::optional<float> sound_request{};
     bool close_asked = false;       // the player's close control
     bool awaiting_advance = false;  // halted before the end in click-to-advance mode
+    bool preparing = false;         // the clock waits for the soundtrack's mix
 };
 
 }  // namespace tav

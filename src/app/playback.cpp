@@ -65,14 +65,14 @@ void advance(EditorApp& app, GuiCtx& ctx, PlayState& state) {
 
 }  // namespace
 
-void start_playback(EditorApp& app, float t) {
+void start_playback(EditorApp& app, const GuiCtx& ctx, float t) {
     commit_changes(app);
     if (sync_to_beat(app.project) > 0) commit_changes(app);
     app.shape_preview_project.reset();
     app.playing = true;
     app.running = true;
     app.play_time = t;
-    play_sound_preview(app, t);
+    play_sound_preview(app, ctx, t);
 }
 
 float playback_total(const Project& project) {
@@ -86,8 +86,10 @@ void playing_frame(EditorApp& app, GuiCtx& ctx, const FrameDrawing& drawing) {
                     .total = playback_total(app.project),
                     .sound_request = std::nullopt,
                     .close_asked = false,
-                    .awaiting_advance = false};
-    if (state.running) advance(app, ctx, state);
+                    .awaiting_advance = false,
+                    .preparing = sound_preparing(app)};
+    // The clock starts with the sound, so that picture and sound keep in step.
+    if (state.running && !state.preparing) advance(app, ctx, state);
 
     if (state.time < state.total && app.project.click_to_advance && !state.running) {
         state.awaiting_advance = true;
@@ -104,7 +106,7 @@ void playing_frame(EditorApp& app, GuiCtx& ctx, const FrameDrawing& drawing) {
 
     if (state.sound_request) {
         if (*state.sound_request >= 0.0f) {
-            play_sound_preview(app, *state.sound_request);
+            play_sound_preview(app, ctx, *state.sound_request);
         } else {
             stop_sound_preview(app);
         }

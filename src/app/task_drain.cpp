@@ -11,6 +11,7 @@
 #include "app/add_items.h"
 #include "app/job_start.h"
 #include "app/job_workers.h"
+#include "app/sound_preview.h"
 #include "app/status_message.h"
 #include "cards/card_engine_download.h"
 #include "model/timing.h"
@@ -42,6 +43,9 @@ std::string job_key(const CardEngineFetched&) {
 }
 std::string job_key(const ServiceSwitched&) {
     return std::string(service_job_key);
+}
+std::string job_key(const SoundtrackMixed&) {
+    return std::string(soundtrack_job_key);
 }
 std::string job_key(const JobStopped& outcome) {
     return outcome.key;
@@ -138,7 +142,11 @@ struct Apply {
         set_status_message(app, ctx, std::move(outcome.text));
     }
 
+    void operator()(SoundtrackMixed& outcome) const { soundtrack_mixed(app, ctx, outcome.mix); }
+
     void operator()(JobStopped& outcome) const {
+        // A player waiting for the mix goes without sound rather than wait for ever.
+        if (outcome.key == soundtrack_job_key) soundtrack_mixed(app, ctx, std::nullopt);
         set_status_message(app, ctx, std::move(outcome.message));
     }
 };

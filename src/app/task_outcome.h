@@ -46,6 +46,11 @@ struct ServiceSwitched {  // "service"
     bool failed = false;
 };
 
+struct SoundtrackMixed {  // "soundtrack"
+    // None when there is nothing to hear or the mix failed.
+    std::optional<std::filesystem::path> mix;
+};
+
 struct JobStopped {  // any job whose worker failed inside: its key and the sentence to show
     std::string key;
     std::string message;
@@ -53,9 +58,10 @@ struct JobStopped {  // any job whose worker failed inside: its key and the sent
 
 }  // namespace task_outcome
 
-using TaskOutcome = std::variant<task_outcome::MachineChecked, task_outcome::ModelInstalled,
-                                 task_outcome::VoiceOverMade, task_outcome::MusicMade,
-                                 task_outcome::ThorVgFetched, task_outcome::CardEngineFetched,
-                                 task_outcome::ServiceSwitched, task_outcome::JobStopped>;
+using TaskOutcome =
+    std::variant<task_outcome::MachineChecked, task_outcome::ModelInstalled,
+                 task_outcome::VoiceOverMade, task_outcome::MusicMade, task_outcome::ThorVgFetched,
+                 task_outcome::CardEngineFetched, task_outcome::ServiceSwitched,
+                 task_outcome::SoundtrackMixed, task_outcome::JobStopped>;
 
 }  // namespace tav

@@ -127,8 +127,9 @@ void ending_section(Project& project) {
 
 void music_file_row(EditorApp& app, GuiCtx& ctx) {
     if (app.ffplay_found) {
-        if (!app.sound_preview) {
-            if (ImGui::Button(ui_text("▶ Listen"))) play_sound_preview(app, 0.0f);
+        // A player waiting for its mix can be stopped like one that plays.
+        if (!app.sound_preview && !sound_preparing(app)) {
+            if (ImGui::Button(ui_text("▶ Listen"))) play_sound_preview(app, ctx, 0.0f);
         } else if (ImGui::Button(ui_text("⏹ Stop"))) {
             stop_sound_preview(app);
         }

@@ -15,6 +15,7 @@
 #include "panels/gl_painter.h"
 #include "panels/shape_tile.h"
 #include "panels/shown_project.h"
+#include "panels/spinner.h"
 #include "panels/ui_fonts.h"
 #include "panels/ui_look.h"
 #include "panels/ui_text.h"
@@ -75,6 +76,16 @@ void player_time_label(float middle, const PlayState& state) {
     centre_next(middle, ImGui::GetTextLineHeight());
     ImGui::TextUnformatted(text);
     ImGui::PopFont();
+}
+
+// In the time's place while the clock waits for the sound.
+void preparing_label(float middle, GuiCtx& ctx) {
+    // Text on the buttons' row sits lower by their padding; the spinner keeps level with it.
+    centre_next(middle + ImGui::GetCurrentWindow()->DC.CurrLineTextBaseOffset, spinner_size());
+    spinner(ctx);
+    ImGui::SameLine();
+    centre_next(middle, ImGui::GetTextLineHeight());
+    ImGui::TextUnformatted(ui_text("Preparing…"));
 }
 
 void position_slider(float middle, PlayState& state) {
@@ -152,7 +163,7 @@ void paint_player_tile(gfx::Painter& painter, gfx::Rect rect, Shape shape, bool 
                      {outline_line, gfx::white});
 }
 
-void player_bar(EditorApp& app, GuiCtx&, PlayState& state) {
+void player_bar(EditorApp& app, GuiCtx& ctx, PlayState& state) {
     ImGuiStyle& style = ImGui::GetStyle();
     const ImGuiStyle editor_look = style;
     apply_player_look(style);
@@ -164,7 +175,11 @@ void player_bar(EditorApp& app, GuiCtx&, PlayState& state) {
     centre_next(middle, ImGui::GetFrameHeight());
     if (ImGui::Button(ui_text("⏮ Restart"))) press_restart(state);
     ImGui::SameLine();
-    player_time_label(middle, state);
+    if (state.preparing) {
+        preparing_label(middle, ctx);
+    } else {
+        player_time_label(middle, state);
+    }
     ImGui::SameLine();
     position_slider(middle, state);
 

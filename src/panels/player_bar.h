@@ -10,8 +10,9 @@
 
 namespace tav {
 
-// The player's bar, in its panel: play or pause, restart, the time, the position slider, the
-// three shape tiles and close. Changes only `state` and `preview_shape`.
+// The player's bar, in its panel: play or pause, restart, the time ("Preparing…" with the spinner
+// while the clock waits for the sound), the position slider, the three shape tiles and close.
+// Changes only `state` and `preview_shape`.
 void player_bar(EditorApp& app, GuiCtx& ctx, PlayState& state);
 
 // "▶ Play" / "⏸ Pause": pauses with the sound stopped, or plays on from the time with sound

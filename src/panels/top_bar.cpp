@@ -181,7 +181,7 @@ void history_buttons(RowPlace& row, EditorApp& app) {
     if (row_button(row, redo_entry, !app.redo_stack.empty())) redo(app);
 }
 
-void play_buttons(RowPlace& row, EditorApp& app) {
+void play_buttons(RowPlace& row, EditorApp& app, const GuiCtx& ctx) {
     const bool has_items = !app.project.elements.empty();
     const char* play = ui_text(play_entry.text);
     place_next(row, entry_size(play_entry));
@@ -189,10 +189,10 @@ void play_buttons(RowPlace& row, EditorApp& app) {
     const bool play_clicked = primary_button(play, play_entry.least);
     if (ImGui::IsItemHovered()) ImGui::SetTooltip("%s", play_entry.hover);
     ImGui::EndDisabled();
-    if (play_clicked && has_items) start_playback(app, 0.0f);
+    if (play_clicked && has_items) start_playback(app, ctx, 0.0f);
 
     if (from_here_shown(app) && row_button(row, from_here_entry)) {
-        start_playback(app, step_times(app.project.elements, *app.selection).step_start);
+        start_playback(app, ctx, step_times(app.project.elements, *app.selection).step_start);
     }
     if (row_button(row, export_entry, has_items)) app.export_window_open = true;
 }
@@ -240,7 +240,7 @@ void top_bar(EditorApp& app, GuiCtx& ctx) {
     row_separator(row, tall_button_height);
     history_buttons(row, app);
     row_separator(row, tall_button_height);
-    play_buttons(row, app);
+    play_buttons(row, app, ctx);
     row_separator(row, tall_button_height);
     window_buttons(row, app, ctx);
     status_area(row, app, ctx);

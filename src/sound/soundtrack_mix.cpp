@@ -57,6 +57,14 @@ bool is_current_mix(const fs::path& mix, const MixSources& sources) {
            (!sources.music || older(*sources.music));
 }
 
+// The plan's mix when the cache keeps a current one, marked as just used.
+std::optional<fs::path> kept_mix(const SoundtrackPlan& plan) {
+    fs::path mix = mix_file_path(mix_hash(plan.key));
+    if (!is_current_mix(mix, plan.sources)) return std::nullopt;
+    touch_mix_file(mix);
+    return mix;
+}
+
 // Only a regular file (links followed) goes to ffmpeg as an input: it would wait for ever on a
 // FIFO without a writer, or read a device without end.
 bool is_input_file(const fs::path& path) {
@@ -138,18 +146,23 @@ std::optional<SoundtrackPlan> plan_soundtrack(const Project& project) {
     return plan;
 }
 
+SoundtrackLookup look_up_soundtrack(const Project& project) {
+    const std::optional<SoundtrackPlan> plan = plan_soundtrack(project);
+    if (!plan) return {};
+    if (std::optional<fs::path> mix = kept_mix(*plan))
+        return {.state = SoundtrackState::mixed, .mix = std::move(*mix)};
+    return {.state = SoundtrackState::unmixed, .mix = mix_file_path(mix_hash(plan->key))};
+}
+
 std::optional<fs::path> mix_soundtrack(const Project& project,
                                        std::optional<std::chrono::milliseconds> time_limit) {
     std::optional<SoundtrackPlan> plan = plan_soundtrack(project);
     if (!plan) return std::nullopt;
     // A folder that cannot be made shows as a mix that cannot be written.
     [[maybe_unused]] const auto folder = ensure_private_dir(mix_cache_dir());
+    if (std::optional<fs::path> kept = kept_mix(*plan)) return kept;
     const uint64_t hash = mix_hash(plan->key);
     fs::path mix = mix_file_path(hash);
-    if (is_current_mix(mix, plan->sources)) {
-        touch_mix_file(mix);
-        return mix;
-    }
     if (plan->cues) plan->sources.effects = write_effects_track(*plan, hash);
     MixSources& sources = plan->sources;
     if (!sources.music && sources.clips.empty() && !sources.effects) return std::nullopt;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <chrono>
+#include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <span>
@@ -31,6 +32,22 @@ struct SoundtrackPlan {
 // the voice clips; the effects when they are on, turned up and the project has an item. None
 // when there is nothing to mix. Touches no file but to test the inputs.
 std::optional<SoundtrackPlan> plan_soundtrack(const Project& project);
+
+// What the mix cache holds for a project's soundtrack, found without running ffmpeg.
+enum class SoundtrackState : uint8_t {
+    silent,   // nothing to mix
+    mixed,    // a current mix is kept
+    unmixed,  // mix_soundtrack would run ffmpeg
+};
+struct SoundtrackLookup {
+    SoundtrackState state = SoundtrackState::silent;
+    std::filesystem::path mix;  // where the mix is or will be kept; empty when silent
+};
+
+// The project's soundtrack as the cache holds it, at the cost of a key and a file check, so that
+// a caller who must not wait for ffmpeg can leave the mix to a worker. A mix found counts as used
+// (its date moves on, as mix_soundtrack's does).
+SoundtrackLookup look_up_soundtrack(const Project& project);
 
 // The project's whole soundtrack as one WAV file (44.1 kHz stereo) from one ffmpeg run, kept in
 // mix_cache_dir under the hash of its key, so an unchanged project costs a key and a file check.

@@ -114,7 +114,7 @@ TEST(StartPlayback, MovesADrawStartNearABeatOntoItAsAStepOfItsOwn) {
         project.beat_sync = true;
         open_clean(f, project);
         f.app->project.title = "pending edit";
-        start_playback(*f.app, 0.0f);
+        start_playback(*f.app, f.ctx, 0.0f);
         EXPECT_NEAR(f.app->project.elements[0].pause_secs, c.pause_after, 1e-6f);
         ASSERT_EQ(f.app->undo_stack.size(), c.records);
         // The edit before the start is a step of its own, apart from the adjustment.
@@ -140,7 +140,7 @@ TEST(StartPlayback, LeavesTimingAloneWithoutTwoItemsMusicOrTempo) {
         project.beat_sync = true;
         change(project);
         open_clean(f, project);
-        start_playback(*f.app, 0.0f);
+        start_playback(*f.app, f.ctx, 0.0f);
         EXPECT_EQ(f.app->project, project);
         EXPECT_TRUE(f.app->undo_stack.empty());
     }
@@ -151,7 +151,7 @@ TEST(StartPlayback, PlaysFromTheTimeAndDropsTheRefittedCopy) {
     f.app->shape_preview_project = f.app->project;
     f.app->sound_preview = sleeping_player();
     const pid_t player = f.app->sound_preview->pid();
-    start_playback(*f.app, 2.5f);
+    start_playback(*f.app, f.ctx, 2.5f);
     EXPECT_TRUE(f.app->playing && f.app->running);
     EXPECT_EQ(f.app->play_time, 2.5f);
     EXPECT_FALSE(f.app->shape_preview_project);
@@ -359,7 +359,7 @@ TEST(PlayingFrame, RefitsACopyForAnotherShapeOncePerStart) {
     test::EditorFixture f;
     f.app->project.title = "first";
     f.app->preview_shape = Shape::Tall;
-    start_playback(*f.app, 0.0f);
+    start_playback(*f.app, f.ctx, 0.0f);
     PlayerPanelLog log;
     const FrameDrawing drawing = log.drawing();
     play_frame(f, drawing, 1.0);
@@ -372,7 +372,7 @@ TEST(PlayingFrame, RefitsACopyForAnotherShapeOncePerStart) {
     f.app->project.title = "second";
     play_frame(f, drawing, 2.0);
     EXPECT_EQ(f.app->shape_preview_project->title, "first");
-    start_playback(*f.app, 0.0f);
+    start_playback(*f.app, f.ctx, 0.0f);
     play_frame(f, drawing, 3.0);
     EXPECT_EQ(f.app->shape_preview_project->title, "second");
 
@@ -381,7 +381,7 @@ TEST(PlayingFrame, RefitsACopyForAnotherShapeOncePerStart) {
     play_frame(f, drawing, 4.0);
     EXPECT_EQ(f.app->shape_preview_project->shape, Shape::Square);
     f.app->preview_shape = Shape::Wide;
-    start_playback(*f.app, 0.0f);
+    start_playback(*f.app, f.ctx, 0.0f);
     play_frame(f, drawing, 5.0);
     EXPECT_FALSE(f.app->shape_preview_project);
 }

@@ -6,17 +6,26 @@
 #include <cmath>
 #include <filesystem>
 #include <limits>
+#include <memory>
+#include <semaphore>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
 
+#include "app/frame_drawing.h"
+#include "app/job_start.h"
+#include "app/job_workers.h"
+#include "app/play_state.h"
 #include "app/playback.h"
+#include "app/task_drain.h"
 #include "platform/process.h"
+#include "sound/soundtrack_mix.h"
 #include "tests/app/editor_fixture.h"
 #include "tests/platform/fake_dialog_programs.h"
 #include "tests/platform/scoped_env.h"
+#include "tests/platform/slow_ffmpeg.h"
 #include "tests/platform/test_files.h"
 #include "tests/platform/time_limit.h"
 
@@ -52,6 +61,20 @@ struct SoundWorld {
         project.elements.push_back(item);
         f.app->committed = project;
         f.app->ffplay_found = true;
+        f.ctx.waker = std::make_shared<Waker>();
+        f.ctx.waker->set([this] { wakes.release(); });
+    }
+
+    // Waits for the soundtrack job's outcome and takes it in as the editor's frame does.
+    void finish_mix() {
+        ASSERT_TRUE(wakes.try_acquire_for(60s)) << "the mix never came back";
+        drain_task_outcomes(*f.app, f.ctx);
+    }
+
+    // play_sound_preview, and the mix it waits for, if any.
+    void play(float t) {
+        play_sound_preview(*f.app, f.ctx, t);
+        if (sound_preparing(*f.app)) finish_mix();
     }
 
     test::TempDir temp;
@@ -59,6 +82,7 @@ struct SoundWorld {
     test::ScopedEnv cache_home{"XDG_CACHE_HOME", (temp.path() / "cache").string()};
     test::ScopedEnv audio{"SDL_AUDIODRIVER", "dummy"};
     test::EditorFixture f;
+    std::counting_semaphore<8> wakes{0};
 };
 
 TEST(SoundPreview, StartsFfplayFromTheTimeWithTwoDecimals) {
@@ -74,7 +98,7 @@ TEST(SoundPreview, StartsFfplayFromTheTimeWithTwoDecimals) {
     EditorApp& app = *world.f.app;
     for (const auto& [t, shown] : cases) {
         SCOPED_TRACE(shown);
-        play_sound_preview(app, t);
+        world.play(t);
         ASSERT_TRUE(app.sound_preview);
         ASSERT_TRUE(app.sound_preview->wait());
         const std::vector<std::string> args = fakes.args("ffplay").value();
@@ -93,10 +117,10 @@ TEST(SoundPreview, KeepsOnePlayerAndStopsItWhole) {
     test::within(60s, [] {
         SoundWorld world(1.0f);
         EditorApp& app = *world.f.app;
-        play_sound_preview(app, 0.0f);
+        world.play(0.0f);
         ASSERT_TRUE(app.sound_preview);
         const pid_t first = app.sound_preview->pid();
-        play_sound_preview(app, 0.0f);
+        world.play(0.0f);
         ASSERT_TRUE(app.sound_preview);
         const pid_t second = app.sound_preview->pid();
         EXPECT_NE(first, second);
@@ -120,7 +144,7 @@ TEST(SoundPreview, APlayerThatEndsByItselfIsClearedByTheNextFrames) {
     test::within(60s, [] {
         SoundWorld world(0.5f);
         EditorApp& app = *world.f.app;
-        play_sound_preview(app, 0.3f);
+        world.play(0.3f);
         ASSERT_TRUE(app.sound_preview);
         for (int frame = 0; frame < 200 && app.sound_preview; ++frame) {
             std::this_thread::sleep_for(50ms);
@@ -143,11 +167,101 @@ TEST(SoundPreview, IsAbsentWithoutFfplayOrASoundtrack) {
         SoundWorld world;
         EditorApp& app = *world.f.app;
         change(app);
-        start_playback(app, 0.0f);
+        start_playback(app, world.f.ctx, 0.0f);
         EXPECT_FALSE(app.sound_preview);
+        EXPECT_FALSE(sound_preparing(app));
         EXPECT_TRUE(app.playing && app.running);
         EXPECT_TRUE(test::no_children_left());
     }
+}
+
+// Playing frames `interval` apart from input time `from`; gives what the player's bar was given
+// last.
+PlayState play_frames(SoundWorld& world, int count, double from, double interval = 0.05) {
+    PlayState seen;
+    FrameDrawing drawing;
+    drawing.player_bar = [&seen](EditorApp&, GuiCtx&, const gfx::Rect&, PlayState& state) {
+        seen = state;
+    };
+    for (int frame = 0; frame < count; ++frame) {
+        GuiCtx& ctx = world.f.next_frame(from + frame * interval);
+        ctx.frame_interval = interval;
+        playing_frame(*world.f.app, ctx, drawing);
+    }
+    return seen;
+}
+
+TEST(StartPlayback, MixesOnAWorkerAndStartsTheClockWithTheSound) {
+    test::within(60s, [] {
+        SoundWorld world(2.0f);
+        const test::SlowFfmpeg slow(3.0);
+        EditorApp& app = *world.f.app;
+        const auto pressed = std::chrono::steady_clock::now();
+        start_playback(app, world.f.ctx, 0.0f);
+        PlayState seen = play_frames(world, 5, 1.0);
+        // The frames went on while ffmpeg still waited to start.
+        EXPECT_LT(std::chrono::steady_clock::now() - pressed, 1500ms);
+        EXPECT_TRUE(app.playing && app.running);
+        EXPECT_TRUE(seen.preparing);
+        EXPECT_EQ(app.play_time, 0.0f);
+        EXPECT_FALSE(app.sound_preview);
+        EXPECT_TRUE(task_listed(app, soundtrack_job_key));
+
+        world.finish_mix();
+        EXPECT_TRUE(app.sound_preview);
+        EXPECT_FALSE(sound_preparing(app));
+        EXPECT_TRUE(app.tasks.empty());
+        seen = play_frames(world, 2, 2.0);
+        EXPECT_FALSE(seen.preparing);
+        EXPECT_FLOAT_EQ(app.play_time, 0.1f);
+
+        // Played again, the soundtrack comes from the cache at once.
+        stop_sound_preview(app);
+        app.playing = false;
+        start_playback(app, world.f.ctx, 0.0f);
+        EXPECT_TRUE(app.sound_preview);
+        EXPECT_FALSE(sound_preparing(app));
+        EXPECT_TRUE(app.tasks.empty());
+        stop_sound_preview(app);
+        EXPECT_TRUE(test::no_children_left());
+    });
+}
+
+// Listen, an edit, and Listen again while the first mix runs: the second waits for that mix, then
+// for its own soundtrack's, and plays that.
+TEST(SoundPreview, ASoundtrackChangedWhileItMixedIsMixedAnew) {
+    test::within(60s, [] {
+        SoundWorld world;
+        const test::SlowFfmpeg slow(1.0);
+        EditorApp& app = *world.f.app;
+        play_sound_preview(app, world.f.ctx, 0.0f);
+        app.project.music_volume = 0.3f;
+        play_sound_preview(app, world.f.ctx, 0.5f);
+        EXPECT_EQ(app.tasks.size(), 1u);
+        world.finish_mix();
+        EXPECT_FALSE(app.sound_preview);
+        EXPECT_EQ(app.sound_wanted_from, 0.5f);
+        world.finish_mix();
+        EXPECT_TRUE(app.sound_preview);
+        EXPECT_EQ(look_up_soundtrack(app.project).state, SoundtrackState::mixed);
+        stop_sound_preview(app);
+    });
+}
+
+TEST(StartPlayback, ClosedWhilePreparingPlaysNoSoundButKeepsTheMix) {
+    test::within(60s, [] {
+        SoundWorld world;
+        const test::SlowFfmpeg slow(0.5);
+        EditorApp& app = *world.f.app;
+        start_playback(app, world.f.ctx, 0.0f);
+        ASSERT_TRUE(sound_preparing(app));
+        stop_sound_preview(app);  // as Escape does
+        app.playing = false;
+        EXPECT_FALSE(sound_preparing(app));
+        world.finish_mix();
+        EXPECT_FALSE(app.sound_preview);
+        EXPECT_EQ(look_up_soundtrack(app.project).state, SoundtrackState::mixed);
+    });
 }
 
 }  // namespace

@@ -114,18 +114,22 @@ TEST(PlayerBar, ShowsTheTimeOfTheTotalAndTheControlsOfTheState) {
         float total;
         const char* time_label;
         const char* play_label;
+        bool preparing = false;
     } cases[] = {
         {false, 61.3f, 95.5f, "1:01.3 / 1:35.5", "▶ Play"},
         {true, 3.5f, 12.0f, "0:03.5 / 0:12.0", "⏸ Pause"},
         {false, -2.0f, -1.0f, "0:00.0 / 0:00.0", "▶ Play"},  // never below 0
         {false, std::nanf(""), std::nanf(""), "0:00.0 / 0:00.0", "▶ Play"},
+        {true, 0.0f, 12.0f, "Preparing…", "⏸ Pause", true},  // in the time's place
     };
     test::HeadlessUi ui;
     EditorApp app;
     for (const auto& c : cases) {
-        PlayState state{.running = c.running, .time = c.time, .total = c.total};
+        PlayState state{
+            .running = c.running, .time = c.time, .total = c.total, .preparing = c.preparing};
         const std::string texts = ui.rendered_texts([&] { player_bar(app, ui.ctx, state); });
         EXPECT_NE(texts.find(c.time_label), std::string::npos) << texts;
+        if (c.preparing) EXPECT_EQ(texts.find(" / "), std::string::npos) << texts;
         EXPECT_NE(texts.find(c.play_label), std::string::npos) << texts;
         EXPECT_NE(texts.find("⏮ Restart"), std::string::npos) << texts;
         EXPECT_NE(texts.find("✖ Close (Esc)"), std::string::npos) << texts;

@@ -4,6 +4,7 @@
 
 #include <signal.h>
 
+#include <chrono>
 #include <cmath>
 #include <cstddef>
 #include <filesystem>
@@ -12,6 +13,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -22,7 +24,9 @@
 #include <imgui_internal.h>
 
 #include "app/edit_history.h"
+#include "app/sound_preview.h"
 #include "app/starter_project.h"
+#include "app/task_drain.h"
 #include "model/enum_words.h"
 #include "model/timing.h"
 #include "panels/look_sections.h"
@@ -35,11 +39,13 @@
 #include "tests/platform/fake_dialog_programs.h"
 #include "tests/platform/scoped_env.h"
 #include "tests/platform/test_files.h"
+#include "tests/platform/time_limit.h"
 
 namespace tav {
 namespace {
 
 namespace fs = std::filesystem;
+using namespace std::chrono_literals;
 using ::testing::HasSubstr;
 using ::testing::Not;
 
@@ -489,6 +495,14 @@ TEST(MusicSection, RemoveDuringListenStopsThePlayerAndClearsTheMusic) {
     fs::create_symlink(ffmpeg, fakes.bin() / "ffmpeg");
 
     run.click("▶ Listen");
+    // The soundtrack mixes on a worker; meanwhile the row offers to stop already.
+    EXPECT_THAT(run.frame(), HasSubstr("⏹ Stop"));
+    test::within(30s, [&] {
+        while (sound_preparing(run.app)) {
+            std::this_thread::sleep_for(10ms);
+            drain_task_outcomes(run.app, run.ui.ctx);
+        }
+    });
     ASSERT_TRUE(run.app.sound_preview);
     const pid_t player = fakes.waiting_pid("ffplay");
     EXPECT_THAT(run.frame(), HasSubstr("⏹ Stop"));

@@ -223,6 +223,28 @@ TEST_F(SoundtrackMixTest, RepeatMixStartsNoFfmpeg) {
     EXPECT_EQ(calls().size(), 2u);
 }
 
+// The look-up tells, without running ffmpeg, whether mix_soundtrack would: nothing to mix, a
+// current mix kept, or one to make (where it will be kept), as again once a clip is recorded anew.
+TEST_F(SoundtrackMixTest, LookUpRunsNoFfmpeg) {
+    recorded_long_ago();
+    EXPECT_EQ(look_up_soundtrack(drawing_project()).state, SoundtrackState::silent);
+    Project project = music_project();
+    project.elements[0].narration = voice_over((media / "one.wav").string(), 1.5f);
+    const fs::path mix = mix_file_path(mix_hash(plan_soundtrack(project)->key));
+    const auto looked_up = [&](SoundtrackState state) {
+        const SoundtrackLookup found = look_up_soundtrack(project);
+        EXPECT_EQ(found.state, state);
+        EXPECT_EQ(found.mix, mix);
+    };
+    looked_up(SoundtrackState::unmixed);
+    EXPECT_FALSE(fs::exists(bin / "calls"));
+    ASSERT_EQ(mix_soundtrack(project), mix);
+    looked_up(SoundtrackState::mixed);
+    test::write_file(media / "one.wav", "a new recording");
+    looked_up(SoundtrackState::unmixed);
+    EXPECT_EQ(calls().size(), 1u);
+}
+
 // The key names the clips and the music by their paths only, so a cached mix counts only when it
 // was made after each of them last changed: a clip recorded again under its old name, or music
 // made again, is mixed again, even when that happened while the mix was being made.

@@ -2,7 +2,6 @@
 
 #include <cmath>
 #include <system_error>
-#include <thread>
 #include <utility>
 
 #include "base/saturate.h"
@@ -79,9 +78,9 @@ void prepare_rendered_card(BoardTextures& board, gfx::Textures& store, const std
     build_stage_images(board, store, key, picture ? &*picture : nullptr, true);
 }
 
-// Records the key as rendering and the item as asking for it, then leaves the render to a
-// background worker; nothing when the key already has a state.
-void request_card_render(const CardJob& job, const GuiContext& gui) {
+// Records the key as rendering and the item as asking for it, then queues its background render
+// ahead of the cards asked for before this pass; nothing when the key already has a state.
+void ask_card_render(const CardJob& job, uint64_t pass, const GuiContext& gui) {
     const bool requested = with_card_frame_cache([&](CardFrameCache& cache) {
         if (cache.frames.contains(job.key)) return false;
         cache.wanted.insert_or_assign(job.item_id, job.key);
@@ -90,9 +89,9 @@ void request_card_render(const CardJob& job, const GuiContext& gui) {
     });
     if (!requested) return;
     try {
-        std::thread(prerender_cards, job, gui.repaint).detach();
+        request_card_render(job, pass, gui.repaint);
     } catch (const std::system_error&) {
-        // No thread to be had now: forget the request, so the next frame asks again.
+        // No worker to be had now: forget the request, so the next frame asks again.
         with_card_frame_cache([&](CardFrameCache& cache) { cache.frames.erase(job.key); });
     }
 }
@@ -107,13 +106,17 @@ void prepare_card(BoardTextures& board, GuiContext& gui, const Element& element,
         return;
     const std::optional<CardRender> render = load_card_frames(key);
     if (render) {
-        if (const auto* ready = std::get_if<CardReady>(&*render))
+        if (const auto* ready = std::get_if<CardReady>(&*render)) {
             prepare_rendered_card(board, gui.textures, key, ready->baked.frames);
-        return;  // rendering, or failed: left alone
+            return;
+        }
+        // A failed render is left alone, and so is one under way unless the board must have its
+        // frames now: an export waits for the editor's render, never showing the placeholder.
+        if (!board.render_cards_now || !std::holds_alternative<CardRendering>(*render)) return;
     }
     const std::optional<CardJob> job = card_key(element.id, element.kind, element.color);
     if (!board.render_cards_now) {
-        request_card_render(*job, gui);
+        ask_card_render(*job, board.card_keys.passes, gui);
         return;
     }
     if (const std::expected<Baked, std::string> baked = render_card(*job))

@@ -82,8 +82,12 @@ std::expected<Baked, std::string> capture_card(DevToolsConnection& page, const C
             fmt::format("Couldn't make the folder {}: {}.", work_dir.string(), error.message()));
     }
     std::string png;
-    for (uint32_t frame = 0; frame < frame_count; ++frame)
+    set_card_progress(shot.key, 0, frame_count);
+    for (uint32_t frame = 0; frame < frame_count; ++frame) {
         TAV_TRY(take_frame(page, work, frame, frame_count, png));
+        set_card_progress(shot.key, frame + 1, frame_count);
+        if (shot.frame_taken) shot.frame_taken();
+    }
 
     const bool animated = frame_count > 1;
     const Baked baked{

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <expected>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -16,6 +17,8 @@ struct CardShot {
     std::string_view document;  // the whole HTML document (card_document)
     uint32_t css_width = 0;     // card_css_width
     bool animate = false;
+    // Called after each frame is taken and its progress recorded (set_card_progress); may be empty.
+    std::function<void()> frame_taken;
 };
 
 // One try on the card page: lays the document out at its width, lets it measure its height and

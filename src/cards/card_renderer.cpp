@@ -37,6 +37,9 @@ std::expected<Baked, std::string> try_capture(BrowserSession& session, const Car
 
 std::expected<Baked, std::string> capture_in_shared_browser(const CardShot& shot) {
     HeldBrowserSession held = hold_browser_session();
+    // Another render of the key (an export beside the editor's worker) may have finished it while
+    // this one waited for the browser.
+    if (std::optional<Baked> finished = read_card_meta(shot.key)) return *std::move(finished);
     std::optional<BrowserSession>& session = held.session();
     for (int attempt = 1;; ++attempt) {
         if (!session) {
@@ -55,14 +58,16 @@ std::expected<Baked, std::string> capture_in_shared_browser(const CardShot& shot
     }
 }
 
-std::expected<Baked, std::string> render_uncached(const CardJob& job) {
+std::expected<Baked, std::string> render_uncached(const CardJob& job,
+                                                  const std::function<void()>& frame_taken) {
     try {
         const std::string document =
             card_document(job.card, card_font_css(job.ink, job.card.font), job.width);
         return capture_in_shared_browser({.key = job.key,
                                           .document = document,
                                           .css_width = card_css_width(job.width),
-                                          .animate = job.card.animate});
+                                          .animate = job.card.animate,
+                                          .frame_taken = frame_taken});
     } catch (const std::exception&) {
         return std::unexpected(std::string(engine_unavailable));
     }
@@ -70,13 +75,14 @@ std::expected<Baked, std::string> render_uncached(const CardJob& job) {
 
 }  // namespace
 
-std::expected<Baked, std::string> render_card(const CardJob& job) {
+std::expected<Baked, std::string> render_card(const CardJob& job,
+                                              const std::function<void()>& frame_taken) {
     if (const std::optional<Baked> finished = read_card_meta(job.key)) {
         set_card_render(job.key, CardReady{*finished});
         return *finished;
     }
     set_card_render(job.key, CardRendering{});
-    std::expected<Baked, std::string> rendered = render_uncached(job);
+    std::expected<Baked, std::string> rendered = render_uncached(job, frame_taken);
     if (rendered) {
         set_card_render(job.key, CardReady{*rendered});
     } else {

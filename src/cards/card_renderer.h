@@ -1,6 +1,7 @@
 #pragma once
 
 #include <expected>
+#include <functional>
 #include <string>
 
 #include "render/baked_record.h"
@@ -25,7 +26,11 @@ namespace tav {
 // as ready. Either way the cache is trimmed then (evict_card_cache), so a render that keeps
 // failing still sweeps the work folders of renders killed before it.
 //
+// While it renders, the key's Rendering state holds how many of its frames are taken, and
+// `frame_taken` (when given) is called after each.
+//
 // Blocking, from any thread; from milliseconds (cached) to many seconds.
-std::expected<Baked, std::string> render_card(const CardJob& job);
+std::expected<Baked, std::string> render_card(const CardJob& job,
+                                              const std::function<void()>& frame_taken = {});
 
 }  // namespace tav

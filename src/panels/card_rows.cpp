@@ -81,18 +81,22 @@ bool field_input(const CardField& field, std::string& value) {
 // How a card's render stands, for its state line.
 enum class RenderStand { drawing, failed, animated, still };
 
-// The stand of the render of `key`; a failure's message goes into `failure`. A state other than
-// ready is read in place (copying a failure would copy its text every frame); a ready one, or
-// none yet, through load_card_frames, which finds a finished folder on disk and forgets a
-// vanished one.
-RenderStand render_stand(const std::string& key, std::string& failure, float& secs) {
+// The stand of the render of `key`; a failure's message goes into `failure`, a render's progress
+// into `rendering`. A state other than ready is read in place (copying a failure would copy its
+// text every frame); a ready one, or none yet, through load_card_frames, which finds a finished
+// folder on disk and forgets a vanished one.
+RenderStand render_stand(const std::string& key, std::string& failure, float& secs,
+                         CardRendering& rendering) {
     const auto stand_of = [&](const CardRender& state) {
         if (const auto* failed = std::get_if<CardFailed>(&state)) {
             failure.assign(failed->message);
             return RenderStand::failed;
         }
         const auto* ready = std::get_if<CardReady>(&state);
-        if (ready == nullptr) return RenderStand::drawing;
+        if (ready == nullptr) {
+            rendering = std::get<CardRendering>(state);
+            return RenderStand::drawing;
+        }
         secs = ready->baked.secs;
         return ready->baked.frames != 0 ? RenderStand::animated : RenderStand::still;
     };
@@ -174,10 +178,12 @@ void card_render_state(EditorApp& app, GuiCtx& ctx, const Element& element) {
     thread_local std::string failure;  // kept for its capacity
     thread_local std::string line;
     float secs = 0.0f;
+    CardRendering rendering;
     const std::string& key = cached_card_key(app.textures.card_keys, element, *web);
-    switch (render_stand(key, failure, secs)) {
+    switch (render_stand(key, failure, secs, rendering)) {
         case RenderStand::drawing:
-            small_spinner_row(ctx, "Drawing the card…");
+            drawing_card_note(&rendering, line);
+            small_spinner_row(ctx, line);
             return;
         case RenderStand::failed:
             wrapped_note(failure, TextStyle::body, error_red);

@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <cmath>
 #include <optional>
+#include <string>
 #include <string_view>
 #include <variant>
 
@@ -8,6 +9,7 @@
 #include "render/card_frames.h"
 #include "render/card_key.h"
 #include "render/content_painters_p.h"
+#include "render/item_colours.h"
 
 namespace tav {
 namespace {
@@ -15,7 +17,6 @@ namespace {
 constexpr std::string_view needs_browser =
     "Cards need a browser engine. Install Chrome, Edge or Chromium, or let Tavrolin download its "
     "own (about 110 MB, once).";
-constexpr std::string_view drawing_card = "Drawing the card\u2026";
 
 // The message is 14 units on a board shown at one painter unit per board unit, no smaller than
 // at 0.6, no larger than 22, and keeps 12 units clear of either side.
@@ -24,7 +25,14 @@ constexpr float smallest_scale = 0.6f;
 constexpr float largest_message = 22.0f;
 constexpr float message_margins = 24.0f;
 constexpr float narrowest_message = 40.0f;
-constexpr gfx::Color32 message_colour{70, 70, 70, 255};
+
+// The stand-in box is the item's ink faint enough to read as a space kept for the card on any
+// board, with a clearer edge; the message is a half-strong ink. Corners and edge are board units.
+constexpr float box_fill_share = 0.03f;
+constexpr float box_edge_share = 0.3f;
+constexpr float message_share = 0.6f;
+constexpr float box_corner = 16.0f;
+constexpr float box_edge = 2.0f;
 
 // The item's entry of the frame cache: set to a ready render, else the one it last showed.
 std::optional<CardFrameEntry> frame_entry(uint64_t id, const std::string& key,
@@ -55,13 +63,32 @@ std::optional<ItemTexture> frame_texture(TextureSource& textures, const CardFram
     return textures.load_element_picture(entry.key, frame, 0, 0);
 }
 
+// Why the card has no frame yet: its failure, the missing browser, or that it is being drawn.
 std::string_view waiting_message(const std::optional<CardRender>& render,
                                  const PaintContext& context) {
     if (render) {
         if (const auto* failed = std::get_if<CardFailed>(&*render)) return failed->message;
     }
     if (context.browser_found && !context.browser_found()) return needs_browser;
-    return drawing_card;
+    thread_local std::string note;  // kept for its capacity
+    drawing_card_note(render ? std::get_if<CardRendering>(&*render) : nullptr, note);
+    return note;
+}
+
+// The card's space on the board, in its ink at low contrast, with the message on it.
+void paint_waiting_card(gfx::Painter& painter, const ContentRequest& request,
+                        std::string_view message) {
+    const gfx::Rect box = request.box;
+    const float scale = request.pixels_per_unit;
+    const float alpha = static_cast<float>(request.ink.a) / 255.0f;
+    const Rgb ink = request.element.color;
+    painter.add_rect(box, box_corner * scale, colour_with_alpha(ink, box_fill_share * alpha),
+                     {box_edge * scale, colour_with_alpha(ink, box_edge_share * alpha)});
+    const PlaceholderMessage look{
+        .size = std::fmin(std::fmax(scale, smallest_scale) * message_size, largest_message),
+        .wrap_width = std::fmax(box.width() - message_margins, narrowest_message),
+        .colour = colour_with_alpha(ink, message_share * alpha)};
+    paint_placeholder_message(painter, request.context.fonts, message, look, rect_centre(box));
 }
 
 }  // namespace
@@ -79,15 +106,7 @@ PaintedContent paint_card(gfx::Painter& painter, const ContentRequest& request, 
                                   : std::nullopt;
     if (texture) return paint_picture(painter, request, texture, entry->key);
 
-    const gfx::Rect box = request.box;
-    paint_picture_placeholder(painter, box);
-    const PlaceholderMessage look{
-        .size = std::fmin(std::fmax(request.pixels_per_unit, smallest_scale) * message_size,
-                          largest_message),
-        .wrap_width = std::fmax(box.width() - message_margins, narrowest_message),
-        .colour = message_colour};
-    paint_placeholder_message(painter, context.fonts, waiting_message(render, context), look,
-                              rect_centre(box));
+    paint_waiting_card(painter, request, waiting_message(render, context));
     return {};
 }
 

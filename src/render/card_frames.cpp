@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <iterator>
 #include <string>
 #include <system_error>
 #include <vector>
@@ -82,6 +83,22 @@ std::optional<Baked> read_card_meta(std::string_view source) {
 void set_card_render(std::string_view key, CardRender state) {
     with_card_frame_cache([&](CardFrameCache& cache) {
         cache.frames.insert_or_assign(std::string(key), std::move(state));
+    });
+}
+
+void drawing_card_note(const CardRendering* rendering, std::string& out) {
+    out.assign("Drawing the card\u2026");
+    if (rendering == nullptr || rendering->frame_count < 2) return;
+    fmt::format_to(std::back_inserter(out), " {}%",
+                   uint64_t{rendering->frames_taken} * 100 / rendering->frame_count);
+}
+
+void set_card_progress(std::string_view key, uint32_t frames_taken, uint32_t frame_count) {
+    with_card_frame_cache([&](CardFrameCache& cache) {
+        const auto found = cache.frames.find(key);
+        if (found == cache.frames.end()) return;
+        if (auto* rendering = std::get_if<CardRendering>(&found->second))
+            *rendering = {frames_taken, frame_count};
     });
 }
 

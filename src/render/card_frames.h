@@ -42,6 +42,8 @@ std::optional<Baked> read_card_meta(std::string_view source);
 
 // Where the render of a key stands in this process.
 struct CardRendering {
+    uint32_t frames_taken = 0;
+    uint32_t frame_count = 0;  // 0 until the page has measured the card's length
     friend bool operator==(const CardRendering&, const CardRendering&) = default;
 };
 struct CardReady {
@@ -91,6 +93,13 @@ auto with_card_frame_cache(F&& use) {
 
 // Replaces the key's state.
 void set_card_render(std::string_view key, CardRender state);
+
+// The note for a card without frames while it is drawn: "Drawing the card…", followed by the share
+// of its frames taken once its render (when given) knows that it takes more than one.
+void drawing_card_note(const CardRendering* rendering, std::string& out);
+
+// Records how far the key's render has come, when its state is Rendering; any other state stays.
+void set_card_progress(std::string_view key, uint32_t frames_taken, uint32_t frame_count);
 
 // The key's state: the one in the map, else Ready from a finished folder on disk (which the map
 // then keeps), else nothing, and the caller decides whether to render. Reads one meta.json and

@@ -1,9 +1,12 @@
 #include "cards/card_prerender.h"
 
-#include <atomic>
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
+#include <mutex>
+#include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -18,43 +21,96 @@ namespace {
 
 using namespace std::chrono_literals;
 
-// Three quick edits of one item's number, and an item deleted before its worker woke up: only the
-// last edit is rendered, and the others' states go.
-TEST(PrerenderCards, RendersOnlyTheLastOfQuickEdits) {
+// Where a card goes in the queue: ahead of every card an earlier pass queued, behind those of its
+// own pass, so a new or changed card is rendered next while one pass's cards keep their order.
+TEST(CardQueue, ANewerPassGoesFirstAndAPassKeepsItsOrder) {
+    const struct {
+        std::vector<std::pair<std::string, uint64_t>> queued;  // key and pass, in queuing order
+        std::vector<std::string> order;
+    } cases[] = {
+        {{{"a", 1}, {"b", 1}, {"c", 1}}, {"a", "b", "c"}},
+        {{{"a", 1}, {"b", 1}, {"c", 2}}, {"c", "a", "b"}},
+        {{{"a", 1}, {"b", 2}, {"c", 2}, {"d", 3}}, {"d", "b", "c", "a"}},
+    };
+    for (const auto& c : cases) {
+        CardQueue queue;
+        for (const auto& [key, pass] : c.queued) {
+            QueuedCard card;
+            card.job.key = key;
+            card.batch = pass;
+            queue_card(queue, std::move(card));
+        }
+        std::vector<std::string> order;
+        for (const QueuedCard& card : queue)
+            order.push_back(card.job.key);
+        EXPECT_EQ(order, c.order) << c.order.front();
+    }
+}
+
+// Cards queued as the texture loader queues them: the newest is rendered first, then the rest in
+// order; of three quick edits of one item only the last is rendered, and a card whose item went
+// renders nothing. The states of those left out go.
+TEST(CardQueue, RendersTheNewestFirstAndOnlyWhatItsItemStillWants) {
     test::RealCardEngine engine;
     test::within(120s, [&] {
-        std::vector<CardJob> jobs;
-        for (const char* value : {"1", "12", "123"}) {
-            Card card = *new_card("stat");
+        const auto still = [](std::string_view kind, std::string_view field,
+                              std::string_view value) {
+            Card card = *new_card(kind);
             card.animate = false;
-            card.fields["value"] = value;
-            jobs.push_back(test::card_job(card, 900.0f, 7));
+            card.fields[std::string(field)] = value;
+            return card;
+        };
+        struct Asked {
+            CardJob job;
+            uint64_t pass;
+        };
+        const std::vector<Asked> asked = {
+            {test::card_job(still("stat", "value", "9"), 900.0f, 9), 1},
+            {test::card_job(still("stat", "value", "1"), 900.0f, 7), 1},
+            {test::card_job(still("quote", "quote", "Gone"), 900.0f, 8), 1},
+            {test::card_job(still("stat", "value", "12"), 900.0f, 7), 2},
+            {test::card_job(still("stat", "value", "123"), 900.0f, 7), 3},
+            {test::card_job(still("stat", "value", "New"), 900.0f, 10), 4},
+        };
+        std::mutex lock;
+        std::vector<std::string> finished;
+        for (const Asked& card : asked) {
+            // What the texture loader does before it queues a card.
+            with_card_frame_cache([&](CardFrameCache& cache) {
+                cache.frames.insert_or_assign(card.job.key, CardRendering{});
+                cache.wanted[card.job.item_id] = card.job.key;
+            });
+            const std::string key = card.job.key;
+            request_card_render(card.job, card.pass, [&lock, &finished, key] {
+                const std::lock_guard held(lock);
+                const std::optional<CardRender> state = load_card_frames(key);
+                if (state && std::holds_alternative<CardReady>(*state) &&
+                    std::ranges::find(finished, key) == finished.end())
+                    finished.push_back(key);
+            });
         }
-        jobs.push_back(test::card_job(*new_card("quote"), 1100.0f, 8));
-        // What the texture loader does before it starts each worker.
-        with_card_frame_cache([&](CardFrameCache& cache) {
-            for (const CardJob& job : jobs) {
-                cache.frames.insert_or_assign(job.key, CardRendering{});
-                cache.wanted[job.item_id] = job.key;
-            }
-            cache.wanted.erase(8);
-        });
+        with_card_frame_cache([](CardFrameCache& cache) { cache.wanted.erase(8); });
 
-        std::atomic<int> repaints = 0;
-        std::vector<std::thread> workers;
-        for (const CardJob& job : jobs)
-            workers.emplace_back(prerender_cards, job, [&repaints] { ++repaints; });
-        for (std::thread& worker : workers)
-            worker.join();
-
-        const CardJob& last = jobs[2];
-        const std::optional<CardRender> state = load_card_frames(last.key);
-        ASSERT_TRUE(state && std::holds_alternative<CardReady>(*state));
-        EXPECT_TRUE(std::filesystem::exists(card_frame_path(last.key, 0)));
-        EXPECT_EQ(repaints, 1);
-        for (const CardJob& dropped : {jobs[0], jobs[1], jobs[3]}) {
-            EXPECT_EQ(load_card_frames(dropped.key), std::nullopt) << dropped.key;
-            EXPECT_FALSE(std::filesystem::exists(card_dir(dropped.key))) << dropped.key;
+        const std::vector<std::string> rendered = {asked[5].job.key, asked[4].job.key,
+                                                   asked[0].job.key};
+        const auto all_taken = [&] {
+            const std::lock_guard held(lock);
+            return finished.size() == rendered.size() &&
+                   with_card_frame_cache([&](CardFrameCache& cache) {
+                       return std::ranges::none_of(asked, [&](const Asked& card) {
+                           const auto state = cache.frames.find(card.job.key);
+                           return state != cache.frames.end() &&
+                                  std::holds_alternative<CardRendering>(state->second);
+                       });
+                   });
+        };
+        while (!all_taken())
+            std::this_thread::sleep_for(20ms);
+        EXPECT_EQ(finished, rendered);
+        for (const std::size_t dropped : {1, 2, 3}) {
+            const std::string& key = asked[dropped].job.key;
+            EXPECT_EQ(load_card_frames(key), std::nullopt) << dropped;
+            EXPECT_FALSE(std::filesystem::exists(card_dir(key))) << dropped;
         }
     });
 }

@@ -7,13 +7,16 @@
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
+#include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <fmt/core.h>
 #include <gtest/gtest.h>
 
 #include "browser_traces.h"
+#include "card_engine_places.h"
 #include "card_test_engine.h"
 #include "cards/card_document.h"
 #include "cards/card_kinds.h"
@@ -128,8 +131,17 @@ TEST(CardRenderer, RendersStillsAndAnimationsIntoTheCache) {
                       "@keyframes grow{from{width:0}to{width:200px}}",
                       true),
             300.0f);
-        const auto growing_baked = render_card(growing);
+        // While it renders, its state counts the frames taken.
+        std::vector<CardRendering> progress;
+        const auto growing_baked = render_card(growing, [&] {
+            with_card_frame_cache([&](CardFrameCache& cache) {
+                progress.push_back(std::get<CardRendering>(cache.frames.at(growing.key)));
+            });
+        });
         ASSERT_TRUE(growing_baked.has_value()) << growing_baked.error();
+        ASSERT_EQ(progress.size(), 51u);
+        EXPECT_EQ(progress.front(), (CardRendering{.frames_taken = 1, .frame_count = 51}));
+        EXPECT_EQ(progress.back(), (CardRendering{.frames_taken = 51, .frame_count = 51}));
         EXPECT_EQ(*growing_baked, (Baked{.w = 300.0f,
                                          .h = 20.0f,
                                          .px = {450, 30},
@@ -172,6 +184,30 @@ TEST(CardRenderer, RendersStillsAndAnimationsIntoTheCache) {
         EXPECT_EQ(load_card_frames(still.key), CardRender(CardReady{*still_baked}));
         EXPECT_FALSE(hold_browser_session().session().has_value()) << "no browser was started";
     });
+}
+
+// A render that waited for the browser while another render of its key finished the folder takes
+// that folder as it is: no browser starts (none is to be found here) and nothing is drawn again.
+TEST(CardRenderer, TakesTheFolderThatAnotherRenderFinishedMeanwhile) {
+    test::CardEnginePlaces places;
+    const CardJob job = card_job(*new_card("stat"), 900.0f);
+    const Baked other{.w = 900, .h = 300, .px = {4, 2}, .frames = 0, .fps = 25, .secs = 0};
+    std::expected<Baked, std::string> rendered;
+    std::optional<HeldBrowserSession> other_render = hold_browser_session();
+    std::thread waiting([&] { rendered = render_card(job); });
+    test::within(10s, [&] {
+        while (with_card_frame_cache(
+            [&](CardFrameCache& cache) { return !cache.frames.contains(job.key); }))
+            std::this_thread::sleep_for(5ms);
+    });
+    fs::create_directories(card_dir(job.key));
+    EXPECT_TRUE(gfx::write_png(card_frame_path(job.key, 0), 4, 2, std::vector<uint8_t>(4 * 2 * 4)));
+    test::write_file(card_dir(job.key) / "meta.json", write_baked_json(other));
+    other_render.reset();
+    waiting.join();
+    ASSERT_TRUE(rendered.has_value()) << rendered.error();
+    EXPECT_EQ(*rendered, other);
+    expect_finished(job, other);
 }
 
 TEST(CardRenderer, TriesAgainWithANewBrowserUnlessTheScriptIsToBlame) {

@@ -374,6 +374,8 @@ TEST(CardRows, TheRenderStateLineFollowsTheFrameCache) {
     } cases[] = {
         {"not asked for", std::nullopt, false, "Drawing the card…", std::nullopt},
         {"rendering", CardRendering{}, false, "Drawing the card…", std::nullopt},
+        {"rendering its frames", CardRendering{.frames_taken = 20, .frame_count = 51}, false,
+         "Drawing the card… 39%", std::nullopt},
         {"failed", CardFailed{"The card browser quit."}, false, "The card browser quit.", red},
         {"animated",
          CardReady{Baked{.w = 900, .h = 400, .px = {4, 2}, .frames = 50, .fps = 25, .secs = 2}},
@@ -403,7 +405,7 @@ TEST(CardRows, TheRenderStateLineFollowsTheFrameCache) {
         if (c.colour) {
             EXPECT_TRUE(drew_in_colour(*c.colour));
         }
-        EXPECT_EQ(run.ui.ctx.repaint_at.has_value(), c.line == "Drawing the card…")
+        EXPECT_EQ(run.ui.ctx.repaint_at.has_value(), c.line.starts_with("Drawing the card…"))
             << "the spinner turns";
     }
 }

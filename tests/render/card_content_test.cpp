@@ -10,6 +10,7 @@
 #include "platform/test_files.h"
 #include "render/card_frames.h"
 #include "render/card_key.h"
+#include "render/item_colours.h"
 #include "tests/render/content_fixture.h"
 #include "tests/render/effect_fixture.h"
 #include "tests/render/fake_textures.h"
@@ -124,7 +125,9 @@ TEST_F(CardContent, ShowsTheLastReadyRender) {
     }
 }
 
-// Without a frame: the placeholder and why, in grey, wrapped inside the box, centred on it.
+// Without a frame: the card's box, rounded, in its ink at low contrast, and why it has no frame in
+// a stronger ink, wrapped inside the box and centred on it; a render that knows its frame count
+// tells how far it has come.
 TEST_F(CardContent, PlaceholderMessages) {
     const auto no_browser = [] { return false; };
     const auto browser = [] { return true; };
@@ -139,25 +142,36 @@ TEST_F(CardContent, PlaceholderMessages) {
          "its own (about 110 MB, once)."},
         {CardRendering{}, browser, "Drawing the card"},
         {std::nullopt, nullptr, "Drawing the card"},
+        {CardRendering{.frames_taken = 0, .frame_count = 1}, browser, "Drawing the card"},
+        {CardRendering{.frames_taken = 20, .frame_count = 51}, browser, "Drawing the card 39%"},
+        {CardRendering{.frames_taken = 51, .frame_count = 51}, browser, "Drawing the card 100%"},
         // Ready, but its frame is not loaded yet.
         {CardReady{}, browser, "Drawing the card"},
     };
+    const Rgb ink{40, 90, 160};
     uint64_t id = 300;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.message);
         ++id;
-        const Element element = card(id, "Message " + std::to_string(id));
+        Element element = card(id, "Message " + std::to_string(id));
+        element.color = ink;
         if (c.state) {
             std::holds_alternative<CardReady>(*c.state)
                 ? ready(key_of(element), 0, 0)
                 : set_card_render(key_of(element), *c.state);
         }
         const auto painted = paint(element, {.progress = 1}, c.browser);
-        EXPECT_EQ(gfx::shapes_of<gfx::RectShape>(painted.painter).size(), 1u);
+        EXPECT_TRUE(gfx::shapes_of<gfx::SegmentShape>(painted.painter).empty()) << "no cross";
+        const auto boxes = gfx::shapes_of<gfx::RectShape>(painted.painter);
+        ASSERT_EQ(boxes.size(), 1u);
+        test::expect_near(boxes[0].rect, gfx::Rect{{340, 210}, {660, 390}});
+        EXPECT_EQ(boxes[0].corner_radius, 16.0f);
+        EXPECT_EQ(boxes[0].fill, colour_with_alpha(ink, 0.03f));
+        EXPECT_EQ(boxes[0].stroke.color, colour_with_alpha(ink, 0.3f));
         EXPECT_EQ(text_of(painted.painter), c.message);
         const auto texts = gfx::shapes_of<gfx::TextShape>(painted.painter);
         ASSERT_EQ(texts.size(), 1u);
-        EXPECT_EQ(texts[0].tint, (gfx::Color32{70, 70, 70, 255}));
+        EXPECT_EQ(texts[0].tint, colour_with_alpha(ink, 0.6f));
         EXPECT_LE(texts[0].galley->size.x, 320 - 24 + 0.01f);
         test::expect_near(texts[0].pos + texts[0].galley->size / 2.0f, {500, 300});
     }

@@ -206,5 +206,23 @@ TEST_F(PrepareTexturesTest, ExportRendersAtOnce) {
     EXPECT_EQ(repaints, 0);
 }
 
+// An export meeting a card that the editor's worker is rendering waits for that render's frames
+// (here finished on disk, its state not yet ready) rather than painting the stand-in box.
+TEST_F(PrepareTexturesTest, ExportWaitsForARenderUnderWay) {
+    board.render_cards_now = true;
+    Element& card = add(
+        Web{Card{.template_key = "stat", .fields = {{"value", "9"}}, .animate = false, .font = {}},
+            300, 200, 0, 0});
+    const std::string key = card_key(card.id, card.kind, card.color)->key;
+    set_card_render(key, CardRendering{});
+    std::filesystem::create_directories(card_dir(key));
+    ASSERT_TRUE(gfx::write_png(card_frame_path(key, 0), 10, 4, std::vector<uint8_t>(10 * 16, 90)));
+    const Baked baked{.w = 300, .h = 200, .px = {10, 4}, .fps = 25};
+    test::write_file(card_dir(key) / "meta.json", write_baked_json(baked));
+    prepare();
+    EXPECT_TRUE(cached_texture(board, key));
+    EXPECT_EQ(load_card_frames(key), std::optional<CardRender>(CardReady{baked}));
+}
+
 }  // namespace
 }  // namespace tav

@@ -1,5 +1,6 @@
 #include "panels/look_sections.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <string>
 
@@ -45,6 +46,12 @@ void sound_effects_row(bool& sfx, float& volume) {
         "ducks under the voice automatically.");
 }
 
+// The settings combos' width, narrower when the panel is: a combo wider than its row is cut at the
+// panel's edge.
+float settings_combo_room() {
+    return std::min(settings_combo_width, ImGui::GetContentRegionAvail().x);
+}
+
 }  // namespace
 
 void look_section(Project& project) {
@@ -58,7 +65,7 @@ void look_section(Project& project) {
 }
 
 void camera_settings_section(Project& project) {
-    enum_combo("##camera_style", project.camera_style, settings_combo_width);
+    enum_combo("##camera_style", project.camera_style, settings_combo_room());
     settings_checkbox("Slow push-in while each item is on screen", project.camera_drift,
                       "A gentle zoom keeps every shot alive, like a documentary camera.");
     settings_checkbox(
@@ -68,7 +75,7 @@ void camera_settings_section(Project& project) {
 }
 
 void motion_section(Project& project) {
-    enum_combo("##motion", project.motion, settings_combo_width);
+    enum_combo("##motion", project.motion, settings_combo_room());
 }
 
 void voice_sound_section(Project& project) {
@@ -90,7 +97,7 @@ void voice_sound_section(Project& project) {
     settings_checkbox("Captions from the voice-over", project.captions,
                       "Most social video is watched muted; captions keep people following along.");
     if (project.captions)
-        enum_combo("##caption_style", project.caption_style, settings_combo_width);
+        enum_combo("##caption_style", project.caption_style, settings_combo_room());
     sound_effects_row(project.sfx, project.sfx_volume);
 }
 

@@ -315,13 +315,14 @@ TEST(SettingsSections, TurningCaptionsOrSoundEffectsOffHidesTheirControlAndKeeps
     project.sfx = true;
     project.sfx_volume = 0.3f;
     std::string texts = run.frame();
-    EXPECT_THAT(texts, HasSubstr(enum_label(CaptionStyle::Pop)));
+    // The combo's face drops the label's words in brackets, which don't fit beside its arrow.
+    EXPECT_THAT(texts, HasSubstr("{ Pop-up words }"));
 
     run.click_box("Captions from the voice-over");
     texts = run.click("Sound effects");
     EXPECT_FALSE(project.captions);
     EXPECT_FALSE(project.sfx);
-    EXPECT_THAT(texts, Not(HasSubstr(enum_label(CaptionStyle::Pop))));
+    EXPECT_THAT(texts, Not(HasSubstr("Pop-up words")));
     EXPECT_EQ(project.caption_style, CaptionStyle::Pop);
     EXPECT_EQ(project.sfx_volume, 0.3f);
     // The slider is gone: activating it does nothing.

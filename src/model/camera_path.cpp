@@ -2,11 +2,14 @@
 
 #include <array>
 #include <cmath>
+#include <limits>
 #include <numbers>
 
 #include "model/board_width.h"
 #include "model/easing.h"
+#include "model/emphasis_reach.h"
 #include "model/shapes_p.h"
+#include "model/shot_fit.h"
 
 namespace tav {
 namespace {
@@ -17,6 +20,8 @@ constexpr float swoop_pull_back_max = 0.4f;
 constexpr std::array<float, enum_count<Motion>> camera_overshoot{0.0f, 0.015f, 0.036f};
 constexpr float punch_rise_secs = 0.35f;
 constexpr float punch_full_until_secs = 1.25f;
+// A time past every shot's end, where its drift is complete.
+constexpr float t_after_shots = std::numeric_limits<float>::infinity();
 
 bool same_view(const Camera& a, const Camera& b) {
     return std::fabs(a.center.x - b.center.x) < 1.0f && std::fabs(a.center.y - b.center.y) < 1.0f &&
@@ -87,11 +92,37 @@ bool punches(Emphasis e) {
            e == Emphasis::Highlight;
 }
 
-// How far the camera may zoom in about `pos` along one axis before half the item's box leaves
-// the safe span [lo, hi]; none when the item has no extent there.
-float zoom_limit(float pos, float half, float lo, float hi) {
-    if (!(half > 0.0f)) return INFINITY;
-    return std::fmin(pos - lo, hi - pos) / half;
+// The safe area that camera `c` shows on the board.
+BoardRect safe_area(const Project& project, const Camera& c) {
+    const ShapeFrame& f = shape_frame(project.shape);
+    const SafeFractions safe = safe_fractions(project.shape, project.captions);
+    const float left = c.center.x + (safe.x0 - 0.5f) * f.width / c.zoom;
+    const float top = c.center.y + (safe.y0 - 0.5f) * f.height / c.zoom;
+    return {left, top, left + (safe.x1 - safe.x0) * f.width / c.zoom,
+            top + (safe.y1 - safe.y0) * f.height / c.zoom};
+}
+
+// How far a zoom about board coordinate `about` may go before a box edge `edge` crosses the safe
+// area's edge `safe` on the same side (`low`: left or top): none when the box edge lies on the
+// other side of `about`, below 1 when it is already past the safe edge.
+float edge_room(float about, float safe, float edge, bool low) {
+    const float d = edge - about;
+    if (low ? !(d < 0.0f) : !(d > 0.0f)) return std::numeric_limits<float>::infinity();
+    return (safe - about) / d;
+}
+
+// The largest factor the camera may zoom in by about the board point `about` while `box` stays
+// inside `safe`.
+float zoom_room(BoardRect safe, BoardRect box, Vec2 about) {
+    return std::fmin(std::fmin(edge_room(about.x, safe.min_x, box.min_x, true),
+                               edge_room(about.x, safe.max_x, box.max_x, false)),
+                     std::fmin(edge_room(about.y, safe.min_y, box.min_y, true),
+                               edge_room(about.y, safe.max_y, box.max_y, false)));
+}
+
+// The board point a zoom of camera `c` about the frame point `pivot` keeps in place.
+Vec2 pivot_point(const Camera& c, Vec2 pivot) {
+    return {c.center.x + pivot.x / c.zoom, c.center.y + pivot.y / c.zoom};
 }
 
 void punch_in(const Project& project, const CameraPlan& plan, BoardState& state) {
@@ -113,17 +144,9 @@ void punch_in(const Project& project, const CameraPlan& plan, BoardState& state)
 
     const Element& e = project.elements[*best];
     const Camera c = state.view;
-    const ShapeFrame& f = shape_frame(project.shape);
-    const SafeFractions safe = safe_fractions(project.shape, project.captions);
-    const float left = c.center.x + (safe.x0 - 0.5f) * f.width / c.zoom;
-    const float right = left + (safe.x1 - safe.x0) * f.width / c.zoom;
-    const float top = c.center.y + (safe.y0 - 0.5f) * f.height / c.zoom;
-    const float bottom = top + (safe.y1 - safe.y0) * f.height / c.zoom;
-    const Size size = plan.sizes[*best];
     const float wanted = 1.0f + punch_in_amount(project.shape) * best_strength;
     const float factor =
-        std::fmin(std::fmin(wanted, zoom_limit(e.pos.x, std::fabs(size.w) / 2.0f, left, right)),
-                  zoom_limit(e.pos.y, std::fabs(size.h) / 2.0f, top, bottom));
+        std::fmin(wanted, zoom_room(safe_area(project, c), plan.framed[*best], e.pos));
     if (factor > 1.0f) {
         state.view.center = {e.pos.x - (e.pos.x - c.center.x) / factor,
                              e.pos.y - (e.pos.y - c.center.y) / factor};
@@ -135,7 +158,8 @@ void punch_in(const Project& project, const CameraPlan& plan, BoardState& state)
 
 float drift_factor(std::span<const ShotWindow> windows, float drift, std::size_t index, float t) {
     const ShotWindow& w = windows[index];
-    return 1.0f + drift * smooth((t - w.start) / std::fmax(w.end - w.start, shortest_window_secs));
+    const float amount = std::fmax(std::fmin(drift, w.most_drift - 1.0f), 0.0f);
+    return 1.0f + amount * smooth((t - w.start) / std::fmax(w.end - w.start, shortest_window_secs));
 }
 
 CameraPlan plan_camera(const Project& project, const ItemMeasure& measure) {
@@ -145,20 +169,31 @@ CameraPlan plan_camera(const Project& project, const ItemMeasure& measure) {
     plan.steps.reserve(n);
     plan.sizes.reserve(n);
     plan.views.reserve(n);
+    plan.framed.reserve(n);
     float step_start = 0.0f;
     for (const Element& e : items) {
         plan.steps.push_back(step_times_from(step_start, e));
         step_start = plan.steps.back().step_end;
         plan.sizes.push_back(measure(e));
         plan.views.push_back(element_view_of_size(project, e, plan.sizes.back()));
+        plan.framed.push_back(emphasised_box(e, item_box(e, plan.sizes.back())));
     }
+    const Vec2 pivot = zoom_pivot(project.shape);
     // Shots: runs of items whose views match the run's first view share one window.
     plan.windows.resize(n);
     for (std::size_t first = 0; first < n;) {
         std::size_t last = first;
         while (last + 1 < n && same_view(plan.views[last + 1], plan.views[first]))
             ++last;
-        const ShotWindow window{plan.steps[first].draw_start, plan.steps[last].step_end};
+        ShotWindow window{plan.steps[first].draw_start, plan.steps[last].step_end};
+        // The drift stops short of pushing a framed item out of the safe area; an item the view
+        // does not hold whole at the start is no item it frames.
+        const BoardRect safe = safe_area(project, plan.views[first]);
+        const Vec2 about = pivot_point(plan.views[first], pivot);
+        for (std::size_t i = first; i <= last; ++i) {
+            const float room = zoom_room(safe, plan.framed[i], about);
+            if (room >= 1.0f) window.most_drift = std::fmin(window.most_drift, room);
+        }
         for (std::size_t i = first; i <= last; ++i)
             plan.windows[i] = window;
         first = last + 1;
@@ -204,7 +239,8 @@ void camera_at(const Project& project, const CameraPlan& plan, float t, BoardSta
             } else {
                 const float p =
                     e.move_secs > 0.0f ? clamp01((t - s.step_start) / e.move_secs) : 1.0f;
-                state.view = travel(project, plan.views[k - 1], plan.views[k], p, drift, pivot);
+                const float end_drift = drift_factor(plan.windows, drift, k - 1, t_after_shots) - 1.0f;
+                state.view = travel(project, plan.views[k - 1], plan.views[k], p, end_drift, pivot);
             }
             break;
         }
@@ -222,7 +258,8 @@ void camera_at(const Project& project, const CameraPlan& plan, float t, BoardSta
         }
     }
     if (k == n) {
-        const Camera last = zoomed(plan.views[n - 1], 1.0f + drift, pivot);
+        const Camera last =
+            zoomed(plan.views[n - 1], drift_factor(plan.windows, drift, n - 1, t_after_shots), pivot);
         state.view = last;
         if (project.zoom_out_at_end) {
             const float e = smooth((t - plan.steps[n - 1].step_end) / closing_zoom_secs);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <limits>
 #include <optional>
 #include <span>
 #include <vector>
@@ -30,17 +31,20 @@ struct BoardState {
 };
 
 // The time span of the shot an item belongs to: from the shot's first draw start to the step
-// end of its last item.
+// end of its last item; and the largest drift factor that keeps the items the shot frames, with
+// their emphasis, inside its safe area.
 struct ShotWindow {
     float start = 0.0f;
     float end = 0.0f;
+    float most_drift = std::numeric_limits<float>::infinity();
 };
 
 // What the camera path needs of a project that does not depend on the time: build it once per
 // change of the project (or of the measure) and evaluate any number of frames from it.
 struct CameraPlan {
     std::vector<StepTimes> steps;
-    std::vector<Size> sizes;  // measured once per item
+    std::vector<Size> sizes;        // measured once per item
+    std::vector<BoardRect> framed;  // each item's box with what its emphasis paints around it
     std::vector<Camera> views;
     std::vector<ShotWindow> windows;
     std::vector<std::optional<std::size_t>> glide_from;
@@ -56,7 +60,8 @@ void camera_at(const Project& project, const CameraPlan& plan, float t, BoardSta
 // The board at time `t`, planned afresh.
 BoardState camera_at(const Project& project, float t, const ItemMeasure& measure);
 
-// 1 + drift × the eased share of the item's shot window elapsed at `t`.
+// 1 + drift × the eased share of the item's shot window elapsed at `t`, the drift held to what
+// the window leaves room for.
 float drift_factor(std::span<const ShotWindow> windows, float drift, std::size_t index, float t);
 
 }  // namespace tav

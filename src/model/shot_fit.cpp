@@ -5,6 +5,7 @@
 #include <limits>
 #include <vector>
 
+#include "model/emphasis_reach.h"
 #include "model/shapes_p.h"
 
 namespace tav {
@@ -164,6 +165,13 @@ void reframe_shot(bool captions, Shape shape, std::span<Element> items, std::siz
                   std::size_t last, std::span<const BoardRect> boxes, BoardRect content,
                   float old_zoom) {
     if (first > last || last >= items.size() || last >= boxes.size()) return;
+    // The views frame each item with what its emphasis paints around it.
+    std::vector<BoardRect> framed;
+    framed.reserve(last - first + 1);
+    for (std::size_t k = first; k <= last; ++k) {
+        framed.push_back(emphasised_box(items[k], boxes[k]));
+        content = united(content, framed.back());
+    }
     const float z0 = usable_zoom(old_zoom);
     const Frame f = frame_of(shape, captions);
     const auto fit = [&](BoardRect b, float margin) {
@@ -183,14 +191,14 @@ void reframe_shot(bool captions, Shape shape, std::span<Element> items, std::siz
 
     std::vector<BoardRect> cores;
     for (std::size_t k = first; k <= last; ++k)
-        cores.push_back(core_of(items[k], boxes[k]));
+        cores.push_back(core_of(items[k], framed[k - first]));
     const float width_cap = f.safe_w / (std::fmax(box_width(content), 1.0f) * shot_content_margin);
     const float cap =
         width_cap >= zoom_out_most * z0 ? width_cap : std::numeric_limits<float>::infinity();
 
     Camera previous;
     for (std::size_t k = first; k <= last; ++k) {
-        const BoardRect box = boxes[k];
+        const BoardRect box = framed[k - first];
         const std::span<const BoardRect> earlier = std::span(cores).first(k - first);
         const float q = std::fmax(
             fit_content, std::fmin(std::fmin(fit(box, item_margin), zoom_in_most * z0), cap));

@@ -7,6 +7,7 @@
 
 #include "base/saturate.h"
 #include "model/easing.h"
+#include "model/emphasis_reach.h"
 #include "render/board_viewport.h"
 #include "render/item_colours.h"
 #include "render/motion_table.h"
@@ -18,7 +19,6 @@ namespace {
 constexpr float pi = std::numbers::pi_v<float>;
 
 constexpr float settle_secs = 0.4f;
-constexpr float pulse_depth = 0.06f;
 constexpr float pulse_beats = 1.1f;  // a second
 constexpr float wiggle_turn = 0.06f;
 constexpr float wiggle_rate = 11.0f;  // radians of the rocking a second
@@ -27,28 +27,19 @@ constexpr float wiggle_floor = 0.25f;  // the rocking never dies below this shar
 constexpr float float_height = 16.0f;  // board units
 constexpr float float_rate = 2.2f;
 
-// The highlight bar's margins and corner, in board units; its grow time.
-constexpr float highlight_side = 8.0f;
-constexpr float highlight_top = 2.0f;
+// The highlight bar's corner, in board units; its grow time.
 constexpr float highlight_corner = 4.0f;
 constexpr float highlight_secs = 0.5f;
 
-// The marks, in board units: how far the underline lies below the box, its wave and rise; how
-// far the circle stands off the box and how far past a whole turn it runs.
+// The marks: their draw time, point counts, and how far past a whole turn the circle runs.
 constexpr float mark_secs = 0.7f;
 constexpr std::size_t underline_points = 25;
-constexpr float underline_gap = 8.0f;
-constexpr float underline_wave = 2.5f;
 constexpr std::size_t circle_points = 61;
-constexpr float circle_gap = 18.0f;
 constexpr float circle_turns = 1.08f;
-constexpr float circle_bulge = 0.03f;
-constexpr float mark_width = 5.0f;
 constexpr float min_mark_width = 1.5f;
 constexpr float mark_wavelength = 40.0f;
 
-// Marks are painted level; their wobble goes with the stroke's width.
-constexpr float mark_wobble = 0.3f;
+// Marks are painted level.
 constexpr float mark_end_width = 0.45f;
 constexpr uint32_t mark_seed_step = 31;
 

@@ -11,6 +11,7 @@
 namespace tav {
 namespace {
 
+using testing::fake_element_size;
 using testing::fake_measure;
 
 Element item(float move, float draw, float pause, std::optional<Camera> camera = std::nullopt) {
@@ -331,20 +332,106 @@ TEST(CameraAt, PunchInKeepsTheItemInTheSafeArea) {
     const Camera view{{960, 540}, 1};
     Element edge = item(1, 1, 2, view);
     edge.emphasis = Emphasis::Underline;
-    edge.pos = {110, 540};  // its 220-unit box touches the frame's left edge
+    edge.pos = {114, 540};  // the underline's stroke reaches 4 units past the 220-unit box
     Project p = project_of({edge});
     p.camera_drift = false;
     EXPECT_EQ(at(p, 2.5f).view, view);
-    // Near the edge the push-in stops where the box would leave the safe area, and the item's
+    // Near the edge the push-in stops where the item would leave the safe area, and the item's
     // centre keeps its place in the frame.
-    p.elements[0].pos = {112, 540};
+    p.elements[0].pos = {116, 540};
     const Camera v = at(p, 2.5f).view;
-    EXPECT_NEAR(v.zoom, 112.0f / 110.0f, 1e-5f);
-    EXPECT_NEAR((112.0f - v.center.x) * v.zoom, 112.0f - 960.0f, 1e-2f);
+    EXPECT_NEAR(v.zoom, 116.0f / 114.0f, 1e-5f);
+    EXPECT_NEAR((116.0f - v.center.x) * v.zoom, 116.0f - 960.0f, 1e-2f);
     // Emphasis that does not punch, and an item that is leaving, get nothing.
     p.elements[0].pos = {960, 540};
     p.elements[0].emphasis = Emphasis::Wiggle;
     EXPECT_EQ(at(p, 2.5f).view, view);
+}
+
+// How far past a w by h box the emphasis paints at its widest, in board units: left, top, right,
+// bottom (the marks' points plus half their 5-unit stroke; the pulse's 6 % about the centre).
+BoardRect emphasis_reach(Emphasis e, float w, float h) {
+    switch (e) {
+        case Emphasis::Circle: {
+            const float x = (w / 2 + 18) * 1.03f + 2.5f - w / 2;
+            const float y = (h / 2 + 18) * 1.03f + 2.5f - h / 2;
+            return {x, y, x, y};
+        }
+        case Emphasis::Underline:
+            return {2.5f, 0, 2.5f, 8 + 2.5f + 2.5f - 4.0f / 6};
+        case Emphasis::Highlight:
+            return {8, 2, 8, 2};
+        case Emphasis::Pulse:
+            return {0.03f * w, 0.03f * h, 0.03f * w, 0.03f * h};
+        default:
+            return {};
+    }
+}
+
+// Whether the item's box with its emphasis lies inside the safe area of `view`.
+bool framed_whole(const Project& p, const Element& e, const Camera& view) {
+    const ShapeFrame& f = shape_frame(p.shape);
+    const SafeFractions safe = safe_fractions(p.shape, p.captions);
+    const float left = view.center.x + (safe.x0 - 0.5f) * f.width / view.zoom;
+    const float top = view.center.y + (safe.y0 - 0.5f) * f.height / view.zoom;
+    const float right = left + (safe.x1 - safe.x0) * f.width / view.zoom;
+    const float bottom = top + (safe.y1 - safe.y0) * f.height / view.zoom;
+    const Size size = fake_element_size(e);
+    const BoardRect r = emphasis_reach(e.emphasis, size.w, size.h);
+    constexpr float slack = 0.01f;
+    return e.pos.x - size.w / 2 - r.min_x >= left - slack &&
+           e.pos.y - size.h / 2 - r.min_y >= top - slack &&
+           e.pos.x + size.w / 2 + r.max_x <= right + slack &&
+           e.pos.y + size.h / 2 + r.max_y <= bottom + slack;
+}
+
+TEST(CameraAt, PunchInAndDriftKeepTheFramedItemWithItsEmphasisInTheSafeArea) {
+    struct Case {
+        const char* what;
+        Shape shape;
+        Emphasis emphasis;
+        Vec2 pos;
+        Camera view;
+        bool drift;
+    };
+    // Each item starts inside its view's safe area, close to an edge; a 220-unit drawing.
+    const Case cases[] = {
+        {"circle near the left edge", Shape::Wide, Emphasis::Circle, {140, 540}, {{960, 540}, 1},
+         false},
+        {"underline near the bottom", Shape::Wide, Emphasis::Underline, {700, 955},
+         {{960, 540}, 1}, false},
+        {"highlight near the left edge", Shape::Wide, Emphasis::Highlight, {120, 540},
+         {{960, 540}, 1}, false},
+        {"pulse near the left edge", Shape::Wide, Emphasis::Pulse, {118, 540}, {{960, 540}, 1},
+         false},
+        {"circle drifted on a tall board", Shape::Tall, Emphasis::Circle, {250, 900},
+         {{540, 960}, 1}, true},
+        {"underline drifted and punched", Shape::Square, Emphasis::Underline, {540, 890},
+         {{540, 540}, 1}, true},
+        {"plain item drifted to the edge", Shape::Wide, Emphasis::None, {112, 540},
+         {{960, 540}, 1}, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Element e = item(1, 1, 2, c.view);
+        e.emphasis = c.emphasis;
+        e.pos = c.pos;
+        Project p = project_of({e, item(1, 1, 1, c.view)});
+        p.shape = c.shape;
+        p.camera_drift = c.drift;
+        p.zoom_out_at_end = false;
+        EXPECT_TRUE(framed_whole(p, e, c.view));
+        const CameraPlan plan = plan_camera(p, fake_measure());
+        BoardState s;
+        for (int step = 0; step <= 800; ++step) {
+            const float t = 0.01f * static_cast<float>(step);
+            camera_at(p, plan, t, s);
+            if (!framed_whole(p, e, s.view)) {
+                ADD_FAILURE() << "cut at " << t << " s";
+                break;
+            }
+        }
+    }
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "gfx/recording.h"
+#include "model/emphasis_reach.h"
 #include "render/item_colours.h"
 #include "tests/render/effect_fixture.h"
 
@@ -177,6 +178,40 @@ TEST(Emphasis, MarkIsOnePenStrokeInTheMarkColour) {
     gfx::Painter none = painter();
     paint_mark(none, Emphasis::Circle, box, 1, 0, 1, std::nullopt, 1);
     EXPECT_TRUE(none.shapes().empty());
+}
+
+TEST(Emphasis, WhatTheEmphasisPaintsStaysInsideItsEmphasisedBox) {
+    const gfx::Rect boxes[] = {box, {{0, 0}, {900, 60}}, {{-40, 10}, {40, 700}}};
+    for (const Emphasis emphasis : {Emphasis::Underline, Emphasis::Circle, Emphasis::Highlight}) {
+        for (const gfx::Rect& b : boxes) {
+            SCOPED_TRACE(testing::Message() << enum_name(emphasis) << " " << b.width() << " by "
+                                            << b.height());
+            Element e = test::element_of(Drawing{});
+            e.emphasis = emphasis;
+            const BoardRect reach =
+                emphasised_box(e, {b.min.x, b.min.y, b.max.x, b.max.y});
+            std::vector<Vec2> ink;
+            for (const uint32_t frame : {0u, 7u, 1234u}) {
+                gfx::Painter p = painter();
+                if (emphasis == Emphasis::Highlight) paint_highlight(p, b, 1, -1, 1);
+                paint_mark(p, emphasis, b, 1, -1, 1, frame, 0x100000003ull);
+                for (const gfx::RectShape& r : gfx::shapes_of<gfx::RectShape>(p))
+                    ink.insert(ink.end(), {r.rect.min, r.rect.max});
+                for (const gfx::Mesh& m : gfx::shapes_of<gfx::Mesh>(p)) {
+                    for (const auto& v : m.vertices)
+                        ink.push_back(v.pos);
+                }
+            }
+            ASSERT_FALSE(ink.empty());
+            constexpr float feather = 1.0f;  // the painter's anti-aliased fringe
+            for (const Vec2 v : ink) {
+                EXPECT_GE(v.x, reach.min_x - feather);
+                EXPECT_LE(v.x, reach.max_x + feather);
+                EXPECT_GE(v.y, reach.min_y - feather);
+                EXPECT_LE(v.y, reach.max_y + feather);
+            }
+        }
+    }
 }
 
 }  // namespace

@@ -239,7 +239,8 @@ void camera_at(const Project& project, const CameraPlan& plan, float t, BoardSta
             } else {
                 const float p =
                     e.move_secs > 0.0f ? clamp01((t - s.step_start) / e.move_secs) : 1.0f;
-                const float end_drift = drift_factor(plan.windows, drift, k - 1, t_after_shots) - 1.0f;
+                const float end_drift =
+                    drift_factor(plan.windows, drift, k - 1, t_after_shots) - 1.0f;
                 state.view = travel(project, plan.views[k - 1], plan.views[k], p, end_drift, pivot);
             }
             break;
@@ -258,8 +259,8 @@ void camera_at(const Project& project, const CameraPlan& plan, float t, BoardSta
         }
     }
     if (k == n) {
-        const Camera last =
-            zoomed(plan.views[n - 1], drift_factor(plan.windows, drift, n - 1, t_after_shots), pivot);
+        const Camera last = zoomed(plan.views[n - 1],
+                                   drift_factor(plan.windows, drift, n - 1, t_after_shots), pivot);
         state.view = last;
         if (project.zoom_out_at_end) {
             const float e = smooth((t - plan.steps[n - 1].step_end) / closing_zoom_secs);

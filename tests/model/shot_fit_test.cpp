@@ -86,6 +86,31 @@ TEST(ReframeShot, LoneItemGetsItsPlacedView) {
     expect_camera_near(items[0].camera, {{1000, 740}, 0.4f});
 }
 
+TEST(ReframeShot, FramesTheMarksOfAnEmphasisedItem) {
+    // A tall circled item fits the Wide safe area at 1080 / (760 × 1.08) ≈ 1.316; the circle runs
+    // about 32 units beyond its top and bottom, more than that view leaves.
+    const std::vector<BoardRect> boxes{{760, 160, 1160, 920}};
+    struct Case {
+        Emphasis emphasis;
+        float above, below;  // what the emphasis paints beyond the box, board units
+    };
+    const Case cases[] = {
+        {Emphasis::Circle, (380 + 18) * 1.03f + 2.5f - 380, (380 + 18) * 1.03f + 2.5f - 380},
+        {Emphasis::Underline, 0, 8 + 2.5f + 2.5f},
+        {Emphasis::Highlight, 2, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(enum_name(c.emphasis));
+        std::vector<Element> items = items_in(boxes);
+        items[0].emphasis = c.emphasis;
+        reframe_shot(false, Shape::Wide, items, 0, 0, boxes, boxes[0], 1.0f);
+        ASSERT_TRUE(items[0].camera);
+        const Camera v = *items[0].camera;
+        EXPECT_GE(boxes[0].min_y - c.above, v.center.y - 540 / v.zoom - 0.01f);
+        EXPECT_LE(boxes[0].max_y + c.below, v.center.y + 540 / v.zoom + 0.01f);
+    }
+}
+
 TEST(ReframeShot, EmptyOrOutOfRangeRunChangesNothing) {
     const std::vector<BoardRect> boxes{{0, 0, 100, 100}, {200, 0, 300, 100}};
     const std::vector<Element> before = items_in(boxes);

@@ -184,12 +184,11 @@ TEST(Emphasis, WhatTheEmphasisPaintsStaysInsideItsEmphasisedBox) {
     const gfx::Rect boxes[] = {box, {{0, 0}, {900, 60}}, {{-40, 10}, {40, 700}}};
     for (const Emphasis emphasis : {Emphasis::Underline, Emphasis::Circle, Emphasis::Highlight}) {
         for (const gfx::Rect& b : boxes) {
-            SCOPED_TRACE(testing::Message() << enum_name(emphasis) << " " << b.width() << " by "
-                                            << b.height());
+            SCOPED_TRACE(testing::Message()
+                         << enum_name(emphasis) << " " << b.width() << " by " << b.height());
             Element e = test::element_of(Drawing{});
             e.emphasis = emphasis;
-            const BoardRect reach =
-                emphasised_box(e, {b.min.x, b.min.y, b.max.x, b.max.y});
+            const BoardRect reach = emphasised_box(e, {b.min.x, b.min.y, b.max.x, b.max.y});
             std::vector<Vec2> ink;
             for (const uint32_t frame : {0u, 7u, 1234u}) {
                 gfx::Painter p = painter();

@@ -89,8 +89,9 @@ void measure_runs(std::span<const gfx::ClippedPrimitive> primitives, std::vector
 constexpr int grid_bits = 24;
 constexpr int64_t grid = int64_t{1} << grid_bits;
 constexpr int64_t half_step = grid / 2;  // a pixel centre's offset
-// Positions are held within +-grid_limit pixels and only pixels below grid_limit are drawn: grid
-// values within 2^48, exact in doubles, and products of two of their differences within 2^98.
+// The grid holds positions within the box +-grid_limit pixels, and only pixels below grid_limit
+// are drawn: grid values within 2^48, exact in doubles, and products of two of their differences
+// within 2^98. An edge with an end beyond the box is cut to the box first (cut_to_box).
 constexpr int32_t grid_limit = 1 << 24;
 
 // Four doubles or 64-bit integers, lane by lane as Floats4 (two registers without AVX).
@@ -101,15 +102,81 @@ using Longs4 = int64_t __attribute__((vector_size(32)));
 // halves to even; as whole numbers in doubles (exact) and in integers. Adding 1.5 x 2^52 rounds
 // (in the default rounding mode) and leaves the whole number in the low bits. The positions are
 // finite numbers.
-[[gnu::always_inline]] inline void snapped(Floats4 p, Doubles4& steps, Longs4& whole) {
+[[gnu::always_inline]] inline void snapped(Doubles4 d, Doubles4& steps, Longs4& whole) {
     constexpr double limit = grid_limit;
     constexpr double round = 6755399441055744.0;  // 1.5 x 2^52
-    Doubles4 d = __builtin_convertvector(p, Doubles4);
     d = d < -limit ? Doubles4{} - limit : d;
     d = d > limit ? Doubles4{} + limit : d;
     const Doubles4 rounded = d * static_cast<double>(grid) + round;
     steps = rounded - round;
     whole = (Longs4)rounded - std::bit_cast<int64_t>(round);
+}
+
+// A position on the grid, however far: rounded to the nearest step, halves to even, in pixels.
+double on_grid(double p) {
+    return std::nearbyint(p * static_cast<double>(grid)) / static_cast<double>(grid);
+}
+
+// What an edge P->Q with an end beyond the box leaves of the box: the line through it crosses the
+// box, the box lies wholly on the triangle's side of it, or wholly on the other side.
+enum class FarEdge { crosses, clear, blocks };
+
+// Cuts the line through P and Q (on the grid, finite) to the box: on `crosses`, `ends` holds two
+// points of the line within the box, on the grid, in the direction P->Q. An end well inside the
+// box is kept as it is, so that the edge still passes exactly through it (a pixel centre where
+// edges meet goes to one triangle), and the line runs on to the side of the box beyond it;
+// otherwise both ends are on the box's sides, taken in an order of their own so that two
+// triangles sharing the edge cut it alike. The points are found in quadruple precision (a
+// position error under 2^-60 pixel up to 10^18 pixels) and rounded to the grid.
+FarEdge cut_to_box(double px, double py, double qx, double qy, double (&ends)[4]) {
+    using Quad = __float128;
+    constexpr Quad box = grid_limit;
+    constexpr double well_inside = grid_limit / 2;
+    const auto kept = [](double x, double y) {
+        return std::fabs(x) <= well_inside && std::fabs(y) <= well_inside;
+    };
+    const bool keep_p = kept(px, py), keep_q = !keep_p && kept(qx, qy);
+    const bool swapped = keep_q || (!keep_p && (qx < px || (qx == px && qy < py)));
+    const Quad ax = swapped ? qx : px, ay = swapped ? qy : py;
+    const Quad dx = Quad(swapped ? px : qx) - ax, dy = Quad(swapped ? py : qy) - ay;
+    // The line a + s d within the box for s from low to high; d is not zero.
+    bool outside = false;
+    bool bounded = false;
+    Quad low = 0, high = 0;
+    const auto bound = [&](Quad a, Quad d) {
+        if (d == 0) {
+            outside = outside || a < -box || a > box;
+            return;
+        }
+        const Quad from = (-box - a) / d, to = (box - a) / d;
+        const Quad lo = from < to ? from : to, hi = from < to ? to : from;
+        low = bounded && low > lo ? low : lo;
+        high = bounded && high < hi ? high : hi;
+        bounded = true;
+    };
+    bound(ax, dx);
+    bound(ay, dy);
+    if (!outside && low < high) {
+        const auto at = [](Quad a, Quad d, Quad s) {
+            return on_grid(std::clamp(static_cast<double>(a + s * d), -double{box}, double{box}));
+        };
+        const bool keep = keep_p || keep_q;  // at s = 0
+        const double from[2] = {keep ? double(ax) : at(ax, dx, low),
+                                keep ? double(ay) : at(ay, dy, low)};
+        const double to[2] = {at(ax, dx, high), at(ay, dy, high)};
+        if (from[0] != to[0] || from[1] != to[1]) {
+            const double(&p)[2] = swapped ? to : from;
+            const double(&q)[2] = swapped ? from : to;
+            ends[0] = p[0];
+            ends[1] = p[1];
+            ends[2] = q[0];
+            ends[3] = q[1];
+            return FarEdge::crosses;
+        }
+    }
+    // The line passes the box (or only grazes it): the box is on the side its centre is on.
+    const Quad centre = (Quad(qx) - px) * (0 - Quad(py)) - (Quad(qy) - py) * (0 - Quad(px));
+    return centre > 0 ? FarEdge::clear : FarEdge::blocks;
 }
 
 // The three edges P->Q of a triangle on the grid (lanes 0 to 2), the triangle on their left, as
@@ -166,29 +233,17 @@ void set_edge(Triangle& t, int k, Vec2 p, Vec2 q) {
     t.k0[k] = simd4::broadcast(-(p.y * (q.x - p.x) - p.x * (q.y - p.y)));
 }
 
-// Sets the grid edges of the triangle (p0, p1, p2), and narrows its rows to those an edge along a
-// row allows; false when on the grid it has no area, or no rows.
-bool set_cover(Triangle& t, Vec2 p0, Vec2 p1, Vec2 p2) {
-    Doubles4 x, y;
-    Longs4 xi, yi;
-    snapped(Floats4{p0.x, p1.x, p2.x, 0.0f}, x, xi);
-    snapped(Floats4{p0.y, p1.y, p2.y, 0.0f}, y, yi);
-    const __int128 area =
-        __int128{xi[1] - xi[0]} * (yi[2] - yi[0]) - __int128{yi[1] - yi[0]} * (xi[2] - xi[0]);
-    if (area == 0) return false;
-    if (area < 0) {
-        x = __builtin_shufflevector(x, x, 0, 2, 1, 3);
-        y = __builtin_shufflevector(y, y, 0, 2, 1, 3);
-        xi = __builtin_shufflevector(xi, xi, 0, 2, 1, 3);
-        yi = __builtin_shufflevector(yi, yi, 0, 2, 1, 3);
-    }
+// Sets the three grid edges P->Q (lanes 0 to 2; lane 3 all zeros) of a triangle on their left,
+// and narrows its rows to those an edge along a row allows; false when it has no rows.
+bool set_edges(Triangle& t, Doubles4 x, Doubles4 y, Longs4 xi, Longs4 yi, Doubles4 qx, Doubles4 qy,
+               Longs4 qxi, Longs4 qyi) {
     Cover& c = t.cover;
-    const Longs4 dx = __builtin_shufflevector(xi, xi, 1, 2, 0, 3) - xi;
-    const Longs4 dy = __builtin_shufflevector(yi, yi, 1, 2, 0, 3) - yi;
-    const Doubles4 dy_double = __builtin_shufflevector(y, y, 1, 2, 0, 3) - y;
+    const Longs4 dx = qxi - xi;
+    const Longs4 dy = qyi - yi;
+    const Doubles4 dy_double = qy - y;
     const Longs4 level = dy == 0;  // lane 3 too
     constexpr int64_t far = int64_t{1} << 62;
-    c.dx = level ? Doubles4{} : __builtin_shufflevector(x, x, 1, 2, 0, 3) - x;
+    c.dx = level ? Doubles4{} : qx - x;
     c.py = level ? Doubles4{} : y;
     c.offset = level ? Doubles4{} + static_cast<double>(far - half_step)
                      : dy_double * (x - static_cast<double>(half_step));
@@ -210,6 +265,82 @@ bool set_cover(Triangle& t, Vec2 p0, Vec2 p1, Vec2 p2) {
         }
     }
     return t.y0 < t.y1;
+}
+
+// set_cover for a triangle with a corner beyond the box: the edges with an end beyond it are cut
+// to it. Its pixels lie within the box, where only the lines of the edges matter.
+[[gnu::noinline]] bool set_far_cover(Triangle& t, Vec2 p0, Vec2 p1, Vec2 p2) {
+    using Quad = __float128;
+    double x[3] = {on_grid(p0.x), on_grid(p1.x), on_grid(p2.x)};
+    double y[3] = {on_grid(p0.y), on_grid(p1.y), on_grid(p2.y)};
+    const Quad area =
+        (Quad(x[1]) - x[0]) * (Quad(y[2]) - y[0]) - (Quad(y[1]) - y[0]) * (Quad(x[2]) - x[0]);
+    if (area == 0) return false;
+    if (area < 0) {
+        std::swap(x[1], x[2]);
+        std::swap(y[1], y[2]);
+    }
+    constexpr double box = grid_limit;
+    const auto within = [](double p) { return p >= -box && p <= box; };
+    Doubles4 px{}, py{}, qx{}, qy{};
+    for (int k = 0; k < 3; ++k) {
+        const int n = (k + 1) % 3;
+        double ends[4] = {x[k], y[k], x[n], y[n]};
+        if (!(within(x[k]) && within(y[k]) && within(x[n]) && within(y[n]))) {
+            switch (cut_to_box(x[k], y[k], x[n], y[n], ends)) {
+                case FarEdge::crosses:
+                    break;
+                case FarEdge::clear:  // the box's right side, going down: every pixel is left of it
+                    ends[0] = box;
+                    ends[1] = -box;
+                    ends[2] = box;
+                    ends[3] = box;
+                    break;
+                case FarEdge::blocks:
+                    return false;
+            }
+        }
+        px[k] = ends[0];
+        py[k] = ends[1];
+        qx[k] = ends[2];
+        qy[k] = ends[3];
+    }
+    Doubles4 sx, sy, sqx, sqy;
+    Longs4 xi, yi, qxi, qyi;
+    snapped(px, sx, xi);
+    snapped(py, sy, yi);
+    snapped(qx, sqx, qxi);
+    snapped(qy, sqy, qyi);
+    return set_edges(t, sx, sy, xi, yi, sqx, sqy, qxi, qyi);
+}
+
+// Sets the grid edges of the triangle (p0, p1, p2), and narrows its rows to those an edge along a
+// row allows; false when on the grid it has no area, or no rows. The positions are finite.
+bool set_cover(Triangle& t, Vec2 p0, Vec2 p1, Vec2 p2) {
+    const Floats4 xs{p0.x, p1.x, p2.x, 0.0f};
+    const Floats4 ys{p0.y, p1.y, p2.y, 0.0f};
+    constexpr float limit = grid_limit;
+    if (simd4::lane_bits((xs < -limit) | (xs > limit) | (ys < -limit) | (ys > limit)) != 0)
+        [[unlikely]] {
+        return set_far_cover(t, p0, p1, p2);
+    }
+    Doubles4 x, y;
+    Longs4 xi, yi;
+    snapped(__builtin_convertvector(xs, Doubles4), x, xi);
+    snapped(__builtin_convertvector(ys, Doubles4), y, yi);
+    const __int128 area =
+        __int128{xi[1] - xi[0]} * (yi[2] - yi[0]) - __int128{yi[1] - yi[0]} * (xi[2] - xi[0]);
+    if (area == 0) return false;
+    if (area < 0) {
+        x = __builtin_shufflevector(x, x, 0, 2, 1, 3);
+        y = __builtin_shufflevector(y, y, 0, 2, 1, 3);
+        xi = __builtin_shufflevector(xi, xi, 0, 2, 1, 3);
+        yi = __builtin_shufflevector(yi, yi, 0, 2, 1, 3);
+    }
+    return set_edges(t, x, y, xi, yi, __builtin_shufflevector(x, x, 1, 2, 0, 3),
+                     __builtin_shufflevector(y, y, 1, 2, 0, 3),
+                     __builtin_shufflevector(xi, xi, 1, 2, 0, 3),
+                     __builtin_shufflevector(yi, yi, 1, 2, 0, 3));
 }
 
 void set_color(Floats4 (&out)[4], gfx::Color32 c) {

@@ -23,8 +23,10 @@
 // The exactness rules (tests/raster/reference_raster.h writes them out one pixel at a time, and the
 // drawing here, its SIMD paths included, must give the same bytes):
 // - Which pixels a triangle covers is decided exactly, on its vertices snapped to a grid of 2^-24
-//   pixel: each coordinate held within +-2^24 pixels, then rounded to the nearest step, halves to
-//   even (a float of magnitude 0.5 or more is on the grid already). A triangle with no area on the
+//   pixel: each coordinate rounded to the nearest step, halves to even (a float of magnitude 0.5
+//   or more is on the grid already). An edge with an end beyond +-2^24 pixels is first cut to that
+//   box, keeping its line to within 2^-25 pixel (and an end well inside the box exactly), so that
+//   far-off corners draw what they cover and meshes stay watertight. A triangle with no area on the
 //   grid draws nothing. A pixel is drawn when its centre (Xc, Yc) = (x + 0.5, y + 0.5) is inside
 //   the three edges P->Q of the snapped triangle, taken in the order that gives it a positive area
 //   on the grid: E = (Qx - Px)(Yc - Py) - (Qy - Py)(Xc - Px) > 0, exact (in integers); a centre

@@ -322,9 +322,9 @@ TEST(RasteriseReference, MovedGridsCoverEachPixelOnceAndMatchTheRules) {
 }
 
 TEST(RasteriseReference, FarHugeAndHalfwayCornersMatchTheRules) {
-    // Corners beyond the grid's limit of 2^24 pixels are held at it; the triangles still reach
-    // the frame, shaded and counted alike by both. Corners near the top left may lie halfway
-    // between two steps of the grid (odd multiples of 2^-25), or between them.
+    // Corners beyond 2^24 pixels keep their place; the triangles still reach the frame, shaded
+    // and counted alike by both. Corners near the top left may lie halfway between two steps of
+    // the grid (odd multiples of 2^-25), or between them.
     std::mt19937 random(2097152);
     const TextureStore store = reference_store(random);
     std::uniform_real_distribution<float> inside(-4.0f, frame_width + 4.0f);
@@ -351,6 +351,212 @@ TEST(RasteriseReference, FarHugeAndHalfwayCornersMatchTheRules) {
         test::reference_rasterise(scene, store, expected.bytes, frame_width, frame_height);
         drawn.draw(scene, store);
         ASSERT_EQ(drawn.bytes, expected.bytes) << "round " << round;
+    }
+}
+
+// Draws the scene as one band on each of the lanes and in bands, checking each against the
+// reference from the same start; returns the one-band drawing.
+Frame drawn_as_the_reference(std::span<const gfx::ClippedPrimitive> scene,
+                             const TextureStore& store, const Frame& start, int round) {
+    Frame expected = start;
+    test::reference_rasterise(scene, store, expected.bytes, start.width, start.height);
+    Frame drawn = start;
+    drawn.draw(scene, store);
+    EXPECT_EQ(drawn.bytes, expected.bytes) << "round " << round;
+    for (const PixelLanes lanes : test::drawable_lanes()) {
+        Frame on_lanes = start;
+        on_lanes.draw_on(lanes, scene, store);
+        EXPECT_EQ(on_lanes.bytes, expected.bytes)
+            << "round " << round << " on " << test::lanes_name(lanes);
+    }
+    Frame bands = start;
+    rasterise_in_bands(scene, store, bands.bytes, start.width, start.height);
+    EXPECT_EQ(bands.bytes, expected.bytes) << "round " << round;
+    return drawn;
+}
+
+TEST(RasteriseReference, TrianglesReachingFarOffDrawWhatTheyCover) {
+    // Each triangle has a corner far off; `outside` is a pixel it does not cover, `inside` one it
+    // does, both within a few hundredths of a pixel of an edge through the far corner.
+    struct Case {
+        const char* name;
+        Vec2 a, b, c;
+        std::array<int, 2> outside, inside;
+    };
+    const Case cases[] = {
+        // The edge from (0, 1) to the far corner passes (5.5, 2.83).
+        {"tens of millions", {0, 1}, {3e7f, 1e7f + 1}, {0, -40}, {5, 3}, {5, 2}},
+        {"a million millions", {0, 1}, {3e12f, 1e12f}, {0, -40}, {5, 3}, {5, 2}},
+        // The edge from (40, 24.5) to the far corner passes (5.5, 13).
+        {"the other way", {40, 24.5f}, {-3e9f, -1e9f}, {40, 60}, {5, 12}, {5, 13}},
+        // A sliver along rows 20 and 21 between two far corners, 2 pixels high at the frame.
+        {"a sliver", {-1e9f, 20.25f}, {3e7f, 20.25f}, {3e7f, 22.25f}, {5, 22}, {5, 21}},
+        {"a level edge between far corners",
+         {-1e12f, 20.25f},
+         {1e12f, 20.25f},
+         {1e12f, 1e12f},
+         {5, 19},
+         {5, 20}},
+    };
+    const TextureStore store = test::white_store();
+    const Color32 background{17, 17, 17, 17};
+    const Color32 ink{90, 30, 20, 204};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const bool flipped : {false, true}) {
+            const std::vector<gfx::ClippedPrimitive> scene{
+                flipped ? test::triangle(c.a, c.c, c.b, ink) : test::triangle(c.a, c.b, c.c, ink)};
+            const Frame drawn = drawn_as_the_reference(scene, store, Frame(40, 40, background), 0);
+            EXPECT_EQ(drawn.at(c.outside[0], c.outside[1]), background);
+            EXPECT_NE(drawn.at(c.inside[0], c.inside[1]), background);
+        }
+    }
+}
+
+// A corner far off, in any direction, at 1e7 to 1e18 pixels.
+Vec2 far_corner(std::mt19937& random) {
+    std::uniform_real_distribution<float> angle(0.0f, 6.2831853f);
+    const float distance = pick(random, {2e7f, 3e8f, 1e9f, 7e9f, 1e12f, 1e15f, 1e18f});
+    const float a = angle(random);
+    return {20.0f + distance * std::cos(a), 20.0f + distance * std::sin(a)};
+}
+
+TEST(RasteriseReference, RandomScenesWithFarCornersMatchTheRules) {
+    std::mt19937 random(40);
+    std::uniform_real_distribution<float> near(-8.0f, 48.0f);
+    std::uniform_real_distribution<float> across(-3.0f, 3.0f);
+    std::uniform_int_distribution<int> kind(0, 9);
+    std::uniform_int_distribution<int> byte(0, 255);
+    const TextureStore store = reference_store(random);
+    for (int round = 0; round < 400; ++round) {
+        std::vector<gfx::ClippedPrimitive> scene;
+        for (int i = 0; i < 3; ++i) {
+            std::array<Vec2, 3> p{};
+            if (kind(random) < 3) {
+                // A long sliver through the frame: two far corners opposite each other, the third
+                // beside one of them.
+                const Vec2 far = far_corner(random);
+                const Vec2 at{near(random), near(random)};
+                const float thinness = pick(random, {1e-9f, 1e-7f, 1e-5f});
+                p = {far, Vec2{2 * at.x - far.x, 2 * at.y - far.y},
+                     Vec2{far.x + across(random) * (far.y - at.y) * thinness,
+                          far.y + across(random) * (at.x - far.x) * thinness}};
+            } else {
+                for (Vec2& corner : p)
+                    corner =
+                        kind(random) < 5 ? far_corner(random) : Vec2{near(random), near(random)};
+            }
+            const uint8_t alpha = kind(random) < 4 ? 255 : static_cast<uint8_t>(byte(random));
+            const bool shaded = kind(random) < 4;
+            const Color32 one = premultiplied(random, alpha);
+            gfx::Mesh mesh{
+                kind(random) < 7 ? test::white_texture : texture_cases[1].id, {0, 1, 2}, {}};
+            for (const Vec2 corner : p) {
+                mesh.vertices.push_back({corner,
+                                         {near(random) / 40, near(random) / 40},
+                                         shaded ? premultiplied(random, alpha) : one});
+            }
+            scene.push_back({test::no_clip(), std::move(mesh)});
+        }
+        Frame start(40, 40, {17, 17, 17, 17});
+        drawn_as_the_reference(scene, store, start, round);
+        if (HasFailure()) return;
+    }
+}
+
+// Meshes whose shared edges run between far corners or from the frame to far off, covering every
+// pixel centre of the frame: strips between nearly level lines from x = -1e9 to 3e7, each line's
+// ends in order so that no two cross, or a fan around a point of the frame out to 1e9 to 1e12
+// pixels. Every vertex counts its draws in red (alpha 0).
+gfx::ClippedPrimitive far_mesh(std::mt19937& random, bool fan) {
+    std::uniform_int_distribution<int> kind(0, 9);
+    const Color32 count{1, 0, 0, 0};
+    gfx::Mesh mesh{test::white_texture, {}, {}};
+    const auto add = [&](uint32_t a, uint32_t b, uint32_t c) {
+        if (kind(random) < 5) std::swap(b, c);  // either winding
+        mesh.indices.insert(mesh.indices.end(), {a, b, c});
+    };
+    if (fan) {
+        std::uniform_real_distribution<float> centre(0.0f, 40.0f);
+        std::uniform_real_distribution<float> turn(0.05f, 1.2f);
+        const float distance = pick(random, {1e9f, 3e10f, 1e12f});
+        const float along = std::round(centre(random)) + 0.5f;
+        mesh.vertices.push_back({kind(random) < 4
+                                     ? Vec2{along, along}
+                                     : Vec2{centre(random), std::round(centre(random)) + 0.5f},
+                                 {},
+                                 count});
+        const Vec2 middle = mesh.vertices[0].pos;
+        // Random turns of at most 1.2, and now and then the directions of the axes and diagonals,
+        // which put the edges from a pixel centre through pixel centres.
+        struct Direction {
+            float angle;
+            bool straight;
+            auto operator<=>(const Direction&) const = default;
+        };
+        std::vector<Direction> directions{{turn(random), false}};
+        const float start = directions[0].angle;
+        constexpr float full_turn = 6.2831853f;
+        while (directions.back().angle + 1.25f < start + full_turn)
+            directions.push_back({directions.back().angle + turn(random), false});
+        for (int k = 0; k < 8; ++k) {
+            const float angle = 0.78539816f * static_cast<float>(k);
+            if (kind(random) < 3)
+                directions.push_back({angle < start ? angle + full_turn : angle, true});
+        }
+        std::ranges::sort(directions);
+        for (const Direction& d : directions) {
+            const float dx = d.straight ? std::round(std::cos(d.angle)) : std::cos(d.angle);
+            const float dy = d.straight ? std::round(std::sin(d.angle)) : std::sin(d.angle);
+            mesh.vertices.push_back(
+                {{middle.x + distance * dx, middle.y + distance * dy}, {}, count});
+        }
+        const auto ring = static_cast<uint32_t>(mesh.vertices.size() - 1);
+        for (uint32_t i = 1; i <= ring; ++i)
+            add(0, i, i % ring + 1);
+        return {test::no_clip(), std::move(mesh)};
+    }
+    std::uniform_real_distribution<float> left(-3000.0f, 3000.0f);
+    std::uniform_real_distribution<float> right(-20.0f, 60.0f);
+    std::vector<float> a(6), b(6);
+    for (float& y : a)
+        y = left(random);
+    for (float& y : b)
+        y = kind(random) < 3 ? std::round(right(random)) + 0.5f : right(random);
+    std::ranges::sort(a);
+    std::ranges::sort(b);
+    a.insert(a.begin(), -1e9f);
+    b.insert(b.begin(), -1e9f);
+    a.push_back(1e9f);
+    b.push_back(1e9f);
+    for (std::size_t j = 0; j < a.size(); ++j) {
+        mesh.vertices.push_back({{-1e9f, a[j]}, {}, count});
+        mesh.vertices.push_back({{3e7f, b[j]}, {}, count});
+    }
+    for (uint32_t j = 0; j + 1 < a.size(); ++j) {
+        const uint32_t l0 = 2 * j, r0 = 2 * j + 1, l1 = 2 * j + 2, r1 = 2 * j + 3;
+        if (kind(random) < 5) {
+            add(l0, r0, r1);
+            add(l0, r1, l1);
+        } else {
+            add(l0, r0, l1);
+            add(r0, r1, l1);
+        }
+    }
+    return {test::no_clip(), std::move(mesh)};
+}
+
+TEST(RasteriseReference, FarMeshesCoverEachPixelOnce) {
+    std::mt19937 random(1e9);
+    const TextureStore store = test::white_store();
+    for (int round = 0; round < 300; ++round) {
+        const std::vector<gfx::ClippedPrimitive> scene{far_mesh(random, round % 2 == 0)};
+        const Frame drawn = drawn_as_the_reference(scene, store, Frame(40, 40), round);
+        for (uint32_t y = 0; y < 40; ++y) {
+            for (uint32_t x = 0; x < 40; ++x)
+                ASSERT_EQ(drawn.at(x, y).r, 1) << "round " << round << " at " << x << "," << y;
+        }
+        if (HasFailure()) return;
     }
 }
 

@@ -74,14 +74,60 @@ inline std::array<float, 4> reference_sample(const SoftTexture& texture, uint32_
     return result;
 }
 
-// Positions on the grid of 2^-24 pixel that decides which pixels a triangle covers: held within
-// +-2^24 pixels, then rounded to the nearest step, halves to even.
-inline int64_t reference_snap(float p) {
-    const double steps = std::clamp(static_cast<double>(p), -16777216.0, 16777216.0) * 16777216.0;
+// Positions on the grid of 2^-24 pixel that decides which pixels a triangle covers, in pixels,
+// however far: rounded to the nearest step, halves to even. A float of magnitude 0.5 or more is on
+// the grid already. The rasteriser keeps the line of an edge reaching beyond 2^24 pixels to within
+// 2^-25 pixel, so a centre nearer than that to such a line may go either way; the tests' scenes
+// put none there but where the line passes exactly through it.
+inline double reference_snap(float p) {
+    const double steps = static_cast<double>(p) * 16777216.0;
     const double below = std::floor(steps);
     const double rest = steps - below;
     const bool up = rest > 0.5 || (rest == 0.5 && std::fmod(below, 2.0) != 0.0);
-    return static_cast<int64_t>(below) + (up ? 1 : 0);
+    return (below + (up ? 1.0 : 0.0)) / 16777216.0;
+}
+
+// a + b as s + e exactly (s the rounded sum).
+inline void reference_two_sum(double a, double b, double& s, double& e) {
+    s = a + b;
+    const double b_part = s - a;
+    e = (a - (s - b_part)) + (b - b_part);
+}
+
+// The sign of (bx - ax)(cy - ay) - (by - ay)(cx - ax), exactly: each difference is split into a
+// rounded part and its error, each product of parts into a rounded product and its error (by a
+// fused multiply-add), and the sixteen terms are summed into a run of doubles that do not overlap,
+// smallest first, whose last non-zero one has the sign of the whole.
+inline int reference_cross_sign(double ax, double ay, double bx, double by, double cx, double cy) {
+    double d[4][2];
+    reference_two_sum(bx, -ax, d[0][0], d[0][1]);
+    reference_two_sum(cy, -ay, d[1][0], d[1][1]);
+    reference_two_sum(by, -ay, d[2][0], d[2][1]);
+    reference_two_sum(cx, -ax, d[3][0], d[3][1]);
+    double run[17];
+    int length = 0;
+    const auto add = [&](double term) {
+        for (int i = 0; i < length; ++i) {
+            double sum = 0.0;
+            reference_two_sum(term, run[i], sum, run[i]);
+            term = sum;
+        }
+        run[length++] = term;
+    };
+    for (int i = 0; i < 2; ++i) {
+        for (int j = 0; j < 2; ++j) {
+            const double plus = d[0][i] * d[1][j];
+            add(plus);
+            add(std::fma(d[0][i], d[1][j], -plus));
+            const double minus = -(d[2][i] * d[3][j]);
+            add(minus);
+            add(std::fma(-d[2][i], d[3][j], -minus));
+        }
+    }
+    for (int i = length - 1; i >= 0; --i) {
+        if (run[i] != 0.0) return run[i] > 0.0 ? 1 : -1;
+    }
+    return 0;
 }
 
 struct ReferenceEdge {
@@ -95,13 +141,11 @@ inline ReferenceEdge reference_edge(Vec2 p, Vec2 q) {
 
 // An edge P->Q on the grid, its triangle on its left.
 struct ReferenceGridEdge {
-    int64_t px, py, qx, qy;
+    double px, py, qx, qy;
     // Whether the centre of pixel (x, y) is on the triangle's side: E > 0, or E = 0 and the edge
-    // goes down the screen or left along a row. E is exact in 128 bits.
+    // goes down the screen or left along a row. The sign of E is exact.
     bool inside(int32_t x, int32_t y) const {
-        const int64_t xc = 16777216 * int64_t{x} + 8388608;
-        const int64_t yc = 16777216 * int64_t{y} + 8388608;
-        const __int128 e = __int128{qx - px} * (yc - py) - __int128{qy - py} * (xc - px);
+        const int e = reference_cross_sign(px, py, qx, qy, x + 0.5, y + 0.5);
         return e > 0 || (e == 0 && (qy > py || (qy == py && qx < px)));
     }
 };
@@ -131,10 +175,9 @@ inline void reference_triangle(const gfx::Vertex& v0, const gfx::Vertex& v1, con
     if (std::fabs(area) < 0.000001f || std::isinf(area) || std::isnan(area)) return;
 
     // Coverage, on the grid, the edges ordered by the grid's own area.
-    const int64_t gx[3] = {reference_snap(x0), reference_snap(x1), reference_snap(x2)};
-    const int64_t gy[3] = {reference_snap(y0), reference_snap(y1), reference_snap(y2)};
-    const __int128 grid_area =
-        __int128{gx[1] - gx[0]} * (gy[2] - gy[0]) - __int128{gy[1] - gy[0]} * (gx[2] - gx[0]);
+    const double gx[3] = {reference_snap(x0), reference_snap(x1), reference_snap(x2)};
+    const double gy[3] = {reference_snap(y0), reference_snap(y1), reference_snap(y2)};
+    const int grid_area = reference_cross_sign(gx[0], gy[0], gx[1], gy[1], gx[2], gy[2]);
     if (grid_area == 0) return;
     const int second = grid_area > 0 ? 1 : 2;
     const int third = grid_area > 0 ? 2 : 1;

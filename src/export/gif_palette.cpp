@@ -10,7 +10,11 @@
 namespace tav {
 namespace {
 
-constexpr int refinement_rounds = 6;
+// k-means rounds: up to max_rounds while the distinct colours times the rounds stay within
+// the budget, but at least min_rounds.
+constexpr std::size_t max_rounds = 40;
+constexpr std::size_t min_rounds = 6;
+constexpr std::size_t refinement_budget = std::size_t{1} << 22;
 constexpr std::size_t cache_entries = 1 << 16;
 constexpr uint32_t empty_entry = 0xFFFFFFFFu;
 constexpr std::size_t tile = 8;
@@ -94,27 +98,61 @@ int nearest_centre(std::span<const int> centres, int count, int r, int g, int b)
     return best;
 }
 
-// Moves each centre to the mean of the colours nearest to it; a centre nobody is nearest to
-// stays. Gives how many samples each centre took.
-std::vector<uint64_t> refine(std::span<const WeightedColour> counts, std::span<int> centres,
-                             int count) {
+struct Round {
+    std::vector<uint64_t> taken;  // how many samples each centre took
+    bool moved = false;
+};
+
+// Moves each centre to the mean of the colours nearest to it. A centre nobody is nearest to moves
+// onto one of the colours that lie farthest from theirs, weighted by how often they occur.
+Round refine(std::span<const WeightedColour> counts, std::span<int> centres, int count) {
     std::vector<uint64_t> sums(static_cast<std::size_t>(count) * 3);
-    std::vector<uint64_t> taken(static_cast<std::size_t>(count));
-    for (const WeightedColour& colour : counts) {
+    Round round{std::vector<uint64_t>(static_cast<std::size_t>(count))};
+    std::vector<uint64_t> errors(counts.size());
+    for (std::size_t n = 0; n < counts.size(); ++n) {
+        const WeightedColour& colour = counts[n];
         const int r = channel(colour.rgb, 0), g = channel(colour.rgb, 1),
                   b = channel(colour.rgb, 2);
         const auto i = static_cast<std::size_t>(nearest_centre(centres, count, r, g, b));
         sums[i * 3] += uint64_t{colour.count} * r;
         sums[i * 3 + 1] += uint64_t{colour.count} * g;
         sums[i * 3 + 2] += uint64_t{colour.count} * b;
-        taken[i] += colour.count;
+        round.taken[i] += colour.count;
+        int distance = 0;
+        for (std::size_t c = 0; c < 3; ++c) {
+            const int d = centres[i * 3 + c] - channel(colour.rgb, static_cast<int>(c));
+            distance += d * d;
+        }
+        errors[n] = uint64_t{colour.count} * static_cast<uint64_t>(distance);
     }
-    for (std::size_t i = 0; i < taken.size(); ++i) {
-        if (taken[i] == 0) continue;
+    std::vector<std::size_t> empty;
+    for (std::size_t i = 0; i < round.taken.size(); ++i) {
+        if (round.taken[i] == 0) {
+            empty.push_back(i);
+            continue;
+        }
+        for (std::size_t c = 0; c < 3; ++c) {
+            const auto mean =
+                static_cast<int>((sums[i * 3 + c] + round.taken[i] / 2) / round.taken[i]);
+            round.moved = round.moved || mean != centres[i * 3 + c];
+            centres[i * 3 + c] = mean;
+        }
+    }
+    if (empty.empty()) return round;
+    std::vector<std::size_t> farthest(counts.size());
+    for (std::size_t n = 0; n < farthest.size(); ++n)
+        farthest[n] = n;
+    const std::size_t reseeded = std::min(empty.size(), farthest.size());
+    std::partial_sort(farthest.begin(), farthest.begin() + static_cast<std::ptrdiff_t>(reseeded),
+                      farthest.end(), [&errors](std::size_t a, std::size_t b) {
+                          return errors[a] != errors[b] ? errors[a] > errors[b] : a < b;
+                      });
+    for (std::size_t k = 0; k < reseeded && errors[farthest[k]] > 0; ++k) {
         for (std::size_t c = 0; c < 3; ++c)
-            centres[i * 3 + c] = static_cast<int>((sums[i * 3 + c] + taken[i] / 2) / taken[i]);
+            centres[empty[k] * 3 + c] = channel(counts[farthest[k]].rgb, static_cast<int>(c));
+        round.moved = true;
     }
-    return taken;
+    return round;
 }
 
 }  // namespace
@@ -125,16 +163,18 @@ GifPalette learn_gif_palette(std::span<const uint8_t> rgba_samples) {
     std::copy(quant.palette.begin(), quant.palette.end(), centres.begin());
     const std::vector<WeightedColour> counts = colour_counts(rgba_samples);
 
-    std::vector<uint64_t> taken = refine(counts, centres, NeuQuant::colours);
+    // At most max_rounds rounds, fewer for many distinct colours, and none once nothing moves.
+    const std::size_t rounds = std::clamp<std::size_t>(
+        refinement_budget / std::max<std::size_t>(1, counts.size()), min_rounds, max_rounds);
+    Round round = refine(counts, centres, NeuQuant::colours);
     // The least used colour gives way to the transparent index.
-    const auto least =
-        static_cast<std::size_t>(std::min_element(taken.begin(), taken.end()) - taken.begin());
+    const auto least = static_cast<std::size_t>(
+        std::min_element(round.taken.begin(), round.taken.end()) - round.taken.begin());
     std::swap_ranges(centres.begin() + static_cast<std::ptrdiff_t>(least * 3),
                      centres.begin() + static_cast<std::ptrdiff_t>(least * 3 + 3),
                      centres.end() - 3);
-    for (int round = 1; round < refinement_rounds; ++round)
-        refine(counts, centres, gif_palette_colours);
-
+    for (std::size_t n = 1; n < rounds && round.moved; ++n)
+        round = refine(counts, centres, gif_palette_colours);
     GifPalette palette;
     for (std::size_t i = 0; i < std::size_t{gif_palette_colours} * 3; ++i)
         palette.rgb[i] = static_cast<uint8_t>(centres[i]);

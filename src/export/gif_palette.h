@@ -18,8 +18,10 @@ struct GifPalette {
 };
 
 // NeuQuant's colours (neuquant.h) learnt from the RGBA samples, then moved to the means of the
-// samples nearest to them (k-means) so that the squared error falls, and the least used one
-// dropped to free the transparent index. The same samples give the same palette.
+// samples nearest to them (k-means) so that the squared error falls, a colour no sample is
+// nearest to moving onto a sample far from its own; the least used one is dropped to free the
+// transparent index. Samples of at most 255 distinct colours are kept exactly. The same samples
+// give the same palette.
 GifPalette learn_gif_palette(std::span<const uint8_t> rgba_samples);
 
 // The nearest palette colour by squared distance (of equal ones the lowest index), with a small

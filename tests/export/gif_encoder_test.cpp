@@ -94,6 +94,32 @@ GifPalette grey_palette() {
     return palette;
 }
 
+// Samples of no more than 255 colours, most of them paper, keep every colour exactly, however
+// rare: a board's few inks are not blurred into their neighbours.
+TEST(GifEncoder, APaletteKeepsFewColoursExactly) {
+    for (const int colours : {2, 40, 255}) {
+        std::vector<uint8_t> samples;
+        uint32_t seed = 12345;
+        std::vector<std::array<uint8_t, 3>> inks;
+        for (int i = 0; i < colours; ++i) {
+            seed = seed * 1664525u + 1013904223u;
+            inks.push_back({uint8_t(seed >> 24), uint8_t(seed >> 16), uint8_t(seed >> 8)});
+            const int repeats = i == 0 ? 5000 : 1 + i % 3;
+            for (int n = 0; n < repeats; ++n)
+                samples.insert(samples.end(),
+                               {inks.back()[0], inks.back()[1], inks.back()[2], 255});
+        }
+        GifColourLookup lookup(learn_gif_palette(samples));
+        for (const auto& ink : inks) {
+            const uint8_t index = lookup.nearest(ink[0], ink[1], ink[2]);
+            EXPECT_EQ((std::array<int, 3>{lookup.channel(index, 0), lookup.channel(index, 1),
+                                          lookup.channel(index, 2)}),
+                      (std::array<int, 3>{ink[0], ink[1], ink[2]}))
+                << colours << " colours";
+        }
+    }
+}
+
 // Writes the frames through the merger onto a screen of the first frame's size.
 void write_merged(const fs::path& out, const GifPalette& palette, const std::vector<Frame>& frames,
                   uint16_t delay = 8) {

@@ -25,11 +25,13 @@
 #include "export/encode_video.h"
 #include "export/export_records.h"
 #include "export/frame_queue.h"
+#include "feed_encoder.h"
 
 namespace {
 
 using namespace tav;
 using bench::Clock;
+using bench::feed_encoder;
 using bench::seconds_since;
 namespace fs = std::filesystem;
 
@@ -59,28 +61,6 @@ void draw_frame(std::size_t n, uint32_t width, uint32_t height, Bytes& rgba) {
             p[3] = 255;
         }
     }
-}
-
-// Runs the encoder on a thread of its own and feeds it `count` frames, each drawn by
-// `draw(n, pixels)` into a buffer the encoder handed back (or a new one), as an export draws them.
-template <class DrawFrame>
-ExportOutcome feed_encoder(const fs::path& out, OutputKind kind, std::size_t count, uint32_t width,
-                           uint32_t height, DrawFrame&& draw) {
-    const float fps = frames_per_second(kind);
-    FrameQueue queue = make_frame_queue();
-    ExportOutcome outcome;
-    std::thread encoder([&, receiver = std::move(queue.receiver)]() mutable {
-        outcome = encode_video(std::move(receiver), out, kind, fps, static_cast<float>(count) / fps,
-                               std::nullopt);
-    });
-    for (std::size_t n = 0; n < count; ++n) {
-        FramePixels pixels = queue.sender.spare_pixels();
-        draw(n, pixels);
-        if (!queue.sender.send(Frame{std::move(pixels), width, height})) break;
-    }
-    queue.sender.send(Finish{});
-    encoder.join();
-    return outcome;
 }
 
 }  // namespace

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <utility>
 
+#include <fmt/core.h>
+
 #include "base/saturate.h"
 #include "base/try.h"
 
@@ -32,21 +34,62 @@ void append_palette_samples(std::span<const uint8_t> rgba, std::vector<uint8_t>&
     }
 }
 
+GifRect changed_rect(std::span<const uint8_t> before, std::span<const uint8_t> after,
+                     uint16_t width, uint16_t height) {
+    int left = width, right = -1, top = height, bottom = -1;
+    for (int y = 0; y < height; ++y) {
+        const std::size_t row = std::size_t(y) * width;
+        int x = 0;
+        while (x < width && before[row + x] == after[row + x])
+            ++x;
+        if (x == width) continue;
+        int last = width - 1;
+        while (before[row + last] == after[row + last])
+            --last;
+        left = std::min(left, x);
+        right = std::max(right, last);
+        top = std::min(top, y);
+        bottom = y;
+    }
+    if (bottom < 0) return {};
+    return {static_cast<uint16_t>(left), static_cast<uint16_t>(top),
+            static_cast<uint16_t>(right - left + 1), static_cast<uint16_t>(bottom - top + 1)};
+}
+
 uint16_t gif_frame_delay(float fps) {
     return saturate_cast<uint16_t>(std::round(100.0f / fps));
 }
 
-std::expected<void, std::string> GifFrameMerger::add(const NeuQuant& quant,
+std::expected<void, std::string> GifFrameMerger::add(GifColourLookup& lookup,
                                                      std::span<const uint8_t> rgba,
                                                      GifWriter& writer) {
-    indices_.resize(rgba.size() / 4);
-    map_to_palette(quant, rgba, indices_);
-    if (pending_ && indices_ == pending_indices_ && pending_delay_ < 65535 - delay_) {
+    const std::size_t pixels = std::size_t{width_} * height_;
+    if (rgba.size() / 4 < pixels) {
+        return std::unexpected(
+            fmt::format("The GIF encoder failed: a frame has {} pixels where the picture has {}.",
+                        rgba.size() / 4, pixels));
+    }
+    indices_.resize(pixels);
+    map_to_gif_palette(lookup, rgba.first(pixels * 4), width_, indices_);
+    const bool first = screen_.empty();
+    const GifRect changed =
+        first ? GifRect{0, 0, width_, height_} : changed_rect(screen_, indices_, width_, height_);
+    if (pending_ && changed.width == 0 && pending_delay_ < 65535 - delay_) {
         pending_delay_ = static_cast<uint16_t>(pending_delay_ + delay_);
         return {};
     }
-    if (pending_) TAV_TRY(writer.write_frame(pending_indices_, pending_delay_));
-    std::swap(pending_indices_, indices_);
+    if (pending_) TAV_TRY(writer.write_frame(pending_rect_, pending_indices_, pending_delay_));
+    pending_rect_ = changed.width == 0 ? GifRect{0, 0, 1, 1} : changed;
+    pending_indices_.clear();
+    for (std::size_t y = pending_rect_.top;
+         y < std::size_t{pending_rect_.top} + pending_rect_.height; ++y) {
+        const std::size_t row = y * width_ + pending_rect_.left;
+        for (std::size_t at = row; at < row + pending_rect_.width; ++at) {
+            const bool kept = !first && indices_[at] == screen_[at];
+            pending_indices_.push_back(kept ? gif_transparent_index : indices_[at]);
+        }
+    }
+    std::swap(screen_, indices_);
     pending_ = true;
     pending_delay_ = delay_;
     return {};
@@ -55,7 +98,7 @@ std::expected<void, std::string> GifFrameMerger::add(const NeuQuant& quant,
 std::expected<void, std::string> GifFrameMerger::flush(GifWriter& writer) {
     if (!pending_) return {};
     pending_ = false;
-    return writer.write_frame(pending_indices_, pending_delay_);
+    return writer.write_frame(pending_rect_, pending_indices_, pending_delay_);
 }
 
 }  // namespace tav

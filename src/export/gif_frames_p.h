@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "export/gif_palette.h"
 #include "export/gif_writer_p.h"
-#include "export/neuquant.h"
 
 namespace tav {
 
@@ -22,28 +22,42 @@ std::vector<std::size_t> palette_sample_frames(std::size_t count);
 // Appends every 7th pixel of an RGBA frame (0, 7, 14, ...) to the samples, as R, G, B, 255.
 void append_palette_samples(std::span<const uint8_t> rgba, std::vector<uint8_t>& samples);
 
+// The smallest rectangle holding every index that differs between two screens of width × height;
+// none (0 × 0) when they are equal.
+GifRect changed_rect(std::span<const uint8_t> before, std::span<const uint8_t> after,
+                     uint16_t width, uint16_t height);
+
 // Hundredths of a second per frame: 100 / fps rounded half away from zero, held to 0..65535
 // (8 at 12.5 fps).
 uint16_t gif_frame_delay(float fps);
 
-// Turns frames into GIF frames, one behind: a frame whose palette indices equal the one before
-// it only lengthens that one's delay, as long as the sum stays at most 65534. Its two index
-// buffers are reused from frame to frame.
+// Turns frames into GIF frames, one behind. Each frame is mapped to palette indices and only the
+// rectangle where they differ from the screen so far is written, its unchanged pixels
+// transparent, so that a hand drawing a stroke writes little more than the stroke. A frame that
+// changes nothing only lengthens the delay of the one before it, as long as the sum stays at most
+// 65534; past that it becomes a transparent pixel of its own. The first frame covers the screen.
+// Its buffers are reused from frame to frame.
 class GifFrameMerger {
   public:
-    explicit GifFrameMerger(uint16_t delay) : delay_(delay) {}
+    GifFrameMerger(uint16_t delay, uint16_t width, uint16_t height)
+        : delay_(delay), width_(width), height_(height) {}
 
-    // Maps the RGBA frame to palette indices and merges it or writes the frame before it.
-    std::expected<void, std::string> add(const NeuQuant& quant, std::span<const uint8_t> rgba,
+    // Maps the RGBA frame (at least width × height pixels) to palette indices and merges it or
+    // writes the frame before it.
+    std::expected<void, std::string> add(GifColourLookup& lookup, std::span<const uint8_t> rgba,
                                          GifWriter& writer);
     // Writes the last frame.
     std::expected<void, std::string> flush(GifWriter& writer);
 
   private:
     uint16_t delay_;
+    uint16_t width_;
+    uint16_t height_;
     bool pending_ = false;
     uint16_t pending_delay_ = 0;
-    std::vector<uint8_t> pending_indices_;
+    GifRect pending_rect_;
+    std::vector<uint8_t> pending_indices_;  // the pending frame's rectangle
+    std::vector<uint8_t> screen_;           // the whole screen once the pending frame shows
     std::vector<uint8_t> indices_;
 };
 

@@ -6,8 +6,8 @@
 #include "base/try.h"
 #include "export/frame_spool_p.h"
 #include "export/gif_frames_p.h"
+#include "export/gif_palette.h"
 #include "export/gif_writer_p.h"
-#include "export/neuquant.h"
 #include "export/video_sink_p.h"
 #include "platform/atomic_file.h"
 #include "platform/errno_text.h"
@@ -47,7 +47,7 @@ class GifSink final : public VideoSink {
             TAV_TRY(spool.read(index, pixels));
             append_palette_samples(pixels, samples);
         }
-        const NeuQuant quant = learn_palette(samples, gif_sample_factor);
+        const GifPalette palette = learn_gif_palette(samples);
         samples = {};
 
         std::expected<PendingFile, int> file = PendingFile::begin(out_);
@@ -55,11 +55,13 @@ class GifSink final : public VideoSink {
             return std::unexpected(fmt::format("Couldn't create the file {}: {}.", out_.string(),
                                                errno_text(file.error())));
         }
-        GifWriter writer = TAV_TRY(GifWriter::open(file->fd(), width_, height_, quant.palette));
-        GifFrameMerger merger(gif_frame_delay(fps_));
+        GifWriter writer = TAV_TRY(
+            GifWriter::open(file->fd(), width_, height_, palette.rgb, gif_transparent_index));
+        GifColourLookup lookup(palette);
+        GifFrameMerger merger(gif_frame_delay(fps_), width_, height_);
         for (std::size_t index = 0; index < count; ++index) {
             TAV_TRY(spool.read(index, pixels));
-            TAV_TRY(merger.add(quant, pixels, writer));
+            TAV_TRY(merger.add(lookup, pixels, writer));
         }
         TAV_TRY(merger.flush(writer));
         TAV_TRY(writer.close());

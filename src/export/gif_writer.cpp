@@ -58,12 +58,14 @@ std::string gif_error(const GifOutput& out, int code) {
 
 }  // namespace
 
-GifWriter::GifWriter(std::unique_ptr<GifOutput> output) : output_(std::move(output)) {}
+GifWriter::GifWriter(std::unique_ptr<GifOutput> output, int transparent)
+    : output_(std::move(output)), transparent_(transparent) {}
 GifWriter::GifWriter(GifWriter&&) noexcept = default;
 GifWriter::~GifWriter() = default;
 
 std::expected<GifWriter, std::string> GifWriter::open(int fd, uint16_t width, uint16_t height,
-                                                      std::span<const uint8_t, 768> palette) {
+                                                      std::span<const uint8_t, 768> palette,
+                                                      int transparent) {
     auto output = std::make_unique<GifOutput>();
     output->fd = fd;
     output->pending.reserve(gather_bytes + 256);
@@ -92,37 +94,50 @@ std::expected<GifWriter, std::string> GifWriter::open(int fd, uint16_t width, ui
         EGifPutExtensionTrailer(gif) == GIF_ERROR) {
         return std::unexpected(gif_error(*output, gif->Error));
     }
-    return GifWriter(std::move(output));
+    return GifWriter(std::move(output), transparent < 0 ? NO_TRANSPARENT_COLOR : transparent);
 }
 
 std::expected<void, std::string> GifWriter::write_frame(std::span<const uint8_t> indices,
                                                         uint16_t delay) {
+    const GifFileType* gif = output_->gif;
+    return write_frame(
+        {0, 0, static_cast<uint16_t>(gif->SWidth), static_cast<uint16_t>(gif->SHeight)}, indices,
+        delay);
+}
+
+std::expected<void, std::string> GifWriter::write_frame(GifRect rect,
+                                                        std::span<const uint8_t> indices,
+                                                        uint16_t delay) {
     GifOutput& out = *output_;
     GifFileType* gif = out.gif;
-    const std::size_t pixels =
-        std::size_t{static_cast<uint16_t>(gif->SWidth)} * static_cast<uint16_t>(gif->SHeight);
+    const std::size_t pixels = std::size_t{rect.width} * rect.height;
     if (indices.size() < pixels) {
         return std::unexpected(
             fmt::format("The GIF encoder failed: a frame has {} pixels where the picture has {}.",
                         indices.size(), pixels));
     }
+    if (rect.left + rect.width > gif->SWidth || rect.top + rect.height > gif->SHeight) {
+        return std::unexpected(
+            fmt::format("The GIF encoder failed: a frame of {} × {} at {}, {} passes the screen.",
+                        rect.width, rect.height, rect.left, rect.top));
+    }
     GraphicsControlBlock control{};
     control.DisposalMode = DISPOSE_DO_NOT;
     control.UserInputFlag = false;
     control.DelayTime = delay;
-    control.TransparentColor = NO_TRANSPARENT_COLOR;
+    control.TransparentColor = transparent_;
     GifByteType extension[4];
     EGifGCBToExtension(&control, extension);
     if (EGifPutExtension(gif, GRAPHICS_EXT_FUNC_CODE, sizeof extension, extension) == GIF_ERROR ||
-        EGifPutImageDesc(gif, 0, 0, gif->SWidth, gif->SHeight, false, nullptr) == GIF_ERROR) {
+        EGifPutImageDesc(gif, rect.left, rect.top, rect.width, rect.height, false, nullptr) ==
+            GIF_ERROR) {
         return std::unexpected(gif_error(out, gif->Error));
     }
     // Row by row, as a whole screen's count may pass giflib's int. giflib reads the rows
     // without changing them.
-    const auto width = static_cast<uint16_t>(gif->SWidth);
-    for (std::size_t at = 0; width > 0 && at < pixels; at += width) {
+    for (std::size_t at = 0; rect.width > 0 && at < pixels; at += rect.width) {
         auto* row = const_cast<GifPixelType*>(indices.data() + at);
-        if (EGifPutLine(gif, row, width) == GIF_ERROR) {
+        if (EGifPutLine(gif, row, rect.width) == GIF_ERROR) {
             return std::unexpected(gif_error(out, gif->Error));
         }
     }

@@ -9,8 +9,8 @@
 #include <gtest/gtest.h>
 
 #include "export/gif_frames_p.h"
+#include "export/gif_palette.h"
 #include "export/gif_writer_p.h"
-#include "export/neuquant.h"
 #include "platform/descriptors.h"
 #include "tests/export/encoder_run.h"
 #include "tests/export/gif_read.h"
@@ -53,14 +53,16 @@ TEST(GifEncoder, PaletteFramesAndDelays) {
     EXPECT_EQ(picked, (std::vector<uint8_t>{1, 2, 3, 255, 4, 5, 6, 255}));
 }
 
-// A still board becomes one GIF frame whose delay is the sum of the still frames', up to 65534.
+// A still board becomes one GIF frame whose delay is the sum of the still frames', up to 65534;
+// the rest of it then is a single transparent pixel.
 TEST(GifEncoder, IdenticalFramesMergeIntoOneLongFrame) {
     TempDir tmp;
     const fs::path out = tmp.path() / "talk.gif";
     const struct {
         std::size_t frames;
         std::vector<uint16_t> delays;
-    } cases[] = {{1, {8}}, {50, {400}}, {9000, {65528, 6472}}};
+        std::vector<int> widths;
+    } cases[] = {{1, {8}, {2}}, {50, {400}, {2}}, {9000, {65528, 6472}, {2, 1}}};
     for (const auto& c : cases) {
         std::vector<FrameMessage> messages(c.frames, solid_frame(2, 2, 200, 30, 30));
         messages.emplace_back(Finish{});
@@ -69,53 +71,161 @@ TEST(GifEncoder, IdenticalFramesMergeIntoOneLongFrame) {
         EXPECT_EQ(gif.width, 2);
         EXPECT_EQ(gif.colours, 256);
         std::vector<uint16_t> delays;
+        std::vector<int> widths;
         for (const auto& frame : gif.frames) {
             delays.push_back(frame.delay);
+            widths.push_back(frame.width);
             EXPECT_EQ(frame.disposal, DISPOSE_DO_NOT);
         }
         EXPECT_EQ(delays, c.delays) << c.frames;
+        EXPECT_EQ(widths, c.widths) << c.frames;
+        EXPECT_EQ(gif.frames.back().indices[0] == gif_transparent_index, c.frames == 9000);
     }
+}
+
+// A palette of greys 0, 8, 16, ... up to 248, then white.
+GifPalette grey_palette() {
+    GifPalette palette;
+    for (int i = 0; i < gif_palette_colours; ++i) {
+        const auto v = static_cast<uint8_t>(std::min(i * 8, 255));
+        palette.rgb[std::size_t(i) * 3] = palette.rgb[std::size_t(i) * 3 + 1] =
+            palette.rgb[std::size_t(i) * 3 + 2] = v;
+    }
+    return palette;
+}
+
+// Samples of no more than 255 colours, most of them paper, keep every colour exactly, however
+// rare: a board's few inks are not blurred into their neighbours.
+TEST(GifEncoder, APaletteKeepsFewColoursExactly) {
+    for (const int colours : {2, 40, 255}) {
+        std::vector<uint8_t> samples;
+        uint32_t seed = 12345;
+        std::vector<std::array<uint8_t, 3>> inks;
+        for (int i = 0; i < colours; ++i) {
+            seed = seed * 1664525u + 1013904223u;
+            inks.push_back({uint8_t(seed >> 24), uint8_t(seed >> 16), uint8_t(seed >> 8)});
+            const int repeats = i == 0 ? 5000 : 1 + i % 3;
+            for (int n = 0; n < repeats; ++n)
+                samples.insert(samples.end(),
+                               {inks.back()[0], inks.back()[1], inks.back()[2], 255});
+        }
+        GifColourLookup lookup(learn_gif_palette(samples));
+        for (const auto& ink : inks) {
+            const uint8_t index = lookup.nearest(ink[0], ink[1], ink[2]);
+            EXPECT_EQ((std::array<int, 3>{lookup.channel(index, 0), lookup.channel(index, 1),
+                                          lookup.channel(index, 2)}),
+                      (std::array<int, 3>{ink[0], ink[1], ink[2]}))
+                << colours << " colours";
+        }
+    }
+}
+
+// Writes the frames through the merger onto a screen of the first frame's size.
+void write_merged(const fs::path& out, const GifPalette& palette, const std::vector<Frame>& frames,
+                  uint16_t delay = 8) {
+    const UniqueFd fd(::open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600));
+    const auto width = uint16_t(frames[0].width), height = uint16_t(frames[0].height);
+    auto writer = GifWriter::open(fd.get(), width, height, palette.rgb, gif_transparent_index);
+    ASSERT_TRUE(writer.has_value()) << writer.error();
+    GifColourLookup lookup(palette);
+    GifFrameMerger merger(delay, width, height);
+    for (const Frame& frame : frames)
+        ASSERT_TRUE(merger.add(lookup, frame.pixels, *writer).has_value());
+    ASSERT_TRUE(merger.flush(*writer).has_value());
+    ASSERT_TRUE(writer->close().has_value());
 }
 
 // Frames are compared by their palette indices: two colours that map to one index are the same
 // frame.
 TEST(GifEncoder, FramesMergeByPaletteIndicesNotColours) {
-    std::vector<uint8_t> ramp;
-    for (int v = 0; v < 256; ++v)
-        ramp.insert(ramp.end(), {uint8_t(v), uint8_t(v), uint8_t(v), 255});
-    const NeuQuant quant = learn_palette(ramp, 10);
-    std::array<uint8_t, 3> a{};
-    std::array<uint8_t, 3> b{};
-    bool found = false;
-    for (int r = 0; r < 255 && !found; ++r) {
-        a = {uint8_t(r), 40, 90};
-        b = {uint8_t(r + 1), 40, 90};
-        found = nearest_index(quant, a[0], a[1], a[2]) == nearest_index(quant, b[0], b[1], b[2]);
-    }
-    ASSERT_TRUE(found);
-    const std::array<uint8_t, 3> c = {255, 255, 255};
-    ASSERT_NE(nearest_index(quant, a[0], a[1], a[2]), nearest_index(quant, c[0], c[1], c[2]));
-
+    const GifPalette palette = grey_palette();
     TempDir tmp;
     const fs::path out = tmp.path() / "merged.gif";
-    {
-        const UniqueFd fd(::open(out.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600));
-        auto writer = GifWriter::open(fd.get(), 3, 1, quant.palette);
-        ASSERT_TRUE(writer.has_value()) << writer.error();
-        GifFrameMerger merger(8);
-        for (const auto& colour : {a, b, c, c}) {
-            const Frame frame = solid_frame(3, 1, colour[0], colour[1], colour[2]);
-            ASSERT_TRUE(merger.add(quant, frame.pixels, *writer).has_value());
-        }
-        ASSERT_TRUE(merger.flush(*writer).has_value());
-        ASSERT_TRUE(writer->close().has_value());
-    }
+    write_merged(out, palette,
+                 {solid_frame(3, 1, 97, 97, 97), solid_frame(3, 1, 98, 97, 97),
+                  solid_frame(3, 1, 255, 255, 255), solid_frame(3, 1, 255, 255, 255)});
     const test::GifRead gif = test::read_gif(out);
     ASSERT_EQ(gif.frames.size(), 2u);
     EXPECT_EQ(gif.frames[0].delay, 16);
     EXPECT_EQ(gif.frames[1].delay, 16);
-    EXPECT_EQ(gif.frames[0].indices,
-              std::vector<uint8_t>(3, nearest_index(quant, a[0], a[1], a[2])));
+    EXPECT_EQ(gif.frames[0].indices, std::vector<uint8_t>(3, 96 / 8));
+}
+
+// Each frame after the first writes only the rectangle where its indices changed, unchanged
+// pixels inside it transparent; the screens the GIF shows are the frames' own indices.
+TEST(GifEncoder, FramesWriteOnlyTheRectangleThatChanged) {
+    const GifPalette palette = grey_palette();
+    GifColourLookup lookup(palette);
+    const auto paint = [](Frame frame, std::initializer_list<std::array<uint32_t, 2>> points) {
+        for (const auto& [x, y] : points) {
+            uint8_t* p = &frame.pixels[(std::size_t(y) * frame.width + x) * 4];
+            p[0] = p[1] = p[2] = 0;
+        }
+        return frame;
+    };
+    const Frame paper = solid_frame(20, 12, 248, 248, 248);
+    const struct {
+        const char* name;
+        Frame next;
+        GifRect place;  // of the second frame; no second frame when its width is 0
+        std::size_t transparent;
+    } cases[] = {
+        {"unchanged", paper, {}, 0},
+        {"a corner", paint(paper, {{18, 10}, {19, 10}, {19, 11}}), {18, 10, 2, 2}, 1},
+        {"two far points", paint(paper, {{1, 2}, {16, 9}}), {1, 2, 16, 8}, 16 * 8 - 2},
+        {"everything", solid_frame(20, 12, 0, 0, 0), {0, 0, 20, 12}, 0},
+    };
+    TempDir tmp;
+    for (const auto& c : cases) {
+        const fs::path out = tmp.path() / "corner.gif";
+        const std::vector<Frame> frames = {paper, c.next};
+        write_merged(out, palette, frames);
+        const test::GifRead gif = test::read_gif(out);
+        ASSERT_EQ(gif.frames.size(), c.place.width == 0 ? 1u : 2u) << c.name;
+        EXPECT_EQ(gif.frames[0].width, 20) << c.name;
+        EXPECT_EQ(gif.frames[0].height, 12) << c.name;
+        const std::vector<std::vector<uint8_t>> screens = test::gif_screens(gif);
+        for (std::size_t n = 0; n < screens.size(); ++n) {
+            std::vector<uint8_t> expected(20 * 12);
+            map_to_gif_palette(lookup, frames[n].pixels, 20, expected);
+            EXPECT_EQ(screens[n], expected) << c.name << ", frame " << n;
+        }
+        if (gif.frames.size() < 2) continue;
+        const test::GifFrameRead& second = gif.frames[1];
+        EXPECT_EQ(second.left, c.place.left) << c.name;
+        EXPECT_EQ(second.top, c.place.top) << c.name;
+        EXPECT_EQ(second.width, c.place.width) << c.name;
+        EXPECT_EQ(second.height, c.place.height) << c.name;
+        EXPECT_EQ(second.transparent, gif_transparent_index) << c.name;
+        EXPECT_EQ(std::size_t(std::ranges::count(second.indices, gif_transparent_index)),
+                  c.transparent)
+            << c.name;
+    }
+}
+
+// Flat greys between two palette colours: a mix of the two where its mean comes closer, the
+// nearest colour alone where mixing costs more than it brings.
+TEST(GifEncoder, TilesAreDitheredOnlyWhereThatLowersTheError) {
+    GifColourLookup lookup(grey_palette());
+    const struct {
+        uint8_t grey;
+        bool mixed;
+    } cases[] = {{16, false}, {17, false}, {18, false}, {19, true},
+                 {20, true},  {21, true},  {23, false}};
+    for (const auto& c : cases) {
+        const Frame frame = solid_frame(16, 16, c.grey, c.grey, c.grey);
+        std::vector<uint8_t> indices(16 * 16);
+        map_to_gif_palette(lookup, frame.pixels, 16, indices);
+        double sum = 0;
+        for (const uint8_t index : indices)
+            sum += lookup.channel(index, 0);
+        const double mean = sum / static_cast<double>(indices.size());
+        const bool mixed = std::ranges::count(indices, indices[0]) != std::ssize(indices);
+        EXPECT_EQ(mixed, c.mixed) << int(c.grey);
+        if (c.mixed) {
+            EXPECT_NEAR(mean, c.grey, 1.0) << int(c.grey);
+        }
+    }
 }
 
 // Frames with moving and repeated content.
@@ -138,8 +248,8 @@ std::vector<Frame> moving_frames(std::size_t count, uint32_t width, uint32_t hei
     return frames;
 }
 
-// The whole GIF the obvious way, every frame in memory: the palette from every step-th frame's
-// every 7th pixel, each frame mapped, equal neighbours merged.
+// The whole GIF with every frame in memory: the palette from every step-th frame's every 7th
+// pixel, the frames through the merger.
 std::string in_memory_gif(const std::vector<Frame>& frames, float fps, const fs::path& out) {
     const std::size_t step = std::max<std::size_t>(1, frames.size() / 24);
     std::vector<uint8_t> samples;
@@ -149,32 +259,8 @@ std::string in_memory_gif(const std::vector<Frame>& frames, float fps, const fs:
             samples.insert(samples.end(), {px[0], px[1], px[2], 255});
         }
     }
-    const NeuQuant quant = learn_palette(samples, 10);
-    std::vector<std::vector<uint8_t>> indices;
-    for (const Frame& frame : frames) {
-        indices.emplace_back(frame.pixels.size() / 4);
-        map_to_palette(quant, frame.pixels, indices.back());
-    }
-    const auto delay = static_cast<uint16_t>(std::lround(100.0f / fps));
-    {
-        const UniqueFd fd(::open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600));
-        auto writer = GifWriter::open(fd.get(), uint16_t(frames[0].width),
-                                      uint16_t(frames[0].height), quant.palette);
-        EXPECT_TRUE(writer.has_value());
-        std::size_t first = 0;
-        while (first < indices.size()) {
-            uint32_t total = delay;
-            std::size_t next = first + 1;
-            while (next < indices.size() && indices[next] == indices[first] &&
-                   total < 65535u - delay) {
-                total += delay;
-                ++next;
-            }
-            EXPECT_TRUE(writer->write_frame(indices[first], uint16_t(total)).has_value());
-            first = next;
-        }
-        EXPECT_TRUE(writer->close().has_value());
-    }
+    write_merged(out, learn_gif_palette(samples), frames,
+                 static_cast<uint16_t>(std::lround(100.0f / fps)));
     return test::read_file(out);
 }
 

@@ -280,8 +280,8 @@ TEST(RenderVideo, AnEmptyBoardHeldTwoSecondsAsFramesAndAsAGif) {
     EXPECT_EQ(read.height, 360);
 }
 
-// The same project exported twice as pictures: the same files, byte for byte, whichever of the
-// drawers drew which frame.
+// The same project exported twice as pictures, and twice as a GIF: the same files, byte for byte,
+// whichever of the drawers drew which frame.
 TEST(RenderVideo, TwoExportsOfOneProjectWriteTheSameFiles) {
     RunWorld world;
     const Project project = zooming_words();
@@ -298,6 +298,15 @@ TEST(RenderVideo, TwoExportsOfOneProjectWriteTheSameFiles) {
     ASSERT_EQ(runs[1].size(), runs[0].size());
     for (std::size_t u = 0; u < runs[0].size(); ++u)
         EXPECT_TRUE(runs[0][u] == runs[1][u]) << "frame " << u + 1;
+
+    std::vector<std::string> gifs;
+    for (const char* name : {"first.gif", "second.gif"}) {
+        ExportProgress progress;
+        const fs::path gif = world.root() / name;
+        ASSERT_EQ(render_video(project, gif, 360, Shape::Wide, progress), export_saved(gif));
+        gifs.push_back(test::read_file(gif));
+    }
+    EXPECT_TRUE(gifs[0] == gifs[1]);
 }
 
 // An ffmpeg that answers the probe but gives up after the first frames: the next send fails, the

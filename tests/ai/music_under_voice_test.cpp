@@ -47,8 +47,8 @@ std::optional<Measure> measure(const fs::path& file, float from, float secs) {
     return Measure{*integrated, std::stof(peak[1])};
 }
 
-// A project of one drawing whose computer-voice clip starts at 8 s, under the composer's music:
-// music alone, then the voice, then music alone to the end.
+// A project of one drawing whose computer-voice clip (about -20.7 LUFS) starts at 8 s, under the
+// composer's Calm music (-14.1 LUFS): music alone, then the voice, then music alone to the end.
 class MusicUnderVoice : public ::testing::Test {
   protected:
     MusicUnderVoice() {
@@ -58,7 +58,7 @@ class MusicUnderVoice : public ::testing::Test {
             "A leaf turns sunlight, water and air into food. The roots drink water from the "
             "ground and carry it up the stem to every leaf.",
             voice));
-        EXPECT_TRUE(write_pcm_wav(music, compose_music(music_mood("Upbeat"), 30.0f)));
+        EXPECT_TRUE(write_pcm_wav(music, compose_music(music_mood("Calm"), 30.0f)));
         project.zoom_out_at_end = false;
         project.music = music.string();
         Element item;

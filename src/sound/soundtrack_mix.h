@@ -63,7 +63,8 @@ SoundtrackLookup look_up_soundtrack(const Project& project);
 // None when there is nothing to mix or the mix failed (the caller goes without sound); ffmpeg's
 // own errors go to standard error. A mix fails when ffmpeg exits with an error, leaves an empty
 // file, or runs past `time_limit`, when its process group is killed; by default that is the
-// soundtrack's length plus two minutes, as ffmpeg mixes many times faster than real time.
+// soundtrack's length plus two minutes, as ffmpeg mixes many times faster than real time. The
+// run that measures the loudness first has the same limit; past it the music goes unmeasured.
 //
 // ffmpeg writes to a temporary file that is renamed into place only when it succeeds and is
 // deleted otherwise, so whatever has the mix's name is whole: a failed mix is tried again next

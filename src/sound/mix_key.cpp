@@ -144,7 +144,8 @@ std::string mix_key(const MixSources& sources, std::optional<std::span<const Tim
         sources.music ? "Some(" + quoted_text(*sources.music) + ")" : std::string("None");
     const std::string clips =
         list_text(std::span<const VoiceClip>(sources.clips), [](const VoiceClip& clip) {
-            return pair_text(shortest_float_text(clip.start), quoted_text(clip.path));
+            return fmt::format("({}, {}, {})", shortest_float_text(clip.start),
+                               shortest_float_text(clip.secs), quoted_text(clip.path));
         });
     const std::string cue_list = cues
                                      ? list_text(*cues,
@@ -153,7 +154,7 @@ std::string mix_key(const MixSources& sources, std::optional<std::span<const Tim
                                                                       sound_cue_text(cue.cue));
                                                  })
                                      : std::string();
-    return fmt::format("v3|{}|{}|{}|{}|{}|{}", two_decimals(sources.length), music,
+    return fmt::format("v4|{}|{}|{}|{}|{}|{}", two_decimals(sources.length), music,
                        two_decimals(sources.music_volume), clips, cue_list,
                        two_decimals(sources.sfx_volume));
 }

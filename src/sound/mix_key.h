@@ -13,13 +13,14 @@
 namespace tav {
 
 // The soundtrack cache's key: a text of everything that goes into a mix, whose hash names the
-// mix file. Its form is fixed (a changed form would orphan every cached mix):
+// mix file. Its form changes only with how a mix is made (a changed form orphans every cached mix;
+// from v4 on the music is matched in loudness to the voice and ducked under each clip):
 //
-//     v3|D|MUSIC|MUSIC_VOLUME|CLIPS|CUES|SFX_VOLUME
+//     v4|D|MUSIC|MUSIC_VOLUME|CLIPS|CUES|SFX_VOLUME
 //
 // D and the volumes with two decimals; MUSIC "None" or "Some(" + the quoted path + ")"; CLIPS
-// "[" + "(START, PATH)" joined by ", " + "]"; CUES empty without effects, else "[" + "(TIME, CUE)"
-// joined by ", " + "]", a cue reading "Scribble { len: L, kind: K }", "Whoosh { len: L,
+// "[" + "(START, SECS, PATH)" joined by ", " + "]"; CUES empty without effects, else "[" + "(TIME,
+// CUE)" joined by ", " + "]", a cue reading "Scribble { len: L, kind: K }", "Whoosh { len: L,
 // strength: S }", "Pop" or "Clicks { len: L, count: N }". Numbers in the lists are shortest
 // floats, texts quoted (see below).
 std::string mix_key(const MixSources& sources, std::optional<std::span<const TimedCue>> cues);

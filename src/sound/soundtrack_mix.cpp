@@ -15,6 +15,7 @@
 #include "platform/file_io.h"
 #include "platform/folders.h"
 #include "platform/process.h"
+#include "sound/loudness.h"
 #include "sound/mix_cache.h"
 #include "sound/mix_key.h"
 #include "sound/sound_effects.h"
@@ -92,16 +93,16 @@ std::chrono::milliseconds mix_time_limit(float length) {
     return mix_time_over_length + std::chrono::seconds(saturate_cast<uint32_t>(length));
 }
 
-// Runs ffmpeg into a temporary file beside `target` and renames it into place when it succeeds.
-// A run past the time limit has its process group killed.
-bool run_mix(const MixSources& sources, const fs::path& target,
-             std::chrono::milliseconds time_limit) {
+// Measures the music's level, then runs ffmpeg into a temporary file beside `target` and renames
+// it into place when it succeeds. A run past the time limit has its process group killed.
+bool run_mix(MixSources sources, const fs::path& target, std::chrono::milliseconds time_limit) {
     std::expected<PendingFile, int> pending = PendingFile::begin(target, 0600);
     if (!pending) return false;
     // The mix is dated from before ffmpeg reads its inputs, so that a clip recorded again while
     // it runs is newer than the mix (is_current_mix).
     const std::optional<timespec> started = written_at(pending->temp_path());
     if (!started) return false;
+    if (sources.music) sources.music_level = measure_music_level(sources, time_limit);
     std::vector<std::string> args = mix_arguments(sources, pending->temp_path());
     args.insert(args.begin(), "ffmpeg");
     const std::expected<ProcessResult, std::string> run =
@@ -118,6 +119,16 @@ bool run_mix(const MixSources& sources, const fs::path& target,
 
 }  // namespace
 
+MusicLevel measure_music_level(const MixSources& sources, std::chrono::milliseconds time_limit) {
+    std::vector<std::string> args = loudness_arguments(sources);
+    args.insert(args.begin(), "ffmpeg");
+    const std::expected<ProcessResult, std::string> run =
+        run_process({.args = std::move(args), .timeout = time_limit});
+    if (!run || run->exit_code != 0) return music_level({}, {}, sources.music_volume);
+    return music_level(integrated_loudness(run->output, "music"),
+                       integrated_loudness(run->output, "voices"), sources.music_volume);
+}
+
 std::vector<VoiceClip> voice_clips(std::span<const NarrationTiming> schedule,
                                    const Project& project) {
     std::vector<VoiceClip> clips;
@@ -125,7 +136,7 @@ std::vector<VoiceClip> voice_clips(std::span<const NarrationTiming> schedule,
         if (entry.item >= project.elements.size()) continue;
         const std::optional<Narration>& narration = project.elements[entry.item].narration;
         if (!narration || !narration->audio || !is_input_file(*narration->audio)) continue;
-        clips.push_back({entry.start, *narration->audio});
+        clips.push_back({entry.start, entry.secs, *narration->audio});
     }
     return clips;
 }

@@ -17,7 +17,7 @@ namespace tav {
 
 // The clips of the schedule whose item has a narration with an audio path that names a regular
 // file (links followed), in schedule order; a clip that is missing, a folder, a FIFO or a device
-// is left out. Their lengths are not needed: the mix cuts every branch to the soundtrack's length.
+// is left out. Each keeps its length in the schedule, which says where the music is ducked.
 std::vector<VoiceClip> voice_clips(std::span<const NarrationTiming> schedule,
                                    const Project& project);
 
@@ -32,6 +32,11 @@ struct SoundtrackPlan {
 // the voice clips; the effects when they are on, turned up and the project has an item. None
 // when there is nothing to mix. Touches no file but to test the inputs.
 std::optional<SoundtrackPlan> plan_soundtrack(const Project& project);
+
+// The music's level in a mix of the sources, from its loudness and the voices' as one ffmpeg run
+// measures them (loudness_arguments) within the time limit; without a measure (ffmpeg failed, or
+// silence) the music keeps its own level times the volume. The sources need music.
+MusicLevel measure_music_level(const MixSources& sources, std::chrono::milliseconds time_limit);
 
 // What the mix cache holds for a project's soundtrack, found without running ffmpeg.
 enum class SoundtrackState : uint8_t {
@@ -52,11 +57,14 @@ SoundtrackLookup look_up_soundtrack(const Project& project);
 // The project's whole soundtrack as one WAV file (44.1 kHz stereo) from one ffmpeg run, kept in
 // mix_cache_dir under the hash of its key, so an unchanged project costs a key and a file check.
 // A cached mix counts only when it was made after each clip and the music last changed: one
-// recorded again under its old name is mixed again.
+// recorded again under its old name is mixed again. Before a new mix with music, ffmpeg measures
+// the music's loudness and the voices' (loudness_arguments), and the music is set to match them
+// (music_level).
 // None when there is nothing to mix or the mix failed (the caller goes without sound); ffmpeg's
 // own errors go to standard error. A mix fails when ffmpeg exits with an error, leaves an empty
 // file, or runs past `time_limit`, when its process group is killed; by default that is the
-// soundtrack's length plus two minutes, as ffmpeg mixes many times faster than real time.
+// soundtrack's length plus two minutes, as ffmpeg mixes many times faster than real time. The
+// run that measures the loudness first has the same limit; past it the music goes unmeasured.
 //
 // ffmpeg writes to a temporary file that is renamed into place only when it succeeds and is
 // deleted otherwise, so whatever has the mix's name is whole: a failed mix is tried again next

@@ -97,21 +97,21 @@ TEST(MixKey, CueTexts) {
 TEST(MixKey, WholeKeys) {
     const MixSources voices_and_music{
         .length = 30.5f,
-        .clips = {{1.0f, "/p/a.wav"}, {5.25f, "/p/b \"x\".wav"}},
+        .clips = {{1.0f, 3.5f, "/p/a.wav"}, {5.25f, 2.0f, "/p/b \"x\".wav"}},
         .music = "/p/music.mp3",
         .music_volume = 0.6f,
         .effects = "/ignored/sfx.wav",
         .sfx_volume = 0.5f,
     };
     EXPECT_EQ(mix_key(voices_and_music, std::nullopt),
-              R"(v3|30.50|Some("/p/music.mp3")|0.60|[(1.0, "/p/a.wav"), )"
-              R"((5.25, "/p/b \"x\".wav")]||0.50)");
+              R"(v4|30.50|Some("/p/music.mp3")|0.60|[(1.0, 3.5, "/p/a.wav"), )"
+              R"((5.25, 2.0, "/p/b \"x\".wav")]||0.50)");
 
     const std::vector<TimedCue> cues = {{0.08f, Scribble{0.84f, 1}}, {2.0f, Pop{}}};
     const MixSources effects_only{.length = 3.0f, .music_volume = 0.6f, .sfx_volume = 1.0f};
     EXPECT_EQ(mix_key(effects_only, cues),
-              "v3|3.00|None|0.60|[]|[(0.08, Scribble { len: 0.84, kind: 1 }), (2.0, Pop)]|1.00");
-    EXPECT_EQ(mix_key(effects_only, std::vector<TimedCue>{}), "v3|3.00|None|0.60|[]|[]|1.00");
+              "v4|3.00|None|0.60|[]|[(0.08, Scribble { len: 0.84, kind: 1 }), (2.0, Pop)]|1.00");
+    EXPECT_EQ(mix_key(effects_only, std::vector<TimedCue>{}), "v4|3.00|None|0.60|[]|[]|1.00");
 }
 
 // Volumes enter the key with two decimals: a change below that keeps the mix.

@@ -20,6 +20,7 @@
 #include "platform/time_limit.h"
 #include "sound/mix_cache.h"
 #include "sound/mix_key.h"
+#include "sound/music_level.h"
 #include "sound/sound_effects.h"
 
 namespace tav {
@@ -70,18 +71,21 @@ class SoundtrackMixTest : public ::testing::Test {
         mkfifo((media / "fifo").c_str(), 0600);
     }
 
-    // The calls so far, each its argument list.
-    std::vector<std::vector<std::string>> calls() const {
+    // The calls so far, each its argument list: the mixes, or with `measuring` the runs that
+    // measure loudness before a mix with music (they write to /dev/null).
+    std::vector<std::vector<std::string>> calls(bool measuring = false) const {
         std::vector<std::vector<std::string>> all(1);
         std::istringstream in(test::read_file(bin / "calls"));
         for (std::string line; std::getline(in, line);) {
             if (line == "--") {
+                if ((all.back().back() == "/dev/null") != measuring) all.back().clear();
                 all.emplace_back();
             } else {
                 all.back().push_back(line);
             }
         }
         all.pop_back();
+        std::erase_if(all, [](const auto& call) { return call.empty(); });
         return all;
     }
 
@@ -165,8 +169,8 @@ TEST_F(SoundtrackMixTest, ExampleKey) {
     project.music = (media / "gone.ogg").string();  // a missing file counts as no music
     const std::optional<SoundtrackPlan> plan = plan_soundtrack(project);
     ASSERT_TRUE(plan);
-    EXPECT_EQ(plan->key, "v3|3.00|None|0.60|[]|[(0.08, Scribble { len: 0.84, kind: 0 })]|0.50");
-    EXPECT_EQ(mix_file_path(mix_hash(plan->key)).filename(), "mix-8fe9f2d29cac6fd0.wav");
+    EXPECT_EQ(plan->key, "v4|3.00|None|0.60|[]|[(0.08, Scribble { len: 0.84, kind: 0 })]|0.50");
+    EXPECT_EQ(mix_file_path(mix_hash(plan->key)).filename(), "mix-e73d74d668b7c607.wav");
 }
 
 // Only clips that are regular files are mixed (links followed): one that is missing, a FIFO, a
@@ -184,8 +188,8 @@ TEST_F(SoundtrackMixTest, VoiceClips) {
     const std::vector<NarrationTiming> schedule = {
         {0, 1.0f, 1.0f}, {1, 2.5f, 1.0f}, {2, 4.0f, 1.0f}, {3, 5.0f, 1.0f},
         {4, 6.0f, 1.0f}, {5, 7.0f, 1.0f}, {6, 8.0f, 1.0f}, {9, 9.0f, 1.0f}};
-    const std::vector<VoiceClip> expected = {{1.0f, (media / "one.wav").string()},
-                                             {7.0f, (media / "link.wav").string()}};
+    const std::vector<VoiceClip> expected = {{1.0f, 1.0f, (media / "one.wav").string()},
+                                             {7.0f, 1.0f, (media / "link.wav").string()}};
     EXPECT_EQ(voice_clips(schedule, project), expected);
 }
 
@@ -206,13 +210,20 @@ TEST_F(SoundtrackMixTest, RepeatMixStartsNoFfmpeg) {
     const fs::path written = first[0].back();
     EXPECT_EQ(written.parent_path(), mix_cache_dir());
     EXPECT_TRUE(written.filename().string().starts_with(".mix-"));
-    EXPECT_EQ(first[0], mix_arguments(plan->sources, written));
+    // Before it, one run measured the music and the voice; this ffmpeg reports no loudness, so
+    // the music keeps its own level.
+    EXPECT_EQ(calls(true),
+              std::vector<std::vector<std::string>>{loudness_arguments(plan->sources)});
+    MixSources mixed = plan->sources;
+    mixed.music_level = music_level(std::nullopt, std::nullopt, project.music_volume);
+    EXPECT_EQ(first[0], mix_arguments(mixed, written));
     EXPECT_EQ(mix_folder_names(), std::vector<std::string>{mix.filename().string()});
 
     // A mix that is used again counts as new for the cache's trimming.
     test::set_written_at(mix, 1'000'000);
     EXPECT_EQ(mix_soundtrack(project), mix);
     EXPECT_EQ(calls().size(), 1u);
+    EXPECT_EQ(calls(true).size(), 1u);
     EXPECT_GT(fs::last_write_time(mix).time_since_epoch(),
               std::chrono::file_clock::now().time_since_epoch() - std::chrono::hours(1));
 
@@ -329,6 +340,7 @@ TEST_F(SoundtrackMixTest, EffectsTrack) {
     EXPECT_EQ(track.substr(44), render_sound_effects(sound_cues(project), 3.0f));
     MixSources sources = plan->sources;
     sources.effects = effects_file_path(hash);
+    sources.music_level = music_level(std::nullopt, std::nullopt, project.music_volume);
     const auto args = calls().at(0);
     EXPECT_EQ(args, mix_arguments(sources, args.back()));
 }

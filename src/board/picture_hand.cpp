@@ -4,6 +4,7 @@
 #include <cmath>
 #include <optional>
 #include <span>
+#include <utility>
 #include <vector>
 
 #include "base/vec2_ops.h"
@@ -115,9 +116,12 @@ void fill_arm_shadow(gfx::Painter& painter, const ArmBeyond& arm, Vec2 shift, bo
 }
 
 // The arm beyond the picture in the edge's own colours, each carried straight on; it starts a
-// painter unit inside the picture, which covers the join.
-void paint_arm(gfx::Painter& painter, const ArmBeyond& arm, std::span<const ArmEdgePoint> edge) {
+// painter unit inside the picture, which covers the join. A mesh has no anti-aliased edges, so a
+// thin band in each side's colour runs along its sides to smooth them as the picture's are.
+void paint_arm(gfx::Painter& painter, const ArmBeyond& arm, std::span<const ArmEdgePoint> edge,
+               bool left_handed) {
     constexpr float tuck = 1.0f;
+    constexpr float rim = 1.5f;
     const Vec2 back = direction_of(arm.way) * tuck;
     gfx::Mesh mesh;
     mesh.vertices.reserve(2 * edge.size());
@@ -131,6 +135,16 @@ void paint_arm(gfx::Painter& painter, const ArmBeyond& arm, std::span<const ArmE
         mesh.indices.insert(mesh.indices.end(), {a, a + 2, a + 3, a, a + 3, a + 1});
     }
     painter.add_mesh(std::move(mesh));
+    const std::size_t last = edge.size() - 1;
+    for (const auto& [side, inward] :
+         {std::pair{std::size_t{0}, std::size_t{1}}, std::pair{last, last - 1}}) {
+        const Vec2 from = arm.edge[side] - back;
+        const Vec2 in = direction_of(arm.edge[inward] - arm.edge[side]) * rim;
+        std::vector<Vec2> points{from, from + arm.way, from + arm.way + in, from + in};
+        // Wound like the sleeve: the first side's corners run the other way round.
+        if ((side == 0) != left_handed) std::ranges::reverse(points);
+        painter.add_convex_polygon(std::move(points), edge[side].colour);
+    }
 }
 
 gfx::Rect moved(gfx::Rect rect, Vec2 shift) {
@@ -184,7 +198,7 @@ void paint_picture_hand(gfx::Painter& painter, const PictureHand& hand, Vec2 pen
         paint_rotated_box(painter, hand.texture, pen + shift, angle, moved(rect, shift), uv,
                           picture_shadow);
     }
-    if (arm) paint_arm(painter, *arm, hand.arm.edge);
+    if (arm) paint_arm(painter, *arm, hand.arm.edge, left);
     if (shirt) {
         fill_band(painter, sleeve, {}, shirt->sleeve);
         fill_quad(painter, cuff_quad(rect, pen, angle, left, *hand.sleeve), {}, shirt->cuff);

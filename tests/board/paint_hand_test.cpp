@@ -138,8 +138,8 @@ TEST_F(PaintHand, ANewProjectShowsTheRasterGalleryHand) {
             project.left_handed = left;
             const std::vector<test::FlatShape> shapes = painted();
             // No sleeve: the shadows of the arm beyond the picture and of the picture, the arm
-            // carried on from the picture's bottom edge, the picture.
-            ASSERT_EQ(shapes.size(), 4u);
+            // carried on from the picture's bottom edge with its two sides, the picture.
+            ASSERT_EQ(shapes.size(), 6u);
             EXPECT_EQ(shapes[0].kind, "polygon");
             EXPECT_TRUE(shapes[0].colours.at(0) == (gfx::Color32{0, 0, 0, 55}));
             EXPECT_EQ(shapes[2].kind, "mesh");
@@ -157,7 +157,7 @@ TEST_F(PaintHand, ANewProjectShowsTheRasterGalleryHand) {
             test::FlatShape silhouette = picture;
             silhouette.points = {min + shadow, min + Vec2{w, h} + shadow};
             silhouette.colours = {{0, 0, 0, 55}};
-            test::expect_same_shapes({shapes[1], shapes[3]}, {silhouette, picture});
+            test::expect_same_shapes({shapes[1], shapes[5]}, {silhouette, picture});
         }
     }
     EXPECT_EQ(board.hand_pictures.size(), 1u);

@@ -40,7 +40,8 @@ void paint_gallery_hand(const BoardTextures& board, GuiContext& gui, gfx::Painte
                             .height = height,
                             .aspect = texture_aspect(texture),
                             .tip = picture_tip,
-                            .sleeve = std::nullopt},
+                            .sleeve = std::nullopt,
+                            .arm = row->arm},
                            tip, style);
         return;
     }
@@ -51,14 +52,14 @@ void paint_gallery_hand(const BoardTextures& board, GuiContext& gui, gfx::Painte
         paint_fallback_hand(board, painter, tip, size, style);
         return;
     }
-    paint_picture_hand(
-        painter,
-        {.texture = texture->id,
-         .height = height,
-         .aspect = 1.0f,
-         .tip = picture_tip,
-         .sleeve = SleeveAttachment{row->wrist_x, row->wrist_top, row->wrist_bottom}},
-        tip, style);
+    paint_picture_hand(painter,
+                       {.texture = texture->id,
+                        .height = height,
+                        .aspect = 1.0f,
+                        .tip = picture_tip,
+                        .sleeve = SleeveAttachment{row->wrist_x, row->wrist_top, row->wrist_bottom},
+                        .arm = {}},
+                       tip, style);
 }
 
 // The facts of an own SVG or Lottie hand: probed once with an engine loaded and kept, zeros
@@ -93,7 +94,8 @@ void paint_own_hand(const BoardTextures& board, GuiContext& gui, gfx::Painter& p
                             .height = height,
                             .aspect = aspect,
                             .tip = photo.tip,
-                            .sleeve = std::nullopt},
+                            .sleeve = std::nullopt,
+                            .arm = {}},
                            tip, style);
         return;
     }
@@ -108,7 +110,8 @@ void paint_own_hand(const BoardTextures& board, GuiContext& gui, gfx::Painter& p
                         .height = height,
                         .aspect = texture_aspect(texture),
                         .tip = photo.tip,
-                        .sleeve = std::nullopt},
+                        .sleeve = std::nullopt,
+                        .arm = {}},
                        tip, style);
 }
 

@@ -1,9 +1,14 @@
 #include "board/picture_hand.h"
 
 #include <algorithm>
+#include <cmath>
+#include <optional>
+#include <span>
+#include <utility>
 #include <vector>
 
 #include "base/vec2_ops.h"
+#include "render/arm_reach.h"
 #include "render/rotated_box.h"
 
 namespace tav {
@@ -48,6 +53,100 @@ void fill_quad(gfx::Painter& painter, const std::array<Vec2, 4>& corners, Vec2 s
     painter.add_convex_polygon(std::move(points), colour);
 }
 
+// `v` made a unit vector; none for a zero vector.
+Vec2 direction_of(Vec2 v) {
+    const float n = length(v);
+    return n > 0.0f ? v / n : Vec2{};
+}
+
+// A band's corners (near, far, far, near) moved by `shift`, its far end carried on between the
+// ways its two sides run until it lies outside the painter's clip.
+void fill_band(gfx::Painter& painter, const std::array<Vec2, 4>& band, Vec2 shift,
+               gfx::Color32 colour) {
+    std::vector<Vec2> points;
+    points.reserve(band.size() + 2);
+    for (Vec2 corner : band)
+        points.push_back(corner + shift);
+    const Vec2 way =
+        direction_of(direction_of(band[1] - band[0]) + direction_of(band[2] - band[3]));
+    const float reach = std::fmax(reach_past(painter.clip(), points[1], way),
+                                  reach_past(painter.clip(), points[2], way));
+    if (reach > 0.0f)
+        points.insert(points.begin() + 2, {points[1] + way * reach, points[2] + way * reach});
+    painter.add_convex_polygon(std::move(points), colour);
+}
+
+// An arm leaving the picture's bottom edge, on the screen: the edge's points, mirrored for a left
+// hand and turned with the picture, and the way from each to the arm's far end, which lies outside
+// the clip with or without the shadow's shift.
+struct ArmBeyond {
+    std::vector<Vec2> edge;
+    Vec2 way;
+};
+
+std::optional<ArmBeyond> arm_beyond(const ArmExit& arm, gfx::Rect rect, Vec2 pen, float angle,
+                                    bool left_handed, gfx::Rect clip, Vec2 shadow_shift) {
+    if (arm.edge.size() < 2) return std::nullopt;
+    ArmBeyond beyond;
+    beyond.edge.reserve(arm.edge.size());
+    for (const ArmEdgePoint& point : arm.edge) {
+        const float x = left_handed ? 1.0f - point.x : point.x;
+        const Vec2 at{rect.min.x + x * rect.width(), rect.max.y};
+        beyond.edge.push_back(pen + turned(at - pen, angle));
+    }
+    const Vec2 way = direction_of(
+        turned({left_handed ? -arm.direction.x : arm.direction.x, arm.direction.y}, angle));
+    float reach = 0.0f;
+    for (Vec2 end : {beyond.edge.front(), beyond.edge.back()}) {
+        reach = std::fmax(reach, reach_past(clip, end, way));
+        reach = std::fmax(reach, reach_past(clip, end + shadow_shift, way));
+    }
+    if (reach <= 0.0f) return std::nullopt;
+    beyond.way = way * reach;
+    return beyond;
+}
+
+// The arm's shadow beyond the picture: its outline moved by `shift`, wound like the sleeve's.
+void fill_arm_shadow(gfx::Painter& painter, const ArmBeyond& arm, Vec2 shift, bool left_handed) {
+    const Vec2 first = arm.edge.front() + shift;
+    const Vec2 last = arm.edge.back() + shift;
+    std::vector<Vec2> points{first, first + arm.way, last + arm.way, last};
+    if (!left_handed) std::ranges::reverse(points);
+    painter.add_convex_polygon(std::move(points), picture_shadow);
+}
+
+// The arm beyond the picture in the edge's own colours, each carried straight on; it starts a
+// painter unit inside the picture, which covers the join. A mesh has no anti-aliased edges, so a
+// thin band in each side's colour runs along its sides to smooth them as the picture's are.
+void paint_arm(gfx::Painter& painter, const ArmBeyond& arm, std::span<const ArmEdgePoint> edge,
+               bool left_handed) {
+    constexpr float tuck = 1.0f;
+    constexpr float rim = 1.5f;
+    const Vec2 back = direction_of(arm.way) * tuck;
+    gfx::Mesh mesh;
+    mesh.vertices.reserve(2 * edge.size());
+    mesh.indices.reserve(6 * (edge.size() - 1));
+    for (std::size_t k = 0; k < edge.size(); ++k) {
+        mesh.vertices.push_back({arm.edge[k] - back, gfx::white_uv, edge[k].colour});
+        mesh.vertices.push_back({arm.edge[k] + arm.way, gfx::white_uv, edge[k].colour});
+    }
+    for (uint32_t k = 0; k + 1 < edge.size(); ++k) {
+        const uint32_t a = 2 * k;
+        mesh.indices.insert(mesh.indices.end(), {a, a + 2, a + 3, a, a + 3, a + 1});
+    }
+    painter.add_mesh(std::move(mesh));
+    const std::size_t last = edge.size() - 1;
+    for (const auto& [side, inward] :
+         {std::pair{std::size_t{0}, std::size_t{1}}, std::pair{last, last - 1}}) {
+        const Vec2 from = arm.edge[side] - back;
+        const Vec2 in = direction_of(arm.edge[inward] - arm.edge[side]) * rim;
+        std::vector<Vec2> points{from, from + arm.way, from + arm.way + in, from + in};
+        // Wound like the sleeve: the first side's corners run the other way round.
+        if ((side == 0) != left_handed) std::ranges::reverse(points);
+        painter.add_convex_polygon(std::move(points), edge[side].colour);
+    }
+}
+
 gfx::Rect moved(gfx::Rect rect, Vec2 shift) {
     return {rect.min + shift, rect.max + shift};
 }
@@ -89,14 +188,19 @@ void paint_picture_hand(gfx::Painter& painter, const PictureHand& hand, Vec2 pen
     std::array<Vec2, 4> sleeve{};
     if (shirt) sleeve = sleeve_quad(rect, pen, angle, left, *hand.sleeve);
 
+    const Vec2 shift{(left ? -0.05f : 0.05f) * hand.height, 0.08f * hand.height};
+    const std::optional<ArmBeyond> arm =
+        arm_beyond(hand.arm, rect, pen, angle, left, painter.clip(), shift);
+
     if (style.hand_shadow) {
-        const Vec2 shift{(left ? -0.05f : 0.05f) * hand.height, 0.08f * hand.height};
-        if (shirt) fill_quad(painter, sleeve, shift, sleeve_shadow);
+        if (shirt) fill_band(painter, sleeve, shift, sleeve_shadow);
+        if (arm) fill_arm_shadow(painter, *arm, shift, left);
         paint_rotated_box(painter, hand.texture, pen + shift, angle, moved(rect, shift), uv,
                           picture_shadow);
     }
+    if (arm) paint_arm(painter, *arm, hand.arm.edge, left);
     if (shirt) {
-        fill_quad(painter, sleeve, {}, shirt->sleeve);
+        fill_band(painter, sleeve, {}, shirt->sleeve);
         fill_quad(painter, cuff_quad(rect, pen, angle, left, *hand.sleeve), {}, shirt->cuff);
     }
     paint_rotated_box(painter, hand.texture, pen, angle, rect, uv, gfx::white);

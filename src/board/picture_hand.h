@@ -8,6 +8,7 @@
 #include "gfx/painter.h"
 #include "gfx/texture_id.h"
 #include "render/drawn_hand.h"
+#include "render/gallery_hands.h"
 
 namespace tav {
 
@@ -29,6 +30,7 @@ struct PictureHand {
     float aspect = 1.0f;  // width / height
     Vec2 tip;             // the pen tip, as fractions of the width and height from the top-left
     std::optional<SleeveAttachment> sleeve;
+    ArmExit arm;  // where the arm leaves a picture that has no sleeve
 };
 
 // The picture hand's turn about the pen at `t` seconds: 0.8 of the drawn hand's sway, positive
@@ -53,7 +55,9 @@ std::array<Vec2, 4> cuff_quad(gfx::Rect rect, Vec2 pivot, float angle, bool left
 
 // Paints the hand: its shadow when the style has one (the sleeve's as a quad of (0, 0, 0, 40),
 // the picture as a silhouette tinted (0, 0, 0, 55), moved by 0.05 and 0.08 of the height, down
-// and outward), then the sleeve and cuff unless the arm is bare, then the picture.
+// and outward), then the sleeve and cuff unless the arm is bare, then the picture. The sleeve, or
+// an arm that leaves the picture, is carried on with its shadow until it lies outside the
+// painter's clip, so that it never ends inside the frame.
 void paint_picture_hand(gfx::Painter& painter, const PictureHand& hand, Vec2 pen,
                         const HandStyle& style);
 

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "base/saturate.h"
+#include "render/arm_reach.h"
 
 namespace tav {
 namespace {
@@ -66,9 +67,13 @@ std::span<const FlatPart> pen_parts(Pen pen) {
     return {};
 }
 
-constexpr Vec2 arm_edge[] = {{140, -46}, {1200, -64}, {1200, 64}, {150, 40}};
-constexpr Vec2 arm[] = {{143, -43}, {1200, -60}, {1200, 60}, {152, 37}};
-constexpr Vec2 sleeve_band[] = {{270, -66}, {1200, -90}, {1200, 92}, {270, 64}};
+// The arm's bands, each from its near top corner round to its near bottom one; their far ends lie
+// at x = 1200 and are carried on at the same width when that would show inside the clip.
+using Band = std::array<Vec2, 4>;
+constexpr float arm_end = 1200.0f;
+constexpr Band arm_edge{{{140, -46}, {arm_end, -64}, {arm_end, 64}, {150, 40}}};
+constexpr Band arm{{{143, -43}, {arm_end, -60}, {arm_end, 60}, {152, 37}}};
+constexpr Band sleeve_band{{{270, -66}, {arm_end, -90}, {arm_end, 92}, {270, 64}}};
 constexpr Vec2 cuff_band[] = {{262, -66}, {286, -67}, {286, 65}, {262, 64}};
 constexpr Vec2 palm_centre{122, -8};
 
@@ -113,6 +118,18 @@ void fill_polygon(gfx::Painter& painter, const HandFrame& frame, std::span<const
 void fill_ellipse(gfx::Painter& painter, const HandFrame& frame, Vec2 centre, Vec2 radii,
                   gfx::Color32 colour) {
     fill_board_shape(painter, frame, hand_outline(frame, centre, radii, 0, 32), colour);
+}
+
+// A band of the arm drawn `length` hand units long.
+void fill_band(gfx::Painter& painter, const HandFrame& frame, const Band& band, float length,
+               gfx::Color32 colour) {
+    if (length <= arm_end) {
+        fill_polygon(painter, frame, band, colour);
+        return;
+    }
+    const Vec2 points[] = {band[0], band[1], {length, band[1].y}, {length, band[2].y},
+                           band[2], band[3]};
+    fill_polygon(painter, frame, points, colour);
 }
 
 }  // namespace
@@ -175,10 +192,11 @@ void paint_hand_figure(gfx::Painter& painter, Vec2 origin, float size, const Han
     const gfx::Color32 skin = override.value_or(skin_tone(style.skin, 1.0f));
     const gfx::Color32 shade = override.value_or(skin_shade(style.skin));
 
-    fill_polygon(painter, frame, arm_edge, shade);
-    fill_polygon(painter, frame, arm, skin);
+    const float length = arm_length(painter.clip(), frame, arm_end);
+    fill_band(painter, frame, arm_edge, length, shade);
+    fill_band(painter, frame, arm, length, skin);
     if (const auto shirt = sleeve_colours(style.sleeve, cuff_darkening)) {
-        fill_polygon(painter, frame, sleeve_band, override.value_or(shirt->sleeve));
+        fill_band(painter, frame, sleeve_band, length, override.value_or(shirt->sleeve));
         fill_polygon(painter, frame, cuff_band, override.value_or(shirt->cuff));
     }
     fill_ellipse(painter, frame, palm_centre, {62, 50}, shade);

@@ -33,6 +33,15 @@ constexpr float photo_width = 682.0f;
 constexpr float photo_height = 993.0f;
 constexpr float photo_tip = 3.0f;
 
+// Where its bare forearm crosses the bottom edge: the two sides and the stripes of the shading
+// between them, with the picture's colours there, and the forearm's way on beyond.
+constexpr ArmEdgePoint photo_arm_edge[] = {
+    {531.24f / photo_width, {192, 161, 136, 255}}, {571.18f / photo_width, {232, 194, 164, 255}},
+    {615.33f / photo_width, {237, 207, 184, 255}}, {645.11f / photo_width, {230, 193, 163, 255}},
+    {678.93f / photo_width, {168, 140, 118, 255}},
+};
+constexpr Vec2 photo_arm_direction{0.517f, 0.856f};
+
 // The Fluent 3D pictures share their placement: the same drawing in another skin tone.
 HandAsset soft3d(std::string_view id, std::string_view label, std::string_view file_name,
                  std::span<const uint8_t> svg) {
@@ -47,7 +56,8 @@ HandAsset soft3d(std::string_view id, std::string_view label, std::string_view f
             .wrist_x = 0.93f,
             .wrist_top = 0.531f,
             .wrist_bottom = 0.922f,
-            .scale = 1.0f};
+            .scale = 1.0f,
+            .arm = {}};
 }
 
 std::array<HandAsset, 10> make_gallery() {
@@ -65,7 +75,8 @@ std::array<HandAsset, 10> make_gallery() {
          .wrist_x = 0.0f,
          .wrist_top = 0.0f,
          .wrist_bottom = 0.0f,
-         .scale = photo_height / 330.0f},
+         .scale = photo_height / 330.0f,
+         .arm = {.edge = photo_arm_edge, .direction = photo_arm_direction}},
         soft3d("soft3d-light", "3D light", "fluent-color-light.svg",
                embedded::hand_fluent_color_light()),
         soft3d("soft3d-medium-light", "3D med-light", "fluent-color-medium_light.svg",
@@ -89,7 +100,8 @@ std::array<HandAsset, 10> make_gallery() {
          .wrist_x = 0.934f,
          .wrist_top = 0.523f,
          .wrist_bottom = 0.93f,
-         .scale = 1.0f},
+         .scale = 1.0f,
+         .arm = {}},
         {.id = "twemoji",
          .label = "Cartoon",
          .file_name = "twemoji.svg",
@@ -101,7 +113,8 @@ std::array<HandAsset, 10> make_gallery() {
          .wrist_x = 0.969f,
          .wrist_top = 0.574f,
          .wrist_bottom = 0.793f,
-         .scale = 1.0f},
+         .scale = 1.0f,
+         .arm = {}},
         {.id = "openmoji",
          .label = "Outlined",
          .file_name = "openmoji.svg",
@@ -113,7 +126,8 @@ std::array<HandAsset, 10> make_gallery() {
          .wrist_x = 0.926f,
          .wrist_top = 0.414f,
          .wrist_bottom = 0.707f,
-         .scale = 1.0f},
+         .scale = 1.0f,
+         .arm = {}},
     }};
 }
 

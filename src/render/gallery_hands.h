@@ -5,7 +5,25 @@
 #include <span>
 #include <string_view>
 
+#include "base/geometry.h"
+#include "gfx/color.h"
+
 namespace tav {
+
+// A point of a picture's bottom edge where its arm leaves it: x as a fraction of the width, and
+// the picture's colour there (opaque).
+struct ArmEdgePoint {
+    float x = 0.0f;
+    gfx::Color32 colour;
+};
+
+// An arm that leaves its picture across the bottom edge: the edge's points from left to right and
+// the way the arm runs on, in the picture's pixels. No points for a picture whose arm stays inside
+// it or that wears a sleeve.
+struct ArmExit {
+    std::span<const ArmEdgePoint> edge;
+    Vec2 direction;
+};
 
 // The ready-made hand pictures of the look Asset, carried inside the program (assets/hands/):
 // the program's own picture of a hand holding a marker, and nine emoji pictures of a writing hand.
@@ -28,6 +46,7 @@ struct HandAsset {
     float wrist_bottom = 0.0f;
     // The picture is drawn 330 × hand size × scale painter units high.
     float scale = 1.0f;
+    ArmExit arm;
 };
 
 // The ten pictures, the raster one first (it stands in for an id that no row has). Read-only for

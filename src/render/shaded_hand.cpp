@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "base/vec2_ops.h"
+#include "render/arm_reach.h"
 
 namespace tav {
 namespace {
@@ -111,6 +112,7 @@ constexpr Finger middle_finger{{130, 24}, {72, 22}, 12.0f, 12.6f, 0.97f};
 constexpr Finger index_finger{{124, -30}, {44, -12}, 11.5f, 12.075f, 1.0f};
 constexpr Finger thumb{{104, 34}, {58, 14}, 13.0f, 13.65f, 0.99f};
 
+constexpr float arm_end = 1200.0f;  // where the forearm and the sleeve end
 constexpr Vec2 palm_centre{126, -4};
 constexpr Vec2 palm_radii{64, 52};
 
@@ -176,6 +178,16 @@ void mesh_pen(HandMesh& mesh, Pen pen) {
                 break;
         }
     }
+}
+
+// A limb that ends at x = 1200, carried on in its own direction at its far radius out to
+// `length` when that is further.
+void mesh_arm_limb(HandMesh& mesh, Vec2 from, Vec2 to, float from_radius, float to_radius,
+                   float length, gfx::Color32 colour) {
+    mesh_limb(mesh, from, to, from_radius, to_radius, colour);
+    if (length <= to.x) return;
+    const Vec2 end = from + (to - from) * ((length - from.x) / (to.x - from.x));
+    mesh_limb(mesh, to, end, to_radius, to_radius, colour);
 }
 
 void mesh_sleeve_details(HandMesh& mesh, Sleeve sleeve, const Shirt& colours) {
@@ -271,9 +283,11 @@ void paint_shaded_figure(gfx::Painter& painter, const HandStyle& style, bool sha
     const bool details = shaded && !override;
     const bool suit = style.sleeve == Sleeve::Suit;
 
-    mesh_limb(mesh, {150, -2}, {1200, 4}, 44, 64, skin_tone(skin, 0.97f));
+    const float length = arm_length(painter.clip(), frame, arm_end);
+    mesh_arm_limb(mesh, {150, -2}, {arm_end, 4}, 44, 64, length, skin_tone(skin, 0.97f));
     if (const auto colours = shirt(style.sleeve)) {
-        mesh_limb(mesh, {suit ? 300.0f : 276.0f, 0}, {1200, 6}, 66, 96, colours->sleeve);
+        mesh_arm_limb(mesh, {suit ? 300.0f : 276.0f, 0}, {arm_end, 6}, 66, 96, length,
+                      colours->sleeve);
         mesh_limb(mesh, {262, 0}, {suit ? 302.0f : 290.0f, 0}, 62, 64, colours->cuff);
         if (details) mesh_sleeve_details(mesh, style.sleeve, *colours);
     }

@@ -20,6 +20,7 @@
 #include "render/shaded_hand.h"
 #include "render/thorvg/thorvg_slot.h"
 #include "tests/base/vec2_near.h"
+#include "tests/board/frame_edge.h"
 #include "tests/board/hand_world.h"
 #include "tests/render/hand_shapes.h"
 
@@ -136,7 +137,12 @@ TEST_F(PaintHand, ANewProjectShowsTheRasterGalleryHand) {
             project.hand_asset = id;
             project.left_handed = left;
             const std::vector<test::FlatShape> shapes = painted();
-            ASSERT_EQ(shapes.size(), 2u) << "the shadow and the picture, no sleeve";
+            // No sleeve: the shadows of the arm beyond the picture and of the picture, the arm
+            // carried on from the picture's bottom edge with its two sides, the picture.
+            ASSERT_EQ(shapes.size(), 6u);
+            EXPECT_EQ(shapes[0].kind, "polygon");
+            EXPECT_TRUE(shapes[0].colours.at(0) == (gfx::Color32{0, 0, 0, 55}));
+            EXPECT_EQ(shapes[2].kind, "mesh");
             const TextureHandle texture = board.hand_pictures.at("photo-marker");
             const ItemTexture item = texture->texture();
             const float h = size * 330.0f * photo.scale;
@@ -151,7 +157,7 @@ TEST_F(PaintHand, ANewProjectShowsTheRasterGalleryHand) {
             test::FlatShape silhouette = picture;
             silhouette.points = {min + shadow, min + Vec2{w, h} + shadow};
             silhouette.colours = {{0, 0, 0, 55}};
-            test::expect_same_shapes(shapes, {silhouette, picture});
+            test::expect_same_shapes({shapes[1], shapes[5]}, {silhouette, picture});
         }
     }
     EXPECT_EQ(board.hand_pictures.size(), 1u);
@@ -171,7 +177,7 @@ TEST_F(PaintHand, APictureSwaysAboutThePen) {
         const auto still = gfx::shapes_of<gfx::TexturedRectShape>(still_painter).at(0);
         gfx::Painter swayed_painter = recorder();
         paint(swayed_painter, pen, size, t);
-        const auto swayed = gfx::shapes_of<gfx::Mesh>(swayed_painter).at(0);
+        const auto swayed = gfx::shapes_of<gfx::Mesh>(swayed_painter).back();
         ASSERT_EQ(swayed.vertices.size(), 4u);
         const Vec2 corners[] = {still.rect.min,
                                 {still.rect.max.x, still.rect.min.y},
@@ -182,6 +188,42 @@ TEST_F(PaintHand, APictureSwaysAboutThePen) {
             const Vec2 turned{from.x * std::cos(angle) - from.y * std::sin(angle),
                               from.y * std::cos(angle) + from.x * std::sin(angle)};
             test::expect_near(swayed.vertices[k].pos, pen + turned, 1e-2f);
+        }
+    }
+}
+
+// Whatever the frame's shape, the hand's size and side, the arm and its shadow run on past the
+// frame's edge from a pen near the top; none ends inside the frame.
+TEST_F(PaintHand, TheArmLeavesTheFrameFromAPenNearTheTop) {
+    const struct {
+        const char* what;
+        HandLook look;
+        Sleeve sleeve;
+    } looks[] = {
+        {"drawn", HandLook::Classic, Sleeve::BlueShirt},
+        {"drawn bare", HandLook::Cartoon, Sleeve::BareArm},
+        {"shaded", HandLook::Realistic, Sleeve::Suit},
+        {"shaded bare", HandLook::Realistic, Sleeve::BareArm},
+        {"real hand picture", HandLook::Asset, Sleeve::BlueShirt},
+    };
+    TextureStore store;
+    for (const auto& look : looks) {
+        for (const test::FrameShape& shape : test::frame_shapes) {
+            for (const float hand_size : {0.3f, 1.0f}) {
+                for (const bool left : {false, true}) {
+                    SCOPED_TRACE(::testing::Message()
+                                 << look.what << ", " << shape.name << ", size " << hand_size
+                                 << (left ? ", left" : ""));
+                    project.hand_look = look.look;
+                    project.sleeve = look.sleeve;
+                    project.hand_size = hand_size;
+                    project.left_handed = left;
+                    const test::ArmMarks marks = test::arm_marks(
+                        *this, store, shape.width, shape.height, test::pen_near_top(shape, left));
+                    EXPECT_GE(marks.border, 4);
+                    EXPECT_FALSE(marks.shadow_ends_inside);
+                }
+            }
         }
     }
 }

@@ -98,9 +98,13 @@ TEST(HandPainters, PenNoneDrawsNothingShadowIncluded) {
 }
 
 // A left hand is the right hand reflected about the vertical line through the pen tip, shadows
-// and sway included, with every filled polygon's points in reverse order.
+// and sway included, with every filled polygon's points in reverse order. The arm runs on to the
+// frame's edge, so the frame is as wide on either side of the pen.
 TEST(HandPainters, ALeftHandMirrorsTheRightExactly) {
     const Vec2 tip{300, 200};
+    const auto recorder = [&] {
+        return gfx::Painter({{tip.x - 2000, 0}, {tip.x + 2000, 2000}}, 1.0f);
+    };
     const HandStyle styles[] = {
         {.t = 1.3f, .pen = Pen::Marker, .look = HandLook::Classic, .sleeve = Sleeve::BlueShirt},
         {.t = 0.0f, .pen = Pen::Chalk, .look = HandLook::Cartoon, .sleeve = Sleeve::Hoodie},
@@ -130,10 +134,12 @@ TEST(HandPainters, ALeftHandMirrorsTheRightExactly) {
 }
 
 // The figure's passes: with a shadow, two translucent copies down and to the right of the pen,
-// every shape of each (pen, sleeve and nail light too) in its one colour, then the figure.
+// every shape of each (pen, sleeve and nail light too) in its one colour, then the figure. The
+// frame is one the figure's own arm leaves, so no pass carries its arm further.
 TEST(DrawnHand, ShadowPassesComeFirstInOneColourEach) {
     const Vec2 tip{300, 200};
     const float size = 0.5f;
+    const auto recorder = [] { return gfx::Painter({{0, 0}, {600, 600}}, 1.0f); };
     HandStyle style{.t = 0.7f, .pen = Pen::Pencil, .sleeve = Sleeve::WhiteShirt};
 
     style.hand_shadow = false;

@@ -5,6 +5,7 @@
 // bottom edge. TAV_UPDATE_GOLDEN=1 makes it anew: look at it, shrink the file losslessly (the one
 // checked in went through `convert -define png:compression-level=9`), and rebuild so that it is
 // embedded.
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <vector>
@@ -87,6 +88,20 @@ TEST(PhotoHand, IsTheShadedHandHoldingAMarker) {
     EXPECT_FLOAT_EQ(row.tip_y, tip.y / height);
     EXPECT_FLOAT_EQ(row.scale, height / 330.0f);
     EXPECT_EQ(row.wrist_x, 0.0f);
+
+    // The arm carried on past the picture takes the colours of its bottom edge, side to side.
+    ASSERT_EQ(row.arm.edge.size(), 5u);
+    for (const ArmEdgePoint& point : row.arm.edge) {
+        // The sides sit on the anti-aliased fringe: their colour is taken a pixel or two inside.
+        const float x = std::clamp(point.x * width, 532.0f, 677.0f);
+        const uint8_t* pixel =
+            &photo.bytes[(std::size_t{height - 1} * width + static_cast<uint32_t>(x)) * 4];
+        SCOPED_TRACE(x);
+        EXPECT_EQ(pixel[3], 255);
+        const uint8_t colour[] = {point.colour.r, point.colour.g, point.colour.b};
+        for (int c = 0; c < 3; ++c)
+            EXPECT_NEAR(pixel[c], colour[c], 3);
+    }
 }
 
 }  // namespace

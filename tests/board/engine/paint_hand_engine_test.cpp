@@ -14,6 +14,7 @@
 #include "gfx/recording.h"
 #include "render/gallery_hands.h"
 #include "render/thorvg/thorvg_slot.h"
+#include "tests/board/frame_edge.h"
 #include "tests/board/hand_world.h"
 #include "tests/gfx/golden.h"
 #include "tests/render/hand_shapes.h"
@@ -86,6 +87,30 @@ TEST_F(PaintHandEngine, AnSvgGalleryHandWearsItsSleeve) {
             fills.push_back(quad.fill);
         EXPECT_TRUE(fills == c.fills);
         EXPECT_TRUE(std::holds_alternative<gfx::TexturedRectShape>(painter.shapes().back().shape));
+    }
+}
+
+// A gallery picture's sleeve, with its shadow, runs on past the frame's edge from a pen near the
+// top, whatever the frame's shape, the hand's size and side.
+TEST_F(PaintHandEngine, AGalleryHandsSleeveLeavesTheFrame) {
+    project.sleeve = Sleeve::Hoodie;
+    TextureStore store;
+    for (const char* id : {"twemoji", "soft3d-medium"}) {
+        for (const test::FrameShape& shape : test::frame_shapes) {
+            for (const float hand_size : {0.3f, 1.0f}) {
+                for (const bool left : {false, true}) {
+                    SCOPED_TRACE(::testing::Message() << id << ", " << shape.name << ", size "
+                                                      << hand_size << (left ? ", left" : ""));
+                    project.hand_asset = id;
+                    project.hand_size = hand_size;
+                    project.left_handed = left;
+                    const test::ArmMarks marks = test::arm_marks(
+                        *this, store, shape.width, shape.height, test::pen_near_top(shape, left));
+                    EXPECT_GE(marks.border, 4);
+                    EXPECT_FALSE(marks.shadow_ends_inside);
+                }
+            }
+        }
     }
 }
 

@@ -296,8 +296,8 @@ TEST_F(DirectionToolsTest, AFieldGivenEmptyLeavesItsPartOut) {
         std::vector<std::string> lines;
     } cases[] = {
         {{{"value", "87%"}},
-         {"87% adults have no emergency savings. That's like every third person you pass on the "
-          "street."}},
+         {"87% adults have no emergency savings.",
+          "That's like every third person you pass on the street."}},
         {{{"value", "87%"}, {"label", ""}, {"like", ""}}, {"87%."}},
     };
     for (const auto& c : cases) {

@@ -60,6 +60,10 @@ std::set<std::string> item_words(const Element& item) {
     return words;
 }
 
+bool is_picture(const Element& item) {
+    return !std::holds_alternative<Text>(item.kind) && !std::holds_alternative<Web>(item.kind);
+}
+
 bool shares_a_word(const std::set<std::string>& a, const std::set<std::string>& b) {
     return std::ranges::any_of(a, [&b](const std::string& word) { return b.contains(word); });
 }
@@ -82,10 +86,12 @@ void spread_voice_line(std::string_view line, std::span<Element> items) {
             if (part.starts_with(list_then)) part.remove_prefix(list_then.size());
             const std::set<std::string> part_words = telling_words(part);
             for (std::size_t i = at; i < items.size(); ++i) {
-                if (shares_a_word(part_words, words[i])) {
-                    at = i;
-                    break;
-                }
+                if (!shares_a_word(part_words, words[i])) continue;
+                // The pictures that lead up to the item belong to what the part speaks about.
+                while (i > at + 1 && is_picture(items[i - 1]))
+                    --i;
+                at = i;
+                break;
             }
         }
         if (!said[at].empty()) said[at] += ' ';

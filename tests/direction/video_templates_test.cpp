@@ -107,17 +107,17 @@ TEST(BuildFromTemplate, VoiceFollowsThePicture) {
          Shape::Wide,
          {{0, "Why are leaves green?"},
           {2, "Chlorophyll is the pigment that catches sunlight."},
-          {5, "Sunlight hits the leaf,"},  // the first stage's picture
-          {9, "then Chlorophyll catches red and blue,"},
-          {12, "then Green bounces back to your eyes."},
+          {5, "Sunlight hits the leaf,"},                 // the first stage's picture
+          {7, "then Chlorophyll catches red and blue,"},  // the arrow before the stage
+          {10, "then Green bounces back to your eyes."},
           {13, "Leaves are green because they reflect green light."},
           {15, "Follow for more"}}},
         {"tips",
          Shape::Tall,
          {{0, "3 habits that grow your savings"},
-          {2, "First: pay yourself first."},  // the first point's picture
-          {5, "Second: automate a small transfer."},
-          {7, "Third: review spending every Sunday."},
+          {2, "First: pay yourself first."},          // the first point's picture
+          {4, "Second: automate a small transfer."},  // the point's picture
+          {6, "Third: review spending every Sunday."},
           {8,
            "Recap: pay yourself first, automate a small transfer, review spending every "
            "Sunday."},
@@ -134,7 +134,7 @@ TEST(BuildFromTemplate, VoiceFollowsThePicture) {
             if (project.elements[i].narration) said[i] = project.elements[i].narration->text;
         EXPECT_EQ(said, video.said);
     }
-    // The third point's words are said only once its item is on screen.
+    // The third point's words start with its picture, the item before its text.
     Project tips = new_project();
     tips.shape = Shape::Tall;
     ASSERT_TRUE(build_from_template(tips, "tips", {}, fake_measure()));

@@ -53,8 +53,8 @@ TEST(SpreadVoiceLine, EachPartGoesToTheItemItSpeaksAbout) {
          "First: pay yourself first. Second: automate a small transfer. Third: review spending "
          "every Sunday.",
          {{0, "First: pay yourself first."},
-          {3, "Second: automate a small transfer."},
-          {5, "Third: review spending every Sunday."}}},
+          {2, "Second: automate a small transfer."},  // from the point's picture on
+          {4, "Third: review spending every Sunday."}}},
         {"flow",
          {picture_item("Sun"), words_item("Sunlight hits the leaf"), picture_item("Arrow"),
           picture_item("Star"), words_item("Chlorophyll catches red and blue"),
@@ -63,8 +63,8 @@ TEST(SpreadVoiceLine, EachPartGoesToTheItemItSpeaksAbout) {
          "Sunlight hits the leaf, then Chlorophyll catches red and blue, then Green bounces back "
          "to your eyes.",
          {{0, "Sunlight hits the leaf,"},
-          {4, "then Chlorophyll catches red and blue,"},
-          {7, "then Green bounces back to your eyes."}}},
+          {2, "then Chlorophyll catches red and blue,"},  // from the arrow on
+          {5, "then Green bounces back to your eyes."}}},
         {"a picture named by the words",
          {words_item("Sunlight"), picture_item("Leaf"), words_item("The leaf")},
          "Sunlight, then the leaf.",

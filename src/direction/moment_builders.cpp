@@ -153,6 +153,25 @@ LayoutNode card(SnippetContext& context, std::string_view kind, const FieldValue
     return new_card_item(context, kind, card_fields);
 }
 
+// "Title: phrase." for one side of a change; the phrase alone without a title, nothing without
+// a phrase.
+std::string side_sentence(const FieldValues& values, std::string_view title_key,
+                          std::string_view text_key) {
+    const std::string title = card_field(values, title_key);
+    const std::string text = card_field(values, text_key);
+    const std::string phrase = inline_phrase(text);
+    if (phrase.empty()) return {};
+    if (title.empty()) return sentence(without_full_stops(text));
+    return title + ": " + phrase + ".";
+}
+
+// `before`, the text as an inline phrase and `after`; nothing when the phrase is empty.
+std::string phrase_sentence(std::string_view before, const std::string& text,
+                            std::string_view after) {
+    const std::string phrase = inline_phrase(text);
+    return phrase.empty() ? std::string() : std::string(before) + phrase + std::string(after);
+}
+
 // Whether an earlier item shares at least two words, and at least half of the text's words of
 // four or more characters, with the new text.
 bool echoes_earlier(const Project& project, std::size_t earlier, const Element& text) {
@@ -418,28 +437,6 @@ std::string summary_flow(const FieldValues& values) {
     const std::vector<std::string> stages = card_field_lines(values, "stages");
     return stages.empty() ? std::string() : joined(stages, ", then ") + ".";
 }
-
-namespace {
-
-// "Title: phrase." for one side of a change; the phrase alone without a title, nothing without
-// a phrase.
-std::string side_sentence(const FieldValues& values, std::string_view title_key,
-                          std::string_view text_key) {
-    const std::string title = card_field(values, title_key);
-    const std::string text = card_field(values, text_key);
-    const std::string phrase = inline_phrase(text);
-    if (phrase.empty()) return {};
-    if (title.empty()) return sentence(without_full_stops(text));
-    return title + ": " + phrase + ".";
-}
-
-std::string phrase_sentence(std::string_view before, const std::string& text,
-                            std::string_view after) {
-    const std::string phrase = inline_phrase(text);
-    return phrase.empty() ? std::string() : std::string(before) + phrase + std::string(after);
-}
-
-}  // namespace
 
 std::string summary_before_after(const FieldValues& values) {
     return spoken({side_sentence(values, "before_title", "before"),

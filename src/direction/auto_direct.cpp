@@ -1,5 +1,6 @@
 #include "direction/auto_direct.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstddef>
 #include <variant>
@@ -9,6 +10,7 @@
 #include "direction/direction_text.h"
 #include "model/enum_words.h"
 #include "model/timing.h"
+#include "model/voice_over.h"
 #include "platform/unicode.h"
 
 namespace tav {
@@ -42,17 +44,8 @@ void direct_look(Project& project) {
 }
 
 void direct_voice(Project& project, std::vector<std::string>& changes) {
-    std::size_t shortened = 0;
-    bool voiced = false;
-    for (Element& item : project.elements) {
-        if (!is_voiced(item)) continue;
-        voiced = true;
-        if (item.pause_secs > 0.8f) {
-            item.pause_secs = 0.6f;
-            ++shortened;
-        }
-    }
-    if (!voiced) return;
+    if (std::ranges::none_of(project.elements, is_voiced)) return;
+    const std::size_t shortened = tighten_voice_pauses(project);
     project.voice_pacing = VoicePacing::Flow;
     project.captions = true;
     changes.push_back(fmt::format(
@@ -186,6 +179,8 @@ std::vector<std::string> apply_direction(Project& project, bool bold) {
     direct_voice(project, changes);
 
     pace_items(project.elements, bold);
+    // Reading pauses would stop the flowing voice again: voiced items keep the short pause.
+    tighten_voice_pauses(project);
     changes.push_back(fmt::format(
         "Paced {} items for reading (about 3.5 words per second) with varied entrances; fast 0.3 "
         "s hook.",

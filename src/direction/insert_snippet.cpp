@@ -10,6 +10,7 @@
 
 #include "direction/snippet_layout.h"
 #include "direction/snippet_table.h"
+#include "direction/voice_parts.h"
 #include "model/shot_fit.h"
 #include "platform/unicode.h"
 
@@ -102,11 +103,7 @@ std::expected<SnippetRange, std::string> insert_snippet(
         items[i].move_secs = 0.0f;
     items[last].pause_secs = std::max(items[last].pause_secs, least_last_pause);
 
-    if (std::string line = snippet->summary(fields); !trim(line).empty()) {
-        Narration narration;
-        narration.text = std::move(line);
-        items[first].narration = std::move(narration);
-    }
+    spread_voice_line(snippet->summary(fields), items.subspan(first));
 
     std::vector<BoardRect> boxes;
     boxes.reserve(items.size());

@@ -3,7 +3,9 @@
 #include <array>
 #include <cstddef>
 #include <initializer_list>
+#include <optional>
 #include <string_view>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -78,11 +80,40 @@ LayoutNode column(std::vector<LayoutNode> children, bool left) {
 }
 
 // Built one child at a time, since a braced list would make the items in an unspecified order.
+// A maker may give an empty optional for a part whose words are missing: it is left out.
 template <typename... Makers>
 std::vector<LayoutNode> in_order(Makers&&... makers) {
     std::vector<LayoutNode> nodes;
-    (nodes.push_back(makers()), ...);
+    const auto add = [&nodes](auto&& made) {
+        if constexpr (std::is_same_v<std::decay_t<decltype(made)>, LayoutNode>) {
+            nodes.push_back(std::move(made));
+        } else if (made) {
+            nodes.push_back(std::move(*made));
+        }
+    };
+    (add(makers()), ...);
     return nodes;
+}
+
+// The text after `prefix`, or empty when the text is: a part without words is left out.
+std::string after_prefix(std::string_view prefix, std::string_view text) {
+    return text.empty() ? std::string() : std::string(prefix) + std::string(text);
+}
+
+// The text and a full stop, or nothing for an empty text.
+std::string sentence(std::string_view text) {
+    return text.empty() ? std::string() : std::string(text) + ".";
+}
+
+// The sentences that have words, joined by single spaces.
+std::string spoken(std::initializer_list<std::string> sentences) {
+    std::string out;
+    for (const std::string& sentence : sentences) {
+        if (sentence.empty()) continue;
+        if (!out.empty()) out += ' ';
+        out += sentence;
+    }
+    return out;
 }
 
 std::string without_full_stops(std::string_view text) {
@@ -96,9 +127,11 @@ std::string ordinal_sentences(const std::vector<std::string>& lines) {
                                                        "Fifth"};
     std::string out;
     for (std::size_t i = 0; i < lines.size(); ++i) {
-        if (i > 0) out += ' ';
+        const std::string phrase = inline_phrase(lines[i]);
+        if (phrase.empty()) continue;
+        if (!out.empty()) out += ' ';
         out += i < ordinals.size() ? ordinals[i] : "Next";
-        out += ": " + inline_phrase(lines[i]) + ".";
+        out += ": " + phrase + ".";
     }
     return out;
 }
@@ -120,6 +153,25 @@ LayoutNode card(SnippetContext& context, std::string_view kind, const FieldValue
     return new_card_item(context, kind, card_fields);
 }
 
+// "Title: phrase." for one side of a change; the phrase alone without a title, nothing without
+// a phrase.
+std::string side_sentence(const FieldValues& values, std::string_view title_key,
+                          std::string_view text_key) {
+    const std::string title = card_field(values, title_key);
+    const std::string text = card_field(values, text_key);
+    const std::string phrase = inline_phrase(text);
+    if (phrase.empty()) return {};
+    if (title.empty()) return sentence(without_full_stops(text));
+    return title + ": " + phrase + ".";
+}
+
+// `before`, the text as an inline phrase and `after`; nothing when the phrase is empty.
+std::string phrase_sentence(std::string_view before, const std::string& text,
+                            std::string_view after) {
+    const std::string phrase = inline_phrase(text);
+    return phrase.empty() ? std::string() : std::string(before) + phrase + std::string(after);
+}
+
 // Whether an earlier item shares at least two words, and at least half of the text's words of
 // four or more characters, with the new text.
 bool echoes_earlier(const Project& project, std::size_t earlier, const Element& text) {
@@ -136,17 +188,19 @@ bool echoes_earlier(const Project& project, std::size_t earlier, const Element& 
 }  // namespace
 
 LayoutNode build_hook_question(SnippetContext& context, const FieldValues& values) {
-    return row(in_order(
-        [&] { return headline(context, card_field(values, "question"), Emphasis::Underline); },
-        [&] {
-            LayoutNode mark = large_icon(context, "Question mark");
-            element_of(mark).emphasis = Emphasis::Pulse;
-            return mark;
-        }));
+    const std::string question = card_field(values, "question");
+    if (question.empty()) return row({});
+    return row(in_order([&] { return headline(context, question, Emphasis::Underline); },
+                        [&] {
+                            LayoutNode mark = large_icon(context, "Question mark");
+                            element_of(mark).emphasis = Emphasis::Pulse;
+                            return mark;
+                        }));
 }
 
 LayoutNode build_promise(SnippetContext& context, const FieldValues& values) {
     const std::string promise = card_field(values, "promise");
+    if (promise.empty()) return row({});
     return row(
         in_order([&] { return headline(context, promise, Emphasis::Underline); },
                  [&] { return large_icon(context, pick_drawing(values, "picture", promise)); }));
@@ -168,10 +222,18 @@ LayoutNode build_big_number(SnippetContext& context, const FieldValues& values) 
 LayoutNode build_definition(SnippetContext& context, const FieldValues& values) {
     const std::string term = card_field(values, "term");
     const std::string meaning = card_field(values, "meaning");
+    if (term.empty() && meaning.empty()) return row({});
     return row(in_order(
         [&] {
-            return column(in_order([&] { return headline(context, term, Emphasis::Highlight); },
-                                   [&] { return body(context, meaning); }),
+            return column(in_order(
+                              [&]() -> std::optional<LayoutNode> {
+                                  if (term.empty()) return {};
+                                  return headline(context, term, Emphasis::Highlight);
+                              },
+                              [&]() -> std::optional<LayoutNode> {
+                                  if (meaning.empty()) return {};
+                                  return body(context, meaning);
+                              }),
                           true);
         },
         [&] {
@@ -216,60 +278,74 @@ LayoutNode build_before_after(SnippetContext& context, const FieldValues& values
         },
         [&] { return arrow(context); },
         [&] {
-            LayoutNode after = picture_column(context, card_field(values, "after_title"),
-                                              card_field(values, "after"), "Happy face");
-            element_of(std::get<LayoutNode::Column>(after.node).children.back()).emphasis =
-                Emphasis::Highlight;
+            const std::string line = card_field(values, "after");
+            LayoutNode after =
+                picture_column(context, card_field(values, "after_title"), line, "Happy face");
+            if (!line.empty()) {
+                element_of(std::get<LayoutNode::Column>(after.node).children.back()).emphasis =
+                    Emphasis::Highlight;
+            }
             return after;
         }));
 }
 
 LayoutNode build_myth_fact(SnippetContext& context, const FieldValues& values) {
     std::vector<LayoutNode> rows;
-    rows.push_back(
-        row(in_order([&] { return small_icon(context, "Cross mark"); },
-                     [&] { return body(context, "Myth: " + card_field(values, "myth")); })));
+    if (const std::string myth = card_field(values, "myth"); !myth.empty()) {
+        rows.push_back(row(in_order([&] { return small_icon(context, "Cross mark"); },
+                                    [&] { return body(context, "Myth: " + myth); })));
+    }
     if (const std::string why = card_field(values, "why"); !why.empty()) {
         rows.push_back(row(in_order([&] { return small_icon(context, "Light bulb"); },
                                     [&] { return body(context, why); })));
     }
-    rows.push_back(row(in_order([&] { return small_icon(context, "Tick"); },
-                                [&] {
-                                    return body(context, "Fact: " + card_field(values, "fact"),
-                                                Emphasis::Highlight);
-                                })));
+    if (const std::string fact = card_field(values, "fact"); !fact.empty()) {
+        rows.push_back(
+            row(in_order([&] { return small_icon(context, "Tick"); },
+                         [&] { return body(context, "Fact: " + fact, Emphasis::Highlight); })));
+    }
     return column(std::move(rows), true);
 }
 
 LayoutNode build_mistake(SnippetContext& context, const FieldValues& values) {
-    return column(
-        in_order(
-            [&] {
-                return row(in_order(
-                    [&] { return small_icon(context, "Warning sign"); },
-                    [&] { return body(context, "Stop: " + card_field(values, "mistake")); }));
-            },
-            [&] {
-                return body(context, "Instead: " + card_field(values, "instead"),
-                            Emphasis::Underline);
-            }),
-        true);
+    const std::string mistake = card_field(values, "mistake");
+    const std::string instead = card_field(values, "instead");
+    return column(in_order(
+                      [&]() -> std::optional<LayoutNode> {
+                          if (mistake.empty()) return {};
+                          return row(in_order([&] { return small_icon(context, "Warning sign"); },
+                                              [&] { return body(context, "Stop: " + mistake); }));
+                      },
+                      [&]() -> std::optional<LayoutNode> {
+                          if (instead.empty()) return {};
+                          return body(context, "Instead: " + instead, Emphasis::Underline);
+                      }),
+                  true);
 }
 
 LayoutNode build_character(SnippetContext& context, const FieldValues& values) {
     const std::string name = card_field(values, "name");
     const std::string problem = without_full_stops(card_field(values, "problem"));
+    if (name.empty() && problem.empty()) return row({});
     return row(in_order(
         [&] {
-            return column(
-                in_order([&] { return headline(context, "Meet " + name + ".", Emphasis::None); },
-                         [&] { return body(context, name + " " + problem + "."); }),
-                true);
+            return column(in_order(
+                              [&]() -> std::optional<LayoutNode> {
+                                  if (name.empty()) return {};
+                                  return headline(context, "Meet " + name + ".", Emphasis::None);
+                              },
+                              [&]() -> std::optional<LayoutNode> {
+                                  if (problem.empty()) return {};
+                                  return body(context, spoken({name, problem}) + ".");
+                              }),
+                          true);
         },
         [&] { return new_drawing_item(context.project, "Thinking person", 1.6f); }));
 }
 
 LayoutNode build_turning_point(SnippetContext& context, const FieldValues& values) {
+    const std::string change = card_field(values, "change");
+    if (change.empty()) return row({});
     return row(in_order(
         [&] {
             LayoutNode bulb = new_drawing_item(context.project, "Light bulb", 1.4f);
@@ -277,7 +353,7 @@ LayoutNode build_turning_point(SnippetContext& context, const FieldValues& value
             element_of(bulb).emphasis = Emphasis::Float;
             return bulb;
         },
-        [&] { return body(context, card_field(values, "change")); }));
+        [&] { return body(context, change); }));
 }
 
 LayoutNode build_steps(SnippetContext& context, const FieldValues& values) {
@@ -313,10 +389,11 @@ LayoutNode build_recap(SnippetContext& context, const FieldValues& values) {
 
 LayoutNode build_takeaway(SnippetContext& context, const FieldValues& values) {
     const std::size_t earlier = context.project.elements.size();
+    const std::string takeaway = card_field(values, "takeaway");
+    if (takeaway.empty()) return row({});
     return row(in_order([&] { return large_icon(context, "Key"); },
                         [&] {
-                            LayoutNode text =
-                                headline(context, card_field(values, "takeaway"), Emphasis::Circle);
+                            LayoutNode text = headline(context, takeaway, Emphasis::Circle);
                             if (echoes_earlier(context.project, earlier, element_of(text)))
                                 element_of(text).reveal = Reveal::Glide;
                             return text;
@@ -337,50 +414,52 @@ std::string summary_promise(const FieldValues& values) {
 }
 
 std::string summary_big_number(const FieldValues& values) {
-    std::string line =
-        card_field(values, "value") + " " + without_full_stops(card_field(values, "label")) + ".";
-    if (const std::string like = card_field(values, "like"); !like.empty())
-        line += " That's like " + without_full_stops(like) + ".";
-    return line;
+    const std::string number =
+        spoken({card_field(values, "value"), without_full_stops(card_field(values, "label"))});
+    const std::string like = without_full_stops(card_field(values, "like"));
+    return spoken({sentence(number), sentence(after_prefix("That's like ", like))});
 }
 
 std::string summary_definition(const FieldValues& values) {
-    return card_field(values, "term") + " is " + inline_phrase(card_field(values, "meaning")) + ".";
+    const std::string term = card_field(values, "term");
+    const std::string meaning = card_field(values, "meaning");
+    if (term.empty()) return sentence(without_full_stops(meaning));
+    if (inline_phrase(meaning).empty()) return sentence(term);
+    return term + " is " + inline_phrase(meaning) + ".";
 }
 
 std::string summary_points(const FieldValues& values) {
-    const std::string heading = card_field(values, "heading");
-    const std::string sentences = ordinal_sentences(card_field_lines(values, "points"));
-    return heading.empty() ? sentences : heading + ". " + sentences;
+    return spoken({sentence(card_field(values, "heading")),
+                   ordinal_sentences(card_field_lines(values, "points"))});
 }
 
 std::string summary_flow(const FieldValues& values) {
-    return joined(card_field_lines(values, "stages"), ", then ") + ".";
+    const std::vector<std::string> stages = card_field_lines(values, "stages");
+    return stages.empty() ? std::string() : joined(stages, ", then ") + ".";
 }
 
 std::string summary_before_after(const FieldValues& values) {
-    return card_field(values, "before_title") + ": " + inline_phrase(card_field(values, "before")) +
-           ". " + card_field(values, "after_title") + ": " +
-           inline_phrase(card_field(values, "after")) + ".";
+    return spoken({side_sentence(values, "before_title", "before"),
+                   side_sentence(values, "after_title", "after")});
 }
 
 std::string summary_myth_fact(const FieldValues& values) {
-    std::string line = "You've probably heard that " + inline_phrase(card_field(values, "myth")) +
-                       ". It's a myth.";
-    if (const std::string why = card_field(values, "why"); !why.empty())
-        line += " " + without_full_stops(why) + ".";
-    return line + " The truth: " + inline_phrase(card_field(values, "fact")) + ".";
+    const std::string why = without_full_stops(card_field(values, "why"));
+    return spoken({phrase_sentence("You've probably heard that ", card_field(values, "myth"),
+                                   ". It's a myth."),
+                   sentence(why), phrase_sentence("The truth: ", card_field(values, "fact"), ".")});
 }
 
 std::string summary_mistake(const FieldValues& values) {
-    return "Stop " + inline_phrase(card_field(values, "mistake")) + ". Instead, " +
-           inline_phrase(card_field(values, "instead")) + ".";
+    return spoken({phrase_sentence("Stop ", card_field(values, "mistake"), "."),
+                   phrase_sentence("Instead, ", card_field(values, "instead"), ".")});
 }
 
 std::string summary_character(const FieldValues& values) {
     const std::string name = card_field(values, "name");
-    return "Meet " + name + ". " + name + " " + without_full_stops(card_field(values, "problem")) +
-           ".";
+    const std::string problem = without_full_stops(card_field(values, "problem"));
+    return spoken({sentence(after_prefix("Meet ", name)),
+                   problem.empty() ? "" : sentence(spoken({name, problem}))});
 }
 
 std::string summary_turning_point(const FieldValues& values) {
@@ -388,13 +467,15 @@ std::string summary_turning_point(const FieldValues& values) {
 }
 
 std::string summary_steps(const FieldValues& values) {
-    return card_field(values, "title") + ". " +
-           ordinal_sentences(card_field_lines(values, "steps"));
+    const std::string title = card_field(values, "title");
+    return spoken({sentence(title), ordinal_sentences(card_field_lines(values, "steps"))});
 }
 
 std::string summary_compare(const FieldValues& values) {
-    return card_field(values, "left_title") + " or " +
-           inline_phrase(card_field(values, "right_title")) + "?";
+    const std::string left = card_field(values, "left_title");
+    const std::string right = inline_phrase(card_field(values, "right_title"));
+    if (left.empty() || right.empty()) return {};
+    return left + " or " + right + "?";
 }
 
 std::string summary_chart(const FieldValues& values) {
@@ -409,14 +490,19 @@ std::string summary_quote(const FieldValues& values) {
     std::string quote = card_field(values, "quote");
     for (std::size_t at = 0; (at = quote.find("**", at)) != std::string::npos;)
         quote.erase(at, 2);
-    return card_field(values, "author") + " said: " + quote;
+    const std::string author = card_field(values, "author");
+    if (quote.empty() || author.empty()) return quote;
+    return author + " said: " + quote;
 }
 
 std::string summary_recap(const FieldValues& values) {
     std::vector<std::string> phrases;
     for (const std::string& item : card_field_lines(values, "items"))
-        phrases.push_back(inline_phrase(item));
-    return card_field(values, "title") + ": " + joined(phrases, ", ") + ".";
+        if (std::string phrase = inline_phrase(item); !phrase.empty())
+            phrases.push_back(std::move(phrase));
+    const std::string title = card_field(values, "title");
+    if (phrases.empty()) return sentence(title);
+    return (title.empty() ? "" : title + ": ") + joined(phrases, ", ") + ".";
 }
 
 std::string summary_takeaway(const FieldValues& values) {

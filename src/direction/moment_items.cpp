@@ -78,9 +78,11 @@ LayoutNode new_card_item(SnippetContext& context, std::string_view kind_word,
 LayoutNode picture_column(SnippetContext& context, std::string_view heading, std::string_view line,
                           std::string_view drawing) {
     LayoutNode::Column column;
-    column.children.push_back(new_text_item(context, heading, 42.0f, Reveal::Cascade));
+    if (!heading.empty())
+        column.children.push_back(new_text_item(context, heading, 42.0f, Reveal::Cascade));
     column.children.push_back(new_drawing_item(context.project, drawing, 1.2f));
-    column.children.push_back(new_text_item(context, line, 56.0f, Reveal::WordByWord));
+    if (!line.empty())
+        column.children.push_back(new_text_item(context, line, 56.0f, Reveal::WordByWord));
     return {std::move(column)};
 }
 

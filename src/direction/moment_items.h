@@ -25,7 +25,7 @@ LayoutNode new_card_item(SnippetContext& context, std::string_view kind_word,
                          const std::vector<std::pair<std::string, std::string>>& fields);
 
 // A centred column of a heading (size 42, Cascade), the drawing (scale 1.2) and a line (size 56,
-// WordByWord).
+// WordByWord); an empty heading or line is left out.
 LayoutNode picture_column(SnippetContext& context, std::string_view heading, std::string_view line,
                           std::string_view drawing);
 

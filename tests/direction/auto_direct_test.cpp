@@ -8,7 +8,10 @@
 
 #include <gtest/gtest.h>
 
+#include "direction/production_review.h"
+#include "direction/video_templates.h"
 #include "model/timing.h"
+#include "tests/model/fake_measure.h"
 
 namespace tav {
 namespace {
@@ -444,6 +447,50 @@ TEST(ApplyDirection, AFullRunGivesEveryTextInOrder) {
                   phone_ending,
               }));
     EXPECT_NEAR(p.elements[0].pause_secs, 0.36f, 1e-5f);
+}
+
+// A template video whose voice lines were all recorded, at a calm 2.5 words per second.
+Project recorded_template(std::string_view key, Shape shape) {
+    Project p = new_project();
+    p.shape = shape;
+    EXPECT_TRUE(build_from_template(p, key, {}, testing::fake_measure()).has_value());
+    for (Element& item : p.elements) {
+        if (!item.narration) continue;
+        item.narration->audio = "clip.wav";
+        item.narration->secs =
+            static_cast<float>(std::ranges::count(item.narration->text, ' ') + 1) / 2.5f;
+    }
+    return p;
+}
+
+// The review's fixes that name what a direction pass sets itself.
+constexpr std::string_view fixes_of_direction[] = {
+    "Turn on camera_drift for a slow push-in on every shot.",
+    "Use voice_pacing 'flow' so voices run over the following items.",
+    "Call set_scene with tighten_voice_pauses true.",
+    "Turn on captions; much social video is watched muted.",
+    "Turn on zoom_out_at_end to finish on the whole board.",
+    "Hold the last view 2-3 seconds (end_hold_secs).",
+    "Vary entrances: pop an icon, word_by_word a bullet, stages for a picture.",
+};
+
+TEST(ApplyDirection, LeavesNothingForTheReviewThatItFixesItself) {
+    const struct {
+        std::string_view key;
+        Shape shape;
+    } videos[] = {{"explain", Shape::Wide}, {"tips", Shape::Tall}, {"myth", Shape::Square}};
+    for (const auto& video : videos) {
+        for (const bool bold : {false, true}) {
+            SCOPED_TRACE(std::string(video.key) + (bold ? " bold" : " subtle"));
+            Project p = recorded_template(video.key, video.shape);
+            apply_direction(p, bold);
+            for (const Issue& issue : review_project(p).issues) {
+                EXPECT_EQ(std::ranges::find(fixes_of_direction, issue.fix),
+                          std::ranges::end(fixes_of_direction))
+                    << issue.message << " " << issue.fix;
+            }
+        }
+    }
 }
 
 }  // namespace

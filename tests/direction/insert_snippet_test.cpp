@@ -151,8 +151,8 @@ TEST(InsertSnippet, PutsTheVoiceLineOnTheFirstItemUnlessBlank) {
     EXPECT_FALSE(project.elements[1].narration.has_value());
 
     Project blank = new_project();
-    ASSERT_TRUE(
-        insert_snippet(blank, "hook_question", {{"question", "   "}}, fake_measure()).has_value());
+    ASSERT_TRUE(insert_snippet(blank, "chart", {{"title", "   "}}, fake_measure()).has_value());
+    ASSERT_EQ(blank.elements.size(), 1u);
     EXPECT_FALSE(blank.elements[0].narration.has_value());
 }
 
@@ -163,7 +163,13 @@ TEST(InsertSnippet, MomentWithoutItemsAddsNothing) {
     const Project before = project;
     for (const auto& [key, values] :
          {std::pair<std::string, Values>{"points", {{"heading", " "}, {"points", "\n \n"}}},
-          {"flow", {{"stages", ""}}}}) {
+          {"flow", {{"stages", ""}}},
+          {"hook_question", {{"question", " "}}},
+          {"promise", {{"promise", ""}}},
+          {"definition", {{"term", ""}, {"meaning", ""}}},
+          {"character", {{"name", ""}, {"problem", ""}}},
+          {"turning_point", {{"change", ""}}},
+          {"takeaway", {{"takeaway", ""}}}}) {
         const auto range = insert_snippet(project, key, values, fake_measure());
         ASSERT_TRUE(range.has_value()) << key;
         EXPECT_EQ(*range, (SnippetRange{1, 1})) << key;

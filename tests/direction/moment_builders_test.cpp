@@ -1,5 +1,6 @@
 #include "direction/moment_builders.h"
 
+#include <cctype>
 #include <map>
 #include <string>
 #include <variant>
@@ -101,6 +102,33 @@ TEST(MomentBuilders, VoiceLines) {
          "Go. First: open it. Second: use it."},
         {"compare", {}, "Renting or buying?"},
         {"call_to_action", {{"headline", "Subscribe"}, {"foreign", "x"}}, "Subscribe"},
+        // A part whose words were given empty is left out of the line.
+        {"big_number", {{"value", "87%"}, {"label", ""}, {"like", ""}}, "87%."},
+        {"big_number",
+         {{"value", ""}, {"label", ""}},
+         "That's like every third person you pass "
+         "on the street."},
+        {"definition", {{"term", ""}}, "How plants turn light into food."},
+        {"definition", {{"meaning", " "}}, "Photosynthesis."},
+        {"flow", {{"stages", ""}}, ""},
+        {"compare", {{"right_title", ""}}, ""},
+        {"quote",
+         {{"author", ""}},
+         "Do not save what is left after spending; spend what is left after saving."},
+        {"quote", {{"quote", ""}}, ""},
+        {"character", {{"problem", ""}}, "Meet Sam."},
+        {"mistake", {{"mistake", ""}}, "Instead, save first, the day you get paid."},
+        {"myth_fact",
+         {{"myth", ""}, {"why", ""}},
+         "The truth: you can start with the price of a coffee."},
+        {"recap", {{"title", ""}}, "save first, automate it, check in weekly."},
+        {"recap", {{"items", ""}}, "Remember."},
+        {"steps",
+         {{"title", ""}},
+         "First: open a savings account. Second: set a transfer for payday. Third: forget about "
+         "it."},
+        {"before_after", {{"before_title", ""}, {"after", ""}}, "Hours of manual edits."},
+        {"points", {{"points", "...\nb"}}, "Three habits. Second: b."},
     };
     for (const Case& c : cases)
         EXPECT_EQ(summary(c.key, c.values), c.expected) << c.key;
@@ -163,6 +191,32 @@ TEST(MomentBuilders, OptionalPartsDropOutWhenBlank) {
     EXPECT_EQ(children(myth.build("myth_fact", {{"why", " "}})).size(), 2u);
     Moment with_why;
     EXPECT_EQ(children(with_why.build("myth_fact", {})).size(), 3u);
+}
+
+// Any one field given empty leaves its part out: no blank text is drawn and the voice line never
+// keeps the punctuation around the missing words.
+TEST(MomentBuilders, AnyFieldGivenEmptyLeavesNoGapInItemsOrVoice) {
+    for (const Snippet& snippet : SNIPPETS) {
+        for (const CardField& field : snippet.fields) {
+            SCOPED_TRACE(std::string(snippet.key) + " without " + std::string(field.key));
+            const Values values{{std::string(field.key), ""}};
+            Moment moment;
+            for (const Element& item : tree_items(moment.build(snippet.key, values))) {
+                if (const Text* text = std::get_if<Text>(&item.kind)) {
+                    EXPECT_FALSE(text->text.empty());
+                    EXPECT_FALSE(text->text.ends_with(": ")) << text->text;
+                }
+            }
+            const std::string line = summary(snippet.key, values);
+            if (line.empty()) continue;
+            EXPECT_TRUE(std::isalnum(static_cast<unsigned char>(line.front())) ||
+                        line.front() == '\'')
+                << line;
+            for (const std::string_view gap : {" .", " ?", " ,", ": .", ": :", "  ", ". .", ". :"})
+                EXPECT_EQ(line.find(gap), std::string::npos) << line;
+            EXPECT_FALSE(line.ends_with(' ')) << line;
+        }
+    }
 }
 
 TEST(MomentBuilders, HeadlineEmphasis) {

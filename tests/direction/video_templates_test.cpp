@@ -1,6 +1,7 @@
 #include "direction/video_templates.h"
 
 #include <cmath>
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
@@ -87,10 +88,57 @@ TEST(BuildFromTemplate, InsertsTheBeatsAsShotsAndNamesThem) {
     ASSERT_TRUE(result.has_value()) << result.error();
     EXPECT_EQ(*result, (Keys{"hook_question", "definition", "flow", "takeaway", "call_to_action"}));
     ASSERT_FALSE(project.elements.empty());
+    // Every beat speaks, some over several of their items.
     std::size_t voiced = 0;
     for (const Element& element : project.elements)
         if (element.narration) ++voiced;
-    EXPECT_EQ(voiced, result->size());
+    EXPECT_GE(voiced, result->size());
+}
+
+// A moment's voice line is spread over its items: each sentence or list step starts with the
+// item it speaks about, not all of it with the moment's first item.
+TEST(BuildFromTemplate, VoiceFollowsThePicture) {
+    const struct {
+        const char* key;
+        Shape shape;
+        std::map<std::size_t, std::string> said;  // narration by item index
+    } videos[] = {
+        {"explain",
+         Shape::Wide,
+         {{0, "Why are leaves green?"},
+          {2, "Chlorophyll is the pigment that catches sunlight."},
+          {5, "Sunlight hits the leaf,"},                 // the first stage's picture
+          {7, "then Chlorophyll catches red and blue,"},  // the arrow before the stage
+          {10, "then Green bounces back to your eyes."},
+          {13, "Leaves are green because they reflect green light."},
+          {15, "Follow for more"}}},
+        {"tips",
+         Shape::Tall,
+         {{0, "3 habits that grow your savings"},
+          {2, "First: pay yourself first."},          // the first point's picture
+          {4, "Second: automate a small transfer."},  // the point's picture
+          {6, "Third: review spending every Sunday."},
+          {8,
+           "Recap: pay yourself first, automate a small transfer, review spending every "
+           "Sunday."},
+          {9, "Small, automatic, every week."},
+          {11, "Follow for one money tip a day"}}},
+    };
+    for (const auto& video : videos) {
+        SCOPED_TRACE(video.key);
+        Project project = new_project();
+        project.shape = video.shape;
+        ASSERT_TRUE(build_from_template(project, video.key, {}, fake_measure()));
+        std::map<std::size_t, std::string> said;
+        for (std::size_t i = 0; i < project.elements.size(); ++i)
+            if (project.elements[i].narration) said[i] = project.elements[i].narration->text;
+        EXPECT_EQ(said, video.said);
+    }
+    // The third point's words start with its picture, the item before its text.
+    Project tips = new_project();
+    tips.shape = Shape::Tall;
+    ASSERT_TRUE(build_from_template(tips, "tips", {}, fake_measure()));
+    EXPECT_EQ(std::get<Text>(tips.elements[7].kind).text.substr(0, 3), "3. ");
 }
 
 TEST(BuildFromTemplate, EmptyMapBuildsTheExampleVideo) {

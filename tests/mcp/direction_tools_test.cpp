@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cstddef>
 #include <optional>
@@ -228,6 +229,82 @@ TEST_F(DirectionToolsTest, TheExplainTemplateBuildsAfterTheBoardsContent) {
         EXPECT_EQ(reply["score"], review.score);
         EXPECT_EQ(reply["issues"], review_issues_json(review.issues));
         test::expect_saved(session);
+    }
+}
+
+// The voice lines of the items from `first` on, in order.
+std::vector<std::string> voice_lines(const Project& project, std::size_t first) {
+    std::vector<std::string> lines;
+    for (std::size_t i = first; i < project.elements.size(); ++i)
+        if (project.elements[i].narration) lines.push_back(project.elements[i].narration->text);
+    return lines;
+}
+
+// A build given some of its fields takes the others' examples: no blank text is drawn and no
+// voice line is missing its words.
+TEST_F(DirectionToolsTest, FieldsNotGivenTakeTheirExamples) {
+    const struct {
+        std::string_view tool;
+        json args;
+        std::string_view example_text;  // a text only the examples of the fields not given draw
+    } cases[] = {
+        {"create_from_template",
+         {{"template", "explain"}, {"question", "Why is the sky blue?"}},
+         "Chlorophyll"},
+        {"create_from_template",
+         {{"template", "tips"}, {"fields", {{"promise", "Three ways to save"}}}},
+         "1. Pay yourself first"},
+        {"add_snippet",
+         {{"snippet", "definition"}, {"fields", {{"term", "Osmosis"}}}},
+         "How plants turn light into food"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.args.dump());
+        McpSession session = session_with(new_project());
+        call(session, c.tool, c.args);
+        bool example_drawn = false;
+        for (const Element& item : session.project.elements) {
+            const Text* text = std::get_if<Text>(&item.kind);
+            if (!text) continue;
+            EXPECT_NE(text->text.find_first_not_of(" \n"), std::string::npos);
+            example_drawn = example_drawn || text->text == c.example_text;
+        }
+        EXPECT_TRUE(example_drawn);
+        for (const std::string& line : voice_lines(session.project, 0)) {
+            EXPECT_TRUE(std::ranges::any_of(line, [](unsigned char ch) {
+                return std::isalpha(ch);
+            })) << line;
+            EXPECT_EQ(line.find(" ."), std::string::npos) << line;
+            EXPECT_EQ(line.find(" is ."), std::string::npos) << line;
+        }
+    }
+}
+
+// Only a field given empty stays empty, and the part it fills is left out.
+TEST_F(DirectionToolsTest, AFieldGivenEmptyLeavesItsPartOut) {
+    McpSession explain = session_with(new_project());
+    const json beats = call(explain, "create_from_template", {{"template", "explain"}})["beats"];
+    McpSession no_takeaway = session_with(new_project());
+    json without = beats;
+    without.erase(std::ranges::find(without, "takeaway") - without.begin());
+    EXPECT_EQ(call(no_takeaway, "create_from_template",
+                   {{"template", "explain"}, {"fields", {{"takeaway", ""}}}})["beats"],
+              without);
+
+    const struct {
+        json fields;
+        std::vector<std::string> lines;
+    } cases[] = {
+        {{{"value", "87%"}},
+         {"87% adults have no emergency savings.",
+          "That's like every third person you pass on the street."}},
+        {{{"value", "87%"}, {"label", ""}, {"like", ""}}, {"87%."}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.fields.dump());
+        McpSession session = session_with(new_project());
+        call(session, "add_snippet", {{"snippet", "big_number"}, {"fields", c.fields}});
+        EXPECT_EQ(voice_lines(session.project, 0), c.lines);
     }
 }
 

@@ -54,27 +54,20 @@ std::string_view field_example(const Field& field) {
 // holding the key, else the top-level argument, else null (the pointer).
 const nlohmann::json* given_field_value(const nlohmann::json& args, std::string_view key);
 
-// The values of a snippet's or a template's fields. When the arguments are an object and give at
-// least one field a value (any JSON value, null included), every field maps to the text of its
-// value, or to an empty text when it has none; otherwise every field maps to its example, so a
-// call without values builds the sample. No fields give an empty map.
+// The values of a snippet's or a template's fields: every field maps to the text of its given
+// value (any JSON value; null and "" give an empty text, which leaves that part out), and a field
+// without a value to its example, so a call that names one field keeps the others' examples. No
+// fields give an empty map.
 template <std::ranges::input_range Fields>
 requires ExampleFieldRow<std::ranges::range_value_t<Fields>> FieldTexts
 template_fields(const nlohmann::json& args, const Fields& fields) {
     using Field = std::ranges::range_value_t<Fields>;
     FieldTexts values;
-    bool any_given = false;
-    if (args.is_object()) {
-        for (const Field& field : fields) {
-            const nlohmann::json* given = given_field_value(args, field.key);
-            if (given != nullptr) any_given = true;
-            values[std::string(field.key)] = given ? field_value_text(*given) : std::string();
-        }
-    }
-    if (!any_given) {
-        values.clear();
-        for (const Field& field : fields)
-            values[std::string(field.key)] = std::string(field_example(field));
+    for (const Field& field : fields) {
+        const nlohmann::json* given =
+            args.is_object() ? given_field_value(args, field.key) : nullptr;
+        values[std::string(field.key)] =
+            given ? field_value_text(*given) : std::string(field_example(field));
     }
     return values;
 }

@@ -4,12 +4,14 @@
 #include <cmath>
 #include <limits>
 #include <numbers>
+#include <vector>
 
 #include "model/board_width.h"
 #include "model/easing.h"
 #include "model/emphasis_reach.h"
 #include "model/shapes_p.h"
 #include "model/shot_fit.h"
+#include "model/uncut_view_p.h"
 
 namespace tav {
 namespace {
@@ -26,20 +28,6 @@ constexpr float t_after_shots = std::numeric_limits<float>::infinity();
 bool same_view(const Camera& a, const Camera& b) {
     return std::fabs(a.center.x - b.center.x) < 1.0f && std::fabs(a.center.y - b.center.y) < 1.0f &&
            std::fabs(a.zoom - b.zoom) < 0.001f;
-}
-
-// The point, in frame units from the frame's centre, that zooms grow around: where item views
-// put the content's centre.
-Vec2 zoom_pivot(Shape shape) {
-    return {0.0f, -shape_frame(shape).content_shift};
-}
-
-// The camera zoomed by `factor` keeping the board point shown at the pivot in place.
-Camera zoomed(const Camera& c, float factor, Vec2 pivot) {
-    const float z = c.zoom * factor;
-    return {
-        {c.center.x + pivot.x / c.zoom - pivot.x / z, c.center.y + pivot.y / c.zoom - pivot.y / z},
-        z};
 }
 
 float punch_in_amount(Shape shape) {
@@ -92,16 +80,6 @@ bool punches(Emphasis e) {
            e == Emphasis::Highlight;
 }
 
-// The safe area that camera `c` shows on the board.
-BoardRect safe_area(const Project& project, const Camera& c) {
-    const ShapeFrame& f = shape_frame(project.shape);
-    const SafeFractions safe = safe_fractions(project.shape, project.captions);
-    const float left = c.center.x + (safe.x0 - 0.5f) * f.width / c.zoom;
-    const float top = c.center.y + (safe.y0 - 0.5f) * f.height / c.zoom;
-    return {left, top, left + (safe.x1 - safe.x0) * f.width / c.zoom,
-            top + (safe.y1 - safe.y0) * f.height / c.zoom};
-}
-
 // How far a zoom about board coordinate `about` may go before a box edge `edge` crosses the safe
 // area's edge `safe` on the same side (`low`: left or top): none when the box edge lies on the
 // other side of `about`, below 1 when it is already past the safe edge.
@@ -145,12 +123,45 @@ void punch_in(const Project& project, const CameraPlan& plan, BoardState& state)
     const Element& e = project.elements[*best];
     const Camera c = state.view;
     const float wanted = 1.0f + punch_in_amount(project.shape) * best_strength;
-    const float factor =
-        std::fmin(wanted, zoom_room(safe_area(project, c), plan.framed[*best], e.pos));
+    float factor = std::fmin(wanted, zoom_room(safe_area(project, c), plan.framed[*best], e.pos));
+    // Nor does it cut an item on the board that the frame holds whole.
+    const BoardRect frame = frame_box(project.shape, c);
+    for (std::size_t i = 0; i < state.items.size(); ++i) {
+        const ItemState& item = state.items[i];
+        if (item.progress > 0.0f && item.exit_progress < 1.0f) {
+            const float room = zoom_room(frame, plan.framed[i], e.pos);
+            if (room >= 1.0f) factor = std::fmin(factor, room);
+        }
+    }
     if (factor > 1.0f) {
         state.view.center = {e.pos.x - (e.pos.x - c.center.x) / factor,
                              e.pos.y - (e.pos.y - c.center.y) / factor};
         state.view.zoom = c.zoom * factor;
+    }
+}
+
+// Moves the computed views so that the frame's edge cuts no item on the board while they show:
+// the earlier items that have not left, nor been grown out of by a Glide entrance, by the time
+// the item starts drawing.
+void keep_neighbours_whole(const Project& project, CameraPlan& plan) {
+    const auto& items = project.elements;
+    const std::size_t n = items.size();
+    std::vector<std::size_t> grown_into(n, n);
+    for (std::size_t i = 0; i < n; ++i)
+        if (plan.glide_from[i]) grown_into[*plan.glide_from[i]] = i;
+    const float drift = 1.0f + (project.camera_drift ? drift_amount : 0.0f);
+    std::vector<BoardRect> on_board;
+    for (std::size_t k = 1; k < n; ++k) {
+        if (items[k].camera) continue;
+        on_board.clear();
+        for (std::size_t j = 0; j < k; ++j) {
+            const bool left = items[j].exit != Exit::Stay &&
+                              plan.steps[j].step_end + exit_secs <= plan.steps[k].draw_start;
+            if (!left && grown_into[j] > k) on_board.push_back(plan.framed[j]);
+        }
+        plan.views[k] =
+            uncut_view(project, item_box(items[k], plan.sizes[k]), plan.framed[k], plan.views[k],
+                       on_board, drift, std::fmin(plan.overview.zoom, plan.views[k].zoom));
     }
 }
 
@@ -178,6 +189,9 @@ CameraPlan plan_camera(const Project& project, const ItemMeasure& measure) {
         plan.views.push_back(element_view_of_size(project, e, plan.sizes.back()));
         plan.framed.push_back(emphasised_box(e, item_box(e, plan.sizes.back())));
     }
+    plan.glide_from = glide_sources(items);
+    plan.overview = overview_view_of_sizes(project, plan.sizes);
+    keep_neighbours_whole(project, plan);
     const Vec2 pivot = zoom_pivot(project.shape);
     // Shots: runs of items whose views match the run's first view share one window.
     plan.windows.resize(n);
@@ -198,8 +212,6 @@ CameraPlan plan_camera(const Project& project, const ItemMeasure& measure) {
             plan.windows[i] = window;
         first = last + 1;
     }
-    plan.glide_from = glide_sources(items);
-    plan.overview = overview_view_of_sizes(project, plan.sizes);
     return plan;
 }
 

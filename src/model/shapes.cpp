@@ -93,6 +93,33 @@ std::string_view shape_word(Shape shape) {
     }
 }
 
+Vec2 zoom_pivot(Shape shape) {
+    return {0.0f, -shape_frame(shape).content_shift};
+}
+
+Camera zoomed(const Camera& c, float factor, Vec2 pivot) {
+    const float z = c.zoom * factor;
+    return {
+        {c.center.x + pivot.x / c.zoom - pivot.x / z, c.center.y + pivot.y / c.zoom - pivot.y / z},
+        z};
+}
+
+BoardRect safe_area(const Project& project, const Camera& c) {
+    const ShapeFrame& f = shape_frame(project.shape);
+    const SafeFractions safe = safe_fractions(project.shape, project.captions);
+    const float left = c.center.x + (safe.x0 - 0.5f) * f.width / c.zoom;
+    const float top = c.center.y + (safe.y0 - 0.5f) * f.height / c.zoom;
+    return {left, top, left + (safe.x1 - safe.x0) * f.width / c.zoom,
+            top + (safe.y1 - safe.y0) * f.height / c.zoom};
+}
+
+BoardRect frame_box(Shape shape, const Camera& c) {
+    const ShapeFrame& f = shape_frame(shape);
+    const float hw = f.width / (2.0f * c.zoom);
+    const float hh = f.height / (2.0f * c.zoom);
+    return {c.center.x - hw, c.center.y - hh, c.center.x + hw, c.center.y + hh};
+}
+
 Camera frame_bounds_for_shape(bool captions, Shape shape, BoardRect rect, float zoom) {
     const ShapeFrame& f = shape_frame(shape);
     const SafeFractions safe = safe_fractions(shape, captions);

@@ -44,6 +44,17 @@ inline constexpr float overview_zoom_min = 0.08f;
 inline constexpr float overview_zoom_max = 1.0f;
 inline constexpr float overview_fit = 1.15f;
 
+// The point, in frame units from the frame's centre, that zooms grow around: where item views
+// put the content's centre.
+Vec2 zoom_pivot(Shape shape);
+
+// The camera zoomed by `factor` keeping the board point shown at the pivot in place.
+Camera zoomed(const Camera& c, float factor, Vec2 pivot);
+
+// The safe area, and the whole frame, that camera `c` shows on the board.
+BoardRect safe_area(const Project& project, const Camera& c);
+BoardRect frame_box(Shape shape, const Camera& c);
+
 // The view at `zoom` whose safe area shows `rect`, moved as little as possible from the view
 // centred on it.
 Camera frame_bounds_for_shape(bool captions, Shape shape, BoardRect rect, float zoom);

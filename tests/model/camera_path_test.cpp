@@ -6,6 +6,7 @@
 
 #include "model/easing.h"
 #include "model/shapes_p.h"
+#include "model/timing.h"
 #include "tests/model/fake_measure.h"
 
 namespace tav {
@@ -13,6 +14,7 @@ namespace {
 
 using testing::fake_element_size;
 using testing::fake_measure;
+using testing::sized_item;
 
 Element item(float move, float draw, float pause, std::optional<Camera> camera = std::nullopt) {
     Element e;
@@ -456,6 +458,119 @@ TEST(CameraAt, PunchInAndDriftKeepTheFramedItemWithItsEmphasisInTheSafeArea) {
             camera_at(p, plan, t, s);
             if (!framed_whole(p, e, s.view)) {
                 ADD_FAILURE() << "cut at " << t << " s";
+                break;
+            }
+        }
+    }
+}
+
+// The items on the board at `s` that the frame of its view cuts: partly inside, partly outside.
+std::vector<std::size_t> cut_items(const Project& p, const BoardState& s) {
+    const float hw = shape_frame(p.shape).width / (2 * s.view.zoom);
+    const float hh = shape_frame(p.shape).height / (2 * s.view.zoom);
+    constexpr float slack = 0.5f;
+    std::vector<std::size_t> cut;
+    for (std::size_t i = 0; i < p.elements.size(); ++i) {
+        if (!(s.items[i].progress > 0 && s.items[i].exit_progress < 1)) continue;
+        const Element& e = p.elements[i];
+        const Size size = fake_element_size(e);
+        const float left = e.pos.x - size.w / 2 - (s.view.center.x - hw);
+        const float right = s.view.center.x + hw - (e.pos.x + size.w / 2);
+        const float top = e.pos.y - size.h / 2 - (s.view.center.y - hh);
+        const float bottom = s.view.center.y + hh - (e.pos.y + size.h / 2);
+        const bool inside = left > -slack && right > -slack && top > -slack && bottom > -slack;
+        const bool outside = left + size.w < slack || right + size.w < slack ||
+                             top + size.h < slack || bottom + size.h < slack;
+        if (!inside && !outside) cut.push_back(i);
+    }
+    return cut;
+}
+
+TEST(CameraAt, ComputedViewsCutNoItemOnTheBoard) {
+    enum class Expect { Moves, ZoomsOut, Stays };
+    struct Case {
+        const char* what;
+        Shape shape;
+        std::vector<Element> earlier;
+        bool drift;
+        Expect expect;
+    };
+    Element gone = sized_item({300, 540}, 400, 300);
+    gone.exit = Exit::FadeOut;
+    const Case cases[] = {
+        {"partly in at the left comes in",
+         Shape::Wide,
+         {sized_item({300, 540}, 400, 300)},
+         true,
+         Expect::Moves},
+        {"too wide to come in goes out",
+         Shape::Wide,
+         {sized_item({-400, 540}, 1600, 200)},
+         true,
+         Expect::Moves},
+        {"cut on a tall board",
+         Shape::Tall,
+         {sized_item({130, 700}, 300, 300)},
+         true,
+         Expect::Moves},
+        {"a backdrop behind the item is taken in",
+         Shape::Wide,
+         {sized_item({960, 540}, 1500, 700)},
+         true,
+         Expect::ZoomsOut},
+        {"held near the edge through the punch-in",
+         Shape::Wide,
+         {sized_item({380, 540}, 200, 200)},
+         false,
+         Expect::Stays},
+        {"gone before the item draws", Shape::Wide, {gone}, true, Expect::Stays},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<Element> items;
+        for (Element e : c.earlier) {
+            e.move_secs = 1;
+            e.draw_secs = 1;
+            e.pause_secs = 1;
+            items.push_back(e);
+        }
+        Element framed =
+            sized_item(c.shape == Shape::Wide ? Vec2{960, 540} : Vec2{540, 960},
+                       c.shape == Shape::Wide ? 400 : 300, c.shape == Shape::Wide ? 300 : 200);
+        framed.move_secs = 1;
+        framed.draw_secs = 1;
+        framed.pause_secs = 3;
+        framed.emphasis = Emphasis::Circle;
+        items.push_back(framed);
+        Project p = project_of(items);
+        p.shape = c.shape;
+        p.camera_drift = c.drift;
+        p.zoom_out_at_end = false;
+        const std::size_t last = items.size() - 1;
+
+        const CameraPlan plan = plan_camera(p, fake_measure());
+        const Camera alone = element_view(project_of({framed}), 0, fake_measure());
+        const Camera view = plan.views[last];
+        switch (c.expect) {
+            case Expect::Moves:
+                EXPECT_NE(view.center, alone.center);
+                EXPECT_FLOAT_EQ(view.zoom, alone.zoom);
+                break;
+            case Expect::ZoomsOut:
+                EXPECT_LT(view.zoom, alone.zoom);
+                EXPECT_GE(view.zoom, plan.overview.zoom);
+                break;
+            case Expect::Stays:
+                EXPECT_EQ(view, alone);
+                break;
+        }
+        EXPECT_TRUE(framed_whole(p, framed, view));
+        const StepTimes times = step_times(p.elements, last);
+        BoardState s;
+        for (float t = times.draw_start; t <= times.step_end + 1; t += 0.01f) {
+            camera_at(p, plan, t, s);
+            if (!cut_items(p, s).empty()) {
+                ADD_FAILURE() << "item " << cut_items(p, s)[0] << " cut at " << t << " s";
                 break;
             }
         }

@@ -1,0 +1,125 @@
+#include "model/uncut_view_p.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <optional>
+#include <vector>
+
+#include "base/vec2_ops.h"
+#include "model/shapes_p.h"
+#include "model/shot_fit.h"
+
+namespace tav {
+namespace {
+
+constexpr float cut_slack = 0.5f;
+constexpr float step_out = 0.97f;
+
+// The shifts of the view along one axis that keep a framed span inside the safe span: none but
+// 0 when it does not fit there, and never excluding 0 when the lone fit leaves it partly out.
+struct ShiftRange {
+    float lo = 0.0f;
+    float hi = 0.0f;
+};
+
+ShiftRange shift_range(float safe_lo, float safe_hi, float framed_lo, float framed_hi) {
+    const float lo = framed_hi - safe_hi;
+    const float hi = framed_lo - safe_lo;
+    if (lo > hi) return {};
+    return {std::fmin(lo, 0.0f), std::fmax(hi, 0.0f)};
+}
+
+BoardRect moved(BoardRect b, Vec2 d) {
+    return {b.min_x + d.x, b.min_y + d.y, b.max_x + d.x, b.max_y + d.y};
+}
+
+bool holds(BoardRect outer, BoardRect b) {
+    return b.min_x >= outer.min_x - cut_slack && b.min_y >= outer.min_y - cut_slack &&
+           b.max_x <= outer.max_x + cut_slack && b.max_y <= outer.max_y + cut_slack;
+}
+
+bool clear_of(BoardRect frame, BoardRect b) {
+    return b.max_x <= frame.min_x + cut_slack || b.min_x >= frame.max_x - cut_slack ||
+           b.max_y <= frame.min_y + cut_slack || b.min_y >= frame.max_y - cut_slack;
+}
+
+// The frames of a view before and after its drift.
+struct Frames {
+    BoardRect outer;
+    BoardRect inner;
+};
+
+bool cuts_none(const Frames& f, std::span<const BoardRect> neighbours, Vec2 d) {
+    const BoardRect outer = moved(f.outer, d);
+    const BoardRect inner = moved(f.inner, d);
+    return std::ranges::all_of(
+        neighbours, [&](const BoardRect& b) { return holds(inner, b) || clear_of(outer, b); });
+}
+
+// The shifts along one axis where some neighbour just comes wholly in or goes wholly out, with
+// 0 and the range's ends: the least move lies on one of them on each axis.
+std::vector<float> stops(ShiftRange range, float outer_lo, float outer_hi, float inner_lo,
+                         float inner_hi, std::span<const BoardRect> neighbours, bool across) {
+    std::vector<float> s{0.0f, range.lo, range.hi};
+    for (const BoardRect& b : neighbours) {
+        const float lo = box_low(b, across);
+        const float hi = box_high(b, across);
+        for (const float d : {lo - inner_lo, hi - inner_hi, hi - outer_lo, lo - outer_hi})
+            if (d >= range.lo && d <= range.hi) s.push_back(d);
+    }
+    return s;
+}
+
+// The least move of view `v` that cuts no neighbour, if any.
+std::optional<Vec2> least_move(const Project& project, Camera v, BoardRect framed,
+                               std::span<const BoardRect> all, float drift) {
+    const Frames f{frame_box(project.shape, v),
+                   frame_box(project.shape, zoomed(v, drift, zoom_pivot(project.shape)))};
+    const BoardRect safe = safe_area(project, v);
+    const ShiftRange rx = shift_range(safe.min_x, safe.max_x, framed.min_x, framed.max_x);
+    const ShiftRange ry = shift_range(safe.min_y, safe.max_y, framed.min_y, framed.max_y);
+    // Only neighbours that some allowed move can cut matter.
+    const BoardRect reach{f.outer.min_x + rx.lo, f.outer.min_y + ry.lo, f.outer.max_x + rx.hi,
+                          f.outer.max_y + ry.hi};
+    const BoardRect always_in{f.inner.min_x + rx.hi, f.inner.min_y + ry.hi, f.inner.max_x + rx.lo,
+                              f.inner.max_y + ry.lo};
+    std::vector<BoardRect> near;
+    for (const BoardRect& b : all)
+        if (!clear_of(reach, b) && !holds(always_in, b)) near.push_back(b);
+    if (cuts_none(f, near, {0.0f, 0.0f})) return Vec2{0.0f, 0.0f};
+
+    const std::vector<float> xs =
+        stops(rx, f.outer.min_x, f.outer.max_x, f.inner.min_x, f.inner.max_x, near, true);
+    const std::vector<float> ys =
+        stops(ry, f.outer.min_y, f.outer.max_y, f.inner.min_y, f.inner.max_y, near, false);
+    std::optional<Vec2> best;
+    float best_distance = std::numeric_limits<float>::infinity();
+    for (const float dx : xs) {
+        for (const float dy : ys) {
+            const float distance = dx * dx + dy * dy;
+            if (distance < best_distance && cuts_none(f, near, {dx, dy})) {
+                best = Vec2{dx, dy};
+                best_distance = distance;
+            }
+        }
+    }
+    return best;
+}
+
+}  // namespace
+
+Camera uncut_view(const Project& project, BoardRect box, BoardRect framed, Camera alone,
+                  std::span<const BoardRect> neighbours, float drift, float least_zoom) {
+    if (neighbours.empty()) return alone;
+    for (float z = alone.zoom;; z = std::fmax(z * step_out, least_zoom)) {
+        const Camera v = z == alone.zoom
+                             ? alone
+                             : frame_bounds_for_shape(project.captions, project.shape, box, z);
+        if (const std::optional<Vec2> d = least_move(project, v, framed, neighbours, drift))
+            return {v.center + *d, v.zoom};
+        if (z <= least_zoom) return alone;
+    }
+}
+
+}  // namespace tav

@@ -6,6 +6,7 @@
 
 #include "board/picture_hand.h"
 #include "render/gallery_hands.h"
+#include "render/picture_arm.h"
 #include "render/shaded_hand.h"
 #include "render/thorvg/thorvg_slot.h"
 #include "render/thorvg/vector_files.h"
@@ -105,14 +106,17 @@ void paint_own_hand(const BoardTextures& board, GuiContext& gui, gfx::Painter& p
         return;
     }
     const ItemTexture& texture = found->second->texture();
-    paint_picture_hand(painter,
-                       {.texture = texture.id,
-                        .height = height,
-                        .aspect = texture_aspect(texture),
-                        .tip = photo.tip,
-                        .sleeve = std::nullopt,
-                        .arm = {}},
-                       tip, style);
+    const auto arm = board.hand_arms.find(photo.path);
+    paint_picture_hand(
+        painter,
+        {.texture = texture.id,
+         .height = height,
+         .aspect = texture_aspect(texture),
+         .tip = photo.tip,
+         .sleeve = std::nullopt,
+         .arm =
+             arm != board.hand_arms.end() ? picture_arm_exit(arm->second, photo.tip) : ArmExit{}},
+        tip, style);
 }
 
 }  // namespace

@@ -53,8 +53,9 @@ struct BoardTextures {
     mutable Map vector_frames;
     // The paper grain, made at the first preparation.
     TextureHandle grain;
-    // Where a raster hand photo's arm may leave it, by path; read with its texture.
-    std::map<std::string, PictureArm, std::less<>> hand_arms;
+    // Where a hand photo's arm may leave it, by path: a raster photo's read with its texture, an
+    // SVG or Lottie photo's from its first frame when it is probed.
+    mutable std::map<std::string, PictureArm, std::less<>> hand_arms;
     // The facts of an SVG or Lottie hand photo, by path.
     mutable std::map<std::string, VectorInfo, std::less<>> vector_info;
     // A gallery hand's picture, by the hand's id.

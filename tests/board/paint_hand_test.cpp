@@ -355,11 +355,14 @@ TEST_F(PaintHand, AnOwnPicturesArmLeavesTheFrameFromAPenNearTheTop) {
                 SCOPED_TRACE(::testing::Message()
                              << picture.what << ", " << shape.name << (left ? ", left" : ""));
                 project.left_handed = left;
-                const test::ArmMarks marks = test::arm_marks(
-                    *this, store, shape.width, shape.height, test::pen_near_top(shape, left));
+                const Vec2 along = Vec2{left ? -0.4f : 0.4f, 1.0f} / std::hypot(0.4f, 1.0f);
+                const test::ArmMarks marks =
+                    test::arm_marks(*this, store, shape.width, shape.height,
+                                    test::pen_near_top(shape, left), along);
                 if (picture.leaves) {
                     EXPECT_GE(marks.border, 4);
                     EXPECT_FALSE(marks.shadow_ends_inside);
+                    EXPECT_EQ(marks.breaks, 0);
                 } else {
                     EXPECT_EQ(marks.border, 0);
                     for (const test::FlatShape& drawn : painted())

@@ -12,6 +12,7 @@
 #include "gfx/textures_store.h"
 #include "render/card_key_cache.h"
 #include "render/paint_context.h"
+#include "render/picture_arm.h"
 #include "render/thorvg/vector_picture.h"
 
 namespace tav {
@@ -52,6 +53,9 @@ struct BoardTextures {
     mutable Map vector_frames;
     // The paper grain, made at the first preparation.
     TextureHandle grain;
+    // Where a hand photo's arm may leave it, by path: a raster photo's read with its texture, an
+    // SVG or Lottie photo's from its first frame when it is probed.
+    mutable std::map<std::string, PictureArm, std::less<>> hand_arms;
     // The facts of an SVG or Lottie hand photo, by path.
     mutable std::map<std::string, VectorInfo, std::less<>> vector_info;
     // A gallery hand's picture, by the hand's id.

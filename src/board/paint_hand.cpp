@@ -1,14 +1,20 @@
 #include "board/paint_hand.h"
 
+#include <algorithm>
 #include <cmath>
 #include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
+#include "base/saturate.h"
 #include "board/picture_hand.h"
 #include "render/gallery_hands.h"
+#include "render/picture_arm.h"
 #include "render/shaded_hand.h"
 #include "render/thorvg/thorvg_slot.h"
 #include "render/thorvg/vector_files.h"
+#include "render/thorvg/vector_picture.h"
 
 namespace tav {
 namespace {
@@ -62,17 +68,47 @@ void paint_gallery_hand(const BoardTextures& board, GuiContext& gui, gfx::Painte
                        tip, style);
 }
 
+// Where an own SVG or Lottie hand's arm may leave it, read from its first frame rendered this
+// many pixels along its longer side.
+constexpr float vector_arm_side = 512.0f;
+
+void read_vector_arm(const BoardTextures& board, const std::string& path, const VectorInfo& info) {
+    if (!(info.width > 0.0f && info.height > 0.0f)) return;
+    const float scale = vector_arm_side / std::fmax(info.width, info.height);
+    gfx::RgbaImage frame{.width = std::max(saturate_cast<uint32_t>(info.width * scale), 1u),
+                         .height = std::max(saturate_cast<uint32_t>(info.height * scale), 1u),
+                         .bytes = {}};
+    std::optional<std::vector<uint8_t>> bytes =
+        render_vector_frame(path, 0.0f, frame.width, frame.height);
+    if (!bytes) return;
+    frame.bytes = std::move(*bytes);
+    board.hand_arms.insert_or_assign(path, read_picture_arm(frame));
+}
+
 // The facts of an own SVG or Lottie hand: probed once with an engine loaded and kept, zeros
 // included when the engine cannot read the file; while no engine is loaded, probed every frame.
+// Its arm is read at the same time.
 VectorInfo own_vector_info(const BoardTextures& board, const std::string& path) {
     if (const auto found = board.vector_info.find(path); found != board.vector_info.end())
         return found->second;
     if (const std::optional<VectorInfo> probed = probe_vector_file(path)) {
         board.vector_info.emplace(path, *probed);
+        read_vector_arm(board, path, *probed);
         return *probed;
     }
     if (thorvg_loaded()) board.vector_info.emplace(path, VectorInfo{});
     return {};
+}
+
+// A rendered picture's shorter side, `pixels` rounded, at least one.
+uint32_t own_side(float pixels) {
+    return std::max(saturate_cast<uint32_t>(std::round(pixels)), 1u);
+}
+
+// The arm of an own hand whose edges have been read; none otherwise.
+ArmExit own_arm(const BoardTextures& board, const HandPhoto& photo) {
+    const auto found = board.hand_arms.find(photo.path);
+    return found != board.hand_arms.end() ? picture_arm_exit(found->second, photo.tip) : ArmExit{};
 }
 
 void paint_own_hand(const BoardTextures& board, GuiContext& gui, gfx::Painter& painter,
@@ -81,10 +117,16 @@ void paint_own_hand(const BoardTextures& board, GuiContext& gui, gfx::Painter& p
     if (needs_thorvg(photo.path)) {
         const VectorInfo info = own_vector_info(board, photo.path);
         const float aspect = info.height > 0.0f ? info.width / info.height : 1.0f;
+        // Rendered at its own shape, the longer side in steps: the engine keeps a picture's
+        // proportions, and bands beside one made to another shape would set it off its pen tip
+        // and its arm.
         const float ppp = painter.pixels_per_point();
-        const auto texture = load_element_picture(
-            board, gui.textures, photo.path, hand_frame_position(info, style.t),
-            hand_pixel_size(ppp * height * aspect), hand_pixel_size(ppp * height));
+        const uint32_t longer = hand_pixel_size(ppp * height * std::fmax(aspect, 1.0f));
+        const float fitted = static_cast<float>(longer);
+        const uint32_t width = aspect >= 1.0f ? longer : own_side(fitted * aspect);
+        const uint32_t high = aspect >= 1.0f ? own_side(fitted / aspect) : longer;
+        const auto texture = load_element_picture(board, gui.textures, photo.path,
+                                                  hand_frame_position(info, style.t), width, high);
         if (!texture) {
             paint_fallback_hand(board, painter, tip, size, style);
             return;
@@ -95,7 +137,7 @@ void paint_own_hand(const BoardTextures& board, GuiContext& gui, gfx::Painter& p
                             .aspect = aspect,
                             .tip = photo.tip,
                             .sleeve = std::nullopt,
-                            .arm = {}},
+                            .arm = own_arm(board, photo)},
                            tip, style);
         return;
     }
@@ -111,7 +153,7 @@ void paint_own_hand(const BoardTextures& board, GuiContext& gui, gfx::Painter& p
                         .aspect = texture_aspect(texture),
                         .tip = photo.tip,
                         .sleeve = std::nullopt,
-                        .arm = {}},
+                        .arm = own_arm(board, photo)},
                        tip, style);
 }
 

@@ -76,13 +76,37 @@ void fill_band(gfx::Painter& painter, const std::array<Vec2, 4>& band, Vec2 shif
     painter.add_convex_polygon(std::move(points), colour);
 }
 
-// An arm leaving the picture's bottom edge, on the screen: the edge's points, mirrored for a left
+// An arm leaving the picture across an edge, on the screen: the edge's points, mirrored for a left
 // hand and turned with the picture, and the way from each to the arm's far end, which lies outside
-// the clip with or without the shadow's shift.
+// the clip with or without the shadow's shift. `reversed` when the points run clockwise about the
+// arm seen along its way (a left hand's bottom edge), so its outlines are wound the other way.
 struct ArmBeyond {
     std::vector<Vec2> edge;
     Vec2 way;
+    bool reversed = false;
 };
+
+// The edge point `along` of the picture in `rect`, as the picture is drawn (mirrored for a left
+// hand).
+Vec2 arm_edge_point(gfx::Rect rect, ArmSide side, float along, bool left_handed) {
+    Vec2 at{along, along};
+    switch (side) {
+        case ArmSide::bottom:
+            at.y = 1.0f;
+            break;
+        case ArmSide::top:
+            at.y = 0.0f;
+            break;
+        case ArmSide::left:
+            at.x = 0.0f;
+            break;
+        case ArmSide::right:
+            at.x = 1.0f;
+            break;
+    }
+    if (left_handed) at.x = 1.0f - at.x;
+    return {rect.min.x + at.x * rect.width(), rect.min.y + at.y * rect.height()};
+}
 
 std::optional<ArmBeyond> arm_beyond(const ArmExit& arm, gfx::Rect rect, Vec2 pen, float angle,
                                     bool left_handed, gfx::Rect clip, Vec2 shadow_shift) {
@@ -90,8 +114,7 @@ std::optional<ArmBeyond> arm_beyond(const ArmExit& arm, gfx::Rect rect, Vec2 pen
     ArmBeyond beyond;
     beyond.edge.reserve(arm.edge.size());
     for (const ArmEdgePoint& point : arm.edge) {
-        const float x = left_handed ? 1.0f - point.x : point.x;
-        const Vec2 at{rect.min.x + x * rect.width(), rect.max.y};
+        const Vec2 at = arm_edge_point(rect, arm.side, point.along, left_handed);
         beyond.edge.push_back(pen + turned(at - pen, angle));
     }
     const Vec2 way = direction_of(
@@ -103,23 +126,24 @@ std::optional<ArmBeyond> arm_beyond(const ArmExit& arm, gfx::Rect rect, Vec2 pen
     }
     if (reach <= 0.0f) return std::nullopt;
     beyond.way = way * reach;
+    const Vec2 across = beyond.edge.back() - beyond.edge.front();
+    beyond.reversed = across.x * way.y - across.y * way.x < 0.0f;
     return beyond;
 }
 
 // The arm's shadow beyond the picture: its outline moved by `shift`, wound like the sleeve's.
-void fill_arm_shadow(gfx::Painter& painter, const ArmBeyond& arm, Vec2 shift, bool left_handed) {
+void fill_arm_shadow(gfx::Painter& painter, const ArmBeyond& arm, Vec2 shift) {
     const Vec2 first = arm.edge.front() + shift;
     const Vec2 last = arm.edge.back() + shift;
     std::vector<Vec2> points{first, first + arm.way, last + arm.way, last};
-    if (!left_handed) std::ranges::reverse(points);
+    if (!arm.reversed) std::ranges::reverse(points);
     painter.add_convex_polygon(std::move(points), picture_shadow);
 }
 
 // The arm beyond the picture in the edge's own colours, each carried straight on; it starts a
 // painter unit inside the picture, which covers the join. A mesh has no anti-aliased edges, so a
 // thin band in each side's colour runs along its sides to smooth them as the picture's are.
-void paint_arm(gfx::Painter& painter, const ArmBeyond& arm, std::span<const ArmEdgePoint> edge,
-               bool left_handed) {
+void paint_arm(gfx::Painter& painter, const ArmBeyond& arm, std::span<const ArmEdgePoint> edge) {
     constexpr float tuck = 1.0f;
     constexpr float rim = 1.5f;
     const Vec2 back = direction_of(arm.way) * tuck;
@@ -142,7 +166,7 @@ void paint_arm(gfx::Painter& painter, const ArmBeyond& arm, std::span<const ArmE
         const Vec2 in = direction_of(arm.edge[inward] - arm.edge[side]) * rim;
         std::vector<Vec2> points{from, from + arm.way, from + arm.way + in, from + in};
         // Wound like the sleeve: the first side's corners run the other way round.
-        if ((side == 0) != left_handed) std::ranges::reverse(points);
+        if ((side == 0) != arm.reversed) std::ranges::reverse(points);
         painter.add_convex_polygon(std::move(points), edge[side].colour);
     }
 }
@@ -194,11 +218,11 @@ void paint_picture_hand(gfx::Painter& painter, const PictureHand& hand, Vec2 pen
 
     if (style.hand_shadow) {
         if (shirt) fill_band(painter, sleeve, shift, sleeve_shadow);
-        if (arm) fill_arm_shadow(painter, *arm, shift, left);
+        if (arm) fill_arm_shadow(painter, *arm, shift);
         paint_rotated_box(painter, hand.texture, pen + shift, angle, moved(rect, shift), uv,
                           picture_shadow);
     }
-    if (arm) paint_arm(painter, *arm, hand.arm.edge, left);
+    if (arm) paint_arm(painter, *arm, hand.arm.edge);
     if (shirt) {
         fill_band(painter, sleeve, {}, shirt->sleeve);
         fill_quad(painter, cuff_quad(rect, pen, angle, left, *hand.sleeve), {}, shirt->cuff);

@@ -40,6 +40,7 @@ void prepare_hand_photo(BoardTextures& board, gfx::Textures& store, const Projec
     board.textures.emplace(
         path,
         picture ? make_texture(store, picture->width, picture->height, picture->bytes) : nullptr);
+    if (picture) board.hand_arms.insert_or_assign(path, read_picture_arm(*picture));
 }
 
 void prepare_picture(BoardTextures& board, gfx::Textures& store, const Image& image) {

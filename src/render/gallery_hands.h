@@ -10,19 +10,23 @@
 
 namespace tav {
 
-// A point of a picture's bottom edge where its arm leaves it: x as a fraction of the width, and
-// the picture's colour there (opaque).
+// The picture edge an arm leaves across.
+enum class ArmSide : uint8_t { bottom, top, left, right };
+
+// A point of a picture's edge where its arm leaves it: how far along the edge, from the left or
+// the top, as a fraction of the edge's length, and the picture's colour there (opaque).
 struct ArmEdgePoint {
-    float x = 0.0f;
+    float along = 0.0f;
     gfx::Color32 colour;
 };
 
-// An arm that leaves its picture across the bottom edge: the edge's points from left to right and
-// the way the arm runs on, in the picture's pixels. No points for a picture whose arm stays inside
-// it or that wears a sleeve.
+// An arm that leaves its picture across an edge: the edge's points in order along it and the way
+// the arm runs on, in the picture's pixels. No points for a picture whose arm stays inside it or
+// that wears a sleeve.
 struct ArmExit {
     std::span<const ArmEdgePoint> edge;
     Vec2 direction;
+    ArmSide side = ArmSide::bottom;
 };
 
 // The ready-made hand pictures of the look Asset, carried inside the program (assets/hands/):

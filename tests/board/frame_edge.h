@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 #include "base/vec2_ops.h"
@@ -21,12 +22,14 @@ namespace tav::test {
 struct ArmMarks {
     int border = 0;                   // opaque pixels on the frame's border
     bool shadow_ends_inside = false;  // the shadow shows beyond the arm's end
+    int breaks = 0;                   // pixels short of opaque along `along`
 };
 
 // The hand with its pen at `tip` in a `width` by `height` frame, at the size the scene gives it.
-// `store` keeps the textures the world's painting has made across calls.
+// `store` keeps the textures the world's painting has made across calls. With `along`, a unit
+// vector, the pixels from the pen that way to the frame's edge are checked for an unbroken arm.
 inline ArmMarks arm_marks(HandWorld& world, TextureStore& store, uint32_t width, uint32_t height,
-                          Vec2 tip) {
+                          Vec2 tip, std::optional<Vec2> along = std::nullopt) {
     gfx::Painter painter({{0, 0}, {float(width), float(height)}}, 1.0f);
     const float size = static_cast<float>(std::min(width, height)) / 1080.0f * 1.15f;
     world.paint(painter, tip, size, 0.0f);
@@ -51,6 +54,14 @@ inline ArmMarks arm_marks(HandWorld& world, TextureStore& store, uint32_t width,
         }
     }
     marks.shadow_ends_inside = shadow_reach > arm_reach + 4.0f;
+    // From a few pixels past the pen, where the arm is wider than a pixel, to the edge.
+    for (float d = 4.0f; along; d += 1.0f) {
+        const Vec2 at = tip + *along * d;
+        if (at.x < 0 || at.y < 0 || at.x >= float(width) || at.y >= float(height)) break;
+        const std::size_t x = static_cast<std::size_t>(at.x);
+        const std::size_t y = static_cast<std::size_t>(at.y);
+        if (frame[(y * width + x) * 4 + 3] != 255) ++marks.breaks;
+    }
     return marks;
 }
 

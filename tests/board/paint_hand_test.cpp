@@ -14,6 +14,8 @@
 
 #include "base/vec2_ops.h"
 #include "board/picture_hand.h"
+#include "board/prepare_textures.h"
+#include "gfx/png.h"
 #include "gfx/recording.h"
 #include "render/decode_picture.h"
 #include "render/gallery_hands.h"
@@ -313,6 +315,62 @@ TEST_F(PaintHand, AnOwnRasterHandComesFromThePreparedTextures) {
                                        {{0, 0}, {1, 1}},
                                        {},
                                        board.textures[path]->texture().id}});
+}
+
+// The user's own picture: 70 by 100 pixels, a slanting skin-coloured arm running from the pen
+// tip near the top-left corner down to the bottom edge, or a blob with its tip on top that touches
+// no edge. The arm leaving the bottom edge is carried on past the frame with its shadow; the
+// blob is the picture alone.
+TEST_F(PaintHand, AnOwnPicturesArmLeavesTheFrameFromAPenNearTheTop) {
+    constexpr uint32_t w = 70;
+    constexpr uint32_t h = 100;
+    const auto arm = [](float x, float y) { return y >= 3 && std::fabs(x - 12 - 0.4f * y) < 10; };
+    const auto blob = [](float x, float y) { return std::hypot((x - 35) / 25, (y - 50) / 45) < 1; };
+    const struct {
+        const char* what;
+        bool (*shape)(float, float);
+        Vec2 tip;
+        bool leaves;
+    } pictures[] = {
+        {"an arm down to the bottom edge", arm, {12.0f / w, 3.0f / h}, true},
+        {"a floating hand", blob, {0.5f, 0.05f}, false},
+    };
+    project.hand_look = HandLook::Photo;
+    TextureStore store;
+    for (const auto& picture : pictures) {
+        std::vector<uint8_t> rgba(std::size_t{w} * h * 4, 0);
+        for (uint32_t y = 0; y < h; ++y) {
+            for (uint32_t x = 0; x < w; ++x) {
+                if (!picture.shape(x + 0.5f, y + 0.5f)) continue;
+                uint8_t* p = &rgba[(std::size_t{y} * w + x) * 4];
+                p[0] = 224, p[1] = 180, p[2] = static_cast<uint8_t>(120 + x), p[3] = 255;
+            }
+        }
+        const fs::path path = root.path() / (std::string(picture.what) + ".png");
+        ASSERT_TRUE(gfx::write_png(path, w, h, rgba));
+        project.hand_photo = HandPhoto{.path = path.string(), .tip = picture.tip, .scale = 1};
+        prepare_item_textures(board, gui, project);
+        for (const test::FrameShape& shape : test::frame_shapes) {
+            for (const bool left : {false, true}) {
+                SCOPED_TRACE(::testing::Message()
+                             << picture.what << ", " << shape.name << (left ? ", left" : ""));
+                project.left_handed = left;
+                const Vec2 along = Vec2{left ? -0.4f : 0.4f, 1.0f} / std::hypot(0.4f, 1.0f);
+                const test::ArmMarks marks =
+                    test::arm_marks(*this, store, shape.width, shape.height,
+                                    test::pen_near_top(shape, left), along);
+                if (picture.leaves) {
+                    EXPECT_GE(marks.border, 4);
+                    EXPECT_FALSE(marks.shadow_ends_inside);
+                    EXPECT_EQ(marks.breaks, 0);
+                } else {
+                    EXPECT_EQ(marks.border, 0);
+                    for (const test::FlatShape& drawn : painted())
+                        EXPECT_EQ(drawn.kind, "image");
+                }
+            }
+        }
+    }
 }
 
 // An own SVG hand without an engine: the drawn hand, the engine asked for, and nothing kept, so

@@ -93,7 +93,7 @@ TEST(PhotoHand, IsTheShadedHandHoldingAMarker) {
     ASSERT_EQ(row.arm.edge.size(), 5u);
     for (const ArmEdgePoint& point : row.arm.edge) {
         // The sides sit on the anti-aliased fringe: their colour is taken a pixel or two inside.
-        const float x = std::clamp(point.x * width, 532.0f, 677.0f);
+        const float x = std::clamp(point.along * width, 532.0f, 677.0f);
         const uint8_t* pixel =
             &photo.bytes[(std::size_t{height - 1} * width + static_cast<uint32_t>(x)) * 4];
         SCOPED_TRACE(x);

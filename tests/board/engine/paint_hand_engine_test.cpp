@@ -1,6 +1,7 @@
 // The hand's SVG and Lottie pictures drawn by the program's own vector engine, which this process
 // loads into its engine slot (its own executable, so that the cases without an engine keep theirs
 // empty). The golden picture shows every look: tests/board/golden/hands.png.
+#include <cmath>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -114,8 +115,33 @@ TEST_F(PaintHandEngine, AGalleryHandsSleeveLeavesTheFrame) {
     }
 }
 
-// An own vector hand: probed once for its size and frames, drawn at its own aspect and, animated,
-// at the frame of the board time.
+// An own SVG hand, 70 by 100: an arm slanting from the pen tip near the top-left corner down
+// across the bottom edge, carried on past the frame with its shadow.
+TEST_F(PaintHandEngine, AnOwnVectorHandsArmLeavesTheFrame) {
+    project.hand_look = HandLook::Photo;
+    const std::string path = (root.path() / "arm.svg").string();
+    test::write_file(path,
+                     "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"70\" height=\"100\">"
+                     "<polygon points=\"2,3 22,3 62,100 42,100\" fill=\"#e0b4a0\"/></svg>");
+    project.hand_photo = HandPhoto{.path = path, .tip = {12.0f / 70, 0.03f}, .scale = 1};
+    TextureStore store;
+    for (const test::FrameShape& shape : test::frame_shapes) {
+        for (const bool left : {false, true}) {
+            SCOPED_TRACE(::testing::Message() << shape.name << (left ? ", left" : ""));
+            project.left_handed = left;
+            const Vec2 along = Vec2{left ? -0.4f : 0.4f, 1.0f} / std::hypot(0.4f, 1.0f);
+            const test::ArmMarks marks = test::arm_marks(*this, store, shape.width, shape.height,
+                                                         test::pen_near_top(shape, left), along);
+            EXPECT_GE(marks.border, 4);
+            EXPECT_FALSE(marks.shadow_ends_inside);
+            EXPECT_EQ(marks.breaks, 0) << "the picture meets its arm";
+        }
+    }
+}
+
+// An own vector hand: probed once for its size and frames, rendered at its own shape with the
+// longer side in steps of 32 pixels, drawn at its own aspect and, animated, at the frame of the
+// board time.
 TEST_F(PaintHandEngine, AnOwnVectorHandKeepsItsFactsAndAnimates) {
     project.hand_look = HandLook::Photo;
     project.hand_shadow = false;
@@ -125,9 +151,10 @@ TEST_F(PaintHandEngine, AnOwnVectorHandKeepsItsFactsAndAnimates) {
         VectorInfo info;
         std::string frame;
         float aspect;
+        const char* pixels;
     } cases[] = {
-        {"wide.svg", 1.0f, {20, 10, 0, 0}, "0", 2.0f},
-        {"sliding_bar.json", 2.5f, {64, 64, 90, 3}, "75", 1.0f},
+        {"wide.svg", 1.0f, {20, 10, 0, 0}, "0", 2.0f, "480x240"},
+        {"sliding_bar.json", 2.5f, {64, 64, 90, 3}, "75", 1.0f, "256x256"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.file);
@@ -141,8 +168,7 @@ TEST_F(PaintHandEngine, AnOwnVectorHandKeepsItsFactsAndAnimates) {
         EXPECT_EQ(info.height, c.info.height);
         EXPECT_EQ(info.frames, c.info.frames);
         const float h = 0.5f * 460.0f;
-        const std::string key = fmt::format("{}@{}@{}x{}", path, c.frame,
-                                            hand_pixel_size(h * c.aspect), hand_pixel_size(h));
+        const std::string key = fmt::format("{}@{}@{}", path, c.frame, c.pixels);
         EXPECT_TRUE(board.vector_frames.contains(key)) << key;
         const auto meshes = gfx::shapes_of<gfx::Mesh>(painter);
         ASSERT_EQ(meshes.size(), 1u) << "the picture, turned by the sway";

@@ -21,11 +21,19 @@ namespace tav {
 
 void paint_scene(const BoardTextures& board, GuiContext& gui, gfx::Painter& painter,
                  const Project& project, gfx::Rect rect, float t, bool boil, bool skip_background) {
+    paint_scene(board, gui, painter, project, plan_camera(project, item_measure(gui.fonts)), rect,
+                t, boil, skip_background);
+}
+
+void paint_scene(const BoardTextures& board, GuiContext& gui, gfx::Painter& painter,
+                 const Project& project, const CameraPlan& plan, gfx::Rect rect, float t, bool boil,
+                 bool skip_background) {
     gfx::Painter clipped = painter.child(rect);
     if (!skip_background)
         paint_board_background(board, project.texture, project.background, clipped, rect);
 
-    const BoardState state = camera_at(project, t, item_measure(gui.fonts));
+    BoardState state;
+    camera_at(project, plan, t, state);
     BoardTextureSource textures(board, gui.textures);
     const PaintContext context{.boil_frame = boil ? std::optional(boil_frame(t)) : std::nullopt,
                                .fonts = gui.fonts,

@@ -4,6 +4,7 @@
 #include "board/gui_context.h"
 #include "gfx/mesh.h"
 #include "gfx/painter.h"
+#include "model/camera_path.h"
 #include "model/project.h"
 
 namespace tav {
@@ -17,6 +18,12 @@ namespace tav {
 // fonts' frame. Runs on the thread that owns `board` and the fonts.
 void paint_scene(const BoardTextures& board, GuiContext& gui, gfx::Painter& painter,
                  const Project& project, gfx::Rect rect, float t, bool boil, bool skip_background);
+
+// The same with the project's camera plan built by the caller (plan_camera over the same fonts'
+// measure), for a caller that paints many frames of one project.
+void paint_scene(const BoardTextures& board, GuiContext& gui, gfx::Painter& painter,
+                 const Project& project, const CameraPlan& plan, gfx::Rect rect, float t, bool boil,
+                 bool skip_background);
 
 // Whether the project's lines boil: drawn with a pencil or chalk, or on a chalk board.
 bool lines_boil(const Project& project);

@@ -26,8 +26,10 @@ constexpr uint32_t smallest_side = 90;
 constexpr uint32_t largest_side = 4320;
 
 // Builds the layers made once per output: the background with every item's textures loaded, and
-// the vignette as a mask (the red byte of a white frame the vignette painted over).
+// the vignette as a mask (the red byte of a white frame the vignette painted over); and the camera
+// plan.
 void build_layers(OffscreenRenderer& renderer, const Project& project) {
+    renderer.camera_plan = plan_camera(project, item_measure(*renderer.fonts));
     const std::size_t pixels = std::size_t{renderer.frame_width} * renderer.frame_height;
     std::vector<uint8_t> background(pixels * 4, 0);
     run_offscreen_pass(
@@ -162,8 +164,8 @@ void draw_boards(OffscreenRenderer& renderer, const Project& project, std::span<
         [&](GuiContext& gui, gfx::Painter& painter, gfx::Rect screen, uint32_t k) {
             // The items' textures do not depend on the time: the first pass loads them for all.
             if (k == 0) prepare_item_textures(renderer.board, gui, project);
-            paint_scene(renderer.board, gui, painter, project, screen, times[k], renderer.line_boil,
-                        true);
+            paint_scene(renderer.board, gui, painter, project, *renderer.camera_plan, screen,
+                        times[k], renderer.line_boil, true);
         },
         scratch, fill, after);
 }

@@ -8,6 +8,7 @@
 
 #include "board/board_textures.h"
 #include "gfx/textures_store.h"
+#include "model/camera_path.h"
 #include "model/enums.h"
 #include "model/project.h"
 #include "raster/band_workers.h"
@@ -42,6 +43,9 @@ struct OffscreenRenderer {
     std::optional<std::vector<uint8_t>> background_layer;
     // One byte per pixel, 255 where the vignette leaves the pixel as it is; only with a vignette.
     std::optional<std::vector<uint8_t>> vignette_mask;
+    // The project's camera plan, built with the layers: planning costs far more than a frame's
+    // camera, and every frame is drawn from the same project.
+    std::optional<CameraPlan> camera_plan;
     // On the heap, as the board's textures keep pointers to them.
     std::unique_ptr<FontContext> fonts;
     std::unique_ptr<gfx::Textures> textures;

@@ -9,6 +9,7 @@
 #include "base/try.h"
 #include "cards/base64.h"
 #include "cards/card_document.h"
+#include "cards/card_renderer.h"
 #include "cards/card_render_plan_p.h"
 #include "gfx/png.h"
 #include "platform/atomic_file.h"
@@ -84,9 +85,10 @@ std::expected<Baked, std::string> capture_card(DevToolsConnection& page, const C
     std::string png;
     set_card_progress(shot.key, 0, frame_count);
     for (uint32_t frame = 0; frame < frame_count; ++frame) {
+        if (shot.stop.stop_requested()) return std::unexpected(std::string(card_render_stopped));
         TAV_TRY(take_frame(page, work, frame, frame_count, png));
         set_card_progress(shot.key, frame + 1, frame_count);
-        if (shot.frame_taken) shot.frame_taken();
+        if (shot.frame_taken) shot.frame_taken(frame + 1, frame_count);
     }
 
     const bool animated = frame_count > 1;

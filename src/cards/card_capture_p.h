@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <expected>
 #include <functional>
+#include <stop_token>
 #include <string>
 #include <string_view>
 
@@ -18,7 +19,9 @@ struct CardShot {
     uint32_t css_width = 0;     // card_css_width
     bool animate = false;
     // Called after each frame is taken and its progress recorded (set_card_progress); may be empty.
-    std::function<void()> frame_taken;
+    std::function<void(uint32_t frames_taken, uint32_t frame_count)> frame_taken;
+    // Asked to stop: the try ends between frames with card_render_stopped.
+    std::stop_token stop;
 };
 
 // One try on the card page: lays the document out at its width, lets it measure its height and

@@ -82,7 +82,9 @@ void render_queued_card(const QueuedCard& card) noexcept {
             return;
         }
         // The renderer records the outcome, and each frame's progress, in the frame map itself.
-        (void)render_card(card.job, card.repaint);
+        CardRenderWatch watch;
+        if (card.repaint) watch.frame_taken = [&](uint32_t, uint32_t) { card.repaint(); };
+        (void)render_card(card.job, watch);
         if (card.repaint) card.repaint();
     } catch (...) {
         // Nothing leaves the worker's turn. The render records its own outcome, so what is left to

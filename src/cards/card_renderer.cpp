@@ -51,6 +51,8 @@ std::expected<Baked, std::string> capture_in_shared_browser(const CardShot& shot
             session->last_used = std::chrono::steady_clock::now();
             return captured;
         }
+        // A stopped render leaves the browser between two commands, ready for the next.
+        if (captured.error() == card_render_stopped) return captured;
         stop_held_browser(session);
         if (attempt == render_tries || captured.error().starts_with(script_fault)) {
             return captured;
@@ -59,7 +61,7 @@ std::expected<Baked, std::string> capture_in_shared_browser(const CardShot& shot
 }
 
 std::expected<Baked, std::string> render_uncached(const CardJob& job,
-                                                  const std::function<void()>& frame_taken) {
+                                                  const CardRenderWatch& watch) {
     try {
         const std::string document =
             card_document(job.card, card_font_css(job.ink, job.card.font), job.width);
@@ -67,7 +69,8 @@ std::expected<Baked, std::string> render_uncached(const CardJob& job,
                                           .document = document,
                                           .css_width = card_css_width(job.width),
                                           .animate = job.card.animate,
-                                          .frame_taken = frame_taken});
+                                          .frame_taken = watch.frame_taken,
+                                          .stop = watch.stop});
     } catch (const std::exception&) {
         return std::unexpected(std::string(engine_unavailable));
     }
@@ -75,21 +78,25 @@ std::expected<Baked, std::string> render_uncached(const CardJob& job,
 
 }  // namespace
 
-std::expected<Baked, std::string> render_card(const CardJob& job,
-                                              const std::function<void()>& frame_taken) {
+std::expected<Baked, std::string> render_card(const CardJob& job, const CardRenderWatch& watch) {
     if (const std::optional<Baked> finished = read_card_meta(job.key)) {
         set_card_render(job.key, CardReady{*finished});
         return *finished;
     }
+    if (watch.stop.stop_requested()) return std::unexpected(std::string(card_render_stopped));
     set_card_render(job.key, CardRendering{});
-    std::expected<Baked, std::string> rendered = render_uncached(job, frame_taken);
+    std::expected<Baked, std::string> rendered = render_uncached(job, watch);
     if (rendered) {
         set_card_render(job.key, CardReady{*rendered});
     } else {
         std::error_code ignored;
         std::filesystem::remove_all(card_dir(job.key), ignored);
         std::filesystem::remove_all(card_dir(card_work_source(job.key)), ignored);
-        set_card_render(job.key, CardFailed{rendered.error()});
+        if (rendered.error() == card_render_stopped) {
+            with_card_frame_cache([&](CardFrameCache& cache) { cache.frames.erase(job.key); });
+        } else {
+            set_card_render(job.key, CardFailed{rendered.error()});
+        }
     }
     evict_card_cache();
     return rendered;

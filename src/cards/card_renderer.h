@@ -2,6 +2,7 @@
 
 #include <expected>
 #include <functional>
+#include <stop_token>
 #include <string>
 
 #include "render/baked_record.h"
@@ -27,10 +28,21 @@ namespace tav {
 // failing still sweeps the work folders of renders killed before it.
 //
 // While it renders, the key's Rendering state holds how many of its frames are taken, and
-// `frame_taken` (when given) is called after each.
+// `frame_taken` (when given) is called after each with the frames taken and the card's count.
+//
+// A stop asked through `stop` ends the render between two frames (or before it starts) with
+// card_render_stopped: its work folder is removed and the key is forgotten, neither ready nor
+// failed, so the next request renders it afresh.
 //
 // Blocking, from any thread; from milliseconds (cached) to many seconds.
+struct CardRenderWatch {
+    std::function<void(uint32_t frames_taken, uint32_t frame_count)> frame_taken = {};
+    std::stop_token stop = {};
+};
+
+inline constexpr std::string_view card_render_stopped = "The card's render was stopped.";
+
 std::expected<Baked, std::string> render_card(const CardJob& job,
-                                              const std::function<void()>& frame_taken = {});
+                                              const CardRenderWatch& watch = {});
 
 }  // namespace tav

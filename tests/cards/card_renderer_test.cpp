@@ -8,6 +8,7 @@
 #include <chrono>
 #include <filesystem>
 #include <optional>
+#include <stop_token>
 #include <string>
 #include <thread>
 #include <vector>
@@ -133,11 +134,31 @@ TEST(CardRenderer, RendersStillsAndAnimationsIntoTheCache) {
             300.0f);
         // While it renders, its state counts the frames taken.
         std::vector<CardRendering> progress;
-        const auto growing_baked = render_card(growing, [&] {
-            with_card_frame_cache([&](CardFrameCache& cache) {
-                progress.push_back(std::get<CardRendering>(cache.frames.at(growing.key)));
-            });
-        });
+        // A stop asked after the third frame ends the render there and leaves nothing behind: no
+        // folder and no state, so the next request renders the card afresh.
+        std::stop_source stopping;
+        uint32_t taken_before_stop = 0;
+        const auto stopped = render_card(growing, {.frame_taken =
+                                                       [&](uint32_t taken, uint32_t) {
+                                                           taken_before_stop = taken;
+                                                           if (taken == 3) stopping.request_stop();
+                                                       },
+                                                   .stop = stopping.get_token()});
+        ASSERT_FALSE(stopped.has_value());
+        EXPECT_EQ(stopped.error(), card_render_stopped);
+        EXPECT_EQ(taken_before_stop, 3u);
+        EXPECT_FALSE(std::filesystem::exists(card_dir(growing.key)));
+        EXPECT_FALSE(std::filesystem::exists(card_dir(card_work_source(growing.key))));
+        EXPECT_FALSE(load_card_frames(growing.key).has_value());
+
+        const auto growing_baked =
+            render_card(growing, {.frame_taken = [&](uint32_t taken, uint32_t count) {
+                with_card_frame_cache([&](CardFrameCache& cache) {
+                    progress.push_back(std::get<CardRendering>(cache.frames.at(growing.key)));
+                });
+                EXPECT_EQ(progress.back(),
+                          (CardRendering{.frames_taken = taken, .frame_count = count}));
+            }});
         ASSERT_TRUE(growing_baked.has_value()) << growing_baked.error();
         ASSERT_EQ(progress.size(), 51u);
         EXPECT_EQ(progress.front(), (CardRendering{.frames_taken = 1, .frame_count = 51}));

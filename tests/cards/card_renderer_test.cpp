@@ -151,8 +151,8 @@ TEST(CardRenderer, RendersStillsAndAnimationsIntoTheCache) {
         EXPECT_FALSE(std::filesystem::exists(card_dir(card_work_source(growing.key))));
         EXPECT_FALSE(load_card_frames(growing.key).has_value());
 
-        const auto growing_baked =
-            render_card(growing, {.frame_taken = [&](uint32_t taken, uint32_t count) {
+        const auto growing_baked = render_card(
+            growing, {.frame_taken = [&](uint32_t taken, uint32_t count) {
                 with_card_frame_cache([&](CardFrameCache& cache) {
                     progress.push_back(std::get<CardRendering>(cache.frames.at(growing.key)));
                 });

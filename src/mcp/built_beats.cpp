@@ -29,10 +29,14 @@ bool voice_asked(const nlohmann::json& args) {
 }
 
 // Records each new narration that has no clip yet; the text is copied first, since a voice-over
-// replaces the narration it reads.
+// replaces the narration it reads. Each item is a step of the call's progress; a stop ends the
+// steps, and the save after them refuses.
 void record_voice_overs(McpSession& session, std::size_t first, const std::string& model,
                         const std::string& voice, std::vector<std::string>& notes) {
-    for (std::size_t i = first; i < session.project.elements.size(); ++i) {
+    const std::size_t count = session.project.elements.size();
+    for (std::size_t i = first; i < count; ++i) {
+        if (session.watch.stopped()) return;
+        session.watch.report(i - first, count - first, "Speaking the voice-overs");
         const std::optional<Narration>& narration = session.project.elements[i].narration;
         if (!narration || narration->audio) continue;
         const std::string text = narration->text;

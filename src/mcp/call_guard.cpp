@@ -4,6 +4,7 @@
 #include <exception>
 #include <filesystem>
 #include <optional>
+#include <string>
 #include <system_error>
 #include <utility>
 
@@ -26,6 +27,8 @@ struct SessionCopy {
 // write-back leaves the file newer than the session; the session's next save replaces it.
 void roll_back(McpSession& session, SessionCopy&& before) {
     const bool saved = session.saves != before.saves;
+    // The call is over: its stop must not refuse the write-back.
+    session.watch = {};
     const std::optional<std::filesystem::path> made = session.path;
     session.project = std::move(before.project);
     session.path = std::move(before.path);
@@ -42,6 +45,7 @@ void roll_back(McpSession& session, SessionCopy&& before) {
 
 ToolResult call_with_rollback(McpSession& session, std::string_view name, SessionUse use,
                               const std::function<ToolResult(McpSession&)>& handler) {
+    if (session.watch.stopped()) return std::unexpected(std::string(call_cancelled));
     std::optional<SessionCopy> before;
     if (use == SessionUse::changes) {
         before = SessionCopy{session.project, session.path, session.saves};
@@ -55,6 +59,7 @@ ToolResult call_with_rollback(McpSession& session, std::string_view name, Sessio
             "The {} tool stopped unexpectedly. A crash report was saved in Tavrolin's logs folder.",
             name));
     }
+    if (!result && session.watch.stopped()) result = std::unexpected(std::string(call_cancelled));
     if (!result && before) roll_back(session, std::move(*before));
     return result;
 }

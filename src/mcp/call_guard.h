@@ -17,6 +17,10 @@ enum class SessionUse { reads, changes };
 // exception from the handler (any tool) ends only this call: the session is put back the same
 // way, a crash report is written and the call fails with "The {name} tool stopped unexpectedly.
 // A crash report was saved in Tavrolin's logs folder.".
+//
+// A call whose stop (the session's watch) was asked before it began never runs; one that fails
+// once its stop was asked is put back too, and fails with call_cancelled whatever its own
+// sentence, so the caller knows to send no reply.
 ToolResult call_with_rollback(McpSession& session, std::string_view name, SessionUse use,
                               const std::function<ToolResult(McpSession&)>& handler);
 

@@ -2,6 +2,7 @@
 
 #include <string>
 #include <unordered_map>
+#include <utility>
 
 #include <fmt/core.h>
 
@@ -82,13 +83,17 @@ const std::unordered_map<std::string, ToolSlot, TextHash, std::equal_to<>>& tool
 
 }  // namespace
 
-ToolResult call_tool(McpSession& session, std::string_view name, const nlohmann::json& args) {
+ToolResult call_tool(McpSession& session, std::string_view name, const nlohmann::json& args,
+                     CallWatch watch) {
     const auto& slots = tool_slots();
     const auto found = slots.find(name);
     if (found == slots.end()) return std::unexpected(fmt::format("Unknown tool {}", name));
     const ToolSlot& slot = found->second;
-    return call_with_rollback(session, name, slot.use,
-                              [&](McpSession& held) { return slot.handler(held, args); });
+    session.watch = std::move(watch);
+    ToolResult result = call_with_rollback(
+        session, name, slot.use, [&](McpSession& held) { return slot.handler(held, args); });
+    session.watch = {};
+    return result;
 }
 
 }  // namespace tav

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <optional>
 #include <string_view>
 #include <variant>
@@ -35,7 +36,7 @@ json card_timing_args(const json& args) {
 }  // namespace
 
 std::expected<json, std::string> prepare_card_item(std::vector<Element>& items, std::size_t index,
-                                                   const json& args) {
+                                                   const json& args, const CallWatch& watch) {
     if (index >= items.size()) return std::unexpected(fmt::format("No item at index {}.", index));
     const Element& item = items[index];
     const std::optional<CardJob> job = card_key(item.id, item.kind, item.color);
@@ -46,7 +47,13 @@ std::expected<json, std::string> prepare_card_item(std::vector<Element>& items, 
             return std::unexpected(std::move(engine.error()));
         }
     }
-    const std::expected<Baked, std::string> baked = render_card(*job);
+    CardRenderWatch render_watch{.stop = watch.stop};
+    if (watch.progress) {
+        render_watch.frame_taken = [&watch](uint32_t taken, uint32_t count) {
+            watch.report(taken, count, "Drawing the card's frames");
+        };
+    }
+    const std::expected<Baked, std::string> baked = render_card(*job, render_watch);
     if (!baked) return std::unexpected(baked.error());
 
     Web& web = std::get<Web>(items[index].kind);

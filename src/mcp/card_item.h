@@ -7,6 +7,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "mcp/call_watch.h"
 #include "model/project.h"
 
 namespace tav {
@@ -22,8 +23,12 @@ namespace tav {
 // Gives {"animated", "animation_secs", "frames", "height", "width"}, or "No item at index {i}.",
 // "Item {i} isn't a card.", or the failure of the download, the render or the reapplied
 // properties. Blocks for the whole download and render. Never saves.
+//
+// The render reports its frames to the watch's progress and ends between two frames once its stop
+// is asked, failing with card_render_stopped; the items are then as they were.
 std::expected<nlohmann::json, std::string> prepare_card_item(std::vector<Element>& items,
                                                              std::size_t index,
-                                                             const nlohmann::json& args);
+                                                             const nlohmann::json& args,
+                                                             const CallWatch& watch);
 
 }  // namespace tav

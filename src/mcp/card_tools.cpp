@@ -105,7 +105,7 @@ ToolResult add_card_of_kind(McpSession& session, std::string_view word, const js
     const std::size_t index = arg_index(*added, "added_index").value_or(0);
     // A card that cannot be rendered now stays added at its first size; update_card tries again.
     std::expected<json, std::string> prepared =
-        prepare_card_item(session.project.elements, index, args);
+        prepare_card_item(session.project.elements, index, args, session.watch);
     if (auto saved = save_session_project(session); !saved) {
         return std::unexpected(std::move(saved.error()));
     }
@@ -176,7 +176,7 @@ ToolResult update_card_tool(McpSession& session, const json& args) {
 
     auto notes = apply_item_args(items, *index, args);
     if (!notes) return std::unexpected(std::move(notes.error()));
-    std::expected<json, std::string> prepared = prepare_card_item(items, *index, args);
+    std::expected<json, std::string> prepared = prepare_card_item(items, *index, args, session.watch);
     if (!prepared) return std::unexpected(std::move(prepared.error()));
     if (auto saved = save_session_project(session); !saved) {
         return std::unexpected(std::move(saved.error()));

@@ -10,8 +10,10 @@
 #include <string_view>
 #include <utility>
 #include <variant>
+#include <vector>
 
 #include "mcp/catalogue/json_writer.h"
+#include "mcp/event_stream_reply.h"
 #include "mcp/session_id.h"
 #include "platform/json_nesting.h"
 
@@ -95,6 +97,35 @@ std::variant<ChosenSession, HttpReply> choose_session(const HttpRequest& request
     return chosen;
 }
 
+bool accepts_event_stream(const HttpRequest& request) {
+    const auto accept = request.headers.find("accept");
+    return accept != request.headers.end() &&
+           accept->second.find("text/event-stream") != std::string::npos;
+}
+
+// Asks the stop of every call that a "notifications/cancelled" of the body names in the session
+// the header names, without waiting for any lock: the call holds its session's. A body of
+// cancellations only is then answered 202 at once.
+std::optional<HttpReply> cancel_named_calls(const HttpRequest& request, ServiceState& state,
+                                            std::span<const json> messages) {
+    const auto header = request.headers.find(session_header);
+    const std::string_view session_id =
+        header != request.headers.end() ? std::string_view(header->second) : default_session_id;
+    bool only_cancels = !messages.empty();
+    for (const json& message : messages) {
+        if (const std::optional<json> id = cancelled_request_id(message)) {
+            state.running.cancel(request_key(session_id, *id));
+        } else {
+            only_cancels = false;
+        }
+    }
+    if (!only_cancels) return std::nullopt;
+    HttpReply accepted{.status = 202, .headers = {}, .body = {}};
+    if (header != request.headers.end())
+        accepted.headers.emplace_back("Mcp-Session-Id", header->second);
+    return accepted;
+}
+
 }  // namespace
 
 HttpReply json_http_reply(uint16_t status, const json& value) {
@@ -114,19 +145,46 @@ HttpReply handle_mcp_http(const HttpRequest& request, ServiceState& state) {
         batch ? std::span<const json>(body.get_ref<const json::array_t&>())
               : std::span<const json>(&body, 1);
 
+    if (const std::optional<HttpReply> cancelled = cancel_named_calls(request, state, messages))
+        return *cancelled;
+
     std::variant<ChosenSession, HttpReply> choice =
         choose_session(request, state, holds_initialize(messages));
     if (HttpReply* refused = std::get_if<HttpReply>(&choice)) return std::move(*refused);
     const ChosenSession chosen = std::move(std::get<ChosenSession>(choice));
 
+    // Entered before the session's lock is waited for, so that a cancellation reaches a call that
+    // waits behind another.
+    std::vector<std::optional<RunningRequests::Entry>> entries;
+    entries.reserve(messages.size());
+    for (const json& message : messages) {
+        entries.emplace_back();
+        if (is_tool_call(message) && message.contains("id"))
+            entries.back().emplace(state.running.enter(request_key(chosen.id, message["id"])));
+    }
+    std::optional<EventStreamReply> stream;
+    if (request.connection >= 0 && accepts_event_stream(request) &&
+        std::ranges::any_of(messages, asks_for_progress)) {
+        stream.emplace(request.connection, chosen.id);
+    }
+
     json replies = json::array();
     {
         const PoisonableMutex::Guard hold(chosen.session->lock);
         if (hold.broken()) return http_busy_reply();
-        for (const json& message : messages) {
-            std::optional<json> reply = state.handle_message(chosen.session->session, message);
+        for (std::size_t i = 0; i < messages.size(); ++i) {
+            RequestLink link;
+            if (entries[i]) link.stop = entries[i]->token();
+            if (stream) link.notify = [&stream](const json& notice) { stream->send(notice); };
+            std::optional<json> reply =
+                state.handle_message(chosen.session->session, messages[i], link);
             if (reply) replies.push_back(std::move(*reply));
         }
+    }
+    if (stream && stream->started()) {
+        for (const json& reply : replies)
+            stream->send(reply);
+        return HttpReply{.status = 200, .headers = {}, .body = {}, .streamed = true};
     }
 
     HttpReply reply;

@@ -1,12 +1,23 @@
 #pragma once
 
+#include <functional>
 #include <optional>
+#include <stop_token>
 
 #include <nlohmann/json.hpp>
 
 #include "mcp/mcp_session.h"
 
 namespace tav {
+
+// What the transport gives one message: the stop its cancellation asks, and where the server's own
+// messages about it go before the reply (a progress notification as the JSON-RPC message whole).
+// `notify` is called from the call's threads, so it must be thread-safe; empty when the
+// transport has no way to send them.
+struct RequestLink {
+    std::stop_token stop = {};
+    std::function<void(const nlohmann::json& notice)> notify = {};
+};
 
 // Answers one JSON-RPC message that already parsed, on the session, which the caller holds alone
 // for the call. Methods: "initialize", "ping", "tools/list", "tools/call"; every name beginning
@@ -15,8 +26,23 @@ namespace tav {
 // name, empty params); a message that is not an object is one without members. A message without
 // an "id" member gets no reply, though its method is carried out (a tools/call still runs its
 // tool); a null id is an id. A tool's failure is a successful reply with "isError" true. Keeps no
-// state: "initialize" is neither required nor remembered.
-std::optional<nlohmann::json> handle_mcp_message(McpSession& session,
-                                                 const nlohmann::json& message);
+// state: "initialize" is neither required nor remembered. Only "tools/call" touches the session.
+//
+// A "tools/call" runs its tool with the link's stop; when the request carries
+// params._meta.progressToken (a string or an integer) and the link can notify, the tool's progress
+// goes out as "notifications/progress" {progressToken, progress, total?, message?}: rising, at
+// most four a second. A call that ended cancelled (call_cancelled) gets no reply at all.
+std::optional<nlohmann::json> handle_mcp_message(McpSession& session, const nlohmann::json& message,
+                                                 const RequestLink& link = {});
+
+// The params.requestId of a "notifications/cancelled" (a string or an integer); none for any other
+// message.
+std::optional<nlohmann::json> cancelled_request_id(const nlohmann::json& message);
+
+// Whether the message is a "tools/call", with an id or without.
+bool is_tool_call(const nlohmann::json& message);
+
+// Whether the message is a "tools/call" request that asks for progress.
+bool asks_for_progress(const nlohmann::json& message);
 
 }  // namespace tav

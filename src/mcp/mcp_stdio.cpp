@@ -5,11 +5,16 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <condition_variable>
 #include <cstddef>
 #include <cstdio>
 #include <cstring>
+#include <deque>
+#include <mutex>
 #include <string>
 #include <string_view>
+#include <thread>
+#include <utility>
 
 #include <fmt/core.h>
 #include <nlohmann/json.hpp>
@@ -18,6 +23,7 @@
 #include "mcp/catalogue/json_writer.h"
 #include "mcp/mcp_message.h"
 #include "mcp/mcp_session.h"
+#include "mcp/running_requests.h"
 #include "platform/descriptors.h"
 #include "platform/file_io.h"
 #include "platform/json_nesting.h"
@@ -127,18 +133,107 @@ std::string_view parser_description(const json::exception& error) {
     return what;
 }
 
-// The reply to one non-blank line, or none.
-std::optional<json> answer_line(McpSession& session, const InputLine& line) {
-    if (line.too_long) return parse_error_reply("the line is longer than 64 MiB");
+// Replies and notices, written whole, one line each, under a lock: the reading thread and the
+// call's threads write alike.
+class LineWriter {
+  public:
+    explicit LineWriter(int fd) : fd_(fd) {}
+
+    void write(const json& message) {
+        const std::lock_guard lock(mutex_);
+        // Kept from line to line: a reply carrying a project summary runs past 100 KB.
+        line_.clear();
+        append_json(line_, message, -1);
+        line_ += '\n';
+        write_all(fd_, line_);
+    }
+
+  private:
+    int fd_;
+    std::mutex mutex_;
+    std::string line_;
+};
+
+// A tool call waiting for the call thread, with its place among the cancellable requests when it
+// has an id.
+struct QueuedCall {
+    json message;
+    std::optional<RunningRequests::Entry> entry;
+};
+
+// Runs the session's tool calls one at a time, in the order they came, on a thread of its own, so
+// that the reading thread goes on reading (a cancellation, a ping) while one runs. The queue's
+// end lets the calls still waiting run, and the thread ends after them.
+class CallThread {
+  public:
+    CallThread(McpSession& session, LineWriter& writer)
+        : session_(session), writer_(writer), thread_([this] { run(); }) {}
+    ~CallThread() {
+        {
+            const std::lock_guard lock(mutex_);
+            ended_ = true;
+        }
+        wake_.notify_one();
+    }
+
+    void push(QueuedCall call) {
+        {
+            const std::lock_guard lock(mutex_);
+            waiting_.push_back(std::move(call));
+        }
+        wake_.notify_one();
+    }
+
+  private:
+    void run() {
+        for (;;) {
+            std::unique_lock lock(mutex_);
+            wake_.wait(lock, [&] { return ended_ || !waiting_.empty(); });
+            if (waiting_.empty()) return;
+            QueuedCall call = std::move(waiting_.front());
+            waiting_.pop_front();
+            lock.unlock();
+
+            RequestLink link{.stop = call.entry ? call.entry->token() : std::stop_token(),
+                             .notify = [this](const json& notice) { writer_.write(notice); }};
+            if (const std::optional<json> reply = handle_mcp_message(session_, call.message, link))
+                writer_.write(*reply);
+        }
+    }
+
+    McpSession& session_;
+    LineWriter& writer_;
+    std::mutex mutex_;
+    std::condition_variable wake_;
+    std::deque<QueuedCall> waiting_;
+    bool ended_ = false;
+    std::jthread thread_;  // last: it starts once the rest is made, and is joined first
+};
+
+// Answers one non-blank line on the reading thread, or hands a tool call to the call thread; a
+// cancellation asks the stop of the call it names, waiting or running.
+void take_line(const InputLine& line, McpSession& session, LineWriter& writer, CallThread& calls,
+               RunningRequests& running) {
+    if (line.too_long) return writer.write(parse_error_reply("the line is longer than 64 MiB"));
     if (!json_nesting_within(line.text, max_message_depth))
-        return parse_error_reply("the message nests deeper than 128 levels");
+        return writer.write(parse_error_reply("the message nests deeper than 128 levels"));
     json message;
     try {
         message = json::parse(line.text);
     } catch (const json::exception& error) {
-        return parse_error_reply(parser_description(error));
+        return writer.write(parse_error_reply(parser_description(error)));
     }
-    return handle_mcp_message(session, message);
+    if (const std::optional<json> id = cancelled_request_id(message))
+        running.cancel(request_key({}, *id));
+    if (is_tool_call(message)) {
+        QueuedCall call{.message = std::move(message), .entry = std::nullopt};
+        if (const auto id = call.message.find("id"); id != call.message.end())
+            call.entry.emplace(running.enter(request_key({}, *id)));
+        return calls.push(std::move(call));
+    }
+    // Only a tool call touches the session, so this answer never meets the running call's.
+    if (const std::optional<json> reply = handle_mcp_message(session, message))
+        writer.write(*reply);
 }
 
 // A private descriptor of standard output for the replies, after which descriptor 1 points at
@@ -162,17 +257,15 @@ void run_mcp_stdio(const std::optional<std::filesystem::path>& project) {
     SessionStart start = new_mcp_session(project);
     if (start.read_error) fmt::print(stderr, "{}\n", *start.read_error);
 
-    BoundedLineReader input(STDIN_FILENO, max_line_bytes);
-    // Kept from reply to reply: a reply carrying a project summary runs past 100 KB.
-    std::string reply_line;
-    while (const std::optional<InputLine> line = input.next()) {
-        if (!line->too_long && is_blank(line->text)) continue;
-        const std::optional<json> reply = answer_line(start.session, *line);
-        if (!reply) continue;
-        reply_line.clear();
-        append_json(reply_line, *reply, -1);
-        reply_line += '\n';
-        write_all(replies, reply_line);
+    LineWriter writer(replies);
+    RunningRequests running;
+    {
+        CallThread calls(start.session, writer);
+        BoundedLineReader input(STDIN_FILENO, max_line_bytes);
+        while (const std::optional<InputLine> line = input.next()) {
+            if (!line->too_long && is_blank(line->text)) continue;
+            take_line(*line, start.session, writer, calls, running);
+        }
     }
     close_card_engine();
 }

@@ -15,6 +15,12 @@ namespace tav {
 // which is skipped to its line break without being held, and a message nested deeper than 128
 // levels, which is never parsed. Replies are compact JSON, one line each, written at once.
 //
+// Tool calls run one at a time, in order, on a thread of their own while the input is read on, so
+// that any other message (a ping) is answered at once and "notifications/cancelled" reaches the
+// call it names, running or waiting: that call stops at its next safe point, changes nothing and
+// gets no reply. A call that asked for progress has its progress notifications written before its
+// reply. At the end of the input the calls already read still run and are answered.
+//
 // Standard output carries replies only: for the loop's length the process's descriptor 1 points
 // to standard error, so nothing else written there can break the stream. SIGPIPE is ignored, so
 // a client that went away ends nothing but the writes (whose errors are passed over). The card

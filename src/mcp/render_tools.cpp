@@ -1,9 +1,15 @@
 #include "mcp/render_tools.h"
 
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <cstdint>
 #include <expected>
+#include <mutex>
 #include <optional>
+#include <stop_token>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -28,6 +34,7 @@ namespace {
 constexpr uint32_t frame_preview_quality = 720;
 constexpr uint32_t default_video_quality = 1080;
 constexpr std::string_view render_out_required = "out is required";
+constexpr auto export_report_interval = std::chrono::milliseconds(250);
 constexpr std::string_view background_tip =
     "Each video renders in its own process and keeps going if this connection closes. Check them "
     "with job_status.";
@@ -67,12 +74,47 @@ ToolResult start_background_renders(const McpSession& session,
     return json{{"jobs", std::move(jobs)}, {"tip", background_tip}};
 }
 
+// Passes an export's frames on to the call's progress a few times a second while it runs, the
+// frames of the outputs already made counted in.
+class ExportProgressReports {
+  public:
+    ExportProgressReports(const ExportProgress& progress, const CallWatch& watch,
+                          uint64_t frames_before) {
+        if (!watch.progress) return;
+        thread_ = std::jthread([&progress, &watch, frames_before](std::stop_token stop) {
+            std::mutex mutex;
+            std::condition_variable_any wake;
+            std::unique_lock lock(mutex);
+            while (!wake.wait_for(lock, stop, export_report_interval, [] { return false; })) {
+                if (stop.stop_requested()) return;
+                const uint64_t frame = progress.frame.load(std::memory_order_relaxed);
+                const uint64_t total = progress.total.load(std::memory_order_relaxed);
+                if (total != 0)
+                    watch.report(frames_before + frame, frames_before + total,
+                                 "Drawing the video's frames");
+            }
+        });
+    }
+
+  private:
+    std::jthread thread_;
+};
+
 ToolResult render_videos_in_call(const Project& project, const std::vector<ShapeOutput>& outputs,
-                                 uint32_t quality) {
+                                 uint32_t quality, const CallWatch& watch) {
     std::vector<ShapeOutput> saved;
+    uint64_t frames_before = 0;
     for (const ShapeOutput& output : outputs) {
         ExportProgress progress;
-        ExportOutcome outcome = render_video(project, output.path, quality, output.shape, progress);
+        // The export reads its flag before each frame; a stop asked already is seen at the first.
+        const std::stop_callback cancel(
+            watch.stop, [&progress] { progress.cancel.store(true, std::memory_order_relaxed); });
+        ExportOutcome outcome;
+        {
+            const ExportProgressReports reports(progress, watch, frames_before);
+            outcome = render_video(project, output.path, quality, output.shape, progress);
+        }
+        frames_before += progress.total.load(std::memory_order_relaxed);
         switch (outcome.end) {
             case ExportEnd::Saved:
                 saved.push_back({output.shape, std::move(outcome.text)});
@@ -128,7 +170,7 @@ ToolResult export_video_tool(McpSession& session, const json& args) {
     // The file then holds exactly the project exported; background renders read it.
     if (auto saved = save_session_project(session); !saved) return std::unexpected(saved.error());
     if (background_renders_asked(args)) return start_background_renders(session, outputs, quality);
-    return render_videos_in_call(session.project, outputs, quality);
+    return render_videos_in_call(session.project, outputs, quality, session.watch);
 }
 
 json exported_videos_reply(const Project& project, std::span<const ShapeOutput> saved) {

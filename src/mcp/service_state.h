@@ -13,6 +13,7 @@
 #include "base/text_hash.h"
 #include "mcp/mcp_message.h"
 #include "mcp/mcp_session.h"
+#include "mcp/running_requests.h"
 #include "platform/poisonable_mutex.h"
 
 namespace tav {
@@ -24,6 +25,7 @@ struct HttpRequest {
     // Names trimmed and lower-cased, values trimmed; a later header replaces an earlier one.
     std::unordered_map<std::string, std::string, TextHash, std::equal_to<>> headers;
     std::string body;  // cut to the announced length
+    int connection = -1;  // the connection it came on, for a reply streamed while it is made
 };
 
 // One reply. The writer adds Content-Length and Connection itself; routes never list them.
@@ -31,6 +33,7 @@ struct HttpReply {
     uint16_t status = 200;
     std::vector<std::pair<std::string, std::string>> headers;
     std::string body;
+    bool streamed = false;  // the route has written the whole reply to the connection itself
 };
 
 // An agent session behind its own lock, shared by the table and every request working on it.
@@ -48,7 +51,8 @@ using SessionTable = std::unordered_map<std::string, SessionSlot, TextHash, std:
 
 // Answers one JSON-RPC message on a session: handle_mcp_message, unless a test puts a slow or
 // failing handler in its place to reach what no tool can (a fault outside any tool call).
-using McpMessageHandler = std::optional<nlohmann::json> (*)(McpSession&, const nlohmann::json&);
+using McpMessageHandler = std::optional<nlohmann::json> (*)(McpSession&, const nlohmann::json&,
+                                                            const RequestLink&);
 
 // What the accept loop, the workers and the MCP handler of one service share.
 struct ServiceState {
@@ -59,6 +63,8 @@ struct ServiceState {
     uint16_t port = 0;                 // the port the listener really has
     std::atomic<bool> stop{false};     // set once by POST /shutdown
     McpMessageHandler handle_message = handle_mcp_message;
+    // The tool calls of every session that a cancellation can still reach, keyed by session id.
+    RunningRequests running;
 };
 
 }  // namespace tav

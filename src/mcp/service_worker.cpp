@@ -65,16 +65,19 @@ void serve_connection(int connection, ServiceState& state, ServiceRouter router,
             403,
             {{"error", "Only programs of the user who started the Tavrolin service can use it."}});
     } else {
-        const std::optional<HttpRequest> request =
+        std::optional<HttpRequest> request =
             read_http_request(connection, taken, buffers.request);
         if (!request) return;
+        request->connection = connection;
         reply = request_is_local(*request)
                     ? router(*request, state)
                     : json_http_reply(
                           403, {{"error", "Only local programs can use the Tavrolin service."}});
     }
-    format_http_reply(reply, buffers.reply);
-    (void)send_all(connection, buffers.reply);
+    if (!reply.streamed) {
+        format_http_reply(reply, buffers.reply);
+        (void)send_all(connection, buffers.reply);
+    }
     if (state.stop.load()) wake_accept_loop(state.port);
     drain_before_close(connection, taken);
 }

@@ -65,6 +65,7 @@ std::expected<fs::path, int> reserve_agent_file() {
 }  // namespace
 
 std::expected<void, std::string> save_session_project(McpSession& session) {
+    if (session.watch.stopped()) return std::unexpected(std::string(call_cancelled));
     const std::string text = TAV_TRY(project_to_json_pretty(session.project));
     bool reserved = false;
     if (!session.path) {

@@ -17,7 +17,8 @@ namespace tav {
 // "-3"... when that name is taken, reserved by creating it exclusively. When the write fails that
 // new file is removed and the session keeps no path. A failure is the system's sentence and
 // " (os error N)" (or the project file's own sentence for a project it can't hold); the file at
-// the path is then as it was. `saves` counts the successful ones.
+// the path is then as it was. `saves` counts the successful ones. Once the running call's stop is
+// asked (the session's watch) nothing is written, and the call fails with call_cancelled.
 std::expected<void, std::string> save_session_project(McpSession& session);
 
 // The save after an edit, then `answer`; the save's message when it fails.

@@ -174,9 +174,10 @@ bool has_method(const json& message, std::string_view method) {
     return message.is_object() && message.value("method", "") == method;
 }
 
-std::optional<json> faulting_handler(McpSession& session, const json& message) {
+std::optional<json> faulting_handler(McpSession& session, const json& message,
+                                     const RequestLink& link) {
     if (has_method(message, "test/fault")) throw std::runtime_error("fault");
-    return handle_mcp_message(session, message);
+    return handle_mcp_message(session, message, link);
 }
 
 TEST(McpHttp, AFaultInTheMessageHandlerLeavesOnlyItsSessionBusy) {
@@ -223,12 +224,13 @@ struct SlowGate {
 };
 SlowGate* slow_gate = nullptr;
 
-std::optional<json> slow_handler(McpSession& session, const json& message) {
+std::optional<json> slow_handler(McpSession& session, const json& message,
+                                 const RequestLink& link) {
     if (has_method(message, "test/slow")) {
         slow_gate->started.count_down();
         slow_gate->released.try_acquire_for(std::chrono::seconds(2));
     }
-    return handle_mcp_message(session, message);
+    return handle_mcp_message(session, message, link);
 }
 
 // While a call runs on one session, other sessions (and a new "default") answer at once, and the
@@ -264,6 +266,78 @@ TEST(McpHttpThreads, ASlowCallHoldsOnlyItsOwnSession) {
     queued.join();
     EXPECT_TRUE(queued_done);
     slow_gate = nullptr;
+}
+
+// A get_project call asked with {"wait": true} holds its session until its stop is asked (2 s
+// at most), then runs as any call does.
+std::latch* waiting_call_started = nullptr;
+std::atomic<bool> waiting_call_stopped{false};
+
+std::optional<json> stoppable_handler(McpSession& session, const json& message,
+                                      const RequestLink& link) {
+    if (has_method(message, "tools/call") && message["params"]["arguments"].contains("wait")) {
+        waiting_call_started->count_down();
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+        while (!link.stop.stop_requested() && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        waiting_call_stopped = link.stop.stop_requested();
+    }
+    return handle_mcp_message(session, message, link);
+}
+
+std::string cancel_of(std::string_view request_id) {
+    return fmt::format(
+        R"({{"jsonrpc":"2.0","method":"notifications/cancelled","params":{{"requestId":{},"reason":"timed out"}}}})",
+        request_id);
+}
+
+// A cancellation is answered 202 at once although the call it names holds its session's lock;
+// only the call of that id in that session stops, and it ends with no reply. The session answers
+// the next request as before.
+TEST(McpHttpThreads, ACancellationStopsOnlyTheCallItNamesWithoutWaitingForIt) {
+    ServiceState state;
+    state.handle_message = stoppable_handler;
+    const std::string session = initialized(state);
+    const std::string other = initialized(state);
+    std::latch started{1};
+    waiting_call_started = &started;
+    waiting_call_stopped = false;
+
+    HttpReply call_reply;
+    std::thread call([&] {
+        call_reply = post(
+            state,
+            R"({"jsonrpc":"2.0","id":7,"method":"tools/call","params":{"name":"get_project","arguments":{"wait":true}}})",
+            session);
+    });
+    started.wait();
+    const struct {
+        std::string_view request_id;
+        std::string session;
+    } missed[] = {{"8", session}, {R"("7")", session}, {"7", other}, {"7", "default"}};
+    for (const auto& c : missed) {
+        const HttpReply accepted = post(state, cancel_of(c.request_id), c.session);
+        EXPECT_EQ(accepted.status, 202) << c.request_id << " " << c.session;
+        EXPECT_EQ(accepted.body, "");
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    EXPECT_FALSE(waiting_call_stopped);
+
+    const auto begin = std::chrono::steady_clock::now();
+    EXPECT_EQ(post(state, cancel_of("7"), session).status, 202);
+    EXPECT_LT(std::chrono::steady_clock::now() - begin, std::chrono::milliseconds(200));
+    call.join();
+    EXPECT_TRUE(waiting_call_stopped);
+    EXPECT_EQ(call_reply.status, 202);
+    EXPECT_EQ(call_reply.body, "");
+    EXPECT_EQ(session_of(call_reply), session);
+
+    const HttpReply next = post(state, ping, session);
+    EXPECT_EQ(next.status, 200);
+    EXPECT_EQ(next.body, pong);
+    // A cancellation of a call that is over reaches nothing.
+    EXPECT_EQ(post(state, cancel_of("7"), session).status, 202);
+    waiting_call_started = nullptr;
 }
 
 }  // namespace

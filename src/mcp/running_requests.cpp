@@ -1,0 +1,44 @@
+#include "mcp/running_requests.h"
+
+#include <utility>
+
+namespace tav {
+
+RunningRequests::Entry::Entry(RunningRequests& table, std::string key, std::stop_source stop)
+    : table_(&table), key_(std::move(key)), stop_(std::move(stop)) {}
+
+RunningRequests::Entry::Entry(Entry&& other) noexcept
+    : table_(std::exchange(other.table_, nullptr)),
+      key_(std::move(other.key_)),
+      stop_(std::move(other.stop_)) {}
+
+RunningRequests::Entry::~Entry() {
+    if (table_ == nullptr) return;
+    const std::lock_guard lock(table_->mutex_);
+    const auto found = table_->stops_.find(key_);
+    if (found != table_->stops_.end() && found->second == stop_) table_->stops_.erase(found);
+}
+
+RunningRequests::Entry RunningRequests::enter(std::string key) {
+    std::stop_source stop;
+    {
+        const std::lock_guard lock(mutex_);
+        stops_.insert_or_assign(key, stop);
+    }
+    return Entry(*this, std::move(key), std::move(stop));
+}
+
+void RunningRequests::cancel(std::string_view key) {
+    const std::lock_guard lock(mutex_);
+    const auto found = stops_.find(key);
+    if (found != stops_.end()) found->second.request_stop();
+}
+
+std::string request_key(std::string_view scope, const nlohmann::json& id) {
+    std::string key(scope);
+    key += ' ';
+    key += id.dump();
+    return key;
+}
+
+}  // namespace tav

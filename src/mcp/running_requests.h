@@ -1,0 +1,50 @@
+#pragma once
+
+#include <mutex>
+#include <stop_token>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+
+#include <nlohmann/json.hpp>
+
+#include "base/text_hash.h"
+
+namespace tav {
+
+// The stops of the requests that can still be cancelled, by key, so that a cancellation reaches a
+// call without the lock or the queue the call holds. Thread-safe.
+class RunningRequests {
+  public:
+    // One request's place in the table, from before it runs until its reply is sent; leaving it
+    // (destruction) takes it out, unless a later request of the same key has replaced it.
+    class Entry {
+      public:
+        Entry(RunningRequests& table, std::string key, std::stop_source stop);
+        Entry(Entry&& other) noexcept;
+        Entry& operator=(Entry&&) = delete;
+        ~Entry();
+
+        std::stop_token token() const { return stop_.get_token(); }
+
+      private:
+        RunningRequests* table_;
+        std::string key_;
+        std::stop_source stop_;
+    };
+
+    Entry enter(std::string key);
+
+    // Asks the stop of the request under `key`; a key that names none is passed over.
+    void cancel(std::string_view key);
+
+  private:
+    std::mutex mutex_;
+    std::unordered_map<std::string, std::stop_source, TextHash, std::equal_to<>> stops_;
+};
+
+// The table key of the request `id` (a JSON-RPC id) within `scope` (the session's own id, or empty
+// where a process serves one session): a string id and a number id never meet.
+std::string request_key(std::string_view scope, const nlohmann::json& id);
+
+}  // namespace tav

@@ -16,7 +16,8 @@ struct CallWatch {
     // The steps done so far, their total (0 when unknown) and a short note for people; empty when
     // the caller asked for no progress. Thread-safe, and cheap enough to call for every frame: it
     // passes on only a few reports a second.
-    std::function<void(std::uint64_t done, std::uint64_t total, std::string_view note)> progress = {};
+    std::function<void(std::uint64_t done, std::uint64_t total, std::string_view note)> progress =
+        {};
 
     bool stopped() const { return stop.stop_requested(); }
     void report(std::uint64_t done, std::uint64_t total, std::string_view note) const {

@@ -176,7 +176,8 @@ ToolResult update_card_tool(McpSession& session, const json& args) {
 
     auto notes = apply_item_args(items, *index, args);
     if (!notes) return std::unexpected(std::move(notes.error()));
-    std::expected<json, std::string> prepared = prepare_card_item(items, *index, args, session.watch);
+    std::expected<json, std::string> prepared =
+        prepare_card_item(items, *index, args, session.watch);
     if (!prepared) return std::unexpected(std::move(prepared.error()));
     if (auto saved = save_session_project(session); !saved) {
         return std::unexpected(std::move(saved.error()));

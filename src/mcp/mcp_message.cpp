@@ -127,7 +127,7 @@ std::optional<json> tools_call_result(McpSession& session, const json& params,
     const ToolResult result = call_tool(session, name, *args, std::move(watch));
     if (!result && result.error() == call_cancelled) return std::nullopt;
     return json{{"content", json::array({{{"text", tool_result_text(result)}, {"type", "text"}}})},
-            {"isError", !result.has_value()}};
+                {"isError", !result.has_value()}};
 }
 
 Outcome run_method(McpSession& session, std::string_view method, const json& params,
@@ -184,7 +184,8 @@ bool is_tool_call(const json& message) {
 }
 
 bool asks_for_progress(const json& message) {
-    return is_tool_call(message) && message.contains("id") && progress_token(message_params(message)) != nullptr;
+    return is_tool_call(message) && message.contains("id") &&
+           progress_token(message_params(message)) != nullptr;
 }
 
 }  // namespace tav

@@ -8,7 +8,7 @@
 namespace tav {
 
 SessionStart new_mcp_session(const std::optional<std::filesystem::path>& path) {
-    SessionStart start{.session = {.project = new_project(), .path = std::nullopt, .saves = 0, .watch = {}},
+    SessionStart start{.session = {.project = new_project(), .path = std::nullopt, .saves = 0},
                        .read_error = std::nullopt};
     if (!path) return start;
     std::error_code error;

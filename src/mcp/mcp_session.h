@@ -20,7 +20,7 @@ struct McpSession {
     std::optional<std::filesystem::path>
         path;                 // where saves go; none until a tool or a save sets it
     std::uint64_t saves = 0;  // successful saves so far
-    CallWatch watch;          // the running call's; see call_tool
+    CallWatch watch = {};     // the running call's; see call_tool
 };
 
 // A tool's answer: a JSON string for prose, an object for everything else; or the failure's

@@ -24,7 +24,7 @@ struct HttpRequest {
     std::string path;    // its second word up to the first "?"
     // Names trimmed and lower-cased, values trimmed; a later header replaces an earlier one.
     std::unordered_map<std::string, std::string, TextHash, std::equal_to<>> headers;
-    std::string body;  // cut to the announced length
+    std::string body;     // cut to the announced length
     int connection = -1;  // the connection it came on, for a reply streamed while it is made
 };
 

@@ -65,8 +65,7 @@ void serve_connection(int connection, ServiceState& state, ServiceRouter router,
             403,
             {{"error", "Only programs of the user who started the Tavrolin service can use it."}});
     } else {
-        std::optional<HttpRequest> request =
-            read_http_request(connection, taken, buffers.request);
+        std::optional<HttpRequest> request = read_http_request(connection, taken, buffers.request);
         if (!request) return;
         request->connection = connection;
         reply = request_is_local(*request)

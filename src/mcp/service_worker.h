@@ -16,8 +16,9 @@ using ServiceRouter = HttpReply (*)(const HttpRequest&, ServiceState&);
 // empty. For each: the peer must be a program of the user running the service (else 403 at once,
 // before anything is read), the request is read within the bounds of read_http_request (else the
 // connection closes with no reply), a request that is not local gets 403, and any other is
-// routed; the reply is written in one send (unless the route streamed it itself). While `stop` is set, every reply is followed by a
-// wake-up connection to the service's own port, so the accept loop sees it. Before the close our
+// routed; the reply is written in one send, unless the route streamed it itself. While `stop` is
+// set, every reply is followed by a wake-up connection to the service's own port, so the accept
+// loop sees it. Before the close our
 // side is shut and the client's leftovers are drained for a moment, so that the reply is not lost
 // to a reset. A fault while serving a request (outside a tool call, which has its own rule) is
 // reported, its connection is closed with no reply, and the worker goes on.

@@ -32,17 +32,17 @@ using namespace std::chrono_literals;
 constexpr std::string_view long_card_args =
     R"({"html":"<div id=\"bar\"></div>","css":"#card{padding:0} #bar{height:20px;background:#c33;animation:grow 3s linear} @keyframes grow{from{width:0}to{width:200px}}"})";
 
-// `tavrolin --mcp project/talk.tavrodoc` in a folder of its own, with the real card engine, its replies
-// read line by line as they come.
+// `tavrolin --mcp project/talk.tavrodoc` in a folder of its own, with the real card engine, its
+// replies read line by line as they come.
 class StdioServer {
   public:
     explicit StdioServer(const fs::path& folder) {
         auto pipe = open_pipe();
         EXPECT_TRUE(pipe);
         if (!pipe) return;
-        ChildRequest request = test::tavrolin_request(
-            {"--mcp", "project/talk.tavrodoc"}, folder, {{"TAVROLIN_BROWSER", "/usr/bin/chromium"}},
-            ChildInput::pipe);
+        ChildRequest request =
+            test::tavrolin_request({"--mcp", "project/talk.tavrodoc"}, folder,
+                                   {{"TAVROLIN_BROWSER", "/usr/bin/chromium"}}, ChildInput::pipe);
         request.output = ChildStdout::to_fd;
         request.output_fd = pipe->write.get();
         auto started = ChildProcess::start(request);
@@ -144,7 +144,8 @@ TEST(StdioCancel, ACancelledCardCallChangesNothingAndGetsNoReply) {
         R"({"jsonrpc":"2.0","method":"notifications/cancelled","params":{"requestId":2,"reason":"timed out"}})");
     server.send(tool_call(4, "get_project", "{}"));
     const std::vector<json> to_summary = server.until_reply(4);
-    const json summary = json::parse(to_summary.back()["result"]["content"][0]["text"].get<std::string>());
+    const json summary =
+        json::parse(to_summary.back()["result"]["content"][0]["text"].get<std::string>());
     EXPECT_EQ(summary["items"], json::array());
     const test::ProgramRun run = server.finish();
     EXPECT_EQ(run.exit_code, 0) << run.err;

@@ -1,7 +1,10 @@
 #include "mcp/mcp_message.h"
 
+#include <filesystem>
 #include <optional>
+#include <stop_token>
 #include <string>
+#include <string_view>
 
 #include <gtest/gtest.h>
 
@@ -195,6 +198,39 @@ TEST(McpMessage, CallsToolsWithOrWithoutAnId) {
     EXPECT_EQ(text, summary.dump(2));
     EXPECT_TRUE(text.starts_with("{\n  \"")) << text;
     EXPECT_EQ(json::parse(text).at("shape"), "tall");
+}
+
+// A call whose stop was asked before it ran (cancelled while it waited) changes nothing and gets no
+// reply; a cancellation names its request by a string or an integer id, nothing else.
+TEST(McpMessage, ACallStoppedBeforeItRunsChangesNothingAndGetsNoReply) {
+    const test::TempDir temp;
+    const std::string path = (temp.path() / "talk.tavrodoc").string();
+    McpSession session = empty_session();
+    std::stop_source stop;
+    stop.request_stop();
+    const json create = {{"id", 4},
+                         {"method", "tools/call"},
+                         {"params", {{"name", "create_project"}, {"arguments", {{"path", path}}}}}};
+    EXPECT_EQ(handle_mcp_message(session, create, {.stop = stop.get_token(), .notify = {}}),
+              std::nullopt);
+    EXPECT_FALSE(session.path.has_value());
+    EXPECT_FALSE(std::filesystem::exists(path));
+    EXPECT_FALSE(session.watch.stopped());
+    EXPECT_TRUE(handle_mcp_message(session, create).has_value());
+    EXPECT_EQ(session.path, path);
+
+    const struct {
+        std::string_view message;
+        std::optional<json> id;
+    } cases[] = {
+        {R"({"method":"notifications/cancelled","params":{"requestId":4,"reason":"late"}})", 4},
+        {R"({"method":"notifications/cancelled","params":{"requestId":"a"}})", "a"},
+        {R"({"method":"notifications/cancelled","params":{"requestId":1.5}})", std::nullopt},
+        {R"({"method":"notifications/cancelled","params":{}})", std::nullopt},
+        {R"({"method":"notifications/progress","params":{"requestId":4}})", std::nullopt},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(cancelled_request_id(json::parse(c.message)), c.id) << c.message;
 }
 
 }  // namespace

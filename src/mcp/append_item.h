@@ -18,6 +18,10 @@ namespace tav {
 // save, is the answer; call_tool then puts the session back.
 ToolResult append_item(McpSession& session, Kind kind, const nlohmann::json& args);
 
+// append_item without the save, for a tool with more to do before it saves once (a card renders
+// first, so a call stopped while it renders has written nothing).
+ToolResult append_item_unsaved(McpSession& session, Kind kind, const nlohmann::json& args);
+
 // Where a new item of board size `size` goes among `others` (the items already on the board, in
 // play order): right of the last one, else below it, else the first free cell of a three-column
 // grid from (-560, -300), else (0, 0); (-560, -300) on an empty board. A place is free when the

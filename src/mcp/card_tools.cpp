@@ -93,13 +93,13 @@ ToolResult add_card_of_kind(McpSession& session, std::string_view word, const js
                         fmt::join(card_field_keys(kind->fields), ", ")));
     }
     const float width = card_width_arg(args, kind->width);
-    ToolResult added = append_item(session,
-                                   Web{.card = std::move(card),
-                                       .w = width,
-                                       .h = first_card_height_ratio * width,
-                                       .frames = first_card_frames,
-                                       .fps = first_card_fps},
-                                   args);
+    ToolResult added = append_item_unsaved(session,
+                                           Web{.card = std::move(card),
+                                               .w = width,
+                                               .h = first_card_height_ratio * width,
+                                               .frames = first_card_frames,
+                                               .fps = first_card_fps},
+                                           args);
     if (!added) return added;
 
     const std::size_t index = arg_index(*added, "added_index").value_or(0);

@@ -46,7 +46,8 @@ constexpr ToolBase tool_bases[] = {
     {"add_card",
      R"({"template": "stat", "value": "87%", "title": "T", "quote": "Q", "equation": "x",
          "html": "<p>Hi</p>"})"},
-    {"add_html", R"({"html": "<p>Hi</p>"})"},
+    // Either alone is content enough: leaving one out must not be refused.
+    {"add_html", R"({"html": "<p>Hi</p>", "css": "p { color: red; }"})"},
     {"update_card", R"({"index": 2})"},
     {"preview_card", R"({"index": 2, "out": "missing/p.png"})"},
     {"duplicate_element", R"({"index": 0})"},

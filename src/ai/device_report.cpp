@@ -127,6 +127,8 @@ void read_amd_card(DeviceReport& report, const fs::path& drm) {
     }
 }
 
+}  // namespace
+
 // "df -kP": one line per file system even for a long device name; the fourth word is the space
 // available in KiB.
 std::optional<float> free_disk_gb() {
@@ -139,6 +141,8 @@ std::optional<float> free_disk_gb() {
     const std::optional<double> kib = decimal_number(words[3]);
     return kib ? static_cast<float>(*kib / 1024 / 1024) : 0.0f;
 }
+
+namespace {
 
 std::optional<std::string> python_line() {
     const std::optional<std::string> python = find_python();
@@ -185,7 +189,7 @@ std::uint64_t logical_cores(unsigned reported) {
     return std::max(reported, 1u);
 }
 
-DeviceReport device_report() {
+DeviceReport lasting_device_facts() {
     const fs::path root = device_files().root;
     DeviceReport report;
     report.os = std::string("linux ") + std::string(architecture);
@@ -194,12 +198,17 @@ DeviceReport device_report() {
     report.cpu = processor_name(root / "proc" / "cpuinfo");
     read_nvidia_card(report);
     if (!report.gpu) read_amd_card(report, root / "sys" / "class" / "drm");
-    report.free_disk_gb = free_disk_gb();
     report.python = python_line();
     report.ffmpeg = probe_tool("ffmpeg");
     if (run_captured("espeak-ng", {"--version"})) report.system_voice = "espeak-ng";
-    report.unused_python_gb = unused_python_size();
     report.apple = false;
+    return report;
+}
+
+DeviceReport device_report() {
+    DeviceReport report = lasting_device_facts();
+    report.free_disk_gb = free_disk_gb();
+    report.unused_python_gb = unused_python_size();
     return report;
 }
 

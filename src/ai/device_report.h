@@ -32,6 +32,14 @@ struct DeviceReport {
 // leaves its fields empty, zero or false. Blocks for seconds: call it off the interface thread.
 DeviceReport device_report();
 
+// The part of the report that stays while the program runs: all but the free disk and the unused
+// Python setup (left empty), which change with downloads and installs.
+DeviceReport lasting_device_facts();
+
+// The space available on the disk that holds the data folder, from "df"; none when it can't be
+// read.
+std::optional<float> free_disk_gb();
+
 // Whether wanted.txt lists a model other than the speech program's, which needs the private
 // Python setup.
 bool wanted_models_need_python();

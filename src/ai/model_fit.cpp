@@ -1,6 +1,7 @@
 #include "ai/model_fit.h"
 
 #include <array>
+#include <cmath>
 #include <expected>
 #include <filesystem>
 #include <system_error>
@@ -17,8 +18,22 @@ namespace tav {
 namespace fs = std::filesystem;
 namespace {
 
-// The catalogue's and the report's figures are written as whole numbers, ties to even ("{:.0f}";
-// fmt's "{:.0}" is its general form and would print 0.5 as "0.5").
+// The report's figures are written as whole numbers, ties to even ("{:.0f}"; fmt's "{:.0}" is
+// its general form and would print 0.5 as "0.5").
+
+// What a model needs, rounded up so a need is never shown smaller than it is: "about 6 GB", or
+// "under 1 GB" below one.
+std::string needed_gb(float gb) {
+    if (gb < 1) return "under 1 GB";
+    return fmt::format("about {:.0f} GB", std::ceil(gb));
+}
+
+// What the computer has beside a need it falls short of, rounded down so it never reads as
+// enough: "5 GB", or tenths below one ("0.4 GB").
+std::string available_gb(float gb) {
+    if (gb < 1) return fmt::format("{:.1f} GB", std::floor(gb * 10) / 10);
+    return fmt::format("{:.0f} GB", std::floor(gb));
+}
 
 bool path_exists(const fs::path& path) {
     std::error_code error;
@@ -58,8 +73,8 @@ ModelFit model_fit(const DeviceReport& report, const AiModel& model) {
     }
     if (report.free_disk_gb && model.disk_gb > *report.free_disk_gb) {
         return {FitLevel::too_heavy,
-                fmt::format("Needs about {:.0f} GB free disk space; {:.0f} GB free.", model.disk_gb,
-                            *report.free_disk_gb)};
+                fmt::format("Needs {} free disk space; {} free.", needed_gb(model.disk_gb),
+                            available_gb(*report.free_disk_gb))};
     }
     if (model.installable && !report.python && !has_speech_program(model.id)) {
         return {FitLevel::too_heavy, "Needs Python 3 installed."};
@@ -71,23 +86,22 @@ ModelFit model_fit(const DeviceReport& report, const AiModel& model) {
     }
     if (model.vram_gb == 0) {
         if (report.ram_gb >= model.ram_gb) {
-            return {
-                FitLevel::runs_well,
-                fmt::format("Runs on the processor; needs about {:.0f} GB memory.", model.ram_gb)};
+            return {FitLevel::runs_well, fmt::format("Runs on the processor; needs {} memory.",
+                                                     needed_gb(model.ram_gb))};
         }
         return {FitLevel::too_heavy,
-                fmt::format("Needs about {:.0f} GB memory; this computer has {:.0f} GB.",
-                            model.ram_gb, report.ram_gb)};
+                fmt::format("Needs {} memory; this computer has {}.", needed_gb(model.ram_gb),
+                            available_gb(report.ram_gb))};
     }
     if (model.cpu_ok && report.ram_gb >= model.ram_gb) {
         return {FitLevel::runs_slowly,
                 fmt::format("No suitable graphics card, so it would run on the processor (much "
-                            "slower). Best with {:.0f} GB graphics memory.",
-                            model.vram_gb)};
+                            "slower). Best with {} graphics memory.",
+                            needed_gb(model.vram_gb))};
     }
     return {FitLevel::too_heavy,
-            fmt::format("Needs {} graphics card with about {:.0f} GB.",
-                        model.needs_nvidia ? "an NVIDIA" : "a", model.vram_gb)};
+            fmt::format("Needs {} graphics card with {}.", model.needs_nvidia ? "an NVIDIA" : "a",
+                        needed_gb(model.vram_gb))};
 }
 
 bool model_installed(std::string_view id) {

@@ -11,6 +11,7 @@
 #include "ai/install_steps.h"
 #include "ai/install_voice.h"
 #include "ai/install_wanted.h"
+#include "ai/kept_device.h"
 #include "ai/model_catalogue.h"
 #include "ai/python_env.h"
 #include "ai/speech_voices.h"
@@ -43,9 +44,8 @@ std::expected<void, std::string> install_python_model(const AiModel& model) {
     return {};
 }
 
-}  // namespace
-
-std::expected<void, std::string> install_ai_model(std::string_view id) {
+// install_ai_model without forgetting the kept installs.
+std::expected<void, std::string> install_known_model(std::string_view id) {
     const std::vector<AiModel> models = ai_models();
     const auto model = std::ranges::find(models, id, &AiModel::id);
     if (model == models.end()) return std::unexpected(std::string("Unknown model."));
@@ -58,6 +58,15 @@ std::expected<void, std::string> install_ai_model(std::string_view id) {
         return install_speech_voice(id, model->title);
     }
     return install_python_model(*model);
+}
+
+}  // namespace
+
+std::expected<void, std::string> install_ai_model(std::string_view id) {
+    std::expected<void, std::string> installed = install_known_model(id);
+    // Whatever the outcome, what is installed may have changed.
+    forget_kept_installs();
+    return installed;
 }
 
 }  // namespace tav

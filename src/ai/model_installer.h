@@ -13,7 +13,8 @@ namespace tav {
 // (install_steps.h), after its id is added to wanted.txt. system and composer succeed at once
 // without touching anything. Everything is written to the install log. An install holds the
 // install lock for its whole run, so a second one waits. Success carries nothing: the callers
-// make their own messages; a failure is the sentence to show.
+// make their own messages; a failure is the sentence to show. Afterwards, whatever the outcome,
+// the kept installs are forgotten (forget_kept_installs).
 std::expected<void, std::string> install_ai_model(std::string_view id);
 
 }  // namespace tav

@@ -120,7 +120,7 @@ std::expected<fs::path, std::string> speak_with_speech_program(std::string_view 
     const fs::path program = speech_program_path();
     std::error_code ignored;
     if (!fs::exists(program, ignored)) {
-        return speech_failure("That voice isn't installed yet. Open Voice & music to install it.");
+        return speech_failure(speech_voice_not_installed);
     }
     const fs::path folder = voice_dir(row->folder);
     const std::size_t speaker = speaker_index(*row, voice);

@@ -32,8 +32,6 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr uint32_t gif_short_side = 360;
-constexpr uint32_t least_short_side = 360;
-constexpr uint32_t most_short_side = 2160;
 
 // What the encoder thread leaves behind.
 struct EncoderResult {
@@ -45,7 +43,7 @@ struct EncoderResult {
 
 uint32_t export_short_side(OutputKind kind, uint32_t quality) {
     if (kind == OutputKind::Gif) return gif_short_side;
-    return std::clamp(quality, least_short_side, most_short_side);
+    return std::clamp(quality, least_export_short_side, most_export_short_side);
 }
 
 uint32_t export_frame_count(float length, float fps) {

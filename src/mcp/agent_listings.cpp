@@ -5,6 +5,7 @@
 #include <utility>
 #include <variant>
 
+#include "ai/kept_device.h"
 #include "ai/model_fit.h"
 #include "cards/card_kinds.h"
 #include "direction/moment_values.h"
@@ -69,7 +70,7 @@ json model_check_listing(std::span<const AiModel> models, const DeviceReport& re
     json entries = json::array();
     for (const AiModel& model : models) {
         json entry = model_entry(model, report);
-        entry["installed"] = model_installed(model.id);
+        entry["installed"] = kept_model_installed(model.id);
         entry["note"] = std::string(model.note);
         entries.push_back(std::move(entry));
     }

@@ -19,8 +19,8 @@ namespace tav {
 // (the program can't install it), "voices" (model_voices) and "why" (the fit's message).
 nlohmann::json model_listing(std::span<const AiModel> models, const DeviceReport& report);
 
-// The same rows without "set_up_by_hand" and "voices", with "installed" (model_installed, which
-// may run the private environment's check for each model) and "note".
+// The same rows without "set_up_by_hand" and "voices", with "installed" (kept_model_installed,
+// which may run the private environment's check for each model once) and "note".
 nlohmann::json model_check_listing(std::span<const AiModel> models, const DeviceReport& report);
 
 // One {"credit", "id", "name"} per gallery hand picture, "photo-marker" first.

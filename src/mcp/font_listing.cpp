@@ -3,6 +3,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_set>
+#include <vector>
 
 #include "base/text_hash.h"
 #include "mcp/catalogue/arguments.h"
@@ -55,15 +56,19 @@ class FontList {
 }  // namespace
 
 // The sources are asked in order and only while the list has room, so a list the recommended
-// fonts fill never waits for the web catalogue or walks the font folders.
+// fonts fill never waits for the web catalogue or walks the font folders. A list that wanted the
+// catalogue and got none says it is partial.
 ToolResult list_fonts_tool(McpSession&, const json& args) {
     FontList list(to_lower(arg_string(args, "query").value_or("")),
                   arg_index(args, "limit").value_or(default_font_limit));
     for (const RecommendedFont& font : RECOMMENDED_FONTS) {
         list.offer(font.family, font.style, "recommended");
     }
+    bool catalogue_missing = false;
     if (!list.full()) {
-        for (const WebFont& font : web_font_catalog()) {
+        const std::vector<WebFont> catalogue = web_font_catalog();
+        catalogue_missing = catalogue.empty();
+        for (const WebFont& font : catalogue) {
             list.offer(font.family, font.category, "google");
         }
     }
@@ -72,7 +77,15 @@ ToolResult list_fonts_tool(McpSession&, const json& args) {
             list.offer(font.family, "", "this computer");
         }
     }
-    return list.take();
+    json listing = list.take();
+    if (catalogue_missing) {
+        listing["partial"] = true;
+        listing["note"] =
+            "Couldn't reach the Google Fonts catalogue, so only the recommended fonts and the "
+            "fonts on this computer are listed. Any Google font name still works in add_text once "
+            "Google Fonts can be reached.";
+    }
+    return listing;
 }
 
 }  // namespace tav

@@ -25,7 +25,7 @@ std::expected<float, std::string> make_item_voice_over(McpSession& session, std:
     Element& item = session.project.elements[index];
     const auto clip =
         speak_narration(model, voice, text, *folder / fmt::format("narration-{}", item.id));
-    if (!clip) return std::unexpected(clip.error());
+    if (!clip) return std::unexpected(agent_model_error(clip.error(), model));
 
     set_voice_over(item, session.project.voice_pacing,
                    Narration{.text = std::string(text),

@@ -17,7 +17,8 @@ namespace tav {
 // after its clip gets a longer pause. Never saves otherwise.
 //
 // Fails, with the item as it was, with "No item at index {index}.", check_voice_choice's sentence
-// (before anything is written or run), session_media_folder's or speak_narration's.
+// (before anything is written or run), session_media_folder's or speak_narration's (in an agent's
+// words: agent_model_error).
 std::expected<float, std::string> make_item_voice_over(McpSession& session, std::size_t index,
                                                        std::string_view text,
                                                        std::string_view model,

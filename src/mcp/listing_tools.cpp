@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "ai/kept_device.h"
 #include "ai/model_catalogue.h"
 #include "mcp/agent_listings.h"
 #include "mcp/catalogue/json_values.h"
@@ -34,7 +35,7 @@ json option_lists(const DeviceReport& report) {
 }
 
 ToolResult list_options_tool(McpSession&, const json&) {
-    return option_lists(device_report());
+    return option_lists(kept_device_report());
 }
 
 ToolResult list_templates_tool(McpSession&, const json&) {

@@ -15,7 +15,7 @@ namespace tav {
 // "reveals"}.
 nlohmann::json option_lists(const DeviceReport& report);
 
-// option_lists of this computer, measured afresh.
+// option_lists of this computer as kept_device_report keeps it: measured on the first call.
 ToolResult list_options_tool(McpSession& session, const nlohmann::json& args);
 
 // {"templates": template_listing(), "tip": what to do before and after building}.

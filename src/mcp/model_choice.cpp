@@ -6,6 +6,9 @@
 #include <fmt/format.h>
 
 #include "ai/model_catalogue.h"
+#include "ai/model_voice.h"
+#include "ai/music_maker.h"
+#include "ai/speech_program.h"
 
 namespace tav {
 namespace {
@@ -40,6 +43,20 @@ std::expected<void, std::string> check_voice_choice(std::string_view model,
 
 std::expected<void, std::string> check_music_model(std::string_view model) {
     return check_catalogue_model(model, true);
+}
+
+std::string agent_model_error(std::string error, std::string_view model) {
+    const bool voice = error == model_not_installed || error == speech_voice_not_installed;
+    if (!voice && error != music_model_not_installed) return error;
+    const std::string_view kind = voice ? "voice" : "music";
+    const std::span<const AiModel> models = ai_catalogue();
+    const auto row = std::ranges::find(models, model, &AiModel::id);
+    if (row != models.end() && !row->installable) {
+        return fmt::format("That {} model isn't installed yet. {} is set up by hand: see {}", kind,
+                           row->title, row->home);
+    }
+    return fmt::format("That {} model isn't installed yet. Install it with install_model {}.", kind,
+                       model);
 }
 
 }  // namespace tav

@@ -18,4 +18,11 @@ std::expected<void, std::string> check_voice_choice(std::string_view model, std:
 // Options: {the music models}".
 std::expected<void, std::string> check_music_model(std::string_view model);
 
+// An agent's version of a voice or music failure: the editor's "isn't installed yet" sentences,
+// which point at its Voice & music window, become "That voice model isn't installed yet. Install
+// it with install_model {model}." (or "That music model ..."); for a model that is set up by hand,
+// "That music model isn't installed yet. {title} is set up by hand: see {home}". Any other error
+// is given back unchanged.
+std::string agent_model_error(std::string error, std::string_view model);
+
 }  // namespace tav

@@ -6,6 +6,9 @@
 #include <system_error>
 #include <utility>
 
+#include <fmt/format.h>
+#include <fmt/ranges.h>
+
 #include "mcp/catalogue/arguments.h"
 #include "mcp/catalogue/project_reading.h"
 #include "mcp/project_summary.h"
@@ -53,7 +56,12 @@ ToolResult create_project_tool(McpSession& session, const json& args) {
         project.background = *background;
     }
     if (const std::optional<std::string> hand = arg_string(args, "hand")) {
-        project.hand = parse_pen_word(*hand).value_or(Pen::Marker);
+        const std::optional<Pen> pen = parse_pen_word(*hand);
+        if (!pen) {
+            return std::unexpected(
+                fmt::format("Unknown hand '{}'. Options: {}", *hand, fmt::join(pen_words(), ", ")));
+        }
+        project.hand = *pen;
     }
     if (const std::optional<std::string> word = arg_string(args, "shape")) {
         const auto shape = read_shape_word(*word);

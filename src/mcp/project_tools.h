@@ -10,7 +10,8 @@ namespace tav {
 // the session back as it was when one of them fails.
 
 // Replaces the project with a new one (title, background, hand, shape) and saves it at `path`,
-// with ".tavrodoc" added to a file name without an extension: {"created": that path}.
+// with ".tavrodoc" added to a file name without an extension: {"created": that path}. A hand or
+// shape word it doesn't know fails with the words it does.
 ToolResult create_project_tool(McpSession& session, const nlohmann::json& args);
 
 // Replaces the project and its path with the file at `path`, taken as given; saves nothing. The

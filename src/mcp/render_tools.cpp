@@ -13,6 +13,8 @@
 #include <utility>
 #include <vector>
 
+#include <fmt/core.h>
+
 #include "cli/render_jobs.h"
 #include "export/output_check.h"
 #include "export/output_names.h"
@@ -153,9 +155,14 @@ ToolResult render_frame_tool(McpSession& session, const json& args) {
 ToolResult export_video_tool(McpSession& session, const json& args) {
     const std::optional<std::string> out = arg_string(args, "out");
     if (!out) return std::unexpected(std::string(render_out_required));
-    // Read as an item index is, a non-negative JSON integer; the export bounds the short side.
-    const auto quality =
-        static_cast<uint32_t>(arg_index(args, "quality").value_or(default_video_quality));
+    // Read as an item index is, a non-negative JSON integer; one outside the export's range is
+    // refused rather than quietly drawn at another size.
+    const std::size_t quality = arg_index(args, "quality").value_or(default_video_quality);
+    if (quality < least_export_short_side || quality > most_export_short_side) {
+        return std::unexpected(fmt::format(
+            "quality is the frame's short side in pixels, from {} to {} (e.g. 720, 1080 or 2160).",
+            least_export_short_side, most_export_short_side));
+    }
     std::vector<Shape> shapes{session.project.shape};
     if (const std::optional<std::string> text = arg_string(args, "shape")) {
         std::expected<std::vector<Shape>, std::string> parsed = parse_shape_list(*text);
@@ -169,8 +176,10 @@ ToolResult export_video_tool(McpSession& session, const json& args) {
 
     // The file then holds exactly the project exported; background renders read it.
     if (auto saved = save_session_project(session); !saved) return std::unexpected(saved.error());
-    if (background_renders_asked(args)) return start_background_renders(session, outputs, quality);
-    return render_videos_in_call(session.project, outputs, quality, session.watch);
+    if (background_renders_asked(args))
+        return start_background_renders(session, outputs, static_cast<uint32_t>(quality));
+    return render_videos_in_call(session.project, outputs, static_cast<uint32_t>(quality),
+                                 session.watch);
 }
 
 json exported_videos_reply(const Project& project, std::span<const ShapeOutput> saved) {

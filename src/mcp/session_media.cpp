@@ -10,6 +10,7 @@
 #include "ai/composer.h"
 #include "ai/model_catalogue.h"
 #include "ai/music_maker.h"
+#include "mcp/model_choice.h"
 #include "mcp/session_save.h"
 #include "model/data_folder.h"
 #include "model/timing.h"
@@ -54,7 +55,7 @@ std::expected<std::optional<float>, std::string> set_session_music(McpSession& s
     if (!folder) return std::unexpected(folder.error());
     const std::expected<std::filesystem::path, std::string> track =
         make_music_track(model, mood, prompt, secs, music_track_path(*folder, mood));
-    if (!track) return std::unexpected(track.error());
+    if (!track) return std::unexpected(agent_model_error(track.error(), model));
     std::optional<float> bpm;
     if (const std::optional<int> tempo = composer_bpm(model, mood))
         bpm = static_cast<float>(*tempo);

@@ -29,7 +29,8 @@ float music_bed_secs(const Project& project);
 // Makes a `model` track of `mood` into the session's media folder (music_track_path; the mood
 // itself goes to the model unchanged) and sets it as the project's music with the composer's
 // tempo, none for an AI model, moving items onto the beat when beat sync is on. Gives that tempo;
-// a failure's sentence leaves the project's music as it was.
+// a failure's sentence (in an agent's words: agent_model_error) leaves the project's music as it
+// was.
 std::expected<std::optional<float>, std::string> set_session_music(McpSession& session,
                                                                    std::string_view model,
                                                                    std::string_view mood,

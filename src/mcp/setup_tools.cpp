@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "ai/kept_device.h"
 #include "ai/model_catalogue.h"
 #include "ai/model_fit.h"
 #include "ai/model_installer.h"
@@ -25,7 +26,7 @@ json device_check(const DeviceReport& report) {
 }
 
 ToolResult check_device_tool(McpSession&, const json&) {
-    return device_check(device_report());
+    return device_check(kept_device_report());
 }
 
 ToolResult install_model_tool(McpSession&, const json& args) {

@@ -12,10 +12,11 @@ namespace tav {
 // answer.
 
 // The check_device reply for `report`: {"device": device_report_json, "models":
-// model_check_listing}. Asks the private environment whether each model is installed.
+// model_check_listing}. Asks the private environment whether each model is installed, once until
+// an install runs (kept_model_installed).
 nlohmann::json device_check(const DeviceReport& report);
 
-// device_check of this computer, measured afresh.
+// device_check of this computer as kept_device_report keeps it: measured on the first call.
 ToolResult check_device_tool(McpSession& session, const nlohmann::json& args);
 
 // Installs the catalogue model "id" (a text): {"installed": the id, "ready": whether it can be

@@ -1,5 +1,7 @@
 #include "platform/curl.h"
 
+#include <algorithm>
+#include <array>
 #include <cerrno>
 #include <filesystem>
 #include <optional>
@@ -21,6 +23,13 @@ bool is_local_http(std::string_view url) {
 
 bool plain_http_allowed(std::string_view base, std::string_view url) {
     return is_local_http(base) && is_local_http(url);
+}
+
+bool curl_unreachable(int exit_code) {
+    // CURLE_COULDNT_RESOLVE_PROXY, _RESOLVE_HOST, _CONNECT, _OPERATION_TIMEDOUT,
+    // _SSL_CONNECT_ERROR, _GOT_NOTHING, _SEND_ERROR, _RECV_ERROR.
+    constexpr std::array<int, 8> unreachable = {5, 6, 7, 28, 35, 52, 55, 56};
+    return std::ranges::find(unreachable, exit_code) != unreachable.end();
 }
 
 std::expected<ProcessResult, std::string> run_curl(std::string_view base, std::string_view url,

@@ -26,4 +26,9 @@ std::expected<ProcessResult, std::string> run_curl(std::string_view base, std::s
                                                    std::size_t max_bytes,
                                                    const std::vector<std::string>& options);
 
+// Whether curl's exit code says the server was never reached or stopped answering (no name
+// lookup, no connection, no TLS handshake, the time limit, a broken transfer), rather than that
+// it answered with an error or something else failed.
+bool curl_unreachable(int exit_code);
+
 }  // namespace tav

@@ -60,14 +60,14 @@ TEST(ModelFit, ALaptopWithoutGraphicsCard) {
         plain_laptop(),
         {
             {"kokoro", FitLevel::runs_well, "Runs on the processor; needs about 1 GB memory."},
-            // 0.5 GB rounds to the even 0.
-            {"kitten", FitLevel::runs_well, "Runs on the processor; needs about 0 GB memory."},
+            // Needs round up; below 1 GB they say so.
+            {"kitten", FitLevel::runs_well, "Runs on the processor; needs under 1 GB memory."},
             {"omnivoice", FitLevel::runs_slowly,
              "No suitable graphics card, so it would run on the processor (much slower). "
-             "Best with 4 GB graphics memory."},
+             "Best with about 4 GB graphics memory."},
             {"chatterbox", FitLevel::runs_slowly,
              "No suitable graphics card, so it would run on the processor (much slower). "
-             "Best with 6 GB graphics memory."},
+             "Best with about 6 GB graphics memory."},
             {"heartmula", FitLevel::too_heavy, "Needs an NVIDIA graphics card with about 16 GB."},
             {"acestep", FitLevel::too_heavy, "Needs a graphics card with about 4 GB."},
             {"composer", FitLevel::runs_well, "Built into the app."},
@@ -79,7 +79,7 @@ TEST(ModelFit, ALaptopWithoutGraphicsCard) {
     expect_fits(
         small,
         {
-            {"kitten", FitLevel::too_heavy, "Needs about 0 GB memory; this computer has 0 GB."},
+            {"kitten", FitLevel::too_heavy, "Needs under 1 GB memory; this computer has 0.4 GB."},
             {"omnivoice", FitLevel::too_heavy, "Needs a graphics card with about 4 GB."},
             {"system", FitLevel::runs_well, "Uses your computer's speech engine."},
         });
@@ -119,11 +119,12 @@ TEST(ModelFit, WithoutPythonOnlyTheSpeechProgramsVoicesAndHandMadeSetupsPass) {
 
 TEST(ModelFit, TheDiskRuleNeedsStrictlyMoreThanIsFree) {
     DeviceReport report = plain_laptop();
+    // What is free rounds down, so it never reads as the need it falls short of.
     report.free_disk_gb = 5.6f;
     expect_fits(
         report,
         {
-            {"chatterbox", FitLevel::too_heavy, "Needs about 6 GB free disk space; 6 GB free."},
+            {"chatterbox", FitLevel::too_heavy, "Needs about 6 GB free disk space; 5 GB free."},
             {"kokoro", FitLevel::runs_well, "Runs on the processor; needs about 1 GB memory."},
             {"composer", FitLevel::runs_well, "Built into the app."},
         });
@@ -131,7 +132,17 @@ TEST(ModelFit, TheDiskRuleNeedsStrictlyMoreThanIsFree) {
     EXPECT_EQ(model_fit(report, model("chatterbox")).level, FitLevel::runs_slowly);
     report.free_disk_gb = 0;  // df's unreadable line: a full disk
     EXPECT_EQ(model_fit(report, model("kitten")).message,
-              "Needs about 0 GB free disk space; 0 GB free.");
+              "Needs under 1 GB free disk space; 0.0 GB free.");
+    report.free_disk_gb = 0.25f;
+    EXPECT_EQ(model_fit(report, model("kokoro")).message,
+              "Needs under 1 GB free disk space; 0.2 GB free.");
+    // A fractional need over one rounds up.
+    report.free_disk_gb = 100;
+    report.ram_gb = 1.2f;
+    AiModel bigger = model("kokoro");
+    bigger.ram_gb = 1.5f;
+    EXPECT_EQ(model_fit(report, bigger).message,
+              "Needs about 2 GB memory; this computer has 1 GB.");
     EXPECT_EQ(MODEL_FIT_LABELS[static_cast<std::size_t>(FitLevel::runs_slowly)],
               "Runs, but slowly");
 }

@@ -41,6 +41,9 @@ std::vector<BadCall> bad_calls() {
     return {
         {"create_project", R"({"path": "t", "shape": "oval"})",
          "Unknown shape 'oval'. Use wide, tall or square."},
+        // The pen words are exact, as in set_scene: "Pencil" is not drawn with the marker.
+        {"create_project", R"({"path": "t", "hand": "Pencil"})",
+         "Unknown hand 'Pencil'. Options: marker, pencil, chalk, brush_pen, none"},
         {"open_project", R"({"path": 5})", "path is required"},
         as_empty("get_project"),
         as_empty("list_fonts", R"({"limit": -5})"),

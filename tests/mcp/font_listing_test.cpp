@@ -106,13 +106,29 @@ TEST_F(ListFontsTest, ASmallLimitAsksNoOtherSource) {
     EXPECT_TRUE(server.requests().empty());
 }
 
+// Without a catalogue (the service down, or nothing answering: offline) the other sources still
+// list, and the answer says it is partial; a list the recommended fonts fill needs no catalogue.
 TEST_F(ListFontsTest, WithoutACatalogueTheOtherSourcesStillList) {
-    server.route("/metadata/fonts", {.status = 500, .body = "down"});
     json expected = recommended_fonts();
     expected.push_back(font("caveat", "", "this computer"));
     expected.push_back(font("Hand Drawn", "", "this computer"));
     expected.push_back(font("Handlee", "", "this computer"));
-    EXPECT_EQ(list("{}"), json({{"fonts", expected}}));
+    const json partial = {
+        {"fonts", expected},
+        {"note",
+         "Couldn't reach the Google Fonts catalogue, so only the recommended fonts and the fonts "
+         "on this computer are listed. Any Google font name still works in add_text once Google "
+         "Fonts can be reached."},
+        {"partial", true}};
+    server.route("/metadata/fonts", {.status = 500, .body = "down"});
+    EXPECT_EQ(list("{}"), partial);
+
+    WebFontService offline = web_font_service();
+    offline.catalog_base = "http://127.0.0.1:1";
+    set_web_font_service(offline);
+    EXPECT_EQ(list("{}"), partial);
+    EXPECT_EQ(list(R"({"limit": 3})"),
+              json({{"fonts", json(expected.begin(), expected.begin() + 3)}}));
 }
 
 }  // namespace

@@ -152,6 +152,19 @@ TEST_F(AddItemsTest, AddTextDefaultsAndLimits) {
     }
 }
 
+// Offline, a Google font is kept on the item and the note says the service was out of reach, not
+// that the font doesn't exist.
+TEST_F(AddItemsTest, AddTextOfflineSaysGoogleFontsWasOutOfReach) {
+    WebFontService offline = web_font_service();
+    offline.css_base = "http://127.0.0.1:1";
+    set_web_font_service(offline);
+    McpSession session = session_on(test::three_item_project());
+    const json reply = succeed(session, "add_text", R"({"text": "Hi", "font": "Caveat"})");
+    EXPECT_EQ(reply["notes"], json::array({"Font 'Caveat': Couldn't reach Google Fonts; \"Caveat\" "
+                                           "wasn't downloaded. The default font will be used."}));
+    EXPECT_EQ(std::get<Text>(session.project.elements.at(3).kind).font, "Caveat");
+}
+
 TEST_F(AddItemsTest, AddImageSizesAPictureFromItsHeader) {
     const fs::path picture = work / "wide.png";
     ASSERT_TRUE(gfx::write_png(picture, 1000, 500, std::vector<uint8_t>(1000 * 500 * 4, 90)));

@@ -55,9 +55,7 @@ TEST_F(ProjectToolsTest, CreateProjectReadsTitleBoardPenAndShape) {
         void (*change)(Project&);
     };
     const Case cases[] = {
-        {R"({"hand": "crayon"})", [](Project& p) { p.hand = Pen::Marker; }},
         {R"({"hand": "chalk"})", [](Project& p) { p.hand = Pen::Chalk; }},
-        {R"({"hand": "Pencil"})", [](Project& p) { p.hand = Pen::Marker; }},
         {R"({"shape": "portrait"})", [](Project& p) { p.shape = Shape::Tall; }},
         {R"({"shape": " 1:1 "})", [](Project& p) { p.shape = Shape::Square; }},
         {R"({"title": "Sleep", "background": "BLUEPRINT"})",

@@ -13,7 +13,6 @@
 #include <gtest/gtest.h>
 
 #include "ai/clip_length.h"
-#include "ai/music_maker.h"
 #include "ai/python_env_world.h"
 #include "ai/run_captured.h"
 #include "item_tools_fixture.h"
@@ -103,6 +102,11 @@ TEST_F(VoiceToolsTest, BadCallsChangeNothing) {
          "There are no words to speak."},
         {"remove_narration", R"({"index": 3})", "No item at index 3."},
         {"remove_narration", R"({"index": "0"})", "index is required"},
+        // An agent is told the tool that installs the model, not the editor's window.
+        {"add_narration", R"({"index": 0, "text": "Hi", "model": "omnivoice"})",
+         "That voice model isn't installed yet. Install it with install_model omnivoice."},
+        {"add_narration", R"({"index": 0, "text": "Hi", "model": "kokoro"})",
+         "That voice model isn't installed yet. Install it with install_model kokoro."},
     };
     const Project before = session.project;
     const std::string saved = test::read_file(file);
@@ -338,7 +342,11 @@ TEST_F(MakeMusicTest, AModelThatIsNotThereLeavesTheMusicAlone) {
         const char* args;
         std::string answer;
     } cases[] = {
-        {R"({"model": "heartmula"})", std::string(music_model_not_installed)},
+        {R"({"model": "heartmula"})",
+         "That music model isn't installed yet. Install it with install_model heartmula."},
+        {R"({"model": "acestep"})",
+         "That music model isn't installed yet. ACE-Step 1.5 is set up by hand: see "
+         "https://github.com/ace-step/ACE-Step-1.5"},
         {R"({"model": "nope"})", "Unknown music model 'nope'. " + music_models},
         {R"({"model": "kokoro"})", "Unknown music model 'kokoro'. " + music_models},
         {R"({"model": "-h"})", "Unknown music model '-h'. " + music_models},

@@ -26,10 +26,13 @@ json add_card_properties() {
     };
 }
 
+// Neither is required alone: a style sheet can draw a card by itself.
 json add_html_properties() {
     return {
-        {"html", schema_property("string")},     {"css", schema_property("string")},
-        {"animate", schema_property("boolean")}, {"width", schema_property("number")},
+        {"html", schema_property("string", "Body content, or a whole document.")},
+        {"css", schema_property("string", "A style sheet for the card.")},
+        {"animate", schema_property("boolean")},
+        {"width", schema_property("number")},
         {"font", schema_property("string")},
     };
 }

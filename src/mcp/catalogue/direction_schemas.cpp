@@ -8,8 +8,10 @@ namespace tav {
 using nlohmann::json;
 
 json auto_direct_properties() {
-    return {{"style",
-             enum_property("string", {"subtle", "bold"}, "bold adds pops and floating emphasis.")}};
+    // Every word but "bold" gives the subtle pass, so the words are no enum.
+    return {{"style", schema_property("string",
+                                      "subtle (default) or bold; bold adds pops and floating "
+                                      "emphasis.")}};
 }
 
 json create_from_template_properties() {

@@ -67,7 +67,10 @@ json add_slide_properties() {
 
 json auto_layout_properties() {
     return {
-        {"style", enum_property("string", {"grid", "row", "column", "zigzag"})},
+        // Any other word lays out the grid, so the words are no enum.
+        {"style", schema_property("string",
+                                  "grid (default), row, column or zigzag; any other word lays out "
+                                  "the grid.")},
         {"spacing", schema_property("number")},
     };
 }

@@ -194,8 +194,9 @@ const std::array<ToolRow, 41> TOOL_TABLE{{
     {"add_html",
      "Add your own HTML and CSS as a card (see list_cards custom_html for the variables, "
      "ready-made animation classes, counters and brenso.onSeek). Motion runs on the video clock, "
-     "so exports are frame-exact. No network: inline pictures as data: URLs.",
-     {"html"},
+     "so exports are frame-exact. No network: inline pictures as data: URLs. Give html, css or "
+     "both.",
+     {},
      true,
      add_html_properties},
     {"update_card",

@@ -1,3 +1,5 @@
+#include <string>
+
 #include "mcp/catalogue/music_moods.h"
 #include "mcp/catalogue/schema_property_p.h"
 #include "mcp/catalogue/tool_schemas_p.h"
@@ -22,9 +24,25 @@ json remove_narration_properties() {
     return {{"index", schema_property("integer")}};
 }
 
+namespace {
+
+std::string music_mood_description() {
+    std::string moods;
+    for (const nlohmann::json& name : music_mood_names()) {
+        if (!moods.empty()) moods += ", ";
+        moods += name.get<std::string>();
+    }
+    return "The composer's moods: " + moods +
+           " (exact names; any other plays Upbeat). AI models take the mood as words.";
+}
+
+}  // namespace
+
 json make_music_properties() {
     return {
-        {"mood", enum_property("string", music_mood_names())},
+        // The composer plays Upbeat for a name it doesn't know and AI models take any words, so
+        // the moods are no enum.
+        {"mood", schema_property("string", music_mood_description())},
         {"prompt", schema_property("string")},
         {"model", schema_property("string")},
         {"seconds", schema_property("number")},

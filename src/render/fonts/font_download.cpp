@@ -62,6 +62,10 @@ std::expected<fs::path, std::string> download_font_family(std::string_view famil
     const auto css =
         run_curl(service.css_base, request, service.css_time, service.css_bytes, {"-A", "curl/8"});
     if (!css) return std::unexpected("curl isn't available: " + css.error());
+    if (css->output_dropped == 0 && curl_unreachable(css->exit_code)) {
+        return std::unexpected(
+            fmt::format("Couldn't reach Google Fonts; \"{}\" wasn't downloaded.", family));
+    }
     if (css->exit_code != 0 || css->output_dropped > 0) {
         return std::unexpected(fmt::format("Google Fonts has no font called \"{}\".", family));
     }

@@ -199,7 +199,6 @@ TEST(ToolCatalogue, EnumsKeepTheirOrder) {
         std::string_view property;
         json words;
     } cases[] = {
-        {"make_music", "mood", {"Upbeat", "Calm", "Corporate", "Playful", "Cinematic"}},
         {"create_project", "hand", {"marker", "pencil", "none"}},
         {"create_project", "shape", {"wide", "tall", "square"}},
         {"set_scene", "hand", {"marker", "pencil", "chalk", "brush_pen", "none"}},
@@ -207,10 +206,7 @@ TEST(ToolCatalogue, EnumsKeepTheirOrder) {
         {"set_scene", "sleeve", {"blue_shirt", "white_shirt", "suit", "hoodie", "bare_arm"}},
         {"set_scene", "caption_style", {"auto", "karaoke", "pop", "keywords"}},
         {"set_scene", "motion", {"calm", "lively", "bouncy"}},
-        {"auto_layout", "style", {"grid", "row", "column", "zigzag"}},
-        {"auto_direct", "style", {"subtle", "bold"}},
         {"render_frame", "shape", {"wide", "tall", "square"}},
-        {"export_video", "quality", {720, 1080, 2160}},
         {"add_card",
          "template",
          {"chart", "stat", "table", "compare", "steps", "timeline", "checklist", "quote", "code",
@@ -230,7 +226,29 @@ TEST(ToolCatalogue, EnumsKeepTheirOrder) {
             << c.tool << " " << c.property;
     }
     EXPECT_FALSE(properties_of(catalogue, "export_video").at("shape").contains("enum"));
+    // Any short side in the export's range, not just the three examples.
+    const json quality = properties_of(catalogue, "export_video").at("quality");
+    EXPECT_EQ(quality.at("type"), "integer");
+    EXPECT_EQ(quality.at("minimum"), 360);
+    EXPECT_EQ(quality.at("maximum"), 2160);
+    EXPECT_FALSE(quality.contains("enum"));
     EXPECT_FALSE(properties_of(catalogue, "update_card").at("template").contains("enum"));
+    // Words the tools take beyond their named ones are described, not listed as an enum.
+    const struct {
+        std::string_view tool;
+        std::string_view property;
+        std::string_view words;
+    } described[] = {
+        {"make_music", "mood", "Upbeat, Calm, Corporate, Playful, Cinematic"},
+        {"auto_layout", "style", "grid (default), row, column or zigzag"},
+        {"auto_direct", "style", "subtle (default) or bold"},
+    };
+    for (const auto& d : described) {
+        const json& property = properties_of(catalogue, d.tool).at(d.property);
+        EXPECT_FALSE(property.contains("enum")) << d.tool;
+        EXPECT_NE(property.at("description").get<std::string>().find(d.words), std::string::npos)
+            << d.tool;
+    }
 }
 
 TEST(ToolCatalogue, EveryCallBuildsAnIndependentValue) {

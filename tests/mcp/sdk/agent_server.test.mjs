@@ -98,7 +98,7 @@ test('create_project and get_project over the SDK', async () => {
     const rows = [
         // arguments, the path saved to, the summary's hand, shape and title
         [{ path: 'talk' }, 'talk.tavrodoc', 'marker', 'wide', ''],
-        [{ path: 'talk.json', title: 'Plan', hand: 'crayon', shape: 'portrait' }, 'talk.json', 'marker', 'tall', 'Plan'],
+        [{ path: 'talk.json', title: 'Plan', hand: 'pencil', shape: 'portrait' }, 'talk.json', 'pencil', 'tall', 'Plan'],
         [{ path: 'board', title: 'Chalk', hand: 'chalk', shape: '1:1' }, 'board.tavrodoc', 'chalk', 'square', 'Chalk'],
     ];
     for (const [args, saved, hand, shape, title] of rows) {
@@ -126,6 +126,8 @@ test('create_project and get_project over the SDK', async () => {
     const listing = folderListing(dir);
     const oval = await call(client, 'create_project', { path: 'oval', title: 'Oval', shape: 'oval' });
     assert.deepEqual(oval, { text: "Unknown shape 'oval'. Use wide, tall or square.", isError: true });
+    const crayon = await call(client, 'create_project', { path: 'crayon', hand: 'crayon' });
+    assert.deepEqual(crayon, { text: "Unknown hand 'crayon'. Options: marker, pencil, chalk, brush_pen, none", isError: true });
     assert.deepEqual(await call(client, 'get_project', {}), before);
     assert.deepEqual(readFileSync(join(dir, 'board.tavrodoc')), bytes);
     assert.deepEqual(folderListing(dir), listing);

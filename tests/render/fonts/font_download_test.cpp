@@ -78,13 +78,15 @@ TEST_F(FontDownloadTest, FailuresLeaveNothing) {
     }
 }
 
-// curl's time limit ends a late answer, of the CSS or of the file.
+// curl's time limit ends a late answer, of the CSS or of the file; a CSS answer that never came
+// says the service was out of reach, not that it has no such font.
 TEST_F(FontDownloadTest, LateAnswersTimeOut) {
     WebFontService service = web_font_service();
     service.css_time = service.file_time = std::chrono::milliseconds(300);
     set_web_font_service(service);
     EXPECT_EQ(download_font_family("Slow Css"),
-              std::unexpected(std::string("Google Fonts has no font called \"Slow Css\".")));
+              std::unexpected(std::string("Couldn't reach Google Fonts; \"Slow Css\" wasn't "
+                                          "downloaded.")));
     EXPECT_EQ(download_font_family("Slow File"),
               std::unexpected(std::string("The font download failed.")));
     EXPECT_TRUE(fonts_folder_names().empty());
@@ -106,6 +108,17 @@ TEST_F(FontDownloadTest, EndlessAnswersStopAtTheirLimit) {
     EXPECT_EQ(download_font_family("Endless File"),
               std::unexpected(std::string("The font download failed.")));
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+    EXPECT_TRUE(fonts_folder_names().empty());
+}
+
+// Offline: nothing answers at the service's address.
+TEST_F(FontDownloadTest, AnUnreachableServiceIsNotAMissingFont) {
+    WebFontService service = web_font_service();
+    service.css_base = "http://127.0.0.1:1";
+    set_web_font_service(service);
+    EXPECT_EQ(
+        download_font_family("Caveat"),
+        std::unexpected(std::string("Couldn't reach Google Fonts; \"Caveat\" wasn't downloaded.")));
     EXPECT_TRUE(fonts_folder_names().empty());
 }
 

@@ -165,7 +165,8 @@ TEST_F(FontManagerTest, OfflineFamilyFailsOnceForGood) {
     frame(items);
     EXPECT_TRUE(fonts->pending.empty());
     ASSERT_TRUE(fonts->failed.contains(family));
-    EXPECT_EQ(fonts->failed.at(family), "Google Fonts has no font called \"Manager Offline\".");
+    EXPECT_EQ(fonts->failed.at(family),
+              "Couldn't reach Google Fonts; \"Manager Offline\" wasn't downloaded.");
     for (int i = 0; i < 3; ++i) {
         frame(items);
         EXPECT_TRUE(fonts->pending.empty());

@@ -9,11 +9,13 @@
 
 #include <fmt/core.h>
 
+#include "base/try.h"
 #include "cards/browser_search.h"
 #include "cards/card_engine_download.h"
 #include "cards/card_renderer.h"
 #include "mcp/catalogue/json_values.h"
 #include "mcp/item_args.h"
+#include "mcp/progress_ticker.h"
 #include "render/card_fit.h"
 #include "render/card_key.h"
 
@@ -35,6 +37,13 @@ json card_timing_args(const json& args) {
 
 }  // namespace
 
+std::expected<void, std::string> ensure_card_engine(const CallWatch& watch) {
+    if (find_browser()) return {};
+    const ProgressTicker ticking(watch, "Downloading the card engine");
+    if (auto engine = download_card_engine(); !engine) return std::unexpected(engine.error());
+    return {};
+}
+
 std::expected<json, std::string> prepare_card_item(std::vector<Element>& items, std::size_t index,
                                                    const json& args, const CallWatch& watch) {
     if (index >= items.size()) return std::unexpected(fmt::format("No item at index {}.", index));
@@ -42,11 +51,7 @@ std::expected<json, std::string> prepare_card_item(std::vector<Element>& items, 
     const std::optional<CardJob> job = card_key(item.id, item.kind, item.color);
     if (!job) return std::unexpected(fmt::format("Item {} isn't a card.", index));
 
-    if (!find_browser()) {
-        if (auto engine = download_card_engine(); !engine) {
-            return std::unexpected(std::move(engine.error()));
-        }
-    }
+    TAV_TRY(ensure_card_engine(watch));
     CardRenderWatch render_watch{.stop = watch.stop};
     if (watch.progress) {
         render_watch.frame_taken = [&watch](uint32_t taken, uint32_t count) {

@@ -26,6 +26,10 @@ namespace tav {
 //
 // The render reports its frames to the watch's progress and ends between two frames once its stop
 // is asked, failing with card_render_stopped; the items are then as they were.
+// The card engine's download when no browser is found here (its sentence when that fails), with
+// the call's progress ticking while it downloads.
+std::expected<void, std::string> ensure_card_engine(const CallWatch& watch);
+
 std::expected<nlohmann::json, std::string> prepare_card_item(std::vector<Element>& items,
                                                              std::size_t index,
                                                              const nlohmann::json& args,

@@ -25,6 +25,7 @@
 #include "mcp/catalogue/json_values.h"
 #include "mcp/catalogue/word_lists.h"
 #include "mcp/item_args.h"
+#include "mcp/progress_ticker.h"
 #include "mcp/project_summary.h"
 #include "mcp/session_save.h"
 #include "model/timing.h"
@@ -203,10 +204,8 @@ ToolResult preview_card_tool(McpSession& session, const json& args) {
     const std::optional<CardJob> job = card_key(item.id, item.kind, item.color);
     if (!job) return std::unexpected(fmt::format("Item {} isn't a card.", *index));
 
-    if (!browser_available()) {
-        if (auto engine = download_card_engine(); !engine) {
-            return std::unexpected(std::move(engine.error()));
-        }
+    if (auto engine = ensure_card_engine(session.watch); !engine) {
+        return std::unexpected(std::move(engine.error()));
     }
     // The agent's path is only ever a file to write: save_card_preview copies onto it itself.
     auto saved = save_card_preview(job->key, *job, arg_number(args, "time"), *out);
@@ -214,7 +213,8 @@ ToolResult preview_card_tool(McpSession& session, const json& args) {
     return json{{"picture", *out}};
 }
 
-ToolResult install_card_engine_tool(McpSession&, const json&) {
+ToolResult install_card_engine_tool(McpSession& session, const json&) {
+    const ProgressTicker ticking(session.watch, "Downloading the card engine");
     std::expected<std::string, std::string> engine = download_card_engine();
     if (!engine) return std::unexpected(std::move(engine.error()));
     return json{{"engine", std::move(*engine)}};

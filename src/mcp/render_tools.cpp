@@ -1,15 +1,11 @@
 #include "mcp/render_tools.h"
 
 #include <atomic>
-#include <chrono>
-#include <condition_variable>
 #include <cstdint>
 #include <expected>
-#include <mutex>
 #include <optional>
 #include <stop_token>
 #include <string>
-#include <thread>
 #include <utility>
 #include <vector>
 
@@ -23,6 +19,7 @@
 #include "mcp/catalogue/arguments.h"
 #include "mcp/catalogue/json_values.h"
 #include "mcp/phone_length_note.h"
+#include "mcp/progress_ticker.h"
 #include "mcp/session_save.h"
 #include "model/shape_word.h"
 #include "model/timing.h"
@@ -36,7 +33,6 @@ namespace {
 constexpr uint32_t frame_preview_quality = 720;
 constexpr uint32_t default_video_quality = 1080;
 constexpr std::string_view render_out_required = "out is required";
-constexpr auto export_report_interval = std::chrono::milliseconds(250);
 constexpr std::string_view background_tip =
     "Each video renders in its own process and keeps going if this connection closes. Check them "
     "with job_status.";
@@ -76,32 +72,6 @@ ToolResult start_background_renders(const McpSession& session,
     return json{{"jobs", std::move(jobs)}, {"tip", background_tip}};
 }
 
-// Passes an export's frames on to the call's progress a few times a second while it runs, the
-// frames of the outputs already made counted in.
-class ExportProgressReports {
-  public:
-    ExportProgressReports(const ExportProgress& progress, const CallWatch& watch,
-                          uint64_t frames_before) {
-        if (!watch.progress) return;
-        thread_ = std::jthread([&progress, &watch, frames_before](std::stop_token stop) {
-            std::mutex mutex;
-            std::condition_variable_any wake;
-            std::unique_lock lock(mutex);
-            while (!wake.wait_for(lock, stop, export_report_interval, [] { return false; })) {
-                if (stop.stop_requested()) return;
-                const uint64_t frame = progress.frame.load(std::memory_order_relaxed);
-                const uint64_t total = progress.total.load(std::memory_order_relaxed);
-                if (total != 0)
-                    watch.report(frames_before + frame, frames_before + total,
-                                 "Drawing the video's frames");
-            }
-        });
-    }
-
-  private:
-    std::jthread thread_;
-};
-
 ToolResult render_videos_in_call(const Project& project, const std::vector<ShapeOutput>& outputs,
                                  uint32_t quality, const CallWatch& watch) {
     std::vector<ShapeOutput> saved;
@@ -113,7 +83,12 @@ ToolResult render_videos_in_call(const Project& project, const std::vector<Shape
             watch.stop, [&progress] { progress.cancel.store(true, std::memory_order_relaxed); });
         ExportOutcome outcome;
         {
-            const ExportProgressReports reports(progress, watch, frames_before);
+            // The frames of the outputs already made count in.
+            const ProgressTicker reports(watch, "Drawing the video's frames", [&] {
+                return ProgressTicker::Reading{
+                    .done = frames_before + progress.frame.load(std::memory_order_relaxed),
+                    .total = frames_before + progress.total.load(std::memory_order_relaxed)};
+            });
             outcome = render_video(project, output.path, quality, output.shape, progress);
         }
         frames_before += progress.total.load(std::memory_order_relaxed);

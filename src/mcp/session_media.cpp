@@ -11,6 +11,7 @@
 #include "ai/model_catalogue.h"
 #include "ai/music_maker.h"
 #include "mcp/model_choice.h"
+#include "mcp/progress_ticker.h"
 #include "mcp/session_save.h"
 #include "model/data_folder.h"
 #include "model/timing.h"
@@ -53,8 +54,11 @@ std::expected<std::optional<float>, std::string> set_session_music(McpSession& s
                                                                    float secs) {
     const std::expected<std::filesystem::path, std::string> folder = session_media_folder(session);
     if (!folder) return std::unexpected(folder.error());
-    const std::expected<std::filesystem::path, std::string> track =
-        make_music_track(model, mood, prompt, secs, music_track_path(*folder, mood));
+    std::expected<std::filesystem::path, std::string> track;
+    {
+        const ProgressTicker ticking(session.watch, "Making the music");
+        track = make_music_track(model, mood, prompt, secs, music_track_path(*folder, mood));
+    }
     if (!track) return std::unexpected(agent_model_error(track.error(), model));
     std::optional<float> bpm;
     if (const std::optional<int> tempo = composer_bpm(model, mood))

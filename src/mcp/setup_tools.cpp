@@ -11,6 +11,7 @@
 #include "ai/model_installer.h"
 #include "mcp/agent_listings.h"
 #include "mcp/catalogue/arguments.h"
+#include "mcp/progress_ticker.h"
 #include "render/thorvg/thorvg_download.h"
 
 namespace tav {
@@ -29,16 +30,21 @@ ToolResult check_device_tool(McpSession&, const json&) {
     return device_check(kept_device_report());
 }
 
-ToolResult install_model_tool(McpSession&, const json& args) {
+ToolResult install_model_tool(McpSession& session, const json& args) {
     const std::optional<std::string> id = arg_string(args, "id");
     if (!id) return std::unexpected(std::string("id is required"));
     // The installer refuses an id outside the catalogue before it names a file or runs anything.
-    if (const auto installed = install_ai_model(*id); !installed)
-        return std::unexpected(installed.error());
+    std::expected<void, std::string> installed;
+    {
+        const ProgressTicker ticking(session.watch, "Installing the model");
+        installed = install_ai_model(*id);
+    }
+    if (!installed) return std::unexpected(installed.error());
     return json{{"installed", *id}, {"ready", model_installed(*id)}};
 }
 
-ToolResult install_thorvg_tool(McpSession&, const json&) {
+ToolResult install_thorvg_tool(McpSession& session, const json&) {
+    const ProgressTicker ticking(session.watch, "Downloading the vector engine");
     const auto version = download_thorvg();
     if (!version) return std::unexpected(version.error());
     return json{{"thorvg", *version}};

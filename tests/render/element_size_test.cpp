@@ -79,6 +79,24 @@ TEST(ElementSize, ItemMeasureTurnsTheBox) {
     EXPECT_NEAR(turned.h, 300.0f, 1e-3f);
 }
 
+// Measures kept from before answer as a new layout would, also after more texts than are kept
+// went through the context.
+TEST(ElementSize, KeptMeasuresMatchNewLayouts) {
+    FontContext context = build_font_context({});
+    const std::vector<Element> asked = {text_item("Kept text", 64.0f, "Clean"),
+                                        text_item("Kept text", 64.0f, "Typewriter"),
+                                        text_item("Kept tex", 64.0f, "Clean")};
+    for (int pass = 0; pass < 2; ++pass) {
+        for (const Element& element : asked) {
+            const Text& text = std::get<Text>(element.kind);
+            const Vec2 fresh = laid_out(context, text.text, text.font);
+            EXPECT_EQ(element_size(context, element), (Size{fresh.x, fresh.y})) << text.font;
+        }
+        for (int i = 0; i < 5000; ++i)
+            (void)element_size(context, text_item(std::to_string(i), 64.0f, "Clean"));
+    }
+}
+
 // The same text measures the same the second time and on every thread, each with its own context.
 TEST(ElementSizeThreads, SameSizeOnEveryThread) {
     const std::vector<Element> items = {

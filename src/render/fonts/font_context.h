@@ -1,14 +1,25 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <span>
 #include <string>
+#include <unordered_map>
+
+#include "base/geometry.h"
 
 #include "gfx/font_definitions.h"
 #include "gfx/fonts.h"
 #include "gfx/text_layout.h"
 
 namespace tav {
+
+// A typeset text's unwrapped size at the measuring size, in the family it resolved to.
+struct MeasuredText {
+    std::string family;
+    std::string text;
+    Size size;
+};
 
 // A font context for one thread: the shared definitions it was made from, its fonts, and the
 // layout job that measuring fills again and again instead of allocating anew. Another thread
@@ -20,6 +31,9 @@ struct FontContext {
     std::shared_ptr<const gfx::FontDefinitions> definitions;
     gfx::Fonts fonts;
     gfx::LayoutJob measure_job;
+    // Texts measured before, by the hash of their family and text: every item is measured on
+    // every frame and every edit, and a lookup here skips building and hashing a layout job.
+    std::unordered_map<uint64_t, MeasuredText> measured_texts;
 };
 
 // The built-in fonts plus every given family that has a usable file (`font_file_for_family`: the

@@ -1,6 +1,7 @@
 #include "model/json_text_p.h"
 
 #include <array>
+#include <bit>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
@@ -89,19 +90,18 @@ constexpr std::array<bool, 256> needs_escape = [] {
     return table;
 }();
 
-// Whether any of the eight bytes at `p` needs an escape: a control character, '"' or '\\'. The
-// tests are the exact "has a byte below n" and "has a zero byte" word forms.
-bool word_needs_escape(const char* p) {
+// The bytes of `word` that need an escape (a control character, '"' or '\\'), each marked by its
+// high bit. The tests are the "has a byte below n" and "has a zero byte" word forms, whose marks
+// are exact up to the first marked byte: a borrow may mark a byte after it, never one before.
+std::uint64_t escape_marks(std::uint64_t word) {
     constexpr std::uint64_t ones = 0x0101010101010101u;
     constexpr std::uint64_t highs = 0x8080808080808080u;
-    std::uint64_t word;
-    std::memcpy(&word, p, sizeof word);
     const std::uint64_t quotes = word ^ (ones * '"');
     const std::uint64_t backslashes = word ^ (ones * '\\');
     const std::uint64_t below_space = (word - ones * 0x20) & ~word;
     const std::uint64_t zero_quote = (quotes - ones) & ~quotes;
     const std::uint64_t zero_backslash = (backslashes - ones) & ~backslashes;
-    return ((below_space | zero_quote | zero_backslash) & highs) != 0;
+    return (below_space | zero_quote | zero_backslash) & highs;
 }
 
 // Writes the escape of a byte that a JSON string can't hold as it is; returns its end.
@@ -138,26 +138,36 @@ char* write_escape(char* at, unsigned char c) {
 constexpr std::size_t longest_escape = 6;
 constexpr std::size_t escape_chunk = 4096;
 
-// Writes `text` escaped, without quotation marks, from `at`; returns the end. Eight plain bytes
-// are copied at once; a word holding a byte to escape is gone through byte by byte.
+// Writes `text` escaped, without quotation marks, from `at`; returns the end. Eight bytes are
+// read at once and copied whole up to the first that needs an escape, so that an indented JSON
+// text, a quotation mark or line break every few bytes, is not gone through byte by byte. The
+// output must have room for the longest escape of every byte.
 char* write_escaped(char* at, std::string_view text) {
     const char* p = text.data();
     const char* const end = p + text.size();
-    while (p != end) {
-        if (end - p >= 8 && !word_needs_escape(p)) {
-            std::memcpy(at, p, 8);
+    while (end - p >= 8) {
+        std::uint64_t word;
+        std::memcpy(&word, p, sizeof word);
+        const std::uint64_t marks = escape_marks(word);
+        static_assert(std::endian::native == std::endian::little);
+        // Bytes before the first marked one are plain (the lowest byte is the first);
+        // all eight are stored, and the ones past it are written over next.
+        std::memcpy(at, &word, sizeof word);
+        if (marks == 0) {
             at += 8;
             p += 8;
             continue;
         }
-        const char* const word_end = end - p >= 8 ? p + 8 : end;
-        for (; p != word_end; ++p) {
-            const auto c = static_cast<unsigned char>(*p);
-            if (needs_escape[c])
-                at = write_escape(at, c);
-            else
-                *at++ = *p;
-        }
+        const auto plain = static_cast<std::size_t>(std::countr_zero(marks) / 8);
+        at = write_escape(at + plain, static_cast<unsigned char>(p[plain]));
+        p += plain + 1;
+    }
+    for (; p != end; ++p) {
+        const auto c = static_cast<unsigned char>(*p);
+        if (needs_escape[c])
+            at = write_escape(at, c);
+        else
+            *at++ = *p;
     }
     return at;
 }

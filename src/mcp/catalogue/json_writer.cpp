@@ -1,6 +1,8 @@
 #include "mcp/catalogue/json_writer.h"
 
 #include <algorithm>
+#include <array>
+#include <bit>
 #include <charconv>
 #include <cmath>
 #include <cstddef>
@@ -166,14 +168,55 @@ void put_float(Sink& sink, double value) {
         sink.advance(at);
         return;
     }
-    char* at = sink.room(64);
-    sink.advance(nlohmann::detail::to_chars(at, at + 64, value));
+    // The shortest-digit search is the slow part, and a summary repeats its fractions (every
+    // item's anchor and pause): the texts of recent ones are kept by their bits.
+    struct Recent {
+        std::uint64_t bits = 0;
+        std::uint8_t size = 0;  // 0: none yet
+        char text[31];
+    };
+    thread_local std::array<Recent, 64> recent{};
+    const auto bits = std::bit_cast<std::uint64_t>(value);
+    Recent& slot = recent[(bits * 0x9e3779b97f4a7c15) >> 58];
+    if (slot.size == 0 || slot.bits != bits) {
+        const char* end =
+            nlohmann::detail::to_chars(slot.text, slot.text + sizeof slot.text, value);
+        slot.bits = bits;
+        slot.size = static_cast<std::uint8_t>(end - slot.text);
+    }
+    sink.put(std::string_view(slot.text, slot.size));
 }
 
 // Starts the next member or element: the separator after the one before and, indented, its line.
 void put_item_start(Sink& sink, bool first, bool pretty, int level) {
     if (!first) sink.put(pretty ? ",\n"sv : ","sv);
     if (pretty) sink.indent(level);
+}
+
+// A member's start and key: written at once when the indent and the key are short and the key
+// plain, as nearly all are.
+void put_key(Sink& sink, std::string_view key, bool first, bool pretty, int level) {
+    const auto spaces_size = static_cast<std::size_t>(pretty ? level : 0);
+    if (spaces_size > spaces.size() || key.size() > short_text || !is_plain_ascii(key)) {
+        put_item_start(sink, first, pretty, level);
+        put_string(sink, key);
+        sink.put(pretty ? ": "sv : ":"sv);
+        return;
+    }
+    char* at = sink.room(2 + spaces.size() + short_text + 4);
+    if (!first) {
+        *at++ = ',';
+        if (pretty) *at++ = '\n';
+    }
+    std::memcpy(at, spaces.data(), spaces.size());
+    at += spaces_size;
+    *at++ = '"';
+    std::memcpy(at, key.data(), key.size());
+    at += key.size();
+    *at++ = '"';
+    *at++ = ':';
+    if (pretty) *at++ = ' ';
+    sink.advance(at);
 }
 
 void put_json(Sink& sink, const json& value, int indent, int level) {
@@ -189,10 +232,8 @@ void put_json(Sink& sink, const json& value, int indent, int level) {
             sink.put(pretty ? "{\n"sv : "{"sv);
             bool first = true;
             for (const auto& [key, member] : members) {
-                put_item_start(sink, first, pretty, inner);
+                put_key(sink, key, first, pretty, inner);
                 first = false;
-                put_string(sink, key);
-                sink.put(pretty ? ": "sv : ":"sv);
                 put_json(sink, member, indent, inner);
             }
             if (pretty) {

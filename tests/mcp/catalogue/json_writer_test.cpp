@@ -78,7 +78,7 @@ TEST(JsonWriter, StringsMatchNlohmannByteForByte) {
 // Whole documents, compact and indented, including the empty containers and numbers of every
 // kind, which keep nlohmann's formatting.
 TEST(JsonWriter, DocumentsMatchNlohmannByteForByte) {
-    const json document = {
+    json document = {
         {"items",
          json::array({json::object(),
                       json::array(),
@@ -95,6 +95,15 @@ TEST(JsonWriter, DocumentsMatchNlohmannByteForByte) {
         {"nested", {{"deeper", {{"deepest", json::array({json::array({json::object()})})}}}}},
         {"bad", "\xff\xfe"},
     };
+    // Many fractions, each written twice and some sharing the slot of a kept one.
+    json fractions = json::array();
+    for (int i = 0; i < 2000; ++i) {
+        const double fraction = i * 0.37 - 100.0;
+        fractions.push_back(fraction);
+        fractions.push_back(static_cast<double>(static_cast<float>(fraction)));
+        fractions.push_back(fraction);
+    }
+    document["fractions"] = std::move(fractions);
     // Deep enough that the indent runs past any run of spaces kept for it.
     json deep = json::array({1.5});
     for (int level = 0; level < 40; ++level)

@@ -1,12 +1,15 @@
 #include "render/element_size.h"
 
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
 
+#include "render/fonts/builtin_fonts.h"
 #include "render/fonts/font_context.h"
+#include "render/fonts/font_registry.h"
 #include "render/pen_layout.h"
 
 namespace tav {
@@ -95,6 +98,21 @@ TEST(ElementSize, KeptMeasuresMatchNewLayouts) {
         for (int i = 0; i < 5000; ++i)
             (void)element_size(context, text_item(std::to_string(i), 64.0f, "Clean"));
     }
+}
+
+// A family registered after a text in it was measured (in the proportional font, then) measures
+// in its own font from then on.
+TEST(ElementSize, AFamilyRegisteredLaterMeasuresInItsOwnFont) {
+    gfx::FontDefinitions definitions = builtin_font_definitions();
+    definitions.families["Element Size Late Family"] = definitions.families["Typewriter"];
+    FontContext context(std::make_shared<const gfx::FontDefinitions>(std::move(definitions)));
+    const Element late = text_item("Hello board", 64.0f, "Element Size Late Family");
+    const Vec2 clean = laid_out(context, "Hello board", "Clean");
+    const Vec2 mono = laid_out(context, "Hello board", "Typewriter");
+    ASSERT_NE(clean.x, mono.x);
+    EXPECT_EQ(element_size(context, late), (Size{clean.x, clean.y}));
+    register_font_families(std::vector<std::string>{"Element Size Late Family"});
+    EXPECT_EQ(element_size(context, late), (Size{mono.x, mono.y}));
 }
 
 // The same text measures the same the second time and on every thread, each with its own context.

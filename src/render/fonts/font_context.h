@@ -14,7 +14,7 @@
 
 namespace tav {
 
-// A typeset text's unwrapped size at the measuring size, in the family it resolved to.
+// A typeset text's unwrapped size at the measuring size, by the family name it was asked in.
 struct MeasuredText {
     std::string family;
     std::string text;
@@ -31,9 +31,11 @@ struct FontContext {
     std::shared_ptr<const gfx::FontDefinitions> definitions;
     gfx::Fonts fonts;
     gfx::LayoutJob measure_job;
-    // Texts measured before, by the hash of their family and text: every item is measured on
-    // every frame and every edit, and a lookup here skips building and hashing a layout job.
+    // Texts measured before, by the hash of their family name and text: every item is measured
+    // on every frame and every edit, and a lookup here skips resolving the family and building
+    // and hashing a layout job. They hold while the font registry stays at `measured_generation`.
     std::unordered_map<uint64_t, MeasuredText> measured_texts;
+    uint64_t measured_generation = 0;
 };
 
 // The built-in fonts plus every given family that has a usable file (`font_file_for_family`: the

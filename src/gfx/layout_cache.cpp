@@ -1,29 +1,30 @@
 #include "gfx/layout_cache_p.h"
 
-#include <string_view>
+#include <bit>
+#include <cstdint>
 #include <utility>
 
-#include "base/fnv1a.h"
+#include "base/word_hash.h"
 
 namespace tav::gfx {
 namespace {
 
-// Feeds the bytes of a plain value.
-template <class T>
-uint64_t hash_value(uint64_t hash, const T& value) {
-    return fnv1a(hash, std::string_view(reinterpret_cast<const char*>(&value), sizeof value));
+// A lookup is asked for every text item on every frame: the key is hashed a word at a time, the
+// four-byte fields two to a word.
+uint64_t pair_word(float high, uint32_t low) {
+    return uint64_t{std::bit_cast<uint32_t>(high)} << 32 | low;
 }
 
 uint64_t key_hash(const LayoutJob& job, float pixels_per_point) {
-    uint64_t hash = hash_value(fnv1a_basis, pixels_per_point);
+    uint64_t hash = mix_word(0, pair_word(pixels_per_point, static_cast<uint8_t>(job.align)));
     for (const TextSection& section : job.sections) {
-        // The lengths keep ("ab", "c") apart from ("a", "bc").
-        hash = fnv1a(hash_value(hash, section.text.size()), section.text);
-        hash = fnv1a(hash_value(hash, section.family.size()), section.family);
-        hash = hash_value(hash_value(hash, section.size), section.color);
+        hash = word_hash(word_hash(hash, section.text), section.family);
+        const Color32 c = section.color;
+        hash = mix_word(hash, pair_word(section.size, uint32_t{c.r} << 24 | uint32_t{c.g} << 16 |
+                                                          uint32_t{c.b} << 8 | uint32_t{c.a}));
     }
-    hash = hash_value(hash_value(hash, job.wrap_width), job.align);
-    return hash_value(hash, job.line_height.value_or(-1.0f));
+    return mix_word(
+        hash, pair_word(job.wrap_width, std::bit_cast<uint32_t>(job.line_height.value_or(-1.0f))));
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "model/json_text_p.h"
 
 #include <array>
+#include <bit>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
@@ -89,75 +90,118 @@ constexpr std::array<bool, 256> needs_escape = [] {
     return table;
 }();
 
-// Whether any of the eight bytes at `p` needs an escape: a control character, '"' or '\\'. The
-// tests are the exact "has a byte below n" and "has a zero byte" word forms.
-bool word_needs_escape(const char* p) {
+// The bytes of `word` that need an escape (a control character, '"' or '\\'), each marked by its
+// high bit. The tests are the "has a byte below n" and "has a zero byte" word forms, whose marks
+// are exact up to the first marked byte: a borrow may mark a byte after it, never one before.
+std::uint64_t escape_marks(std::uint64_t word) {
     constexpr std::uint64_t ones = 0x0101010101010101u;
     constexpr std::uint64_t highs = 0x8080808080808080u;
-    std::uint64_t word;
-    std::memcpy(&word, p, sizeof word);
     const std::uint64_t quotes = word ^ (ones * '"');
     const std::uint64_t backslashes = word ^ (ones * '\\');
     const std::uint64_t below_space = (word - ones * 0x20) & ~word;
     const std::uint64_t zero_quote = (quotes - ones) & ~quotes;
     const std::uint64_t zero_backslash = (backslashes - ones) & ~backslashes;
-    return ((below_space | zero_quote | zero_backslash) & highs) != 0;
+    return (below_space | zero_quote | zero_backslash) & highs;
 }
 
-// Writes the escape of a byte that a JSON string can't hold as it is; returns its end.
-char* write_escape(char* at, unsigned char c) {
-    const auto pair = [&](char second) {
-        at[0] = '\\';
-        at[1] = second;
-        return at + 2;
-    };
-    switch (c) {
-        case '"':
-            return pair('"');
-        case '\\':
-            return pair('\\');
-        case '\b':
-            return pair('b');
-        case '\t':
-            return pair('t');
-        case '\n':
-            return pair('n');
-        case '\f':
-            return pair('f');
-        case '\r':
-            return pair('r');
-        default:
-            std::memcpy(at, "\\u00", 4);
-            at[4] = hex_digits[c >> 4];
-            at[5] = hex_digits[c & 0xf];
-            return at + 6;
+// A byte's escape, padded to eight bytes so that it is stored in one move.
+struct Escape {
+    std::array<char, 8> text{};
+    std::uint8_t size = 0;
+};
+
+// The escapes of the bytes a JSON string can't hold as they are: \" \\ \b \t \n \f \r, and
+// \u00xx for the other control characters.
+constexpr std::array<Escape, 256> escapes = [] {
+    std::array<Escape, 256> table{};
+    for (int c = 0; c < 256; ++c) {
+        if (!needs_escape[c]) continue;
+        Escape& escape = table[c];
+        char second = 0;
+        switch (c) {
+            case '"':
+                second = '"';
+                break;
+            case '\\':
+                second = '\\';
+                break;
+            case '\b':
+                second = 'b';
+                break;
+            case '\t':
+                second = 't';
+                break;
+            case '\n':
+                second = 'n';
+                break;
+            case '\f':
+                second = 'f';
+                break;
+            case '\r':
+                second = 'r';
+                break;
+            default:
+                break;
+        }
+        escape.text[0] = '\\';
+        if (second != 0) {
+            escape.text[1] = second;
+            escape.size = 2;
+        } else {
+            escape.text[1] = 'u';
+            escape.text[2] = '0';
+            escape.text[3] = '0';
+            escape.text[4] = hex_digits[c >> 4];
+            escape.text[5] = hex_digits[c & 0xf];
+            escape.size = 6;
+        }
     }
+    return table;
+}();
+
+// Writes the escape of a byte that a JSON string can't hold as it is; returns its end. Stores
+// eight bytes: the output needs room for two past the escape.
+char* write_escape(char* at, unsigned char c) {
+    std::memcpy(at, escapes[c].text.data(), 8);
+    return at + escapes[c].size;
 }
 
-// The longest escape, "\u00xx", and the bytes of text escaped per growth of the output.
+// The longest escape, "\u00xx", the room past it that storing an escape whole takes, and the
+// bytes of text escaped per growth of the output.
 constexpr std::size_t longest_escape = 6;
+constexpr std::size_t escape_slack = 2;
 constexpr std::size_t escape_chunk = 4096;
 
-// Writes `text` escaped, without quotation marks, from `at`; returns the end. Eight plain bytes
-// are copied at once; a word holding a byte to escape is gone through byte by byte.
+// Writes `text` escaped, without quotation marks, from `at`; returns the end. Eight bytes are
+// read at once and copied whole up to the first that needs an escape, so that an indented JSON
+// text, a quotation mark or line break every few bytes, is not gone through byte by byte. The
+// output must have room for the longest escape of every byte and the slack after.
 char* write_escaped(char* at, std::string_view text) {
     const char* p = text.data();
     const char* const end = p + text.size();
-    while (p != end) {
-        if (end - p >= 8 && !word_needs_escape(p)) {
-            std::memcpy(at, p, 8);
+    while (end - p >= 8) {
+        std::uint64_t word;
+        std::memcpy(&word, p, sizeof word);
+        const std::uint64_t marks = escape_marks(word);
+        static_assert(std::endian::native == std::endian::little);
+        // Bytes before the first marked one are plain (the lowest byte is the first);
+        // all eight are stored, and the ones past it are written over next.
+        std::memcpy(at, &word, sizeof word);
+        if (marks == 0) {
             at += 8;
             p += 8;
             continue;
         }
-        const char* const word_end = end - p >= 8 ? p + 8 : end;
-        for (; p != word_end; ++p) {
-            const auto c = static_cast<unsigned char>(*p);
-            if (needs_escape[c])
-                at = write_escape(at, c);
-            else
-                *at++ = *p;
-        }
+        const auto plain = static_cast<std::size_t>(std::countr_zero(marks) / 8);
+        at = write_escape(at + plain, static_cast<unsigned char>(p[plain]));
+        p += plain + 1;
+    }
+    for (; p != end; ++p) {
+        const auto c = static_cast<unsigned char>(*p);
+        if (needs_escape[c])
+            at = write_escape(at, c);
+        else
+            *at++ = *p;
     }
     return at;
 }
@@ -180,7 +224,7 @@ void append_json_string(std::string& out, std::string_view text) {
         const std::string_view chunk = text.substr(from, escape_chunk);
         const std::size_t start = out.size();
         out.resize_and_overwrite(
-            start + chunk.size() * longest_escape, [&](char* buffer, std::size_t) {
+            start + chunk.size() * longest_escape + escape_slack, [&](char* buffer, std::size_t) {
                 return static_cast<std::size_t>(write_escaped(buffer + start, chunk) - buffer);
             });
     }

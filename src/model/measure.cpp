@@ -23,6 +23,8 @@ std::optional<Size> fixed_element_size(const Element& element) {
 }
 
 Size turned_size(Size size, float degrees) {
+    // Most items are not turned: the cosine is exactly 1 and the sine 0, without working them out.
+    if (degrees == 0.0f) return {size.w + 0.0f * size.h, 0.0f * size.w + size.h};
     const float a = degrees * (std::numbers::pi_v<float> / 180.0f);
     const float c = std::fabs(std::cos(a));
     const float s = std::fabs(std::sin(a));

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 #include <cstddef>
-#include <map>
+#include <string_view>
 #include <utility>
 
 #include "platform/unicode.h"
@@ -84,18 +84,28 @@ std::vector<std::string> text_font_families(const std::vector<Element>& elements
 }
 
 std::optional<std::string> most_used_text_font(const std::vector<Element>& elements) {
-    std::map<std::string, std::size_t> counts;
-    for (const Element& e : elements)
-        if (const auto* text = std::get_if<Text>(&e.kind)) ++counts[text->font];
-    std::optional<std::string> font;
-    std::size_t most = 0;
-    for (const auto& [name, count] : counts) {
-        if (count >= most) {
-            font = name;
-            most = count;
+    // A board uses few fonts: counted in a short list, without a copy of any name.
+    std::vector<std::pair<std::string_view, std::size_t>> counts;
+    for (const Element& e : elements) {
+        const auto* text = std::get_if<Text>(&e.kind);
+        if (!text) continue;
+        const auto known = std::ranges::find(counts, std::string_view(text->font),
+                                             &std::pair<std::string_view, std::size_t>::first);
+        if (known == counts.end()) {
+            counts.emplace_back(text->font, 1);
+        } else {
+            ++known->second;
         }
     }
-    return font;
+    // A tie goes to the name last in order.
+    const std::pair<std::string_view, std::size_t>* most = nullptr;
+    for (const auto& count : counts) {
+        if (!most || count.second > most->second ||
+            (count.second == most->second && count.first > most->first))
+            most = &count;
+    }
+    if (!most) return std::nullopt;
+    return std::string(most->first);
 }
 
 }  // namespace tav

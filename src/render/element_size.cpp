@@ -1,9 +1,14 @@
 #include "render/element_size.h"
 
 #include <algorithm>
+#include <cstddef>
+#include <cstdint>
 #include <memory>
+#include <unordered_map>
 
+#include "base/word_hash.h"
 #include "render/fonts/builtin_fonts.h"
+#include "render/fonts/font_registry.h"
 #include "render/pen_layout.h"
 #include "render/text_fonts_p.h"
 
@@ -14,7 +19,24 @@ namespace {
 constexpr float measure_points = 64.0f;
 constexpr float smallest_side = 10.0f;
 
+// Distinct texts kept measured; past this many all go and are measured again as asked for.
+constexpr std::size_t most_measured_texts = 4096;
+
 Size typeset_size(FontContext& context, const Text& text) {
+    std::unordered_map<uint64_t, MeasuredText>& measured = context.measured_texts;
+    // A family registered since may now resolve to its own font.
+    if (const uint64_t generation = font_registry_generation();
+        generation != context.measured_generation) {
+        measured.clear();
+        context.measured_generation = generation;
+    }
+    const uint64_t key = word_hash(word_hash(0, text.font), text.text);
+    if (const auto found = measured.find(key); found != measured.end() &&
+                                               found->second.family == text.font &&
+                                               found->second.text == text.text) {
+        return found->second.size;
+    }
+
     gfx::LayoutJob& job = context.measure_job;
     job.sections.resize(1);
     gfx::TextSection& section = job.sections.front();
@@ -22,9 +44,12 @@ Size typeset_size(FontContext& context, const Text& text) {
     section.family = font_id_for_family(text.font, measure_points).family;
     section.size = measure_points;
     section.color = gfx::black;
-    // Asked for every item on every frame: the measure is kept while it is asked for.
-    const Vec2 measured = context.fonts.measured(job)->size;
-    return {std::max(measured.x, smallest_side), std::max(measured.y, smallest_side)};
+    const Vec2 laid_out = context.fonts.measure(job).size;
+    const Size size{std::max(laid_out.x, smallest_side), std::max(laid_out.y, smallest_side)};
+    if (measured.size() >= most_measured_texts) measured.clear();
+    // Two texts with one hash share a slot, the later one winning.
+    measured.insert_or_assign(key, MeasuredText{text.font, text.text, size});
+    return size;
 }
 
 }  // namespace
@@ -43,8 +68,9 @@ Size element_size(FontContext& context, const Element& element) {
 }
 
 ItemMeasure item_measure(FontContext& context) {
-    return item_measure(
-        [&context](const Element& element) { return element_size(context, element); });
+    return [&context](const Element& element) {
+        return turned_size(element_size(context, element), element.rotation);
+    };
 }
 
 }  // namespace tav

@@ -119,6 +119,34 @@ TEST(JsonString, EscapesOnlyWhatJsonNeeds) {
     }
 }
 
+// An indented JSON text held in a string, a quotation mark or line break every few bytes, past the
+// size it is escaped in pieces of.
+TEST(JsonString, EscapesADenseTextWhole) {
+    std::string text;
+    std::string json = "\"";
+    for (int i = 0; text.size() < 20000; ++i) {
+        const std::string line = std::string(static_cast<std::size_t>(i % 11), ' ') + "\"k" +
+                                 std::to_string(i) + "\": [\\\t" + std::to_string(i * 7) + "]\n";
+        text += line;
+        for (const char c : line) {
+            if (c == '"' || c == '\\') {
+                json += '\\';
+                json += c;
+            } else if (c == '\n') {
+                json += "\\n";
+            } else if (c == '\t') {
+                json += "\\t";
+            } else {
+                json += c;
+            }
+        }
+    }
+    json += '"';
+    std::string written;
+    append_json_string(written, text);
+    EXPECT_EQ(written, json);
+}
+
 // A record with a colour, a point, an empty array, an empty object and a nested object.
 std::string sample(Layout layout) {
     std::string out;

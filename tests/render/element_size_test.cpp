@@ -1,12 +1,15 @@
 #include "render/element_size.h"
 
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
 
+#include "render/fonts/builtin_fonts.h"
 #include "render/fonts/font_context.h"
+#include "render/fonts/font_registry.h"
 #include "render/pen_layout.h"
 
 namespace tav {
@@ -77,6 +80,39 @@ TEST(ElementSize, ItemMeasureTurnsTheBox) {
     const Size turned = item_measure(context)(drawing);
     EXPECT_NEAR(turned.w, 100.0f, 1e-3f);
     EXPECT_NEAR(turned.h, 300.0f, 1e-3f);
+}
+
+// Measures kept from before answer as a new layout would, also after more texts than are kept
+// went through the context.
+TEST(ElementSize, KeptMeasuresMatchNewLayouts) {
+    FontContext context = build_font_context({});
+    const std::vector<Element> asked = {text_item("Kept text", 64.0f, "Clean"),
+                                        text_item("Kept text", 64.0f, "Typewriter"),
+                                        text_item("Kept tex", 64.0f, "Clean")};
+    for (int pass = 0; pass < 2; ++pass) {
+        for (const Element& element : asked) {
+            const Text& text = std::get<Text>(element.kind);
+            const Vec2 fresh = laid_out(context, text.text, text.font);
+            EXPECT_EQ(element_size(context, element), (Size{fresh.x, fresh.y})) << text.font;
+        }
+        for (int i = 0; i < 5000; ++i)
+            (void)element_size(context, text_item(std::to_string(i), 64.0f, "Clean"));
+    }
+}
+
+// A family registered after a text in it was measured (in the proportional font, then) measures
+// in its own font from then on.
+TEST(ElementSize, AFamilyRegisteredLaterMeasuresInItsOwnFont) {
+    gfx::FontDefinitions definitions = builtin_font_definitions();
+    definitions.families["Element Size Late Family"] = definitions.families["Typewriter"];
+    FontContext context(std::make_shared<const gfx::FontDefinitions>(std::move(definitions)));
+    const Element late = text_item("Hello board", 64.0f, "Element Size Late Family");
+    const Vec2 clean = laid_out(context, "Hello board", "Clean");
+    const Vec2 mono = laid_out(context, "Hello board", "Typewriter");
+    ASSERT_NE(clean.x, mono.x);
+    EXPECT_EQ(element_size(context, late), (Size{clean.x, clean.y}));
+    register_font_families(std::vector<std::string>{"Element Size Late Family"});
+    EXPECT_EQ(element_size(context, late), (Size{mono.x, mono.y}));
 }
 
 // The same text measures the same the second time and on every thread, each with its own context.

@@ -1,14 +1,25 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <span>
 #include <string>
+#include <unordered_map>
+
+#include "base/geometry.h"
 
 #include "gfx/font_definitions.h"
 #include "gfx/fonts.h"
 #include "gfx/text_layout.h"
 
 namespace tav {
+
+// A typeset text's unwrapped size at the measuring size, by the family name it was asked in.
+struct MeasuredText {
+    std::string family;
+    std::string text;
+    Size size;
+};
 
 // A font context for one thread: the shared definitions it was made from, its fonts, and the
 // layout job that measuring fills again and again instead of allocating anew. Another thread
@@ -20,6 +31,11 @@ struct FontContext {
     std::shared_ptr<const gfx::FontDefinitions> definitions;
     gfx::Fonts fonts;
     gfx::LayoutJob measure_job;
+    // Texts measured before, by the hash of their family name and text: every item is measured
+    // on every frame and every edit, and a lookup here skips resolving the family and building
+    // and hashing a layout job. They hold while the font registry stays at `measured_generation`.
+    std::unordered_map<uint64_t, MeasuredText> measured_texts;
+    uint64_t measured_generation = 0;
 };
 
 // The built-in fonts plus every given family that has a usable file (`font_file_for_family`: the

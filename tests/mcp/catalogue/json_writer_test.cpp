@@ -78,7 +78,7 @@ TEST(JsonWriter, StringsMatchNlohmannByteForByte) {
 // Whole documents, compact and indented, including the empty containers and numbers of every
 // kind, which keep nlohmann's formatting.
 TEST(JsonWriter, DocumentsMatchNlohmannByteForByte) {
-    const json document = {
+    json document = {
         {"items",
          json::array({json::object(),
                       json::array(),
@@ -86,15 +86,34 @@ TEST(JsonWriter, DocumentsMatchNlohmannByteForByte) {
                                    std::numeric_limits<std::int64_t>::min(),
                                    std::numeric_limits<double>::quiet_NaN(),
                                    -std::numeric_limits<double>::infinity()}),
+                      // Whole numbers on both sides of the 15 digits written without exponent.
+                      json::array({0.0, 5.0, -6440.0, 220.0, 1e14, 999999999999999.0, 1e15,
+                                   -999999999999999.0, -1e15, 9007199254740992.0, 1e16, -1e300,
+                                   0.6000000238418579, 4.099999904632568, -0.5e-5}),
                       {{"b", true}, {"a", false}, {"c", std::uint64_t{18446744073709551615u}}}})},
         {"text", "line one\nline \"two\"\t\xe2\x80\xa2"},
         {"nested", {{"deeper", {{"deepest", json::array({json::array({json::object()})})}}}}},
         {"bad", "\xff\xfe"},
     };
+    // Many fractions, each written twice and some sharing the slot of a kept one.
+    json fractions = json::array();
+    for (int i = 0; i < 2000; ++i) {
+        const double fraction = i * 0.37 - 100.0;
+        fractions.push_back(fraction);
+        fractions.push_back(static_cast<double>(static_cast<float>(fraction)));
+        fractions.push_back(fraction);
+    }
+    document["fractions"] = std::move(fractions);
+    // Deep enough that the indent runs past any run of spaces kept for it.
+    json deep = json::array({1.5});
+    for (int level = 0; level < 40; ++level)
+        deep = {{"level", level}, {"inner", std::move(deep)}};
     for (const int indent : {-1, 0, 2, 4}) {
-        std::string written;
-        append_json(written, document, indent);
-        EXPECT_EQ(written, nlohmann_dump(document, indent)) << "indent " << indent;
+        for (const json* whole : std::initializer_list<const json*>{&document, &deep}) {
+            std::string written;
+            append_json(written, *whole, indent);
+            EXPECT_EQ(written, nlohmann_dump(*whole, indent)) << "indent " << indent;
+        }
     }
     for (const json& scalar : {json(nullptr), json(true), json(7), json(-0.5), json("x")}) {
         std::string written;

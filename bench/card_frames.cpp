@@ -48,11 +48,12 @@ std::vector<CardJob> animated_cards() {
         .template_key = "html",
         .fields = {{"html", R"(<h2 class="a">Ten seconds</h2><div class="box"></div>)"
                             R"(<div class="bar"></div>)"},
-                   {"css", ".box{width:120px;height:120px;margin:12px 0;background:var(--c1);"
-                           "animation:spin 10s linear}"
-                           "@keyframes spin{from{transform:rotate(0)}to{transform:rotate(1turn)}}"
-                           ".bar{height:24px;background:var(--c2);animation:grow 10s linear}"
-                           "@keyframes grow{from{width:0}to{width:100%}}"}},
+                   {"css",
+                    ".box{width:120px;height:120px;margin:12px 0;background:var(--c1);"
+                    "animation:spin 10s linear}"
+                    "@keyframes spin{from{transform:rotate(0)}to{transform:rotate(1turn)}}"
+                    ".bar{height:24px;background:var(--c2);animation:grow 10s linear}"
+                    "@keyframes grow{from{width:0}to{width:100%}}"}},
         .animate = true,
         .font = ""};
     return {*card_key(1, Web{.card = chart, .w = card_kind("chart")->width}, ink),
@@ -108,10 +109,9 @@ std::optional<double> one_page(const std::string& document, const Baked& baked,
     }
     if (auto measured = cdp_evaluate(page, measure_script(), true); !measured)
         return failed(measured.error());
-    if (auto sized = cdp_call(page, "Emulation.setDeviceMetricsOverride",
-                              device_metrics_params(width, static_cast<uint32_t>(baked.h),
-                                                    animated_scale),
-                              true);
+    if (auto sized = cdp_call(
+            page, "Emulation.setDeviceMetricsOverride",
+            device_metrics_params(width, static_cast<uint32_t>(baked.h), animated_scale), true);
         !sized) {
         return failed(sized.error());
     }

@@ -69,9 +69,9 @@ std::vector<DevToolsCommand> on_every_page(std::span<const std::string_view> pag
 std::expected<void, std::string> set_viewports(DevToolsConnection& devtools,
                                                std::span<const std::string_view> pages,
                                                uint32_t width, uint32_t height, bool animate) {
-    TAV_TRY(cdp_call_all(devtools, on_every_page(pages, "Emulation.setDeviceMetricsOverride",
-                                                 device_metrics_params(width, height,
-                                                                       card_scale(animate)))));
+    TAV_TRY(cdp_call_all(devtools,
+                         on_every_page(pages, "Emulation.setDeviceMetricsOverride",
+                                       device_metrics_params(width, height, card_scale(animate)))));
     return {};
 }
 
@@ -82,7 +82,8 @@ std::expected<CardMeasure, std::string> load_documents(DevToolsConnection& devto
                                                        std::span<const std::string_view> pages,
                                                        const CardShot& shot) {
     TAV_TRY(set_viewports(devtools, pages, shot.css_width, 1, shot.animate));
-    TAV_TRY(cdp_call_all(devtools, on_every_page(pages, "Page.navigate", {{"url", "about:blank"}})));
+    TAV_TRY(
+        cdp_call_all(devtools, on_every_page(pages, "Page.navigate", {{"url", "about:blank"}})));
     const std::vector<json> trees =
         TAV_TRY(cdp_call_all(devtools, on_every_page(pages, "Page.getFrameTree", json::object())));
     std::vector<DevToolsCommand> setting;
@@ -152,11 +153,11 @@ std::expected<void, std::string> take_frames(DevToolsConnection& devtools,
             TAV_TRY(evaluated_value(result));
             if (stopping) continue;
             page->seeking = false;
-            page->waiting = TAV_TRY(cdp_send_to(devtools,
-                                                {{"method", screenshot_method},
-                                                 {"params",
-                                                  {{"format", "png"}, {"optimizeForSpeed", true}}}},
-                                                page->page));
+            page->waiting =
+                TAV_TRY(cdp_send_to(devtools,
+                                    {{"method", screenshot_method},
+                                     {"params", {{"format", "png"}, {"optimizeForSpeed", true}}}},
+                                    page->page));
             continue;
         }
         const json result = TAV_TRY(reply_result(reply.message, screenshot_method));

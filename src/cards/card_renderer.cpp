@@ -66,16 +66,15 @@ std::expected<Baked, std::string> render_uncached(const CardJob& job,
     try {
         const std::string document =
             card_document(job.card, card_font_css(job.ink, job.card.font), job.width);
-        return capture_in_shared_browser({.key = job.key,
-                                          .document = document,
-                                          .css_width = card_css_width(job.width),
-                                          .animate = job.card.animate,
-                                          .pages = job.card.animate
-                                                       ? card_page_count(usable_processors(),
-                                                                         available_memory())
-                                                       : 1,
-                                          .frame_taken = watch.frame_taken,
-                                          .stop = watch.stop});
+        return capture_in_shared_browser(
+            {.key = job.key,
+             .document = document,
+             .css_width = card_css_width(job.width),
+             .animate = job.card.animate,
+             .pages =
+                 job.card.animate ? card_page_count(usable_processors(), available_memory()) : 1,
+             .frame_taken = watch.frame_taken,
+             .stop = watch.stop});
     } catch (const std::exception&) {
         return std::unexpected(std::string(engine_unavailable));
     }

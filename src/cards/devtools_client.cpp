@@ -56,10 +56,9 @@ std::expected<void, std::string> answer_event(DevToolsConnection& connection, co
     const json* method = member(message, "method");
     if (method == nullptr || !method->is_string()) return {};
     if (*method == "Page.javascriptDialogOpening") {
-        TAV_TRY(cdp_send_to(connection,
-                            {{"method", "Page.handleJavaScriptDialog"},
-                             {"params", {{"accept", true}}}},
-                            event_session(connection, message)));
+        TAV_TRY(cdp_send_to(
+            connection, {{"method", "Page.handleJavaScriptDialog"}, {"params", {{"accept", true}}}},
+            event_session(connection, message)));
     } else if (*method == "Fetch.requestPaused") {
         const json* params = member(message, "params");
         const json* request = params == nullptr ? nullptr : member(*params, "requestId");
@@ -152,7 +151,7 @@ std::expected<json, std::string> cdp_call(DevToolsConnection& connection, std::s
 }
 
 std::expected<std::vector<json>, std::string> cdp_call_all(DevToolsConnection& connection,
-                                                          std::vector<DevToolsCommand> commands) {
+                                                           std::vector<DevToolsCommand> commands) {
     std::vector<std::uint64_t> ids;
     ids.reserve(commands.size());
     for (DevToolsCommand& command : commands) {

@@ -44,8 +44,8 @@ class SyncedFolder {
     std::mutex lock_;
     std::condition_variable changed_;
     std::deque<std::pair<UniqueFd, std::filesystem::path>> queued_;  // guarded by lock_
-    bool closing_ = false;                                            // guarded by lock_
-    std::optional<std::string> failure_;                              // guarded by lock_
+    bool closing_ = false;                                           // guarded by lock_
+    std::optional<std::string> failure_;                             // guarded by lock_
     std::thread syncer_;
 };
 

@@ -73,12 +73,8 @@ TEST(CardRenderPlan, PagesFollowTheProcessorsWhileMemoryLasts) {
         std::optional<uint64_t> memory;
         uint32_t pages;
     } cases[] = {
-        {8, 20 * gib, 8},
-        {2, 20 * gib, 2},
-        {8, std::nullopt, 8},
-        {8, gib, 4},  // 256 MiB a page
-        {8, gib - 1, 3},
-        {8, 0, 1},  // one page whatever is left
+        {8, 20 * gib, 8}, {2, 20 * gib, 2}, {8, std::nullopt, 8}, {8, gib, 4},  // 256 MiB a page
+        {8, gib - 1, 3},  {8, 0, 1},  // one page whatever is left
         {0, 20 * gib, 1},
     };
     for (const auto& c : cases) {

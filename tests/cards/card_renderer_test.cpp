@@ -217,16 +217,16 @@ TEST(CardRenderer, RendersStillsAndAnimationsIntoTheCache) {
 TEST(CardRenderer, FramesTakenSideBySideAreThoseOfOnePage) {
     test::RealCardEngine engine;
     test::within(120s, [&] {
-        const CardJob job = card_job(
-            html_card(R"(<div id="box"></div><p id="n"></p><script>)"
-                      R"(brenso.onSeek(t => { n.textContent = (t * 100).toFixed(0); });)"
-                      R"(</script>)",
-                      "#box{width:40px;height:40px;background:var(--c1);"
-                      "animation:turn 1.2s linear}"
-                      "@keyframes turn{from{transform:translateX(0) rotate(0)}"
-                      "to{transform:translateX(150px) rotate(1turn)}}",
-                      true),
-            240.0f);
+        const CardJob job =
+            card_job(html_card(R"(<div id="box"></div><p id="n"></p><script>)"
+                               R"(brenso.onSeek(t => { n.textContent = (t * 100).toFixed(0); });)"
+                               R"(</script>)",
+                               "#box{width:40px;height:40px;background:var(--c1);"
+                               "animation:turn 1.2s linear}"
+                               "@keyframes turn{from{transform:translateX(0) rotate(0)}"
+                               "to{transform:translateX(150px) rotate(1turn)}}",
+                               true),
+                     240.0f);
         const std::string document =
             card_document(job.card, card_font_css(job.ink, job.card.font), job.width);
         HeldBrowserSession held = hold_browser_session();

@@ -32,9 +32,10 @@ struct CardShot {
 // meta.json, so a finished folder is never seen half-written.
 //
 // The frames of an animated card are independent pictures, so they are taken on several pages
-// side by side (the shot's `pages`, fewer when there are fewer frames): each page loads the
-// document the same way, each gets the next frame not yet taken when it has finished one, and the
-// pages past the card page are opened the first time they are needed and kept in the session.
+// side by side (the shot's `pages`, fewer when there are fewer frames). The card page lays the
+// document out first and starts on the frames; the others, opened the first time they are needed
+// and kept in the session, lay it out the same way meanwhile and join in. Each page takes the next
+// frame not yet taken when it has finished one.
 // Progress counts frames taken, whatever their order; a stop drops the frames still on their way.
 //
 // Gives the record written as meta.json. Any DevTools failure ends the try with its sentence;

@@ -213,13 +213,17 @@ TEST(CardRenderer, RendersStillsAndAnimationsIntoTheCache) {
 }
 
 // An animation's frames taken on several pages side by side are, pixel for pixel, those one page
-// takes one after another, whatever moves them: CSS animations and a seek callback.
+// takes one after another, whatever moves them: CSS animations and a seek callback. Every page
+// refuses the card's requests and answers its dialogs: a page that did not would stall the render
+// (a picture that never comes, a dialog that waits for ever).
 TEST(CardRenderer, FramesTakenSideBySideAreThoseOfOnePage) {
     test::RealCardEngine engine;
     test::within(120s, [&] {
         const CardJob job =
-            card_job(html_card(R"(<div id="box"></div><p id="n"></p><script>)"
-                               R"(brenso.onSeek(t => { n.textContent = (t * 100).toFixed(0); });)"
+            card_job(html_card(R"(<div id="box"></div><p id="n"></p>)"
+                               R"(<img src="http://example.com/picture.png"><script>)"
+                               R"(brenso.onSeek(t => { n.textContent = (t * 100).toFixed(0); )"
+                               R"(if (t > 0.5) alert('Go'); });)"
                                R"(</script>)",
                                "#box{width:40px;height:40px;background:var(--c1);"
                                "animation:turn 1.2s linear}"

@@ -100,25 +100,6 @@ std::optional<std::string> text_member(const json& result, const char* key) {
     return found->get<std::string>();
 }
 
-std::expected<void, std::string> open_card_page(DevToolsConnection& devtools) {
-    const json created =
-        TAV_TRY(cdp_call(devtools, "Target.createTarget", {{"url", "about:blank"}}, false));
-    const std::optional<std::string> target = text_member(created, "targetId");
-    if (!target) return std::unexpected(std::string("No page"));
-    const json attached = TAV_TRY(cdp_call(devtools, "Target.attachToTarget",
-                                           {{"targetId", *target}, {"flatten", true}}, false));
-    std::optional<std::string> session = text_member(attached, "sessionId");
-    if (!session) return std::unexpected(std::string("No session"));
-    devtools.page_session = std::move(*session);
-    TAV_TRY(cdp_call(devtools, "Page.enable", json::object(), true));
-    TAV_TRY(cdp_call(devtools, "Fetch.enable",
-                     {{"patterns", json::array({json{{"urlPattern", "*"}}})}}, true));
-    // Frames are transparent wherever the card draws nothing.
-    TAV_TRY(cdp_call(devtools, "Emulation.setDefaultBackgroundColorOverride",
-                     {{"color", {{"r", 0}, {"g", 0}, {"b", 0}, {"a", 0}}}}, true));
-    return {};
-}
-
 // Removes the profile; the browser's last children may still hold files in it for a moment.
 void remove_profile(const fs::path& profile) {
     for (int attempt = 1;; ++attempt) {
@@ -131,6 +112,41 @@ void remove_profile(const fs::path& profile) {
 }
 
 }  // namespace
+
+std::expected<std::vector<std::string>, std::string> open_card_pages(DevToolsConnection& devtools,
+                                                                     std::size_t count) {
+    // Each page is the one tab of a window of its own: a headless browser paints no frame for a
+    // tab behind another, and a screenshot of it would wait for ever.
+    std::vector<DevToolsCommand> creating(
+        count, {"Target.createTarget", {{"url", "about:blank"}, {"newWindow", true}}});
+    const std::vector<json> created = TAV_TRY(cdp_call_all(devtools, std::move(creating)));
+    std::vector<DevToolsCommand> attaching;
+    for (const json& page : created) {
+        const std::optional<std::string> target = text_member(page, "targetId");
+        if (!target) return std::unexpected(std::string("No page"));
+        attaching.push_back(
+            {"Target.attachToTarget", {{"targetId", *target}, {"flatten", true}}, {}});
+    }
+    const std::vector<json> attached = TAV_TRY(cdp_call_all(devtools, std::move(attaching)));
+    std::vector<std::string> sessions;
+    for (const json& page : attached) {
+        std::optional<std::string> session = text_member(page, "sessionId");
+        if (!session) return std::unexpected(std::string("No session"));
+        sessions.push_back(std::move(*session));
+    }
+    std::vector<DevToolsCommand> setting_up;
+    for (const std::string& session : sessions) {
+        setting_up.push_back({"Page.enable", json::object(), session});
+        setting_up.push_back(
+            {"Fetch.enable", {{"patterns", json::array({json{{"urlPattern", "*"}}})}}, session});
+        // Frames are transparent wherever the card draws nothing.
+        setting_up.push_back({"Emulation.setDefaultBackgroundColorOverride",
+                              {{"color", {{"r", 0}, {"g", 0}, {"b", 0}, {"a", 0}}}},
+                              session});
+    }
+    TAV_TRY(cdp_call_all(devtools, std::move(setting_up)));
+    return sessions;
+}
 
 std::expected<BrowserSession, std::string> start_browser() {
     const std::optional<fs::path> browser = find_browser();
@@ -199,10 +215,13 @@ std::expected<BrowserSession, std::string> start_browser() {
                            .devtools = std::move(devtools),
                            .profile_dir = profile,
                            .last_used = Clock::now()};
-    if (auto opened = open_card_page(session.devtools); !opened) {
+    std::expected<std::vector<std::string>, std::string> opened =
+        open_card_pages(session.devtools, 1);
+    if (!opened) {
         stop_browser(std::move(session));
         return std::unexpected(std::move(opened.error()));
     }
+    session.devtools.page_session = std::move(opened->front());
     write_browser_run_record(
         {.browser = session.process.pid(), .owner = getpid(), .profile = profile});
     return session;

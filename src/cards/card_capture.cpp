@@ -1,8 +1,12 @@
 #include "cards/card_capture_p.h"
 
+#include <algorithm>
 #include <filesystem>
+#include <iterator>
 #include <optional>
+#include <span>
 #include <system_error>
+#include <vector>
 
 #include <fmt/core.h>
 
@@ -12,8 +16,8 @@
 #include "cards/card_render_plan_p.h"
 #include "cards/card_renderer.h"
 #include "gfx/png.h"
-#include "platform/atomic_file.h"
 #include "platform/file_io.h"
+#include "platform/synced_folder.h"
 #include "render/card_frames.h"
 
 namespace tav {
@@ -30,50 +34,217 @@ const std::string* text_at(const json& answer, const json::json_pointer& where) 
     return value.is_string() ? &value.get_ref<const std::string&>() : nullptr;
 }
 
-std::expected<void, std::string> set_viewport(DevToolsConnection& page, uint32_t width,
-                                              uint32_t height, bool animate) {
-    TAV_TRY(cdp_call(page, "Emulation.setDeviceMetricsOverride",
-                     device_metrics_params(width, height, card_scale(animate)), true));
-    return {};
+// The pages that take the card's frames: the card page first, then as many of the session's other
+// pages as an animation may use, opening those it lacks.
+std::expected<std::vector<std::string_view>, std::string> shot_pages(BrowserSession& browser,
+                                                                     const CardShot& shot) {
+    const std::size_t wanted = shot.animate ? std::max<uint32_t>(shot.pages, 1) : 1;
+    std::vector<std::string>& helpers = browser.helper_pages;
+    if (helpers.size() + 1 < wanted) {
+        std::vector<std::string> opened =
+            TAV_TRY(open_card_pages(browser.devtools, wanted - 1 - helpers.size()));
+        helpers.insert(helpers.end(), std::make_move_iterator(opened.begin()),
+                       std::make_move_iterator(opened.end()));
+    }
+    std::vector<std::string_view> pages{browser.devtools.page_session};
+    for (std::size_t i = 0; i + 1 < wanted; ++i)
+        pages.push_back(helpers[i]);
+    return pages;
 }
 
-// Empties the page and puts the document into its frame.
-std::expected<void, std::string> load_document(DevToolsConnection& page,
-                                               std::string_view document) {
-    TAV_TRY(cdp_call(page, "Page.navigate", {{"url", "about:blank"}}, true));
-    const json tree = TAV_TRY(cdp_call(page, "Page.getFrameTree", json::object(), true));
-    const std::string* frame = text_at(tree, json::json_pointer("/frameTree/frame/id"));
-    if (frame == nullptr) return std::unexpected(std::string("No frame"));
-    TAV_TRY(
-        cdp_call(page, "Page.setDocumentContent", {{"frameId", *frame}, {"html", document}}, true));
-    return {};
-}
+// Where a page stands in the render; the reply to its command moves it on to the next step.
+enum class PageStep {
+    sizing_thin,    // the viewport one pixel tall, so the document measures its own height
+    emptying,       // about:blank
+    finding_frame,  // the page's frame id
+    filling,        // the document set into the frame
+    measuring,      // the measure script, which waits for the document's fonts and pictures
+    sizing,         // the viewport at the card page's measure
+    seeking,        // a frame's seek
+    shooting,       // its screenshot
+};
 
-// Seeks the page to the frame's time and writes its screenshot as the frame's file, whole and
-// synced, so the folder renamed into place later holds no frame cut short by a crash. `png` is the
-// buffer every frame of the render decodes into.
-std::expected<void, std::string> take_frame(DevToolsConnection& page, std::string_view work,
-                                            uint32_t frame, uint32_t frame_count,
-                                            std::string& png) {
-    TAV_TRY(cdp_evaluate(page, seek_expression(card_frame_time(frame, frame_count)), false));
-    const json shot = TAV_TRY(cdp_call(page, "Page.captureScreenshot",
-                                       {{"format", "png"}, {"optimizeForSpeed", true}}, true));
-    const std::string* data = text_at(shot, json::json_pointer("/data"));
-    if (data == nullptr) return std::unexpected(std::string("No picture"));
-    TAV_TRY(base64_decode(*data, png));
-    return write_file_atomic(card_frame_path(work, frame), png);
-}
+struct ShotPage {
+    std::string_view session;
+    PageStep step = PageStep::sizing_thin;
+    uint64_t waiting = 0;  // the id of its command in flight; 0 when it waits for nothing
+    uint32_t frame = 0;    // the frame it seeks or shoots
+};
+
+// One try's pages at work. Every page lays the document out the same way, then takes the next
+// frame not yet taken each time it has finished one. The card page goes first: its measure gives
+// the card's height and frame count, and only then do the other pages start, as many as there are
+// frames for; the card page takes frames meanwhile.
+class FrameTaker {
+  public:
+    FrameTaker(DevToolsConnection& devtools, const CardShot& shot, std::string_view work,
+               SyncedFolder& folder, std::span<const std::string_view> sessions)
+        : devtools_(devtools), shot_(shot), work_(work), folder_(folder) {
+        for (const std::string_view session : sessions)
+            pages_.push_back({.session = session});
+    }
+
+    // Runs the pages until every frame is taken; gives the card page's measure and frame count.
+    std::expected<std::pair<CardMeasure, uint32_t>, std::string> run() {
+        TAV_TRY(send(pages_.front(), PageStep::sizing_thin));
+        auto busy = [](const ShotPage& page) { return page.waiting != 0; };
+        while (std::ranges::any_of(pages_, busy)) {
+            const DevToolsReply reply = TAV_TRY(cdp_next_reply(devtools_));
+            const auto page = std::ranges::find(pages_, reply.id, &ShotPage::waiting);
+            if (page == pages_.end()) continue;
+            page->waiting = 0;
+            TAV_TRY(advance(*page, reply.message));
+        }
+        if (stopping_) return std::unexpected(std::string(card_render_stopped));
+        return std::pair{*measure_, frame_count_};
+    }
+
+  private:
+    std::expected<void, std::string> send(ShotPage& page, PageStep step) {
+        page.step = step;
+        json params;
+        switch (step) {
+            case PageStep::sizing_thin:
+                params = device_metrics_params(shot_.css_width, 1, card_scale(shot_.animate));
+                break;
+            case PageStep::emptying:
+                params = {{"url", "about:blank"}};
+                break;
+            case PageStep::finding_frame:
+                params = json::object();
+                break;
+            case PageStep::filling:
+                params = {{"frameId", frame_id_}, {"html", shot_.document}};
+                break;
+            case PageStep::measuring:
+                params = evaluate_params(measure_script(), true);
+                break;
+            case PageStep::sizing:
+                params = device_metrics_params(shot_.css_width, measure_->height,
+                                               card_scale(shot_.animate));
+                break;
+            case PageStep::seeking:
+                params = evaluate_params(seek_expression(card_frame_time(page.frame, frame_count_)),
+                                         false);
+                break;
+            case PageStep::shooting:
+                params = {{"format", "png"}, {"optimizeForSpeed", true}};
+                break;
+        }
+        page.waiting = TAV_TRY(cdp_send_to(
+            devtools_, {{"method", method(step)}, {"params", std::move(params)}}, page.session));
+        return {};
+    }
+
+    static std::string_view method(PageStep step) {
+        switch (step) {
+            case PageStep::sizing_thin:
+            case PageStep::sizing:
+                return "Emulation.setDeviceMetricsOverride";
+            case PageStep::emptying:
+                return "Page.navigate";
+            case PageStep::finding_frame:
+                return "Page.getFrameTree";
+            case PageStep::filling:
+                return "Page.setDocumentContent";
+            case PageStep::measuring:
+            case PageStep::seeking:
+                return "Runtime.evaluate";
+            case PageStep::shooting:
+                return "Page.captureScreenshot";
+        }
+        return {};
+    }
+
+    std::expected<void, std::string> advance(ShotPage& page, const json& reply) {
+        const json result = TAV_TRY(reply_result(reply, method(page.step)));
+        // A frame that comes after the stop was asked is dropped: stops fall between frames.
+        stopping_ = stopping_ || shot_.stop.stop_requested();
+        switch (page.step) {
+            case PageStep::sizing_thin:
+                return next_step(page, PageStep::emptying);
+            case PageStep::emptying:
+                return next_step(page, PageStep::finding_frame);
+            case PageStep::finding_frame: {
+                const std::string* frame =
+                    text_at(result, json::json_pointer("/frameTree/frame/id"));
+                if (frame == nullptr) return std::unexpected(std::string("No frame"));
+                frame_id_ = *frame;
+                return next_step(page, PageStep::filling);
+            }
+            case PageStep::filling:
+                return next_step(page, PageStep::measuring);
+            case PageStep::measuring: {
+                const json value = TAV_TRY(evaluated_value(result));
+                if (!measure_) measured(read_card_measure(value));
+                return next_step(page, PageStep::sizing);
+            }
+            case PageStep::sizing:
+                if (&page == &pages_.front()) TAV_TRY(start_other_pages());
+                return seek_next(page);
+            case PageStep::seeking:
+                TAV_TRY(evaluated_value(result));
+                return next_step(page, PageStep::shooting);
+            case PageStep::shooting: {
+                if (stopping_) return {};
+                const std::string* data = text_at(result, json::json_pointer("/data"));
+                if (data == nullptr) return std::unexpected(std::string("No picture"));
+                TAV_TRY(base64_decode(*data, png_));
+                TAV_TRY(
+                    folder_.write(card_frame_path(work_, page.frame).filename().native(), png_));
+                ++taken_;
+                set_card_progress(shot_.key, taken_, frame_count_);
+                if (shot_.frame_taken) shot_.frame_taken(taken_, frame_count_);
+                return seek_next(page);
+            }
+        }
+        return {};
+    }
+
+    // A stopped render sends nothing more: the commands in flight end it.
+    std::expected<void, std::string> next_step(ShotPage& page, PageStep step) {
+        if (stopping_) return {};
+        return send(page, step);
+    }
+
+    void measured(CardMeasure measure) {
+        measure_ = measure;
+        frame_count_ = card_frame_count(shot_.animate, measure.secs);
+        set_card_progress(shot_.key, 0, frame_count_);
+    }
+
+    std::expected<void, std::string> start_other_pages() {
+        const std::size_t used = std::min<std::size_t>(pages_.size(), frame_count_);
+        pages_.resize(used);
+        for (std::size_t i = 1; i < used; ++i)
+            TAV_TRY(next_step(pages_[i], PageStep::sizing_thin));
+        return {};
+    }
+
+    std::expected<void, std::string> seek_next(ShotPage& page) {
+        if (next_frame_ == frame_count_) return {};
+        page.frame = next_frame_++;
+        return next_step(page, PageStep::seeking);
+    }
+
+    DevToolsConnection& devtools_;
+    const CardShot& shot_;
+    std::string_view work_;
+    SyncedFolder& folder_;
+    std::vector<ShotPage> pages_;
+    std::string frame_id_;  // the frame of the page whose tree came last, for its document
+    std::optional<CardMeasure> measure_;  // the card page's
+    uint32_t frame_count_ = 0;
+    uint32_t next_frame_ = 0;
+    uint32_t taken_ = 0;
+    bool stopping_ = false;
+    std::string png_;  // every frame decodes into it
+};
 
 }  // namespace
 
-std::expected<Baked, std::string> capture_card(DevToolsConnection& page, const CardShot& shot) {
-    TAV_TRY(set_viewport(page, shot.css_width, 1, shot.animate));
-    TAV_TRY(load_document(page, shot.document));
-    const CardMeasure measure =
-        read_card_measure(TAV_TRY(cdp_evaluate(page, measure_script(), true)));
-    TAV_TRY(set_viewport(page, shot.css_width, measure.height, shot.animate));
-    const uint32_t frame_count = card_frame_count(shot.animate, measure.secs);
-
+std::expected<Baked, std::string> capture_card(BrowserSession& browser, const CardShot& shot) {
+    const std::vector<std::string_view> pages = TAV_TRY(shot_pages(browser, shot));
     const std::string work = card_work_source(shot.key);
     const fs::path work_dir = card_dir(work);
     std::error_code error;
@@ -82,14 +253,11 @@ std::expected<Baked, std::string> capture_card(DevToolsConnection& page, const C
         return std::unexpected(
             fmt::format("Couldn't make the folder {}: {}.", work_dir.string(), error.message()));
     }
-    std::string png;
-    set_card_progress(shot.key, 0, frame_count);
-    for (uint32_t frame = 0; frame < frame_count; ++frame) {
-        if (shot.stop.stop_requested()) return std::unexpected(std::string(card_render_stopped));
-        TAV_TRY(take_frame(page, work, frame, frame_count, png));
-        set_card_progress(shot.key, frame + 1, frame_count);
-        if (shot.frame_taken) shot.frame_taken(frame + 1, frame_count);
-    }
+    // Every file is synced before the folder is renamed, so the finished folder holds no frame
+    // cut short by a crash.
+    SyncedFolder folder(work_dir);
+    const auto [measure, frame_count] =
+        TAV_TRY(FrameTaker(browser.devtools, shot, work, folder, pages).run());
 
     const bool animated = frame_count > 1;
     const Baked baked{
@@ -101,7 +269,8 @@ std::expected<Baked, std::string> capture_card(DevToolsConnection& page, const C
         .fps = static_cast<float>(card_fps),
         .secs = animated ? measure.secs : 0.0f,
     };
-    TAV_TRY(write_file_atomic(work_dir / "meta.json", write_baked_json(baked)));
+    TAV_TRY(folder.write("meta.json", write_baked_json(baked)));
+    TAV_TRY(folder.finish());
 
     const fs::path finished = card_dir(shot.key);
     fs::remove_all(finished, error);

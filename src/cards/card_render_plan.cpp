@@ -58,6 +58,12 @@ uint32_t card_frame_count(bool animate, float secs) {
     return std::min(saturate_cast<uint32_t>(frames), most_card_frames);
 }
 
+uint32_t card_page_count(uint32_t processors, std::optional<uint64_t> available_memory) {
+    uint64_t pages = processors;
+    if (available_memory) pages = std::min(pages, *available_memory / memory_per_card_page);
+    return static_cast<uint32_t>(std::max<uint64_t>(pages, 1));
+}
+
 float card_frame_time(uint32_t frame, uint32_t frame_count) {
     return frame_count == 1 ? settled_secs : static_cast<float>(frame) / float{card_fps};
 }

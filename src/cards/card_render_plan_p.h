@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include <nlohmann/json.hpp>
@@ -34,6 +35,15 @@ CardMeasure read_card_measure(const nlohmann::json& answer);
 // Frames to take: one for a still card or one of 0.05 s or less (NaN included), else
 // ceil(secs × 25) + 1, never more than most_card_frames.
 uint32_t card_frame_count(bool animate, float secs);
+
+// The memory one more page of the browser may take while it renders frames: its own renderer
+// process with the card's document, and the frames on their way.
+inline constexpr uint64_t memory_per_card_page = uint64_t{256} << 20;
+
+// How many pages of the one browser take an animated card's frames side by side: one for each
+// processor the process may use, as far as the memory available (when known) gives each page
+// memory_per_card_page; at least one.
+uint32_t card_page_count(uint32_t processors, std::optional<uint64_t> available_memory);
 
 // The page time of a frame, in seconds: i / 25, and 60 for the single frame of a one-frame render,
 // when every entrance has long finished.

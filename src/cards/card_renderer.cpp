@@ -12,6 +12,7 @@
 #include "cards/card_document.h"
 #include "cards/card_font_css.h"
 #include "cards/card_render_plan_p.h"
+#include "platform/processors.h"
 #include "render/card_frames.h"
 
 namespace tav {
@@ -29,7 +30,7 @@ constexpr const char* engine_unavailable = "The card engine is unavailable.";
 // which may be left in the middle of a command, is stopped like after any other failure.
 std::expected<Baked, std::string> try_capture(BrowserSession& session, const CardShot& shot) {
     try {
-        return capture_card(session.devtools, shot);
+        return capture_card(session, shot);
     } catch (const std::exception&) {
         return std::unexpected(std::string(engine_unavailable));
     }
@@ -65,12 +66,15 @@ std::expected<Baked, std::string> render_uncached(const CardJob& job,
     try {
         const std::string document =
             card_document(job.card, card_font_css(job.ink, job.card.font), job.width);
-        return capture_in_shared_browser({.key = job.key,
-                                          .document = document,
-                                          .css_width = card_css_width(job.width),
-                                          .animate = job.card.animate,
-                                          .frame_taken = watch.frame_taken,
-                                          .stop = watch.stop});
+        return capture_in_shared_browser(
+            {.key = job.key,
+             .document = document,
+             .css_width = card_css_width(job.width),
+             .animate = job.card.animate,
+             .pages =
+                 job.card.animate ? card_page_count(usable_processors(), available_memory()) : 1,
+             .frame_taken = watch.frame_taken,
+             .stop = watch.stop});
     } catch (const std::exception&) {
         return std::unexpected(std::string(engine_unavailable));
     }

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <limits>
+#include <optional>
 
 #include <gtest/gtest.h>
 
@@ -62,6 +63,23 @@ TEST(CardRenderPlan, FrameCountNeverPassesThirtySeconds) {
     for (const auto& c : cases) {
         EXPECT_EQ(card_frame_count(c.animate, c.secs), c.frames) << c.animate << " " << c.secs;
         EXPECT_LE(card_frame_count(c.animate, c.secs), most_card_frames);
+    }
+}
+
+TEST(CardRenderPlan, PagesFollowTheProcessorsWhileMemoryLasts) {
+    constexpr uint64_t gib = uint64_t{1} << 30;
+    const struct {
+        uint32_t processors;
+        std::optional<uint64_t> memory;
+        uint32_t pages;
+    } cases[] = {
+        {8, 20 * gib, 8}, {2, 20 * gib, 2}, {8, std::nullopt, 8}, {8, gib, 4},  // 256 MiB a page
+        {8, gib - 1, 3},  {8, 0, 1},  // one page whatever is left
+        {0, 20 * gib, 1},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(card_page_count(c.processors, c.memory), c.pages)
+            << c.processors << " processors, " << c.memory.value_or(0) << " bytes";
     }
 }
 

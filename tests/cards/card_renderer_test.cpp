@@ -19,7 +19,9 @@
 #include "browser_traces.h"
 #include "card_engine_places.h"
 #include "card_test_engine.h"
+#include "cards/card_capture_p.h"
 #include "cards/card_document.h"
+#include "cards/card_font_css.h"
 #include "cards/card_kinds.h"
 #include "cards/card_render_plan_p.h"
 #include "cards/devtools_client.h"
@@ -203,7 +205,70 @@ TEST(CardRenderer, RendersStillsAndAnimationsIntoTheCache) {
         ASSERT_TRUE(again.has_value()) << again.error();
         EXPECT_EQ(*again, *still_baked);
         EXPECT_EQ(load_card_frames(still.key), CardRender(CardReady{*still_baked}));
+        const auto growing_again = render_card(growing);
+        ASSERT_TRUE(growing_again.has_value()) << growing_again.error();
+        EXPECT_EQ(*growing_again, *growing_baked);
         EXPECT_FALSE(hold_browser_session().session().has_value()) << "no browser was started";
+    });
+}
+
+// An animation's frames taken on several pages side by side are, pixel for pixel, those one page
+// takes one after another, whatever moves them: CSS animations and a seek callback. Every page
+// refuses the card's requests and answers its dialogs: a page that did not would stall the render
+// (a picture that never comes, a dialog that waits for ever).
+TEST(CardRenderer, FramesTakenSideBySideAreThoseOfOnePage) {
+    test::RealCardEngine engine;
+    test::within(120s, [&] {
+        const CardJob job =
+            card_job(html_card(R"(<div id="box"></div><p id="n"></p>)"
+                               R"(<img src="http://example.com/picture.png"><script>)"
+                               R"(brenso.onSeek(t => { n.textContent = (t * 100).toFixed(0); )"
+                               R"(if (t > 0.5) alert('Go'); });)"
+                               R"(</script>)",
+                               "#box{width:40px;height:40px;background:var(--c1);"
+                               "animation:turn 1.2s linear}"
+                               "@keyframes turn{from{transform:translateX(0) rotate(0)}"
+                               "to{transform:translateX(150px) rotate(1turn)}}",
+                               true),
+                     240.0f);
+        const std::string document =
+            card_document(job.card, card_font_css(job.ink, job.card.font), job.width);
+        HeldBrowserSession held = hold_browser_session();
+        auto started = start_browser();
+        ASSERT_TRUE(started.has_value()) << started.error();
+        held.session() = std::move(*started);
+        auto capture = [&](std::string_view key, uint32_t pages) {
+            return capture_card(*held.session(), {.key = key,
+                                                  .document = document,
+                                                  .css_width = card_css_width(job.width),
+                                                  .animate = true,
+                                                  .pages = pages});
+        };
+        const std::string one_page = "web:00000000000000a1";
+        const std::string side_by_side = "web:00000000000000a3";
+        const auto alone = capture(one_page, 1);
+        ASSERT_TRUE(alone.has_value()) << alone.error();
+        const auto shared = capture(side_by_side, 3);
+        ASSERT_TRUE(shared.has_value()) << shared.error();
+        EXPECT_EQ(held.session()->helper_pages.size(), 2u);
+        EXPECT_EQ(*shared, *alone);
+        ASSERT_EQ(alone->frames, 32u);
+
+        std::optional<gfx::RgbaImage> first;
+        for (const uint32_t frame : {0u, 1u, 2u, 13u, 30u, 31u}) {
+            const auto expected = gfx::read_png(card_frame_path(one_page, frame));
+            const auto taken = gfx::read_png(card_frame_path(side_by_side, frame));
+            ASSERT_TRUE(expected.has_value()) << expected.error();
+            ASSERT_TRUE(taken.has_value()) << taken.error();
+            EXPECT_EQ(taken->width, expected->width) << "frame " << frame;
+            EXPECT_EQ(taken->height, expected->height) << "frame " << frame;
+            EXPECT_TRUE(taken->bytes == expected->bytes) << "frame " << frame;
+            if (!first) {
+                first = *expected;
+            } else {
+                EXPECT_FALSE(first->bytes == expected->bytes) << "frame " << frame << " moved";
+            }
+        }
     });
 }
 

@@ -63,6 +63,62 @@ TEST(DevToolsClient, AnswersEventsInOrderWhileWaitingForItsReply) {
     });
 }
 
+// Commands to several pages go out at once and their replies, in any order, are matched by id;
+// an event is answered to the page whose session sent it.
+TEST(DevToolsClient, CallsSeveralPagesAtOnce) {
+    within(30s, [] {
+        FakeBrowser browser([](FakeBrowserPeer& peer) {
+            const json first = peer.receive();
+            const json second = peer.receive();
+            const json third = peer.receive();
+            peer.send(R"({"method":"Page.javascriptDialogOpening","params":{},"sessionId":"B"})");
+            peer.send(with_id(R"({"id":$ID,"result":{"page":"B"}})", second));
+            peer.send(R"({"id":999,"result":{}})");  // a reply no command of the batch waits for
+            peer.send(with_id(R"({"id":$ID,"result":{"page":"C"}})", third));
+            peer.send(with_id(R"({"id":$ID,"result":{"page":"A"}})", first));
+            peer.receive();  // the dialog's answer
+            // A batch with an error fails with the first failing command's sentence, once every
+            // reply has come.
+            const json ok = peer.receive();
+            const json bad = peer.receive();
+            const json worse = peer.receive();
+            peer.send(with_id(R"({"id":$ID,"error":{"message":"Worse"}})", worse));
+            peer.send(with_id(R"({"id":$ID,"error":{"message":"Bad"}})", bad));
+            peer.send(with_id(R"({"id":$ID,"result":{}})", ok));
+            peer.send(R"({"id":1000,"result":{"after":"the batch"}})");
+        });
+        DevToolsConnection connection = browser.connection();
+        connection.page_session = "A";
+        std::vector<DevToolsCommand> batch;
+        for (const char* page : {"A", "B", "C"})
+            batch.push_back({"Runtime.evaluate", {{"expression", "1"}}, page});
+        const auto results = cdp_call_all(connection, std::move(batch));
+        ASSERT_TRUE(results.has_value()) << results.error();
+        EXPECT_EQ(*results, (std::vector<json>{{{"page", "A"}}, {{"page", "B"}}, {{"page", "C"}}}));
+
+        const auto failed = cdp_call_all(connection, {{"Page.enable", json::object(), "A"},
+                                                      {"Page.navigate", json::object(), "B"},
+                                                      {"Fetch.enable", json::object(), {}}});
+        ASSERT_FALSE(failed.has_value());
+        EXPECT_EQ(failed.error(), "Page.navigate: Bad");
+        // Every reply of the batch was read: the next message is the one after it.
+        const auto next = cdp_next_reply(connection);
+        ASSERT_TRUE(next.has_value()) << next.error();
+        EXPECT_EQ(next->id, 1000u);
+        browser.join();
+        const std::vector<std::string> expected = {
+            R"({"id":1,"method":"Runtime.evaluate","params":{"expression":"1"},"sessionId":"A"})",
+            R"({"id":2,"method":"Runtime.evaluate","params":{"expression":"1"},"sessionId":"B"})",
+            R"({"id":3,"method":"Runtime.evaluate","params":{"expression":"1"},"sessionId":"C"})",
+            R"({"id":4,"method":"Page.handleJavaScriptDialog","params":{"accept":true},"sessionId":"B"})",
+            R"({"id":5,"method":"Page.enable","params":{},"sessionId":"A"})",
+            R"({"id":6,"method":"Page.navigate","params":{},"sessionId":"B"})",
+            R"({"id":7,"method":"Fetch.enable","params":{}})",
+        };
+        EXPECT_EQ(browser.received(), expected);
+    });
+}
+
 TEST(DevToolsClient, GivesTheReplyOrItsFailure) {
     struct Case {
         std::string method;

@@ -10,6 +10,7 @@
 
 #include "tests/model/fake_measure.h"
 #include "tests/platform/build_slowness.h"
+#include "tests/platform/thread_cpu_time.h"
 
 namespace tav {
 namespace {
@@ -225,7 +226,7 @@ TEST(InsertSnippet, HugeValuesInsertInBoundedTime) {
         {"hook_question", {{"question", megabyte}}, 2},
         {"call_to_action", {{"headline", megabyte}}, 1},
     };
-    const auto start = std::chrono::steady_clock::now();
+    const auto start = test::thread_cpu_time();
     for (const Case& c : cases) {
         for (Shape shape : {Shape::Wide, Shape::Tall}) {
             Project project = new_project();
@@ -236,8 +237,7 @@ TEST(InsertSnippet, HugeValuesInsertInBoundedTime) {
             EXPECT_TRUE(all_finite(project)) << c.key;
         }
     }
-    EXPECT_LT(std::chrono::steady_clock::now() - start,
-              std::chrono::seconds(10) * test::build_slowness);
+    EXPECT_LT(test::thread_cpu_time() - start, std::chrono::seconds(10) * test::build_slowness);
 }
 
 }  // namespace

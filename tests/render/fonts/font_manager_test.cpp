@@ -300,7 +300,9 @@ TEST_F(FontManagerTest, NamesResolveAsInStillsAndExports) {
                   c.file ? std::optional(installed / c.file) : std::nullopt);
         EXPECT_TRUE(bytes_of(*fonts->definitions, c.name) == expected) << "editor";
         EXPECT_TRUE(bytes_of(*still.definitions, c.name) == expected) << "still";
-        if (c.file) EXPECT_NE(width(c.name), width("Clean"));
+        if (c.file) {
+            EXPECT_NE(width(c.name), width("Clean"));
+        }
     }
     EXPECT_TRUE(fonts->failed.contains("Missing"));
     EXPECT_EQ(targets(), std::vector<std::string>{"/css2?family=Missing"});

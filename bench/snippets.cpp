@@ -1,5 +1,6 @@
 // Inserts each of the 19 moments from its defaults onto a Tall board of 200 items and onto an
-// empty Tall board, every time into a fresh copy of the board (the copy is not timed), measuring
+// empty Tall board, every time into a fresh copy of the board (the copy is not timed, and keeps
+// the spare room of the board it copies, as a session's board grown by its edits has), measuring
 // with the built-in fonts after a warm-up pass. Each insertion counts at its best of several
 // rounds; the boards take turns, so both meet the same load of the machine. The last line is the
 // total on the full board over the total on the empty one: what measuring the board's items adds
@@ -55,6 +56,7 @@ Project full_tall_board(const ItemMeasure& measure) {
 bool time_round(const Project& board, const ItemMeasure& measure, MomentTimes& best) {
     for (std::size_t i = 0; i < SNIPPETS.size(); ++i) {
         Project project = board;
+        project.elements.reserve(board.elements.capacity());
         const auto start = Clock::now();
         const auto inserted = insert_snippet(project, SNIPPETS[i].key, defaults, measure);
         const double seconds = seconds_since(start);

@@ -39,6 +39,7 @@ struct EditorApp {
     std::vector<Project> redo_stack;  // the most recently undone last
     std::optional<std::filesystem::path> path;
     std::optional<FileStamp> file_stamp;  // `path` as last read or written
+    std::string file_sha256;              // the digest of its bytes then, when read or written
     bool unsaved = false;
     double last_file_check = 0;  // input time
     double last_autosave = 0;    // input time

@@ -1,6 +1,7 @@
 #include "app/file_actions.h"
 
 #include <expected>
+#include <optional>
 #include <string>
 #include <utility>
 
@@ -8,6 +9,7 @@
 
 #include "app/dialog_workers.h"
 #include "app/edit_history.h"
+#include "app/file_following.h"
 #include "app/status_message.h"
 #include "model/autosave_files.h"
 #include "model/project.h"
@@ -15,6 +17,7 @@
 #include "platform/atomic_file.h"
 #include "platform/errno_text.h"
 #include "platform/file_stamp.h"
+#include "platform/sha256.h"
 #include "platform/unicode.h"
 
 namespace tav {
@@ -69,12 +72,22 @@ void save_file_as(EditorApp& app, GuiCtx& ctx, std::optional<FileAction> then) {
 
 bool write_project_file(EditorApp& app, GuiCtx& ctx, const std::filesystem::path& target) {
     commit_changes(app);
+    // Another program's save since this editor last read or wrote the file is never replaced
+    // unseen: it is taken in as the file's follower takes it, and the next save keeps this one.
+    if (app.path == target && app.file_stamp &&
+        file_changed_since(target, *app.file_stamp, app.file_sha256)) {
+        if (const std::optional<FileStamp> theirs = read_file_stamp(target)) {
+            take_outside_save(app, ctx, *theirs);
+            return false;
+        }
+    }
     const std::expected<std::string, std::string> text = project_to_json_pretty(app.project);
     if (!text) return save_failed(app, ctx, text.error());
     if (const std::expected<void, int> written = write_file_atomic_errno(target, *text); !written)
         return save_failed(app, ctx, errno_text(written.error()));
 
     app.file_stamp = read_file_stamp(target);
+    app.file_sha256 = sha256_hex(*text);
     app.path = target;
     app.unsaved = false;
     // The autosave now holds older work than the file: it must not be offered after a crash.

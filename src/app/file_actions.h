@@ -22,8 +22,11 @@ void save_file(EditorApp& app, GuiCtx& ctx, std::optional<FileAction> then);
 void save_file_as(EditorApp& app, GuiCtx& ctx, std::optional<FileAction> then);
 
 // Records pending edits, then writes the project whole to `target` (links followed, permissions
-// kept). On success `path` becomes `target`, nothing is unsaved, the stamp is read anew and the
-// status says "Saved {name}"; on failure "Couldn't save: {reason}" and nothing else changes.
+// kept). On success `path` becomes `target`, nothing is unsaved, the stamp and digest are taken
+// anew and the status says "Saved {name}"; on failure "Couldn't save: {reason}" and nothing else
+// changes. When `target` is `path` and another program saved it since this editor last read or
+// wrote it, nothing is written: that save is taken in (take_outside_save), so it is reloaded or,
+// with unsaved edits, seen with a warning, and a second save then keeps this version.
 bool write_project_file(EditorApp& app, GuiCtx& ctx, const std::filesystem::path& target);
 
 }  // namespace tav

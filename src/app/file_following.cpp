@@ -8,9 +8,7 @@
 #include "app/edit_history.h"
 #include "app/same_project.h"
 #include "app/status_message.h"
-#include "model/project_file.h"
 #include "model/project_text.h"
-#include "platform/file_stamp.h"
 
 namespace tav {
 
@@ -23,6 +21,10 @@ void follow_project_file(EditorApp& app, GuiCtx& ctx) {
 
     const std::optional<FileStamp> stamp = read_file_stamp(*app.path);
     if (!stamp || stamp == app.file_stamp) return;
+    take_outside_save(app, ctx, *stamp);
+}
+
+void take_outside_save(EditorApp& app, GuiCtx& ctx, const FileStamp& stamp) {
     // From here on this version counts as seen, even when it can't be read.
     app.file_stamp = stamp;
     if (app.unsaved) {
@@ -32,12 +34,13 @@ void follow_project_file(EditorApp& app, GuiCtx& ctx) {
         return;
     }
 
-    const std::optional<std::string> text = read_project_text(*app.path);
-    if (!text) return;
-    std::expected<Project, std::string> read = project_from_json(*text);
-    if (!read || same_project(*read, app.project)) return;
+    std::expected<ProjectFileRead, std::string> read = read_project_file(*app.path);
+    if (!read) return;
+    app.file_stamp = read->stamp;
+    app.file_sha256 = std::move(read->sha256);
+    if (same_project(read->project, app.project)) return;
 
-    push_undo_step(app, std::exchange(app.project, std::move(*read)));
+    push_undo_step(app, std::exchange(app.project, std::move(read->project)));
     app.committed = app.project;
     if (app.selection && *app.selection >= app.project.elements.size()) app.selection.reset();
     set_status_message(app, ctx, "Updated from the file (an agent may be working on it)");

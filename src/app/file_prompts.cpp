@@ -36,6 +36,7 @@ void recover(EditorApp& app, GuiCtx& ctx, RecoverableAutosave entry) {
     app.path.reset();
     if (entry.record.original) app.path = fs::path(*entry.record.original);
     app.file_stamp.reset();
+    app.file_sha256.clear();
     app.unsaved = true;
     app.view_fitted = false;
     app.selection.reset();

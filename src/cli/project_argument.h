@@ -8,7 +8,7 @@
 
 namespace tav {
 
-// The project file named on the command line, read by `read_project_text` and parsed; "{} isn't
+// The project file named on the command line, read by `read_project_file`; "{} isn't
 // a Tavrolin project." with the path as typed when it is refused there or doesn't parse (the
 // reason isn't shown).
 std::expected<Project, std::string> read_project_argument(std::string_view path);

@@ -1,15 +1,18 @@
 #include "mcp/argument_value.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
+#include <cstdint>
 #include <string>
 
 #include <fmt/core.h>
 
+#include "model/project_text.h"
 #include "platform/descriptors.h"
 #include "platform/errno_text.h"
 #include "platform/file_io.h"
@@ -27,11 +30,37 @@ bool is_utf8(std::string_view text) {
     return to_valid_utf8(text) == text;
 }
 
-std::expected<json, std::string> standard_input_value() {
+// The largest value read from a file or standard input: no argument of a tool holds more than a
+// project file may.
+constexpr std::size_t max_value_bytes = max_project_file_bytes;
+
+std::unexpected<std::string> too_long(std::string_view what) {
+    return std::unexpected(
+        fmt::format("{} is over {} MiB, more than a value can hold.", what, max_value_bytes >> 20));
+}
+
+// All that is left to read on `fd`, up to max_value_bytes, as UTF-8 text; `what` names it in a
+// failure. A regular file over the bound is refused by its size, unread.
+std::expected<std::string, std::string> read_value_text(int fd, std::string_view what) {
+    struct stat info {};
+    if (fstat(fd, &info) == 0 && S_ISREG(info.st_mode) &&
+        static_cast<std::uint64_t>(info.st_size) > max_value_bytes) {
+        return too_long(what);
+    }
     std::string text;
-    if (!read_all(STDIN_FILENO, text)) return std::unexpected(os_error_text(errno));
-    if (!is_utf8(text)) return std::unexpected(std::string("Standard input is not UTF-8 text"));
-    return json(std::move(text));
+    errno = 0;
+    if (!read_all_within(fd, max_value_bytes, text)) {
+        if (errno == 0) return too_long(what);
+        return std::unexpected(os_error_text(errno));
+    }
+    if (!is_utf8(text)) return std::unexpected(fmt::format("{} is not UTF-8 text", what));
+    return text;
+}
+
+std::expected<json, std::string> standard_input_value() {
+    std::expected<std::string, std::string> text = read_value_text(STDIN_FILENO, "Standard input");
+    if (!text) return std::unexpected(std::move(text.error()));
+    return json(std::move(*text));
 }
 
 std::expected<json, std::string> file_value(std::string_view path) {
@@ -41,10 +70,9 @@ std::expected<json, std::string> file_value(std::string_view path) {
     const std::string name(path);
     const UniqueFd fd(open(name.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY));
     if (!fd) return cannot_read(os_error_text(errno));
-    std::string text;
-    if (!read_all(fd.get(), text)) return cannot_read(os_error_text(errno));
-    if (!is_utf8(text)) return cannot_read("The file is not UTF-8 text");
-    return json(std::move(text));
+    std::expected<std::string, std::string> text = read_value_text(fd.get(), "The file");
+    if (!text) return cannot_read(text.error());
+    return json(std::move(*text));
 }
 
 bool is_digit(char c) {

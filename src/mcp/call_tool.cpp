@@ -32,8 +32,9 @@ struct ToolSlot {
     SessionUse use = SessionUse::reads;
 };
 
-// Every tool of the catalogue by its exact name, with whether it can change the session: every
-// tool that saves, and open_project, which replaces the project and the path.
+// Every tool of the catalogue by its exact name, with how it uses the session: every tool that
+// saves changes it, or edits it when it names items by index; open_project and create_project
+// replace the project and the path.
 const std::unordered_map<std::string, ToolSlot, TextHash, std::equal_to<>>& tool_slots() {
     static const std::unordered_map<std::string, ToolSlot, TextHash, std::equal_to<>> slots = {
         {"add_text", {add_text_tool, SessionUse::changes}},
@@ -54,27 +55,27 @@ const std::unordered_map<std::string, ToolSlot, TextHash, std::equal_to<>>& tool
         {"auto_direct", {auto_direct_tool, SessionUse::changes}},
         {"auto_layout", {auto_layout_tool, SessionUse::changes}},
         {"add_snippet", {add_snippet_tool, SessionUse::changes}},
-        {"update_card", {update_card_tool, SessionUse::changes}},
-        {"open_project", {open_project_tool, SessionUse::changes}},
+        {"update_card", {update_card_tool, SessionUse::edits}},
+        {"open_project", {open_project_tool, SessionUse::replaces}},
         {"save_project", {save_project_tool, SessionUse::changes}},
         {"list_options", {list_options_tool, SessionUse::reads}},
-        {"move_element", {move_element_tool, SessionUse::changes}},
+        {"move_element", {move_element_tool, SessionUse::edits}},
         {"check_device", {check_device_tool, SessionUse::reads}},
         {"preview_card", {preview_card_tool, SessionUse::reads}},
         {"render_frame", {render_frame_tool, SessionUse::changes}},
         {"export_video", {export_video_tool, SessionUse::changes}},
         {"install_model", {install_model_tool, SessionUse::reads}},
-        {"add_narration", {add_narration_tool, SessionUse::changes}},
+        {"add_narration", {add_narration_tool, SessionUse::edits}},
         {"list_snippets", {list_snippets_tool, SessionUse::reads}},
-        {"create_project", {create_project_tool, SessionUse::changes}},
+        {"create_project", {create_project_tool, SessionUse::replaces}},
         {"install_thorvg", {install_thorvg_tool, SessionUse::reads}},
-        {"update_element", {update_element_tool, SessionUse::changes}},
-        {"remove_element", {remove_element_tool, SessionUse::changes}},
+        {"update_element", {update_element_tool, SessionUse::edits}},
+        {"remove_element", {remove_element_tool, SessionUse::edits}},
         {"list_templates", {list_templates_tool, SessionUse::reads}},
         {"cinematic_guide", {cinematic_guide_tool, SessionUse::reads}},
-        {"remove_narration", {remove_narration_tool, SessionUse::changes}},
+        {"remove_narration", {remove_narration_tool, SessionUse::edits}},
         {"review_production", {review_production_tool, SessionUse::reads}},
-        {"duplicate_element", {duplicate_element_tool, SessionUse::changes}},
+        {"duplicate_element", {duplicate_element_tool, SessionUse::edits}},
         {"install_card_engine", {install_card_engine_tool, SessionUse::reads}},
         {"create_from_template", {create_from_template_tool, SessionUse::changes}},
     };

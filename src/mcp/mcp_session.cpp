@@ -1,9 +1,9 @@
 #include "mcp/mcp_session.h"
 
 #include <system_error>
+#include <utility>
 
 #include "mcp/catalogue/json_values.h"
-#include "mcp/catalogue/project_reading.h"
 
 namespace tav {
 
@@ -16,14 +16,20 @@ SessionStart new_mcp_session(const std::optional<std::filesystem::path>& path) {
         start.session.path = path;
         return start;
     }
-    std::expected<Project, std::string> read = read_project_file(path->string());
+    std::expected<ProjectFileRead, std::string> read = read_project_file(*path);
     if (!read) {
         start.read_error = std::move(read.error());
         return start;
     }
-    start.session.project = std::move(*read);
-    start.session.path = path;
+    take_project_read(start.session, *path, std::move(*read));
     return start;
+}
+
+void take_project_read(McpSession& session, std::filesystem::path path, ProjectFileRead read) {
+    session.project = std::move(read.project);
+    session.path = std::move(path);
+    session.file_stamp = read.stamp;
+    session.file_sha256 = std::move(read.sha256);
 }
 
 std::string tool_result_text(const ToolResult& result) {

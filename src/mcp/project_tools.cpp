@@ -10,7 +10,6 @@
 #include <fmt/ranges.h>
 
 #include "mcp/catalogue/arguments.h"
-#include "mcp/catalogue/project_reading.h"
 #include "mcp/project_summary.h"
 #include "mcp/session_save.h"
 #include "model/enum_words.h"
@@ -74,6 +73,8 @@ ToolResult create_project_tool(McpSession& session, const json& args) {
     if (path.has_parent_path()) fs::create_directories(path.parent_path(), ignored);
     session.project = std::move(project);
     session.path = path;
+    // A new project: whatever the file at the path holds is replaced on purpose.
+    session.file_stamp.reset();
     if (auto saved = save_session_project(session); !saved) {
         return std::unexpected(std::move(saved.error()));
     }
@@ -83,10 +84,9 @@ ToolResult create_project_tool(McpSession& session, const json& args) {
 ToolResult open_project_tool(McpSession& session, const json& args) {
     const std::optional<std::string> path = arg_string(args, "path");
     if (!path) return std::unexpected(std::string(path_required));
-    std::expected<Project, std::string> read = read_project_file(*path);
+    std::expected<ProjectFileRead, std::string> read = read_project_file(*path);
     if (!read) return std::unexpected(std::move(read.error()));
-    session.project = std::move(*read);
-    session.path = fs::path(*path);
+    take_project_read(session, fs::path(*path), std::move(*read));
     return project_summary(session);
 }
 
@@ -96,6 +96,8 @@ ToolResult get_project_tool(McpSession& session, const json&) {
 
 ToolResult save_project_tool(McpSession& session, const json& args) {
     if (std::optional<std::string> path = arg_string(args, "path")) {
+        // The file named is replaced on purpose; only the session's own is kept from other saves.
+        if (session.path != fs::path(*path)) session.file_stamp.reset();
         session.path = fs::path(std::move(*path));
     }
     if (auto saved = save_session_project(session); !saved) {

@@ -16,7 +16,9 @@
 #include "model/project_file.h"
 #include "platform/atomic_file.h"
 #include "platform/errno_text.h"
+#include "platform/file_stamp.h"
 #include "platform/folders.h"
+#include "platform/sha256.h"
 
 namespace tav {
 namespace {
@@ -67,6 +69,7 @@ std::expected<fs::path, int> reserve_agent_file() {
 std::expected<void, std::string> save_session_project(McpSession& session) {
     if (session.watch.stopped()) return std::unexpected(std::string(call_cancelled));
     const std::string text = TAV_TRY(project_to_json_pretty(session.project));
+    if (session_file_changed(session)) return std::unexpected(file_changed_message(*session.path));
     bool reserved = false;
     if (!session.path) {
         const std::expected<fs::path, int> path = reserve_agent_file();
@@ -85,7 +88,21 @@ std::expected<void, std::string> save_session_project(McpSession& session) {
         return std::unexpected(os_error_text(written.error()));
     }
     ++session.saves;
+    session.file_stamp = read_file_stamp(*session.path);
+    session.file_sha256 = sha256_hex(text);
     return {};
+}
+
+bool session_file_changed(McpSession& session) {
+    return session.path && session.file_stamp &&
+           file_changed_since(*session.path, *session.file_stamp, session.file_sha256);
+}
+
+std::string file_changed_message(const std::filesystem::path& path) {
+    return fmt::format(
+        "{} was changed by another program since this session read it; call open_project to load "
+        "it, then try again.",
+        path.string());
 }
 
 ToolResult save_then_answer(McpSession& session, nlohmann::json answer) {

@@ -80,7 +80,7 @@ std::optional<UnheldFile> read_unheld_file(const fs::path& path) {
         if (flock(fd.get(), LOCK_SH | LOCK_NB) != 0) return std::nullopt;
         if (lstat(path.c_str(), &named) != 0) return std::nullopt;
         if (named.st_dev != file.info.st_dev || named.st_ino != file.info.st_ino) continue;
-        std::optional<std::string> text = read_project_text(fd.get());
+        std::expected<std::string, ProjectRefusal> text = read_project_text(fd.get());
         if (!text) return std::nullopt;
         file.bytes = std::move(*text);
         return file;

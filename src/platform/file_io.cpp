@@ -42,7 +42,9 @@ bool read_exactly_at(int fd, uint64_t at, std::span<char> into) {
 bool read_all_within(int fd, std::size_t limit, std::string& out) {
     char buffer[64 * 1024];
     for (;;) {
-        const ssize_t n = ::read(fd, buffer, sizeof buffer);
+        // One byte past the limit at most is asked for: that one tells the limit was passed.
+        const std::size_t room = limit - std::min(limit, out.size());
+        const ssize_t n = ::read(fd, buffer, room < sizeof buffer ? room + 1 : sizeof buffer);
         if (n == 0) return true;
         if (n < 0) {
             if (errno == EINTR) continue;

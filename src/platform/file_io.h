@@ -33,8 +33,9 @@ bool write_all(int fd, std::string_view bytes);
 // set on failure.
 bool read_all(int fd, std::string& out);
 
-// The same, but false (errno then says nothing) once `out` would grow past `limit` bytes: a file
-// that keeps growing while it is read is not read for ever.
+// The same, but false (errno then says nothing) once `out` would grow past `limit` bytes, having
+// read at most one byte past them: a file that keeps growing while it is read is not read for
+// ever.
 bool read_all_within(int fd, std::size_t limit, std::string& out);
 
 // Appends bytes from the descriptor until `count` more are in `out` or it ends, through

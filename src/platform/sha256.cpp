@@ -47,11 +47,16 @@ std::string sha256_hex(std::string_view bytes) {
 
 std::string sha256_file_hex(const std::filesystem::path& path) {
     const UniqueFd fd(open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    if (!fd) return {};
+    return sha256_fd_hex(fd.get());
+}
+
+std::string sha256_fd_hex(int fd) {
     const DigestContext context = start_digest();
-    if (!fd || !context) return {};
+    if (!context) return {};
     std::vector<unsigned char> block(read_block);
     for (;;) {
-        const ssize_t got = read(fd.get(), block.data(), block.size());
+        const ssize_t got = read(fd, block.data(), block.size());
         if (got < 0 && errno == EINTR) continue;
         if (got < 0) return {};
         if (got == 0) return finish_hex(context.get());

@@ -14,4 +14,7 @@ std::string sha256_hex(std::string_view bytes);
 // holding it in memory. Empty when the file cannot be read.
 std::string sha256_file_hex(const std::filesystem::path& path);
 
+// The same of what is left to read from the descriptor. Empty when it cannot be read.
+std::string sha256_fd_hex(int fd);
+
 }  // namespace tav

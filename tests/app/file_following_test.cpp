@@ -198,6 +198,26 @@ TEST(FollowProjectFile, SkipsAHalfWrittenFileUntilItChangesAgain) {
     EXPECT_EQ(w.f.app->status, reloaded);
 }
 
+// A save between two looks never replaces unseen what an agent saved since the editor last read
+// or wrote the file: that save is taken in first, as a look would take it, and nothing is written.
+// With edits of its own the editor warns, and a second save keeps them.
+TEST(FollowProjectFile, ASaveTakesInAnOutsideSaveMadeSinceTheLastLook) {
+    for (const bool edited : {true, false}) {
+        SCOPED_TRACE(edited);
+        Following w;
+        if (edited) w.f.app->project.title = "Mine";
+        const Project theirs = w.agent_saves([](Project& p) { p.title = "Theirs"; });
+        save_file(*w.f.app, w.f.ctx, std::nullopt);
+        EXPECT_EQ(w.f.app->status, edited ? warned : reloaded);
+        EXPECT_EQ(project_from_json(test::read_file(w.file)), theirs);
+        EXPECT_EQ(w.f.app->project.title, edited ? "Mine" : "Theirs");
+
+        save_file(*w.f.app, w.f.ctx, std::nullopt);
+        EXPECT_EQ(w.f.app->status, "Saved talk.tavrodoc");
+        EXPECT_EQ(project_from_json(test::read_file(w.file)), w.f.app->project);
+    }
+}
+
 TEST(FollowProjectFile, PassesOverAFileThatIsGone) {
     Following w;
     const auto stamp = w.f.app->file_stamp;

@@ -10,8 +10,8 @@
 
 #include "cards/card_kinds.h"
 #include "mcp/call_tool.h"
-#include "mcp/catalogue/project_reading.h"
 #include "model/project_file.h"
+#include "model/project_text.h"
 #include "platform/scoped_env.h"
 #include "platform/test_files.h"
 #include "render/fonts/font_service_fixture.h"
@@ -49,7 +49,7 @@ inline McpSession session_on_file(const std::filesystem::path& path, const Proje
 inline void expect_file_holds(const std::filesystem::path& path, const Project& project) {
     const auto read = read_project_file(path.string());
     ASSERT_TRUE(read.has_value()) << read.error();
-    EXPECT_EQ(*read, project);
+    EXPECT_EQ(read->project, project);
 }
 
 // The file at the session's path holds the session's project.

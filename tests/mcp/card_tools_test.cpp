@@ -14,7 +14,7 @@
 #include "cards/card_engine_places.h"
 #include "cards/card_test_engine.h"
 #include "mcp/catalogue/fields.h"
-#include "mcp/catalogue/project_reading.h"
+#include "model/project_text.h"
 #include "platform/time_limit.h"
 #include "render/card_frames.h"
 #include "render/card_key.h"
@@ -56,7 +56,7 @@ const Web& card_web_of(const McpSession& session, std::size_t index) {
 void expect_card_session_saved(const McpSession& session) {
     const auto read = read_project_file(session.path.value().string());
     ASSERT_TRUE(read.has_value()) << read.error();
-    EXPECT_EQ(*read, session.project);
+    EXPECT_EQ(read->project, session.project);
 }
 
 TEST_F(CardToolsTest, ListCardsShowsEveryKindTheHtmlGuideAndTheEngine) {

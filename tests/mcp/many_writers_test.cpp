@@ -11,9 +11,9 @@
 #include <nlohmann/json.hpp>
 
 #include "cli/program_run.h"
-#include "mcp/catalogue/project_reading.h"
 #include "mcp/sizeable_project.h"
 #include "model/project_file.h"
+#include "model/project_text.h"
 #include "platform/test_files.h"
 
 namespace tav {
@@ -65,7 +65,7 @@ TEST(ManyWriters, EveryReadFindsAWholeProjectAndNoTemporaryFileIsLeft) {
             }
         }
         const auto read_back = read_project_file(file.string());
-        if (read_back && *read_back == project) {
+        if (read_back && read_back->project == project) {
             ++whole_reads;
         } else if (first_fault.empty()) {
             first_fault = read_back ? "a different project" : read_back.error();
@@ -99,7 +99,9 @@ TEST(ManyWriters, EveryReadFindsAWholeProjectAndNoTemporaryFileIsLeft) {
     for (const auto& entry : std::filesystem::directory_iterator(folder))
         names.push_back(entry.path().filename().string());
     EXPECT_EQ(names, std::vector<std::string>{"same.tavrodoc"});
-    EXPECT_EQ(read_project_file(file.string()), project);
+    const auto last = read_project_file(file);
+    ASSERT_TRUE(last) << last.error();
+    EXPECT_EQ(last->project, project);
 }
 
 }  // namespace

@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "agent_session_fixture.h"
-#include "mcp/catalogue/project_reading.h"
 #include "mcp/project_summary.h"
+#include "model/project_text.h"
 
 namespace tav {
 namespace {

@@ -9,8 +9,8 @@
 #include <gtest/gtest.h>
 
 #include "agent_session_fixture.h"
-#include "mcp/catalogue/project_reading.h"
 #include "mcp/item_args.h"
+#include "model/project_text.h"
 #include "model/timing.h"
 #include "render/thorvg/thorvg_slot.h"
 
@@ -78,7 +78,7 @@ class SceneToolTest : public test::AgentSessionTest {
         const auto read = read_project_file(file.string());
         EXPECT_TRUE(read.has_value()) << read.error();
         if (read) {
-            EXPECT_EQ(*read, session.project);
+            EXPECT_EQ(read->project, session.project);
         }
         return session.project;
     }

@@ -173,7 +173,7 @@ TEST_F(SessionSave, AFileThatDoesNotReadAsAProjectIsNeverReplaced) {
     const Case cases[] = {
         {"not JSON", "{oops", "Not a Tavrolin project: "},
         {"empty", "", "Not a Tavrolin project: "},
-        {"not UTF-8", "\xff\xfe", "Can't read "},
+        {"not UTF-8", "{\"title\": \"caf\xe9\"}", "Can't read "},
     };
     for (const Case& c : cases) {
         const fs::path mine = temp() / "mine.tavrodoc";

@@ -17,12 +17,12 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
-#include "mcp/catalogue/project_reading.h"
 #include "mcp/in_process_service.h"
 #include "mcp/service_routes.h"
 #include "mcp/service_worker.h"
 #include "mcp/sizeable_project.h"
 #include "model/project_file.h"
+#include "model/project_text.h"
 #include "platform/test_files.h"
 
 namespace tav {
@@ -107,7 +107,7 @@ TEST(ServiceSharedFileThreads, EveryReadFindsAWholeProjectAndNoTemporaryFileIsLe
     std::string first_fault;
     for (int read = 0; read < read_count; ++read) {
         const auto read_back = read_project_file(file.string());
-        if (read_back && *read_back == project) {
+        if (read_back && read_back->project == project) {
             ++whole_reads;
         } else if (first_fault.empty()) {
             first_fault = read_back ? "a different project" : read_back.error();
@@ -120,7 +120,9 @@ TEST(ServiceSharedFileThreads, EveryReadFindsAWholeProjectAndNoTemporaryFileIsLe
     for (int a = 0; a < session_count_saving; ++a)
         EXPECT_EQ(failures[a], "") << "session " << a;
     EXPECT_EQ(test::names_in(dir.path()), std::set<std::string>{"same.tavrodoc"});
-    EXPECT_EQ(read_project_file(file.string()), project);
+    const auto last = read_project_file(file);
+    ASSERT_TRUE(last) << last.error();
+    EXPECT_EQ(last->project, project);
 }
 
 }  // namespace

@@ -9,7 +9,8 @@
 namespace tav {
 
 // A JSON reply: the status, the one header "Content-Type: application/json" and the value as
-// compact JSON (object keys in ascending byte order). Every JSON reply of the service is made here.
+// compact JSON (object keys in ascending byte order). Every JSON reply of the service is made here,
+// but for the replies to POST /mcp, which are written the same way as they are made.
 HttpReply json_http_reply(uint16_t status, const nlohmann::json& value);
 
 // Answers one POST /mcp: the body is one JSON-RPC message or a batch (an array) of them, run in

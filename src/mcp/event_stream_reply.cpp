@@ -14,7 +14,8 @@ namespace tav {
 EventStreamReply::EventStreamReply(int connection, std::string session_id)
     : connection_(connection), session_id_(std::move(session_id)) {}
 
-void EventStreamReply::send(const nlohmann::json& message) {
+template <typename WriteMessage>
+void EventStreamReply::send_event(WriteMessage&& write_message) {
     const std::lock_guard lock(mutex_);
     if (failed_) return;
     bytes_.clear();
@@ -26,9 +27,17 @@ void EventStreamReply::send(const nlohmann::json& message) {
         started_ = true;
     }
     bytes_ += "event: message\ndata: ";
-    append_json(bytes_, message, -1);
+    write_message(bytes_);
     bytes_ += "\n\n";
     failed_ = !send_all(connection_, bytes_).has_value();
+}
+
+void EventStreamReply::send(const nlohmann::json& message) {
+    send_event([&message](std::string& bytes) { append_json(bytes, message, -1); });
+}
+
+void EventStreamReply::send_text(std::string_view message) {
+    send_event([message](std::string& bytes) { bytes += message; });
 }
 
 bool EventStreamReply::started() {

@@ -2,6 +2,7 @@
 
 #include <mutex>
 #include <string>
+#include <string_view>
 
 #include <nlohmann/json.hpp>
 
@@ -17,11 +18,17 @@ class EventStreamReply {
     EventStreamReply(int connection, std::string session_id);
 
     void send(const nlohmann::json& message);
+    // The same for a message already written as compact JSON.
+    void send_text(std::string_view message);
 
     // Whether the head has gone out, so the reply must go on as events.
     bool started();
 
   private:
+    // The event around `write_message`, which appends the message's JSON; under the lock.
+    template <typename WriteMessage>
+    void send_event(WriteMessage&& write_message);
+
     int connection_;
     std::string session_id_;
     std::mutex mutex_;

@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <chrono>
 #include <cstddef>
+#include <expected>
 #include <memory>
+#include <new>
 #include <optional>
 #include <span>
 #include <string>
@@ -14,6 +16,7 @@
 
 #include "mcp/catalogue/json_writer.h"
 #include "mcp/event_stream_reply.h"
+#include "mcp/request_json.h"
 #include "mcp/session_id.h"
 #include "platform/json_nesting.h"
 
@@ -27,14 +30,18 @@ constexpr std::size_t http_session_limit = 100;  // slots before an "initialize"
 constexpr std::string_view default_session_id = "default";
 constexpr std::string_view session_header = "mcp-session-id";
 
+HttpReply json_text_reply(uint16_t status, std::string text) {
+    return HttpReply{.status = status,
+                     .headers = {{"Content-Type", "application/json"}},
+                     .body = std::move(text)};
+}
+
 HttpReply http_rpc_error_reply(uint16_t status, int code, std::string_view message) {
-    return json_http_reply(
-        status,
-        {{"error", {{"code", code}, {"message", message}}}, {"id", nullptr}, {"jsonrpc", "2.0"}});
+    return json_http_reply(status, error_reply(nullptr, code, message));
 }
 
 HttpReply http_parse_error_reply() {
-    return http_rpc_error_reply(400, -32700, "Parse error");
+    return http_rpc_error_reply(400, parse_error_code, "Parse error");
 }
 
 HttpReply http_busy_reply() {
@@ -126,19 +133,54 @@ std::optional<HttpReply> cancel_named_calls(const HttpRequest& request, ServiceS
     return accepted;
 }
 
-}  // namespace
+// The replies of one request as compact JSON, each written as soon as it is made: the reply body
+// (the array of a batch), and where each reply lies in it for a reply that goes on as events.
+class ReplyText {
+  public:
+    explicit ReplyText(bool batch) : batch_(batch) {
+        if (batch_) text_ = "[";
+    }
 
-HttpReply json_http_reply(uint16_t status, const json& value) {
-    HttpReply reply{
-        .status = status, .headers = {{"Content-Type", "application/json"}}, .body = {}};
-    append_json(reply.body, value, -1);
-    return reply;
-}
+    // A reply that can't be written whole is taken back, so the text stays whole.
+    void add(const json& reply) {
+        const std::size_t mark = text_.size();
+        try {
+            if (!spans_.empty()) text_ += ',';
+            const std::size_t start = text_.size();
+            append_json(text_, reply, -1);
+            spans_.emplace_back(start, text_.size() - start);
+        } catch (...) {
+            text_.resize(mark);
+            throw;
+        }
+    }
 
-HttpReply handle_mcp_http(const HttpRequest& request, ServiceState& state) {
+    bool empty() const { return spans_.empty(); }
+
+    void send_each(EventStreamReply& stream) const {
+        for (const auto& [start, size] : spans_)
+            stream.send_text(std::string_view(text_).substr(start, size));
+    }
+
+    std::string take() && {
+        if (batch_) text_ += ']';
+        return std::move(text_);
+    }
+
+  private:
+    bool batch_;
+    std::string text_;
+    std::vector<std::pair<std::size_t, std::size_t>> spans_;  // start and size
+};
+
+HttpReply answer_mcp_post(const HttpRequest& request, ServiceState& state) {
     if (!json_nesting_within(request.body, max_http_body_depth)) return http_parse_error_reply();
-    json body = json::parse(request.body, nullptr, false);
-    if (body.is_discarded()) return http_parse_error_reply();
+    std::expected<json, RequestJsonError> read = read_request_json(request.body);
+    if (!read) {
+        if (read.error().code == parse_error_code) return http_parse_error_reply();
+        return http_rpc_error_reply(400, read.error().code, read.error().message);
+    }
+    const json& body = *read;
 
     const bool batch = body.is_array();
     const std::span<const json> messages =
@@ -168,7 +210,7 @@ HttpReply handle_mcp_http(const HttpRequest& request, ServiceState& state) {
         stream.emplace(request.connection, chosen.id);
     }
 
-    json replies = json::array();
+    ReplyText replies(batch);
     {
         const PoisonableMutex::Guard hold(chosen.session->lock);
         if (hold.broken()) return http_busy_reply();
@@ -176,14 +218,20 @@ HttpReply handle_mcp_http(const HttpRequest& request, ServiceState& state) {
             RequestLink link;
             if (entries[i]) link.stop = entries[i]->token();
             if (stream) link.notify = [&stream](const json& notice) { stream->send(notice); };
-            std::optional<json> reply =
-                state.handle_message(chosen.session->session, messages[i], link);
-            if (reply) replies.push_back(std::move(*reply));
+            // Running out of memory ends this message only: the session is as it was.
+            try {
+                if (std::optional<json> reply =
+                        state.handle_message(chosen.session->session, messages[i], link))
+                    replies.add(*reply);
+            } catch (const std::bad_alloc&) {
+                const std::optional<json> id = request_id(messages[i]);
+                const json failed = out_of_memory_reply(id.value_or(nullptr));
+                if (id) replies.add(failed);
+            }
         }
     }
     if (stream && stream->started()) {
-        for (const json& reply : replies)
-            stream->send(reply);
+        replies.send_each(*stream);
         return HttpReply{.status = 200, .headers = {}, .body = {}, .streamed = true};
     }
 
@@ -191,10 +239,26 @@ HttpReply handle_mcp_http(const HttpRequest& request, ServiceState& state) {
     if (replies.empty()) {
         reply.status = 202;
     } else {
-        reply = json_http_reply(200, batch ? replies : replies[0]);
+        reply = json_text_reply(200, std::move(replies).take());
     }
     reply.headers.emplace_back("Mcp-Session-Id", chosen.id);
     return reply;
+}
+
+}  // namespace
+
+HttpReply json_http_reply(uint16_t status, const json& value) {
+    std::string text;
+    append_json(text, value, -1);
+    return json_text_reply(status, std::move(text));
+}
+
+HttpReply handle_mcp_http(const HttpRequest& request, ServiceState& state) {
+    try {
+        return answer_mcp_post(request, state);
+    } catch (const std::bad_alloc&) {
+        return json_http_reply(500, out_of_memory_reply(nullptr));
+    }
 }
 
 }  // namespace tav

@@ -9,7 +9,8 @@
 namespace tav {
 
 // A JSON reply: the status, the one header "Content-Type: application/json" and the value as
-// compact JSON (object keys in ascending byte order). Every JSON reply of the service is made here.
+// compact JSON (object keys in ascending byte order). Every JSON reply of the service is made here,
+// but for the replies to POST /mcp, which are written the same way as they are made.
 HttpReply json_http_reply(uint16_t status, const nlohmann::json& value);
 
 // Answers one POST /mcp: the body is one JSON-RPC message or a batch (an array) of them, run in
@@ -22,7 +23,8 @@ HttpReply json_http_reply(uint16_t status, const nlohmann::json& value);
 //   - 200 with the reply (an array of replies for a batch) and the Mcp-Session-Id header;
 //   - 202 with an empty body and the header when no message had a reply;
 //   - 400 JSON-RPC -32700 "Parse error" for a body that is not one JSON value or nests deeper
-//     than 128 levels: no lock taken, no session made;
+//     than 128 levels, and 400 -32600 for a batch past 1000 messages or a body of too many values
+//     (read_request_json, refused while it is read): no lock taken, no session made;
 //   - 404 JSON-RPC -32001 "Session not found. Initialize again." for an unknown id (the empty
 //     one included);
 //   - 500 {"error":"busy"} when the table's or the session's lock is marked broken.
@@ -37,7 +39,10 @@ HttpReply json_http_reply(uint16_t status, const nlohmann::json& value);
 // Thread-safe: the table lock is held only to choose, evict, make and stamp a slot, and is let go
 // before the session lock is taken, so different sessions' requests run side by side. When the
 // message handler throws, the exception passes on to the caller with no reply, and the session's
-// lock stays marked broken: that session answers "busy" from then on.
+// lock stays marked broken: that session answers "busy" from then on. Running out of memory is
+// the exception: it ends only the message it met, which gets out_of_memory_reply when it has an
+// id, and the batch and the session go on; met outside any message, it is answered 500 with that
+// reply under id null. The replies are written as compact JSON as each is made.
 HttpReply handle_mcp_http(const HttpRequest& request, ServiceState& state);
 
 }  // namespace tav

@@ -1,6 +1,7 @@
 #include "mcp/mcp_message.h"
 
 #include <chrono>
+#include <exception>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -9,6 +10,7 @@
 #include <variant>
 
 #include "base/version.h"
+#include "cli/crash_report.h"
 #include "mcp/call_tool.h"
 #include "mcp/catalogue/tool_catalogue.h"
 
@@ -20,6 +22,7 @@ using nlohmann::json;
 constexpr std::string_view default_protocol_version = "2025-06-18";
 constexpr std::string_view notification_prefix = "notifications/";
 constexpr int unknown_method_code = -32601;
+constexpr int internal_error_code = -32603;
 constexpr auto progress_interval = std::chrono::milliseconds(250);
 
 constexpr std::string_view server_instructions =
@@ -149,11 +152,10 @@ Outcome run_method(McpSession& session, std::string_view method, const json& par
 std::optional<json> handle_mcp_message(McpSession& session, const json& message,
                                        const RequestLink& link) {
     static const json no_params = json::object();
-    std::optional<json> id;
+    std::optional<json> id = request_id(message);
     std::string method;
     const json* params = &no_params;
     if (message.is_object()) {
-        if (const auto found = message.find("id"); found != message.end()) id = *found;
         if (const auto found = message.find("method"); found != message.end() && found->is_string())
             method = found->get<std::string>();
         if (const auto found = message.find("params"); found != message.end()) params = &*found;
@@ -161,13 +163,30 @@ std::optional<json> handle_mcp_message(McpSession& session, const json& message,
 
     Outcome outcome = run_method(session, method, *params, link);
     if (!id || std::holds_alternative<Silent>(outcome)) return std::nullopt;
-    if (MethodError* error = std::get_if<MethodError>(&outcome)) {
-        return json{{"error", {{"code", error->code}, {"message", std::move(error->message)}}},
-                    {"id", std::move(*id)},
-                    {"jsonrpc", "2.0"}};
-    }
+    if (const MethodError* error = std::get_if<MethodError>(&outcome))
+        return error_reply(std::move(*id), error->code, error->message);
     return json{
         {"id", std::move(*id)}, {"jsonrpc", "2.0"}, {"result", std::move(std::get<json>(outcome))}};
+}
+
+json error_reply(json id, int code, std::string_view message) {
+    return {{"error", {{"code", code}, {"message", message}}},
+            {"id", std::move(id)},
+            {"jsonrpc", "2.0"}};
+}
+
+std::optional<json> request_id(const json& message) {
+    if (!message.is_object()) return std::nullopt;
+    const auto found = message.find("id");
+    if (found == message.end()) return std::nullopt;
+    return *found;
+}
+
+json out_of_memory_reply(json id) {
+    report_caught_exception(std::current_exception());
+    return error_reply(std::move(id), internal_error_code,
+                       "Tavrolin ran out of memory for this request. A crash report was saved in "
+                       "Tavrolin's logs folder.");
 }
 
 std::optional<json> cancelled_request_id(const json& message) {

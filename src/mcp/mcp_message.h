@@ -3,6 +3,7 @@
 #include <functional>
 #include <optional>
 #include <stop_token>
+#include <string_view>
 
 #include <nlohmann/json.hpp>
 
@@ -38,6 +39,19 @@ std::optional<nlohmann::json> handle_mcp_message(McpSession& session, const nloh
 // The params.requestId of a "notifications/cancelled" (a string or an integer); none for any other
 // message.
 std::optional<nlohmann::json> cancelled_request_id(const nlohmann::json& message);
+
+// A JSON-RPC error reply: {"error": {"code", "message"}, "id", "jsonrpc": "2.0"}.
+nlohmann::json error_reply(nlohmann::json id, int code, std::string_view message);
+
+// The message's "id" member; none for a message without one (or one that is not an object).
+std::optional<nlohmann::json> request_id(const nlohmann::json& message);
+
+// For a transport that caught an allocation failure while reading or answering one request:
+// writes the crash report of the failure being handled and gives the error reply under `id`
+// (null for a request that never parsed): -32603 "Tavrolin ran out of memory for this request. A
+// crash report was saved in Tavrolin's logs folder.". Nothing outside a tool call keeps state,
+// and a tool call puts its session back itself, so the session goes on as it was.
+nlohmann::json out_of_memory_reply(nlohmann::json id);
 
 // Whether the message is a "tools/call", with an id or without.
 bool is_tool_call(const nlohmann::json& message);

@@ -10,7 +10,9 @@
 #include <cstdio>
 #include <cstring>
 #include <deque>
+#include <expected>
 #include <mutex>
+#include <new>
 #include <string>
 #include <string_view>
 #include <thread>
@@ -23,9 +25,11 @@
 #include "mcp/catalogue/json_writer.h"
 #include "mcp/mcp_message.h"
 #include "mcp/mcp_session.h"
+#include "mcp/request_json.h"
 #include "mcp/running_requests.h"
 #include "platform/descriptors.h"
 #include "platform/file_io.h"
+#include "platform/free_memory.h"
 #include "platform/json_nesting.h"
 
 namespace tav {
@@ -36,7 +40,6 @@ using nlohmann::json;
 constexpr std::size_t max_line_bytes = std::size_t{64} << 20;  // before the line break
 constexpr int max_message_depth = 128;
 constexpr std::size_t read_chunk_bytes = std::size_t{64} << 10;
-constexpr int parse_error_code = -32700;
 
 struct InputLine {
     std::string text;  // empty when too long
@@ -116,21 +119,7 @@ bool is_blank(std::string_view text) {
 }
 
 json parse_error_reply(std::string_view description) {
-    return {
-        {"error",
-         {{"code", parse_error_code}, {"message", fmt::format("Parse error: {}", description)}}},
-        {"id", nullptr},
-        {"jsonrpc", "2.0"}};
-}
-
-// The reader's own description, without its "[json.exception.parse_error.N] " tag.
-std::string_view parser_description(const json::exception& error) {
-    std::string_view what = error.what();
-    if (what.starts_with('[')) {
-        const std::size_t tag_end = what.find("] ");
-        if (tag_end != std::string_view::npos) what.remove_prefix(tag_end + 2);
-    }
-    return what;
+    return error_reply(nullptr, parse_error_code, fmt::format("Parse error: {}", description));
 }
 
 // Replies and notices, written whole, one line each, under a lock: the reading thread and the
@@ -153,6 +142,14 @@ class LineWriter {
     std::mutex mutex_;
     std::string line_;
 };
+
+// Answers a message whose answer ran out of memory, when it has an id; the report is written
+// either way.
+void answer_out_of_memory(LineWriter& writer, const json& message) {
+    const std::optional<json> id = request_id(message);
+    const json failed = out_of_memory_reply(id.value_or(nullptr));
+    if (id) writer.write(failed);
+}
 
 // A tool call waiting for the call thread, with its place among the cancellable requests when it
 // has an id.
@@ -196,8 +193,13 @@ class CallThread {
 
             RequestLink link{.stop = call.entry ? call.entry->token() : std::stop_token(),
                              .notify = [this](const json& notice) { writer_.write(notice); }};
-            if (const std::optional<json> reply = handle_mcp_message(session_, call.message, link))
-                writer_.write(*reply);
+            try {
+                if (const std::optional<json> reply =
+                        handle_mcp_message(session_, call.message, link))
+                    writer_.write(*reply);
+            } catch (const std::bad_alloc&) {
+                answer_out_of_memory(writer_, call.message);
+            }
         }
     }
 
@@ -217,12 +219,18 @@ void take_line(const InputLine& line, McpSession& session, LineWriter& writer, C
     if (line.too_long) return writer.write(parse_error_reply("the line is longer than 64 MiB"));
     if (!json_nesting_within(line.text, max_message_depth))
         return writer.write(parse_error_reply("the message nests deeper than 128 levels"));
-    json message;
+    std::expected<json, RequestJsonError> read;
     try {
-        message = json::parse(line.text);
-    } catch (const json::exception& error) {
-        return writer.write(parse_error_reply(parser_description(error)));
+        read = read_request_json(line.text);
+    } catch (const std::bad_alloc&) {
+        return writer.write(out_of_memory_reply(nullptr));
     }
+    if (!read) {
+        const RequestJsonError& error = read.error();
+        if (error.code == parse_error_code) return writer.write(parse_error_reply(error.message));
+        return writer.write(error_reply(nullptr, error.code, error.message));
+    }
+    json& message = *read;
     if (const std::optional<json> id = cancelled_request_id(message))
         running.cancel(request_key({}, *id));
     if (is_tool_call(message)) {
@@ -232,8 +240,12 @@ void take_line(const InputLine& line, McpSession& session, LineWriter& writer, C
         return calls.push(std::move(call));
     }
     // Only a tool call touches the session, so this answer never meets the running call's.
-    if (const std::optional<json> reply = handle_mcp_message(session, message))
-        writer.write(*reply);
+    try {
+        if (const std::optional<json> reply = handle_mcp_message(session, message))
+            writer.write(*reply);
+    } catch (const std::bad_alloc&) {
+        answer_out_of_memory(writer, message);
+    }
 }
 
 // A private descriptor of standard output for the replies, after which descriptor 1 points at
@@ -265,6 +277,7 @@ void run_mcp_stdio(const std::optional<std::filesystem::path>& project) {
         while (const std::optional<InputLine> line = input.next()) {
             if (!line->too_long && is_blank(line->text)) continue;
             take_line(*line, start.session, writer, calls, running);
+            if (line->text.size() >= large_request_bytes) return_free_memory();
         }
     }
     close_card_engine();

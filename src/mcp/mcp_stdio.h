@@ -13,7 +13,11 @@ namespace tav {
 // message; a blank line is skipped. A line that does not parse is answered with id null, code
 // -32700 and "Parse error: " with the reader's description; so is a line longer than 64 MiB,
 // which is skipped to its line break without being held, and a message nested deeper than 128
-// levels, which is never parsed. Replies are compact JSON, one line each, written at once.
+// levels, which is never parsed. A batch past 1000 messages, or a message of too many values, is
+// refused with id null and -32600 while it is read (read_request_json); a batch within the bound
+// is one message that is not an object. Running out of memory ends only the message it met, which
+// gets out_of_memory_reply when it has an id (id null before it parsed), and the loop goes on.
+// Replies are compact JSON, one line each, written at once.
 //
 // Tool calls run one at a time, in order, on a thread of their own while the input is read on, so
 // that any other message (a ping) is answered at once and "notifications/cancelled" reaches the

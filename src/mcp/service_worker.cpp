@@ -5,6 +5,7 @@
 
 #include <array>
 #include <chrono>
+#include <cstddef>
 #include <exception>
 #include <string>
 #include <thread>
@@ -15,6 +16,7 @@
 #include "mcp/http_request_reader.h"
 #include "mcp/mcp_http.h"
 #include "mcp/request_locality.h"
+#include "platform/free_memory.h"
 #include "platform/peer_user.h"
 #include "platform/tcp_socket.h"
 
@@ -60,6 +62,7 @@ void serve_connection(int connection, ServiceState& state, ServiceRouter router,
                       WorkerBuffers& buffers) {
     const WorkerClock::time_point taken = WorkerClock::now();
     HttpReply reply;
+    std::size_t body_bytes = 0;
     if (!peer_is_service_user(connection)) {
         reply = json_http_reply(
             403,
@@ -68,6 +71,7 @@ void serve_connection(int connection, ServiceState& state, ServiceRouter router,
         std::optional<HttpRequest> request = read_http_request(connection, taken, buffers.request);
         if (!request) return;
         request->connection = connection;
+        body_bytes = request->body.size();
         reply = request_is_local(*request)
                     ? router(*request, state)
                     : json_http_reply(
@@ -79,6 +83,12 @@ void serve_connection(int connection, ServiceState& state, ServiceRouter router,
     }
     if (state.stop.load()) wake_accept_loop(state.port);
     drain_before_close(connection, taken);
+    // What a large request or reply took goes back to the system, the kept reply buffer's too.
+    if (body_bytes >= large_request_bytes || buffers.reply.size() >= large_request_bytes) {
+        reply = {};
+        std::string().swap(buffers.reply);
+        return_free_memory();
+    }
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // The agent loop of the built program: `tavrolin --mcp` with JSON-RPC lines on its standard input.
 #include <cstddef>
 #include <filesystem>
+#include <span>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -11,6 +12,7 @@
 
 #include "cli/program_run.h"
 #include "platform/descriptors.h"
+#include "platform/memory_cap.h"
 #include "platform/test_files.h"
 #include "platform/text_lines.h"
 
@@ -103,6 +105,29 @@ TEST(McpStdio, RefusesLinesTooLongAndMessagesTooDeepAndGoesOn) {
     EXPECT_EQ(lines[3], R"({"id":"deep enough","jsonrpc":"2.0","result":{}})");
     // Far below the 1 GiB line, with room for a checked build's freed-memory quarantine.
     EXPECT_LT(run.peak_memory, std::size_t{512} << 20);
+}
+
+// A batch of millions of tiny messages on one line is refused before it is built, within a 1 GiB
+// cap, and the next line is answered.
+TEST(McpStdio, RefusesALongestBatchWithinBoundedMemoryAndGoesOn) {
+    if (!test::memory_caps_apply) GTEST_SKIP() << "a sanitizer's shadow memory is past the cap";
+    const test::TempDir temp;
+    auto child = test::start_tavrolin({"--mcp"}, temp.path(), {}, ChildInput::pipe);
+    ASSERT_TRUE(child) << child.error();
+    ASSERT_TRUE(test::cap_data_memory(child->pid(), std::size_t{1} << 30));
+    const std::string input =
+        test::id_batch(std::size_t{64} << 20) + "\n" + R"({"id":2,"method":"ping"})" + "\n";
+    const auto written = child->write_input(std::as_bytes(std::span(input)));
+    ASSERT_TRUE(written) << written.error();
+    child->close_input();
+    const test::ProgramRun run = test::finish_tavrolin(*child);
+
+    EXPECT_EQ(run.exit_code, 0) << run.err;
+    EXPECT_EQ(run.out,
+              "{\"error\":{\"code\":-32600,\"message\":\"A batch holds at most 1000 messages.\"},"
+              "\"id\":null,\"jsonrpc\":\"2.0\"}\n"
+              "{\"id\":2,\"jsonrpc\":\"2.0\",\"result\":{}}\n");
+    EXPECT_LT(run.peak_memory, std::size_t{1} << 30);
 }
 
 // A client that stops reading replies ends no more than the writes: the loop reads on to the end

@@ -13,6 +13,7 @@
 #include "mcp/service_child.h"
 #include "platform/child_process.h"
 #include "platform/fixture_server.h"
+#include "platform/memory_cap.h"
 #include "platform/test_files.h"
 #include "tests/platform/free_port.h"
 
@@ -253,6 +254,36 @@ bool connects(const char* address, uint16_t port) {
     to.sin_port = htons(port);
     ::inet_pton(AF_INET, address, &to.sin_addr);
     return ::connect(socket.get(), reinterpret_cast<const sockaddr*>(&to), sizeof to) == 0;
+}
+
+// A batch of millions of tiny messages, at the longest body, is refused before it is built: the
+// service stays within a 1 GiB cap, gives back what the request took and goes on answering.
+TEST_F(ServiceTest, ALongestBatchIsRefusedWithinBoundedMemory) {
+    if (!test::memory_caps_apply) GTEST_SKIP() << "a sanitizer's shadow memory is past the cap";
+    const test::ServiceChild& service = start();
+    ASSERT_TRUE(test::cap_data_memory(service.pid(), std::size_t{1} << 30));
+    const std::string ping = http_request("POST", "/mcp", {}, R"({"id":1,"method":"ping"})");
+    const auto answers = [&] {
+        EXPECT_EQ(raw_exchange(service.port(), http_request("GET", "/health")).status, 200);
+        EXPECT_EQ(raw_exchange(service.port(), ping).body,
+                  R"({"id":1,"jsonrpc":"2.0","result":{}})");
+    };
+    answers();  // what the first answers load stays out of the comparison
+    const test::ProcessMemory before = test::process_memory(service.pid());
+
+    const RawReply refused = raw_exchange(
+        service.port(), http_request("POST", "/mcp", {}, test::id_batch(std::size_t{64} << 20)));
+    EXPECT_EQ(refused.status, 400);
+    EXPECT_EQ(
+        refused.body,
+        R"({"error":{"code":-32600,"message":"A batch holds at most 1000 messages."},"id":null,"jsonrpc":"2.0"})");
+
+    answers();
+    const test::ProcessMemory after = test::process_memory(service.pid());
+    EXPECT_LT(after.peak, std::size_t{1} << 30);
+    // Back within a tenth of where it was, with a little room for the allocator's own bookkeeping.
+    EXPECT_LE(after.resident, before.resident + before.resident / 10 + (std::size_t{4} << 20))
+        << before.resident << " before";
 }
 
 TEST_F(ServiceTest, ListensOn127001Only) {

@@ -4,6 +4,7 @@
 #include <chrono>
 #include <cstddef>
 #include <latch>
+#include <new>
 #include <optional>
 #include <semaphore>
 #include <stdexcept>
@@ -16,6 +17,9 @@
 #include <fmt/core.h>
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
+
+#include "platform/scoped_env.h"
+#include "platform/test_files.h"
 
 namespace tav {
 namespace {
@@ -59,6 +63,21 @@ std::string nested_arrays(int depth) {
     return std::string(depth, '[') + std::string(depth, ']');
 }
 
+// `count` copies of `item` in a JSON array.
+std::string array_of(std::string_view item, std::size_t count) {
+    std::string text = "[";
+    for (std::size_t i = 0; i < count; ++i) {
+        if (i > 0) text += ',';
+        text += item;
+    }
+    return text + "]";
+}
+
+std::string invalid_request_body(std::string_view message) {
+    return fmt::format(R"({{"error":{{"code":-32600,"message":"{}"}},"id":null,"jsonrpc":"2.0"}})",
+                       message);
+}
+
 struct McpHttpCase {
     std::string name;
     std::string body;
@@ -94,6 +113,17 @@ TEST(McpHttp, AnswersEachRequestWithItsExactReply) {
         {"empty id", std::string(ping), "", 404, not_found, "", 0},
         {"unknown id", std::string(ping), "0123456789abcdef0001", 404, not_found, "", 0},
         {"empty batch, unknown id", "[]", "nope", 404, not_found, "", 0},
+        {"batch of 1000", array_of(ping, 1000), std::nullopt, 200, array_of(pong, 1000), "default",
+         1},
+        {"batch of 1001", array_of(ping, 1001), std::nullopt, 400,
+         invalid_request_body("A batch holds at most 1000 messages."), "", 0},
+        {"batch of 1001 in a batch of one", fmt::format("[{}]", array_of(ping, 1001)), std::nullopt,
+         202, "", "default", 1},
+        // A few MiB of empty objects: far more memory as values than as text.
+        {"too many values",
+         fmt::format(R"({{"id":1,"method":"ping","params":{}}})", array_of("{}", 1'500'000)),
+         std::nullopt, 400, invalid_request_body("The request holds too many values to read."), "",
+         0},
     };
     for (const McpHttpCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -177,6 +207,7 @@ bool has_method(const json& message, std::string_view method) {
 std::optional<json> faulting_handler(McpSession& session, const json& message,
                                      const RequestLink& link) {
     if (has_method(message, "test/fault")) throw std::runtime_error("fault");
+    if (has_method(message, "test/out-of-memory")) throw std::bad_alloc();
     return handle_mcp_message(session, message, link);
 }
 
@@ -200,6 +231,31 @@ TEST(McpHttp, AFaultInTheMessageHandlerLeavesOnlyItsSessionBusy) {
         EXPECT_EQ(reply.status, 200);
         EXPECT_EQ(reply.body, pong);
     }
+}
+
+// Running out of memory ends only the message it met: the message is answered with an error when
+// it has an id, a crash report is written, and the rest of the batch and the session go on.
+TEST(McpHttp, RunningOutOfMemoryEndsOnlyItsMessage) {
+    const test::TempDir temp;
+    const test::ScopedEnv data("XDG_DATA_HOME", temp.path().string());
+    ServiceState state;
+    state.handle_message = faulting_handler;
+    const std::string session = initialized(state);
+    const HttpReply reply =
+        post(state,
+             R"([{"id":1,"method":"ping"},{"id":2,"method":"test/out-of-memory"},)"
+             R"({"method":"test/out-of-memory"},{"id":3,"method":"ping"}])",
+             session);
+    EXPECT_EQ(reply.status, 200);
+    EXPECT_EQ(
+        reply.body,
+        R"([{"id":1,"jsonrpc":"2.0","result":{}},{"error":{"code":-32603,"message":"Tavrolin ran )"
+        R"(out of memory for this request. A crash report was saved in Tavrolin's logs )"
+        R"(folder."},"id":2,"jsonrpc":"2.0"},{"id":3,"jsonrpc":"2.0","result":{}}])");
+    const auto reports = test::names_in(temp.path() / "Tavrolin" / "logs");
+    ASSERT_FALSE(reports.empty());
+    EXPECT_TRUE(reports.begin()->starts_with("crash-"));
+    EXPECT_EQ(post(state, ping, session).body, pong);
 }
 
 // A table lock left by a fault (in the worker's own uses of the table) refuses every request

@@ -1,8 +1,11 @@
 #include "mcp/service_probe.h"
 
+#include <unistd.h>
+
 #include <fmt/core.h>
 
 #include "platform/errno_text.h"
+#include "platform/peer_user.h"
 #include "platform/tcp_socket.h"
 #include "platform/unicode.h"
 
@@ -11,6 +14,14 @@ namespace {
 
 constexpr auto service_connect_timeout = std::chrono::milliseconds(400);
 constexpr auto probe_read_timeout = std::chrono::seconds(2);
+constexpr std::string_view port_held_elsewhere = "Something else is using the port.";
+
+// Whether the socket listening at the port is one of this user's: another user's program may
+// answer as the service does, and must never be taken for it.
+bool listener_is_ours(uint16_t port) {
+    const auto uid = listener_user(port);
+    return uid && *uid == ::getuid();
+}
 
 }  // namespace
 
@@ -19,6 +30,7 @@ std::expected<std::string, std::string> local_http_request(uint16_t port, std::s
                                                            std::chrono::seconds read_timeout) {
     auto connection = connect_loopback(port, service_connect_timeout);
     if (!connection) return std::unexpected(connection.error());
+    if (!listener_is_ours(port)) return std::unexpected(std::string(port_held_elsewhere));
     const std::string request = fmt::format(
         "{} {} HTTP/1.1\r\nHost: 127.0.0.1:{}\r\nContent-Length: 0\r\n"
         "Connection: close\r\n\r\n",
@@ -45,7 +57,7 @@ std::expected<nlohmann::json, std::string> probe_service(uint16_t port) {
     }
     const auto app = health.is_object() ? health.find("app") : health.end();
     if (app == health.end() || *app != "Tavrolin") {
-        return std::unexpected("Something else is using the port.");
+        return std::unexpected(std::string(port_held_elsewhere));
     }
     return health;
 }

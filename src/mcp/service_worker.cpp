@@ -1,12 +1,15 @@
 #include "mcp/service_worker.h"
 
+#include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
 #include <array>
+#include <cerrno>
 #include <chrono>
 #include <cstddef>
 #include <exception>
+#include <span>
 #include <string>
 #include <thread>
 #include <utility>
@@ -35,6 +38,34 @@ struct WorkerBuffers {
     std::string reply;
 };
 
+// Connections of the service's user that were accepted but have sent nothing yet, oldest first.
+// The accept loop keeps them until their first bytes come, so that an idle connection never holds
+// a worker.
+struct QuietConnections {
+    struct Held {
+        UniqueFd connection;
+        WorkerClock::time_point since;
+    };
+    std::array<Held, quiet_connection_limit> held;
+    std::size_t count = 0;
+
+    // Drops the entries for which `gone(i)` is true (closing those still open); the rest keep
+    // their order.
+    template <typename Gone>
+    void remove_if(Gone gone) {
+        std::size_t kept = 0;
+        for (std::size_t i = 0; i < count; ++i) {
+            if (gone(i)) {
+                held[i].connection.reset();
+            } else {
+                if (kept != i) held[kept] = std::move(held[i]);
+                ++kept;
+            }
+        }
+        count = kept;
+    }
+};
+
 bool peer_is_service_user(int connection) {
     const auto uid = peer_user(connection);
     return uid && *uid == ::getuid();
@@ -61,22 +92,15 @@ void wake_accept_loop(uint16_t port) {
 void serve_connection(int connection, ServiceState& state, ServiceRouter router,
                       WorkerBuffers& buffers) {
     const WorkerClock::time_point taken = WorkerClock::now();
-    HttpReply reply;
-    std::size_t body_bytes = 0;
-    if (!peer_is_service_user(connection)) {
-        reply = json_http_reply(
-            403,
-            {{"error", "Only programs of the user who started the Tavrolin service can use it."}});
-    } else {
-        std::optional<HttpRequest> request = read_http_request(connection, taken, buffers.request);
-        if (!request) return;
-        request->connection = connection;
-        body_bytes = request->body.size();
-        reply = request_is_local(*request)
-                    ? router(*request, state)
-                    : json_http_reply(
-                          403, {{"error", "Only local programs can use the Tavrolin service."}});
-    }
+    std::optional<HttpRequest> request = read_http_request(connection, taken, buffers.request);
+    if (!request) return;
+    request->connection = connection;
+    const std::size_t body_bytes = request->body.size();
+    HttpReply reply =
+        request_is_local(*request)
+            ? router(*request, state)
+            : json_http_reply(403,
+                              {{"error", "Only local programs can use the Tavrolin service."}});
     if (!reply.streamed) {
         format_http_reply(reply, buffers.reply);
         (void)send_all(connection, buffers.reply);
@@ -89,6 +113,35 @@ void serve_connection(int connection, ServiceState& state, ServiceRouter router,
         std::string().swap(buffers.reply);
         return_free_memory();
     }
+}
+
+// Closes the quiet connections that have waited as long as a request may wait for its next
+// bytes; gives poll's time-out until the next one has (-1, none, when none is kept).
+int close_quiet_past_limit(QuietConnections& quiet, WorkerClock::time_point now) {
+    const auto limit = request_wait_limit.load();
+    quiet.remove_if([&](std::size_t i) { return now - quiet.held[i].since >= limit; });
+    if (quiet.count == 0) return -1;
+    return static_cast<int>(
+        std::chrono::ceil<std::chrono::milliseconds>(quiet.held[0].since + limit - now).count());
+}
+
+// Keeps a new quiet connection, closing the one kept longest when the limit is reached.
+void keep_quiet(QuietConnections& quiet, UniqueFd connection, WorkerClock::time_point now) {
+    if (quiet.count == quiet.held.size()) quiet.remove_if([](std::size_t i) { return i == 0; });
+    quiet.held[quiet.count++] = {std::move(connection), now};
+}
+
+// Hands each quiet connection that poll saw stir (bytes, their end or an error) to the workers;
+// false once the channel is closed.
+bool hand_over_stirred(QuietConnections& quiet, std::span<const pollfd> polls,
+                       ConnectionChannel& channel) {
+    bool open = true;
+    quiet.remove_if([&](std::size_t i) {
+        if (polls[i].revents == 0) return false;
+        open = open && channel.send(std::move(quiet.held[i].connection));
+        return true;
+    });
+    return open;
 }
 
 }  // namespace
@@ -112,7 +165,20 @@ void start_service_workers(int count, const std::shared_ptr<ConnectionChannel>& 
 }
 
 void accept_connections(int listener, ConnectionChannel& channel, const ServiceState& state) {
+    QuietConnections quiet;
+    // The listener's entry, then one for each quiet connection in the order kept.
+    std::array<pollfd, quiet_connection_limit + 1> polls;
     for (;;) {
+        const int wait_ms = close_quiet_past_limit(quiet, WorkerClock::now());
+        polls[0] = {listener, POLLIN, 0};
+        for (std::size_t i = 0; i < quiet.count; ++i)
+            polls[i + 1] = {quiet.held[i].connection.get(), POLLIN, 0};
+        if (::poll(polls.data(), quiet.count + 1, wait_ms) < 0) {
+            if (errno != EINTR) std::this_thread::sleep_for(failed_accept_pause);
+            continue;
+        }
+        if (!hand_over_stirred(quiet, std::span(polls).subspan(1, quiet.count), channel)) break;
+        if (polls[0].revents == 0) continue;
         auto connection = accept_connection(listener);
         if (state.stop.load()) break;
         if (!connection) {
@@ -120,7 +186,9 @@ void accept_connections(int listener, ConnectionChannel& channel, const ServiceS
             std::this_thread::sleep_for(failed_accept_pause);
             continue;
         }
-        if (!channel.send(std::move(*connection))) break;
+        // Another user's program is closed here, unanswered, before it costs a worker anything.
+        if (!peer_is_service_user(connection->get())) continue;
+        keep_quiet(quiet, std::move(*connection), WorkerClock::now());
     }
     channel.close();
 }

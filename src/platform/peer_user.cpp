@@ -26,7 +26,7 @@ namespace {
 constexpr auto peer_lookup_timeout_ms = 2000;
 
 // The two ends of a connection as the kernel names them from the peer's side: the peer is the
-// source, we are the destination.
+// source, we are the destination. The socket looked up is the one at `peer`.
 struct AddressPair {
     sockaddr_storage peer{};
     sockaddr_storage ours{};
@@ -43,6 +43,19 @@ std::expected<AddressPair, std::string> connection_addresses(int connection) {
     if (pair.peer.ss_family != pair.ours.ss_family ||
         (pair.peer.ss_family != AF_INET && pair.peer.ss_family != AF_INET6))
         return std::unexpected("Not a TCP connection over IP");
+    return pair;
+}
+
+// A listener as the kernel names it: bound at 127.0.0.1:port, with no other end (address and
+// port 0). The kernel's exact lookup falls back to a listener on every address, as a connection
+// would.
+AddressPair listener_addresses(uint16_t port) {
+    AddressPair pair;
+    auto& bound = reinterpret_cast<sockaddr_in&>(pair.peer);
+    bound.sin_family = AF_INET;
+    bound.sin_port = htons(port);
+    bound.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    pair.ours.ss_family = AF_INET;
     return pair;
 }
 
@@ -67,8 +80,9 @@ struct DiagAnswer {
     std::string why;
 };
 
-// One inet_diag request for the peer's socket, answered by exactly one message or an error.
-DiagAnswer peer_user_from_netlink(const AddressPair& pair) {
+// One inet_diag request for the socket at pair.peer whose other end is pair.ours, answered by
+// exactly one message or an error.
+DiagAnswer owner_from_netlink(const AddressPair& pair) {
     UniqueFd diag(::socket(AF_NETLINK, SOCK_DGRAM | SOCK_CLOEXEC, NETLINK_SOCK_DIAG));
     if (!diag) return {DiagEnd::refused, 0, errno_text(errno)};
 
@@ -142,14 +156,10 @@ std::string proc_net_end(const sockaddr_storage& end) {
     return text + fmt::format(":{:04X}", ntohs(port));
 }
 
-}  // namespace
-
-std::expected<uid_t, std::string> peer_user_from_proc(int connection) {
-    const auto pair = connection_addresses(connection);
-    if (!pair) return std::unexpected(pair.error());
-    const std::string peer = proc_net_end(pair->peer);
-    const std::string ours = proc_net_end(pair->ours);
-    std::ifstream table(pair->peer.ss_family == AF_INET ? "/proc/net/tcp" : "/proc/net/tcp6");
+std::expected<uid_t, std::string> owner_from_proc(const AddressPair& pair) {
+    const std::string peer = proc_net_end(pair.peer);
+    const std::string ours = proc_net_end(pair.ours);
+    std::ifstream table(pair.peer.ss_family == AF_INET ? "/proc/net/tcp" : "/proc/net/tcp6");
     if (!table) return std::unexpected("The system's list of connections can't be read");
     std::string line;
     std::getline(table, line);  // the column names
@@ -162,16 +172,37 @@ std::expected<uid_t, std::string> peer_user_from_proc(int connection) {
             continue;
         if (local == peer && remote == ours) return uid;
     }
-    return std::unexpected("The other end of the connection wasn't found");
+    return std::unexpected("The socket wasn't found in the system's list of connections");
+}
+
+// Netlink first; /proc/net where netlink is refused.
+std::expected<uid_t, std::string> socket_owner(const AddressPair& pair) {
+    const DiagAnswer answer = owner_from_netlink(pair);
+    if (answer.end == DiagEnd::found) return answer.uid;
+    if (answer.end == DiagEnd::refused) return owner_from_proc(pair);
+    return std::unexpected(answer.why);
+}
+
+}  // namespace
+
+std::expected<uid_t, std::string> peer_user_from_proc(int connection) {
+    const auto pair = connection_addresses(connection);
+    if (!pair) return std::unexpected(pair.error());
+    return owner_from_proc(*pair);
+}
+
+std::expected<uid_t, std::string> listener_user_from_proc(uint16_t port) {
+    return owner_from_proc(listener_addresses(port));
 }
 
 std::expected<uid_t, std::string> peer_user(int connection) {
     const auto pair = connection_addresses(connection);
     if (!pair) return std::unexpected(pair.error());
-    const DiagAnswer answer = peer_user_from_netlink(*pair);
-    if (answer.end == DiagEnd::found) return answer.uid;
-    if (answer.end == DiagEnd::refused) return peer_user_from_proc(connection);
-    return std::unexpected(answer.why);
+    return socket_owner(*pair);
+}
+
+std::expected<uid_t, std::string> listener_user(uint16_t port) {
+    return socket_owner(listener_addresses(port));
 }
 
 }  // namespace tav

@@ -2,6 +2,7 @@
 
 #include <sys/types.h>
 
+#include <cstdint>
 #include <expected>
 #include <string>
 
@@ -14,7 +15,15 @@ namespace tav {
 // instead. Fails with a sentence when neither finds the socket: the caller must then refuse.
 std::expected<uid_t, std::string> peer_user(int connection);
 
-// The /proc/net fallback on its own, for tests.
+// The uid that owns the socket listening at 127.0.0.1:`port` (or at every address), which is the
+// one a connection to 127.0.0.1:`port` reaches; looked up the same way. A listener is never
+// without its owner, unlike a connection still in its queue. Fails with a sentence when no
+// listener is found.
+std::expected<uid_t, std::string> listener_user(uint16_t port);
+
+// The /proc/net fallbacks on their own, for tests. The listener is found only when bound to
+// 127.0.0.1 itself.
 std::expected<uid_t, std::string> peer_user_from_proc(int connection);
+std::expected<uid_t, std::string> listener_user_from_proc(uint16_t port);
 
 }  // namespace tav

@@ -20,6 +20,21 @@
 
 namespace tav::test {
 
+// The next line from a child's pipe, without its newline: what came when the pipe ended or
+// `limit` passed first.
+inline std::string read_line(int pipe, std::chrono::milliseconds limit) {
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    std::string line;
+    char c = 0;
+    while (std::chrono::steady_clock::now() < deadline) {
+        pollfd entry{pipe, POLLIN, 0};
+        if (::poll(&entry, 1, 100) <= 0) continue;
+        if (::read(pipe, &c, 1) != 1 || c == '\n') break;
+        line += c;
+    }
+    return line;
+}
+
 // `tavrolin serve --port 0` as a child in `folder` (its home and XDG folders too, and its
 // working folder), on the port its "ready at" line names. Destroying it kills its process group.
 class ServiceChild {
@@ -35,7 +50,8 @@ class ServiceChild {
         }
         child_.emplace(std::move(*started));
         errors_ = child_->take_error_pipe();
-        const std::string line = read_error_line(std::chrono::seconds(20) * build_slowness);
+        const std::string line =
+            read_line(errors_.get(), std::chrono::seconds(20) * build_slowness);
         constexpr std::string_view ready = "Tavrolin service ready at http://127.0.0.1:";
         EXPECT_TRUE(line.starts_with(ready)) << line;
         if (line.starts_with(ready))
@@ -60,19 +76,6 @@ class ServiceChild {
     }
 
   private:
-    std::string read_error_line(std::chrono::milliseconds limit) {
-        const auto deadline = std::chrono::steady_clock::now() + limit;
-        std::string line;
-        char c = 0;
-        while (std::chrono::steady_clock::now() < deadline) {
-            pollfd entry{errors_.get(), POLLIN, 0};
-            if (::poll(&entry, 1, 100) <= 0) continue;
-            if (::read(errors_.get(), &c, 1) != 1 || c == '\n') break;
-            line += c;
-        }
-        return line;
-    }
-
     std::optional<ChildProcess> child_;
     UniqueFd errors_;
     uint16_t port_ = 0;

@@ -24,8 +24,10 @@
 #include "platform/fixture_server.h"
 #include "platform/process.h"
 #include "platform/scoped_env.h"
+#include "platform/tcp_socket.h"
 #include "platform/test_files.h"
 #include "tests/platform/free_port.h"
+#include "tests/platform/unprivileged_child.h"
 
 namespace tav {
 namespace {
@@ -206,6 +208,48 @@ TEST(ServiceControl, AServiceThatWontStop) {
             world.address() + "\n");
     EXPECT_TRUE(login_task(LoginTaskUse::query));
     EXPECT_FALSE(fs::exists(world.service_log()));
+}
+
+TEST(ServiceControl, AnImpostorOfAnotherUserIsAnotherProgramOnThePort) {
+    if (::getuid() != 0) GTEST_SKIP() << "only root can run a server as uid 65534";
+    ServiceWorld world;
+    // Answers every request as the service's /health does, and prints the path of each POST.
+    auto impostor = ChildProcess::start(test::unprivileged_python(
+        "import http.server,sys\n"
+        "class Health(http.server.BaseHTTPRequestHandler):\n"
+        "    def answer(self):\n"
+        "        if self.command == 'POST': print(self.path, flush=True)\n"
+        "        body = b'{\"app\":\"Tavrolin\"}'\n"
+        "        self.send_response(200)\n"
+        "        self.send_header('Content-Type', 'application/json')\n"
+        "        self.send_header('Content-Length', str(len(body)))\n"
+        "        self.end_headers()\n"
+        "        self.wfile.write(body)\n"
+        "    do_GET = do_POST = answer\n"
+        "    def log_message(self, *args): pass\n"
+        "http.server.HTTPServer(('127.0.0.1', int(sys.argv[1])), Health).serve_forever()\n",
+        {std::to_string(world.port())}));
+    ASSERT_TRUE(impostor) << impostor.error();
+    const auto give_up = std::chrono::steady_clock::now() + 20s;
+    while (!connect_loopback(world.port(), 400ms)) {
+        ASSERT_LT(std::chrono::steady_clock::now(), give_up) << "the impostor didn't listen";
+        std::this_thread::sleep_for(50ms);
+    }
+
+    expect_service_output(world.service({"stop"}), 0, "The service isn't running.\n");
+    expect_service_output(world.service({"status"}), 0,
+                          "Not running. Run: tavrolin service install\n");
+    auto status = test::start_tavrolin({"status"}, world.root(),
+                                       {{"TAVROLIN_PORT", std::to_string(world.port())}});
+    ASSERT_TRUE(status) << status.error();
+    const ProgramRun report = test::finish_tavrolin(*status, 60s);
+    EXPECT_TRUE(nlohmann::json::parse(report.out).at("service").is_null()) << report.out;
+    expect_service_output(
+        world.service({"start"}), 1, "",
+        "The service didn't start. See the service.log file in Tavrolin's logs folder.\n");
+
+    impostor->kill();
+    EXPECT_EQ(impostor->take_output().output, "");
 }
 
 TEST(ServiceControl, StartStopAndRestartTheService) {

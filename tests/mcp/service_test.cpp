@@ -16,18 +16,18 @@
 #include "platform/memory_cap.h"
 #include "platform/test_files.h"
 #include "tests/platform/free_port.h"
+#include "tests/platform/unprivileged_child.h"
 
 namespace tav {
 namespace {
 
 namespace fs = std::filesystem;
+using namespace std::chrono_literals;
 using nlohmann::json;
 using test::http_request;
 using test::raw_exchange;
 using test::RawReply;
 
-constexpr std::string_view user_refusal =
-    R"({"error":"Only programs of the user who started the Tavrolin service can use it."})";
 constexpr std::string_view place_refusal =
     R"({"error":"Only local programs can use the Tavrolin service."})";
 
@@ -172,31 +172,29 @@ TEST_F(ServiceTest, ARefusedRequestRunsNothing) {
     EXPECT_TRUE(fs::exists(folder() / "served.tavrodoc"));
 }
 
-TEST_F(ServiceTest, AProgramOfAnotherUserIsRefusedAndChangesNothing) {
+TEST_F(ServiceTest, AProgramOfAnotherUserIsClosedUnansweredAndChangesNothing) {
     if (::getuid() != 0) GTEST_SKIP() << "only root can run a client as uid 65534";
     const uint16_t port = start().port();
     const std::string request =
         http_request("POST", "/mcp", {}, project_making_batch("theirs.tavrodoc"));
     // The client writes the request, then prints whatever comes back.
     auto client = ChildProcess::start(
-        {.args = {"setpriv", "--reuid=65534", "--regid=65534", "--clear-groups", "/usr/bin/python3",
-                  "-c",
-                  "import socket,sys\n"
-                  "s = socket.create_connection(('127.0.0.1', int(sys.argv[1])))\n"
-                  "s.sendall(sys.argv[2].encode())\n"
-                  "while True:\n"
-                  "    piece = s.recv(65536)\n"
-                  "    if not piece: break\n"
-                  "    sys.stdout.buffer.write(piece)\n",
-                  std::to_string(port), request}});
+        test::unprivileged_python("import socket,sys\n"
+                                  "s = socket.create_connection(('127.0.0.1', int(sys.argv[1])))\n"
+                                  "s.sendall(sys.argv[2].encode())\n"
+                                  "try:\n"
+                                  "    while True:\n"
+                                  "        piece = s.recv(65536)\n"
+                                  "        if not piece: break\n"
+                                  "        sys.stdout.buffer.write(piece)\n"
+                                  "except ConnectionResetError:\n"
+                                  "    pass\n",
+                                  {std::to_string(port), request}));
     ASSERT_TRUE(client.has_value()) << client.error();
-    const auto ended =
-        client->wait_until({.at = ChildProcess::Clock::now() + std::chrono::seconds(20)});
+    const auto ended = client->wait_until({.at = ChildProcess::Clock::now() + 20s});
     ASSERT_TRUE(ended && *ended);
     EXPECT_EQ((*ended)->exit_code, 0);
-    const RawReply refused = test::parse_raw_reply(client->take_output().output);
-    EXPECT_EQ(refused.status, 403);
-    EXPECT_EQ(refused.body, user_refusal);
+    EXPECT_EQ(client->take_output().output, "");
     EXPECT_FALSE(fs::exists(folder() / "theirs.tavrodoc"));
     const RawReply health = raw_exchange(port, http_request("GET", "/health"));
     EXPECT_EQ(json::parse(health.body).at("sessions"), 0);
@@ -204,6 +202,31 @@ TEST_F(ServiceTest, AProgramOfAnotherUserIsRefusedAndChangesNothing) {
     const RawReply ours = raw_exchange(port, request);
     EXPECT_EQ(ours.status, 200) << ours.body;
     EXPECT_TRUE(fs::exists(folder() / "theirs.tavrodoc"));
+}
+
+TEST_F(ServiceTest, IdleConnectionsOfAnotherUserDontHoldUpTheOwnersRequests) {
+    if (::getuid() != 0) GTEST_SKIP() << "only root can run a client as uid 65534";
+    const uint16_t port = start().port();
+    // 300 connections that never send anything, held until the client is killed.
+    ChildRequest idler = test::unprivileged_python(
+        "import socket,sys,time\n"
+        "held = [socket.create_connection(('127.0.0.1', int(sys.argv[1]))) for _ in range(300)]\n"
+        "sys.stderr.write('open\\n')\n"
+        "sys.stderr.flush()\n"
+        "time.sleep(600)\n",
+        {std::to_string(port)});
+    idler.errors = ChildErrors::handed;
+    auto stranger = ChildProcess::start(idler);
+    ASSERT_TRUE(stranger.has_value()) << stranger.error();
+    const UniqueFd said = stranger->take_error_pipe();
+    ASSERT_EQ(test::read_line(said.get(), 20s), "open");
+
+    const auto asked = std::chrono::steady_clock::now();
+    const RawReply health = raw_exchange(port, http_request("GET", "/health"), 10s);
+    const auto took = std::chrono::steady_clock::now() - asked;
+    EXPECT_EQ(health.status, 200);
+    // About 0.1 s here, as long as /health takes alone; 3 s leaves room for a loaded machine.
+    EXPECT_LT(took, 3s);
 }
 
 TEST_F(ServiceTest, ReadsEachRequestWithinItsBounds) {

@@ -4,11 +4,14 @@
 
 #include <chrono>
 #include <string>
+#include <thread>
 
 #include <gtest/gtest.h>
 
 #include "platform/child_process.h"
 #include "platform/tcp_socket.h"
+#include "tests/platform/free_port.h"
+#include "tests/platform/unprivileged_child.h"
 
 namespace tav {
 namespace {
@@ -37,12 +40,9 @@ TEST(PeerUser, AClientOfAnotherUserIsSeenAsThatUser) {
     ASSERT_TRUE(listener.has_value());
     const std::string port = std::to_string(socket_port(listener->get()));
     // The client connects and waits for us to close.
-    auto client = ChildProcess::start(
-        {.args = {"setpriv", "--reuid=65534", "--regid=65534", "--clear-groups", "/usr/bin/python3",
-                  "-c",
-                  "import socket,sys; s=socket.create_connection(('127.0.0.1', int(sys.argv[1])));"
-                  " s.recv(1)",
-                  port}});
+    auto client = ChildProcess::start(test::unprivileged_python(
+        "import socket,sys; s=socket.create_connection(('127.0.0.1', int(sys.argv[1]))); s.recv(1)",
+        {port}));
     ASSERT_TRUE(client.has_value()) << client.error();
     auto server = accept_connection(listener->get());
     ASSERT_TRUE(server.has_value());
@@ -54,6 +54,46 @@ TEST(PeerUser, AClientOfAnotherUserIsSeenAsThatUser) {
     EXPECT_EQ(*by_proc, 65534U);
     server->reset();
     EXPECT_TRUE(client->wait_until({.at = ChildProcess::Clock::now() + 10s}));
+}
+
+TEST(PeerUser, AListenersOwnerIsFoundByItsPortAndNothingElseIs) {
+    auto ours = listen_loopback(0);
+    ASSERT_TRUE(ours.has_value());
+    const uint16_t port = socket_port(ours->get());
+    for (const auto& lookup : {listener_user, listener_user_from_proc}) {
+        const auto owner = lookup(port);
+        ASSERT_TRUE(owner.has_value()) << owner.error();
+        EXPECT_EQ(*owner, getuid());
+    }
+    // A connection to it is not a listener: the client's port has none.
+    auto client = connect_loopback(port, 400ms);
+    ASSERT_TRUE(client.has_value());
+    const uint16_t client_port = socket_port(client->get());
+    const uint16_t closed_port = test::free_loopback_port();
+    for (const auto& lookup : {listener_user, listener_user_from_proc}) {
+        EXPECT_FALSE(lookup(client_port).has_value());
+        EXPECT_FALSE(lookup(closed_port).has_value());
+    }
+}
+
+TEST(PeerUser, AListenerOfAnotherUserIsSeenAsThatUser) {
+    if (getuid() != 0) GTEST_SKIP() << "only root can run a listener as uid 65534";
+    const uint16_t port = test::free_loopback_port();
+    // Listens on every address, and never accepts.
+    auto listener = ChildProcess::start(
+        test::unprivileged_python("import socket,sys,time\n"
+                                  "s = socket.create_server(('', int(sys.argv[1])))\n"
+                                  "time.sleep(600)\n",
+                                  {std::to_string(port)}));
+    ASSERT_TRUE(listener.has_value()) << listener.error();
+    const auto give_up = std::chrono::steady_clock::now() + 20s;
+    while (!connect_loopback(port, 400ms)) {
+        ASSERT_LT(std::chrono::steady_clock::now(), give_up) << "the listener didn't listen";
+        std::this_thread::sleep_for(50ms);
+    }
+    const auto owner = listener_user(port);
+    ASSERT_TRUE(owner.has_value()) << owner.error();
+    EXPECT_EQ(*owner, test::unprivileged_id);
 }
 
 TEST(PeerUser, ASocketThatIsNotAConnectionIsRefused) {

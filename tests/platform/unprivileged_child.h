@@ -8,6 +8,10 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <utility>
+#include <vector>
+
+#include "platform/child_process.h"
 
 namespace tav::test {
 
@@ -42,6 +46,18 @@ inline std::optional<std::string> as_unprivileged_user(const std::function<std::
         WEXITSTATUS(status) != 0)
         return std::nullopt;
     return said;
+}
+
+// What runs a Python script as `nobody`, for a program of another user beside this one (only
+// root can start it); `args` follow the script in sys.argv.
+inline ChildRequest unprivileged_python(std::string script, std::vector<std::string> args = {}) {
+    const std::string id = std::to_string(unprivileged_id);
+    std::vector<std::string> words = {"setpriv",        "--reuid=" + id,    "--regid=" + id,
+                                      "--clear-groups", "/usr/bin/python3", "-c",
+                                      std::move(script)};
+    words.insert(words.end(), std::make_move_iterator(args.begin()),
+                 std::make_move_iterator(args.end()));
+    return {.args = std::move(words)};
 }
 
 }  // namespace tav::test

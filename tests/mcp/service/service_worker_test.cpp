@@ -195,6 +195,29 @@ TEST(ServiceWorker, ClosesIdleAndTricklingClientsAtTheLimits) {
     EXPECT_LT(trickle_took, 2500ms);
 }
 
+TEST(ServiceWorker, QuietConnectionsHoldNoWorkerAndTheOldestGoPastTheLimit) {
+    InProcessService service(1, route_service_request);
+    // Six more than are kept: the six oldest make room for the rest.
+    constexpr std::size_t pushed_out = 6;
+    std::vector<UniqueFd> quiet;
+    for (std::size_t i = 0; i < quiet_connection_limit + pushed_out; ++i) {
+        auto connection = connect_loopback(service.port(), 1s);
+        ASSERT_TRUE(connection.has_value()) << connection.error();
+        quiet.push_back(std::move(*connection));
+    }
+
+    const auto asked = Clock::now();
+    const RawReply health = raw_exchange(service.port(), http_request("GET", "/health"), 10s);
+    EXPECT_EQ(health.status, 200);
+    EXPECT_LT(Clock::now() - asked, 3s);
+
+    for (std::size_t i = 0; i < pushed_out; ++i)
+        EXPECT_LT(time_to_silent_close(quiet[i]), 1s) << i;
+    std::array<char, 64> piece;
+    EXPECT_EQ(receive_some(quiet.back().get(), piece, Clock::now() + 100ms).end,
+              ReceiveEnd::timed_out);
+}
+
 HttpReply faulting_router(const HttpRequest& request, ServiceState& state) {
     if (request.path == "/fault") throw std::runtime_error("a fault outside any tool");
     return route_service_request(request, state);

@@ -14,6 +14,7 @@
 #include <cstring>
 #include <fstream>
 #include <sstream>
+#include <string_view>
 
 #include <fmt/core.h>
 
@@ -24,6 +25,10 @@ namespace tav {
 namespace {
 
 constexpr auto peer_lookup_timeout_ms = 2000;
+
+// A socket that no program holds any more (its other end closed it) has no inode, and older
+// kernels report its owner as root: it belongs to nobody we can name.
+constexpr std::string_view closed_socket = "The other end has closed its socket";
 
 // The two ends of a connection as the kernel names them from the peer's side: the peer is the
 // source, we are the destination. The socket looked up is the one at `peer`.
@@ -140,6 +145,7 @@ DiagAnswer owner_from_netlink(const AddressPair& pair) {
         reply->nlmsg_len < NLMSG_LENGTH(sizeof(inet_diag_msg)))
         return {DiagEnd::failed, 0, "An unexpected answer from the kernel"};
     const auto* socket = static_cast<const inet_diag_msg*>(NLMSG_DATA(reply));
+    if (socket->idiag_inode == 0) return {DiagEnd::failed, 0, std::string(closed_socket)};
     return {DiagEnd::found, socket->idiag_uid, {}};
 }
 
@@ -164,13 +170,17 @@ std::expected<uid_t, std::string> owner_from_proc(const AddressPair& pair) {
     std::string line;
     std::getline(table, line);  // the column names
     while (std::getline(table, line)) {
-        // sl local rem st tx:rx tr:when retrnsmt uid ...
+        // sl local rem st tx:rx tr:when retrnsmt uid timeout inode ...
         std::istringstream fields(line);
-        std::string slot, local, remote, state, queues, timer, retransmits;
+        std::string slot, local, remote, state, queues, timer, retransmits, timeout;
         uid_t uid = 0;
-        if (!(fields >> slot >> local >> remote >> state >> queues >> timer >> retransmits >> uid))
+        unsigned long inode = 0;
+        if (!(fields >> slot >> local >> remote >> state >> queues >> timer >> retransmits >> uid >>
+              timeout >> inode))
             continue;
-        if (local == peer && remote == ours) return uid;
+        if (local != peer || remote != ours) continue;
+        if (inode == 0) return std::unexpected(std::string(closed_socket));
+        return uid;
     }
     return std::unexpected("The socket wasn't found in the system's list of connections");
 }

@@ -96,6 +96,21 @@ TEST(PeerUser, AListenerOfAnotherUserIsSeenAsThatUser) {
     EXPECT_EQ(*owner, test::unprivileged_id);
 }
 
+// A client that closed its end before being accepted is held by no program: some kernels name
+// root as its owner, which must not pass for the service's user.
+TEST(PeerUser, AClientThatClosedItsSocketBelongsToNobody) {
+    auto listener = listen_loopback(0);
+    ASSERT_TRUE(listener.has_value());
+    auto client = connect_loopback(socket_port(listener->get()), 400ms);
+    ASSERT_TRUE(client.has_value());
+    client->reset();
+    auto server = accept_connection(listener->get());
+    ASSERT_TRUE(server.has_value());
+
+    EXPECT_FALSE(peer_user(server->get()).has_value());
+    EXPECT_FALSE(peer_user_from_proc(server->get()).has_value());
+}
+
 TEST(PeerUser, ASocketThatIsNotAConnectionIsRefused) {
     auto listener = listen_loopback(0);
     ASSERT_TRUE(listener.has_value());

@@ -24,8 +24,9 @@ namespace {
 using namespace std::chrono_literals;
 
 constexpr uint32_t processors_per_render = 2;
-// Two renderers' frames within 192 MiB, and the encoder's own.
-constexpr uint64_t memory_per_render = uint64_t{256} << 20;
+// Frames drawn ahead within 192 MiB, the textures and the encoder: an export at 1080p peaks at
+// 660 to 710 MiB, the sample video's and a board of a text and a drawing alike.
+constexpr uint64_t memory_per_render = uint64_t{768} << 20;
 constexpr auto queue_poll = 250ms;
 // Far inside the stale rule's 30 s, without a write (and its fsync) at every look.
 constexpr auto queued_heartbeat = 5s;

@@ -19,7 +19,7 @@ namespace tav {
 // render that was killed frees its slot at once.
 
 // How many background renders run at once: one for every two usable processors and for every
-// 256 MiB of available memory, the smaller, at least one. TAVROLIN_RENDER_SLOTS, a whole number
+// 768 MiB of available memory, the smaller, at least one. TAVROLIN_RENDER_SLOTS, a whole number
 // from 1 up, sets it instead.
 uint32_t render_slot_count();
 

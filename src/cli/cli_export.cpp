@@ -1,13 +1,10 @@
 #include "cli/cli_export.h"
 
-#include <unistd.h>
-
 #include <algorithm>
 #include <chrono>
 #include <condition_variable>
 #include <cstdio>
 #include <expected>
-#include <filesystem>
 #include <mutex>
 #include <stop_token>
 #include <string_view>
@@ -21,6 +18,7 @@
 #include "cards/browser_session.h"
 #include "cli/project_argument.h"
 #include "cli/render_jobs.h"
+#include "cli/render_queue.h"
 #include "cli/signal_stop.h"
 #include "export/output_check.h"
 #include "export/output_names.h"
@@ -31,7 +29,6 @@
 namespace tav {
 namespace {
 
-namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 
 constexpr auto report_interval = 400ms;
@@ -59,53 +56,51 @@ void report_cancelled(const std::optional<std::string>& job) {
     finish_job(job, "cancelled", "Cancelled.");
 }
 
-// The job's heartbeat: progress, the running state, the time and this process's id, so a record
-// rewritten by the launcher meanwhile gets it back.
+// The job's heartbeat: progress and the running state.
 void write_heartbeat(std::string_view id, uint32_t frame, uint32_t total) {
-    std::optional<JobInfo> job = load_render_job(id);
-    if (!job) return;
-    job->frame = frame;
-    job->total = total;
-    job->state = "running";
-    job->updated = unix_now_secs().value_or(0);
-    job->pid = static_cast<uint32_t>(getpid());
-    if (total != 0) job->message = fmt::format("Rendering frame {} of {}", frame, total);
-    [[maybe_unused]] const auto ignored = save_render_job(*job);
+    update_render_job(id, [frame, total](JobInfo& job) {
+        job.frame = frame;
+        job.total = total;
+        job.state = "running";
+        if (total != 0) job.message = fmt::format("Rendering frame {} of {}", frame, total);
+    });
 }
 
-bool cancel_marker_present(std::string_view id) {
-    std::optional<fs::path> marker = job_record_path(id);
-    if (!marker) return false;
-    marker->replace_extension(".cancel");
-    std::error_code error;
-    return fs::exists(fs::symlink_status(*marker, error));
-}
-
-// The reporter thread, stopped and joined before the run reports, however the run ends: by the
-// run, or by a signal's stop that the run outlived.
+// The reporter thread from `start` on, stopped and joined before the run reports, however the run
+// ends: by the run, or by a signal's stop that the run outlived. Once stopped it never starts.
 class ReporterThread {
   public:
     ReporterThread(const std::optional<std::string>& job, ExportProgress& progress)
-        : thread_([job, &progress](std::stop_token stop) {
-              try {
-                  report_render_progress(job, progress, stop);
-              } catch (...) {
-                  // A faulty reporter costs the progress display only; the export goes on.
-              }
-          }) {}
+        : job_(job), progress_(progress) {}
     ~ReporterThread() { stop(); }
     ReporterThread(const ReporterThread&) = delete;
     ReporterThread& operator=(const ReporterThread&) = delete;
 
+    void start() {
+        const std::lock_guard hold(lock_);
+        if (stopped_) return;
+        thread_ = std::jthread([this](std::stop_token stop) {
+            try {
+                report_render_progress(job_, progress_, stop);
+            } catch (...) {
+                // A faulty reporter costs the progress display only; the export goes on.
+            }
+        });
+    }
+
     void stop() {
-        const std::lock_guard hold(stopping_);
+        const std::lock_guard hold(lock_);
+        stopped_ = true;
         if (!thread_.joinable()) return;
         thread_.request_stop();
         thread_.join();
     }
 
   private:
-    std::mutex stopping_;
+    const std::optional<std::string>& job_;
+    ExportProgress& progress_;
+    std::mutex lock_;
+    bool stopped_ = false;
     std::jthread thread_;
 };
 
@@ -121,7 +116,8 @@ void report_render_progress(const std::optional<std::string>& job, ExportProgres
         const uint32_t frame = progress.frame.load(std::memory_order_relaxed);
         if (job) {
             write_heartbeat(*job, frame, total);
-            if (cancel_marker_present(*job)) progress.cancel.store(true, std::memory_order_relaxed);
+            if (render_job_cancel_asked(*job))
+                progress.cancel.store(true, std::memory_order_relaxed);
         } else if (total != 0) {
             fmt::print(stderr, "\rRendering frame {} of {}", frame, total);
             std::fflush(stderr);
@@ -183,15 +179,21 @@ int run_cli_export(const std::optional<std::string>& project_arg, const std::str
     if (const auto warning = long_video_warning(length, shape_list)) {
         fmt::print(stderr, "{}\n", *warning);
     }
+    // A background render first waits for its turn and holds its slot until it returns.
+    std::optional<UniqueFd> slot;
+    if (job) slot = wait_for_render_slot(*job, progress.cancel);
     const auto start = std::chrono::steady_clock::now();
 
     std::vector<std::string> saved;
-    ExportOutcome last;
-    for (const ShapeOutput& output : outputs) {
-        progress.finished.store(false, std::memory_order_relaxed);
-        last = render_video(*project, output.path, quality, output.shape, progress);
-        if (last.end != ExportEnd::Saved) break;
-        saved.push_back(last.text);
+    ExportOutcome last = export_cancelled();
+    if (!job || slot) {
+        reporter.start();
+        for (const ShapeOutput& output : outputs) {
+            progress.finished.store(false, std::memory_order_relaxed);
+            last = render_video(*project, output.path, quality, output.shape, progress);
+            if (last.end != ExportEnd::Saved) break;
+            saved.push_back(last.text);
+        }
     }
     reporter.stop();
     close_card_engine();

@@ -32,6 +32,7 @@ constexpr uint64_t purge_after_secs = 7 * 24 * 60 * 60;
 constexpr std::string_view stopped_message =
     "The render stopped before it finished (the computer slept, or the process was closed). Start "
     "it again.";
+constexpr std::string_view waiting_message = "Waiting for its turn";
 
 // Seconds from `then` to `now`; a time in the future counts as no time at all.
 uint64_t secs_since(uint64_t then, uint64_t now) {
@@ -112,8 +113,12 @@ std::optional<uint64_t> unix_now_secs() {
     return static_cast<uint64_t>(secs);
 }
 
+bool render_job_active(const JobInfo& job) {
+    return job.state == "queued" || job.state == "running";
+}
+
 JobInfo check_stale_job(JobInfo job, std::optional<uint64_t> now) {
-    if (job.state == "running" && now && secs_since(job.updated, *now) > stale_after_secs) {
+    if (render_job_active(job) && now && secs_since(job.updated, *now) > stale_after_secs) {
         job.state = "stopped";
         job.message = stopped_message;
     }
@@ -132,6 +137,18 @@ std::expected<void, std::string> save_render_job(const JobInfo& job) {
     const std::optional<fs::path> path = job_record_path(job.id);
     if (!path) return std::unexpected(fmt::format("No job {}.", job.id));
     return write_file_atomic(*path, write_job_info(job));
+}
+
+void update_render_job(std::string_view id, const std::function<void(JobInfo&)>& change) {
+    // As stored, without the stale reading: the render itself is writing it.
+    const std::optional<fs::path> path = job_record_path(id);
+    if (!path) return;
+    std::optional<JobInfo> job = read_record_file(*path);
+    if (!job) return;
+    change(*job);
+    job->updated = unix_now_secs().value_or(0);
+    job->pid = record_pid(getpid());
+    [[maybe_unused]] const auto ignored = save_render_job(*job);
 }
 
 void finish_render_job(std::string_view id, std::string_view state, std::string_view message) {
@@ -157,7 +174,7 @@ std::vector<JobInfo> list_render_jobs(std::optional<uint64_t> now) {
         if (path.extension() != ".json") continue;
         std::optional<JobInfo> job = read_record_file(path);
         if (!job) continue;
-        if (job->state != "running" && now && secs_since(job->updated, *now) > purge_after_secs) {
+        if (!render_job_active(*job) && now && secs_since(job->updated, *now) > purge_after_secs) {
             std::error_code ignored;
             fs::remove(path, ignored);
             fs::remove(fs::path(path).replace_extension(".log"), ignored);
@@ -173,13 +190,20 @@ std::vector<JobInfo> list_render_jobs(std::optional<uint64_t> now) {
 std::expected<void, std::string> cancel_render_job(std::string_view id) {
     const std::optional<JobInfo> job = load_render_job(id);
     if (!job) return std::unexpected(fmt::format("No job {}.", id));
-    if (job->state != "running") {
+    if (!render_job_active(*job)) {
         return std::unexpected(fmt::format("Job {} isn't running (it's {}).", id, job->state));
     }
     const std::expected<void, int> written =
         write_file_atomic_errno(*job_file(id, ".cancel"), "cancel");
     if (!written) return std::unexpected(errno_text(written.error()));
     return {};
+}
+
+bool render_job_cancel_asked(std::string_view id) {
+    const std::optional<fs::path> marker = job_file(id, ".cancel");
+    if (!marker) return false;
+    std::error_code error;
+    return fs::exists(fs::symlink_status(*marker, error));
 }
 
 std::expected<JobInfo, std::string> launch_render_job(const fs::path& project, const fs::path& out,
@@ -198,10 +222,10 @@ std::expected<JobInfo, std::string> launch_render_job(const fs::path& project, c
                 .out = to_valid_utf8(out_path.string()),
                 .quality = quality,
                 .shape = std::string(shape_word(shape)),
-                .state = "running",
+                .state = "queued",
                 .frame = 0,
                 .total = 0,
-                .message = "Starting",
+                .message = std::string(waiting_message),
                 .pid = 0,
                 .started = now,
                 .updated = now,
@@ -227,7 +251,7 @@ std::expected<JobInfo, std::string> launch_render_job(const fs::path& project, c
     // The render writes its own pid with every heartbeat and may have ended already: only a
     // record it hasn't written yet gets the pid here, so an ended one is never set running again.
     if (std::optional<JobInfo> current = load_render_job(job.id);
-        current && current->state == "running" && current->pid == 0) {
+        current && render_job_active(*current) && current->pid == 0) {
         current->pid = *pid;
         [[maybe_unused]] const auto ignored = save_render_job(*current);
     }
@@ -283,7 +307,7 @@ std::string render_jobs_listing(const std::vector<JobInfo>& jobs) {
     for (const JobInfo& job : jobs) {
         const uint64_t percent = job.total == 0 ? 0 : uint64_t{job.frame} * 100 / job.total;
         const std::string_view message =
-            job.state == "running" ? std::string_view() : std::string_view(job.message);
+            render_job_active(job) ? std::string_view() : std::string_view(job.message);
         text += fmt::format("{}  {:<9}  {:>3}%  {}  {}\n", job.id, job.state, percent, job.out,
                             message);
     }

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <expected>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -15,7 +16,8 @@ namespace tav {
 
 // Background renders: each is a detached run of this program with `--export ... --job ID`, and
 // keeps one record file in the jobs folder, beside its error log ("ID.log") and, once someone
-// asks it to stop, its cancel marker ("ID.cancel"). There is no lock and no server: every write
+// asks it to stop, its cancel marker ("ID.cancel"). A render waits "queued" for its turn
+// (render_queue.h), then runs. The records take no lock and there is no server: every write
 // replaces the whole record through a temporary file, and every reader applies the same stale
 // rule, so a render that died reads as stopped.
 
@@ -29,7 +31,10 @@ std::optional<std::filesystem::path> job_record_path(std::string_view id);
 // The current time in whole Unix seconds; none while the clock stands before 1970.
 std::optional<uint64_t> unix_now_secs();
 
-// The stale rule: a running record updated more than 30 s before `now` reads as stopped, with a
+// Whether the job has not ended: it is "queued" or "running".
+bool render_job_active(const JobInfo& job);
+
+// The stale rule: an active record updated more than 30 s before `now` reads as stopped, with a
 // message asking to start it again. A record updated in the future counts as just updated.
 JobInfo check_stale_job(JobInfo job, std::optional<uint64_t> now = unix_now_secs());
 
@@ -39,22 +44,30 @@ std::optional<JobInfo> load_render_job(std::string_view id);
 // Replaces the job's record whole. Callers pass over a failure: a job without a record still runs.
 std::expected<void, std::string> save_render_job(const JobInfo& job);
 
+// Lets `change` alter the job's record as stored (without the stale rule), stamps it with the time
+// now and this process's id (so a record the launcher rewrote meanwhile gets it back) and saves it
+// whole; a job without a readable record is left alone.
+void update_render_job(std::string_view id, const std::function<void(JobInfo&)>& change);
+
 // Ends the job's record with `state` and `message` (`frame` = `total` for "done") and removes its
 // cancel marker; a job without a readable record is left entirely alone.
 void finish_render_job(std::string_view id, std::string_view state, std::string_view message);
 
 // Every readable record, newest started first (ties in listing order), after deleting the ended
-// ones not updated for more than 7 days before `now`, with their logs. Running records are never
+// ones not updated for more than 7 days before `now`, with their logs. Active records are never
 // deleted; unreadable files are left alone.
 std::vector<JobInfo> list_render_jobs(std::optional<uint64_t> now = unix_now_secs());
 
-// Asks a running job to stop by leaving its cancel marker: "No job {id}." without a record, "Job
-// {id} isn't running (it's {state})." for any other state.
+// Asks an active job to stop by leaving its cancel marker: "No job {id}." without a record, "Job
+// {id} isn't running (it's {state})." for an ended one.
 std::expected<void, std::string> cancel_render_job(std::string_view id);
 
-// Starts a background render of one output and gives its record. The project must be an existing
-// file ("{path} doesn't exist. Save the project first.", nothing written). A render that can't be
-// started leaves a "failed" record and gives its message.
+// Whether the job's cancel marker is there.
+bool render_job_cancel_asked(std::string_view id);
+
+// Starts a background render of one output and gives its record, "queued" until the render takes
+// its turn. The project must be an existing file ("{path} doesn't exist. Save the project first.",
+// nothing written). A render that can't be started leaves a "failed" record and gives its message.
 std::expected<JobInfo, std::string> launch_render_job(const std::filesystem::path& project,
                                                       const std::filesystem::path& out,
                                                       uint32_t quality, Shape shape);
@@ -81,7 +94,7 @@ void set_background_render_program(std::optional<std::string> program);
 std::filesystem::path absolute_path(const std::filesystem::path& path);
 
 // The terminal listing of the records: "No background videos." for none, else one line each: id,
-// state in 9 columns, percentage in 3, output path and, for a job no longer running, its message.
+// state in 9 columns, percentage in 3, output path and, for a job that has ended, its message.
 std::string render_jobs_listing(const std::vector<JobInfo>& jobs);
 
 // Writes the listing of list_render_jobs() to stdout.

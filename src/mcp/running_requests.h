@@ -1,5 +1,8 @@
 #pragma once
 
+#include <chrono>
+#include <condition_variable>
+#include <cstddef>
 #include <mutex>
 #include <stop_token>
 #include <string>
@@ -38,9 +41,19 @@ class RunningRequests {
     // Asks the stop of the request under `key`; a key that names none is passed over.
     void cancel(std::string_view key);
 
+    // Asks the stop of every request in the table, and of every one entered from now on, which
+    // starts stopped.
+    void cancel_all();
+
+    // Waits until every entry has been left, or until `deadline`; whether they all were.
+    bool wait_until_left(std::chrono::steady_clock::time_point deadline);
+
   private:
     std::mutex mutex_;
+    std::condition_variable left_;
     std::unordered_map<std::string, std::stop_source, TextHash, std::equal_to<>> stops_;
+    std::size_t entered_ = 0;  // entries not yet left, a replaced one included
+    bool all_cancelled_ = false;
 };
 
 // The table key of the request `id` (a JSON-RPC id) within `scope` (the session's own id, or empty

@@ -1,6 +1,7 @@
 #include "mcp/serve.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -10,12 +11,15 @@
 
 #include "cards/browser_session.h"
 #include "cli/service_port.h"
+#include "cli/signal_stop.h"
 #include "mcp/connection_channel.h"
 #include "mcp/service_probe.h"
 #include "mcp/service_routes.h"
 #include "mcp/service_state.h"
 #include "mcp/service_worker.h"
 #include "mcp/status_report.h"
+#include "platform/atomic_file.h"
+#include "platform/child_process.h"
 #include "platform/tcp_socket.h"
 
 namespace tav {
@@ -63,6 +67,13 @@ int run_serve(std::span<const std::string> words) {
     accept_connections(listener->get(), *channel, *state);
     // The port is free again before the slow part, so a restart can bind it at once.
     listener->reset();
+    // Running calls end as a cancel ends them (and as Ctrl-C ends an export): their children
+    // end, so nothing waits on one, and each call unwinds, its temporaries removed. Calls still
+    // busy after the grace lose their temporaries here.
+    state->running.cancel_all();
+    end_child_processes();
+    if (!state->running.wait_until_left(std::chrono::steady_clock::now() + stop_grace))
+        remove_open_temporaries();
     close_card_engine();
     // The workers are detached and may be mid-request: end here rather than run the static
     // destructors under them.

@@ -10,8 +10,9 @@ namespace tav {
 // service_port(). The port the listener really has is used everywhere after that. On a bind that
 // fails, asks that same port whether Tavrolin's service answers there: then says it already runs
 // (exit 0), else that the port is busy (exit 1). Otherwise serves with six workers, says "ready"
-// on standard error, and after POST /shutdown closes the listener, then the card engine, and ends
-// the process with exit code 0.
+// on standard error, and after POST /shutdown closes the listener, cancels every running call and
+// waits for them to unwind (up to stop_grace, after which their temporaries are removed), closes
+// the card engine, and ends the process with exit code 0. Background renders run on.
 int run_serve(std::span<const std::string> words);
 
 }  // namespace tav

@@ -17,7 +17,8 @@ struct JobInfo {
     std::string out;      // absolute path of the one output written
     uint32_t quality = 0;
     std::string shape;  // "wide", "tall" or "square"; empty in a record that leaves it out
-    // "running", "done", "failed" or "cancelled"; "stopped" is only ever read, never stored
+    // "queued", "running", "done", "failed" or "cancelled"; "stopped" is only ever read, never
+    // stored
     std::string state;
     uint32_t frame = 0;
     uint32_t total = 0;  // 0 until the render knows it

@@ -3,6 +3,7 @@
 #include "cli/render_jobs.h"
 
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -18,6 +19,8 @@
 
 #include "cli/job_info_json.h"
 #include "cli/jobs_world.h"
+#include "cli/program_projects.h"
+#include "cli/render_queue.h"
 
 namespace tav {
 namespace {
@@ -63,7 +66,7 @@ std::vector<std::string> record_files(const fs::path& folder) {
     return names;
 }
 
-TEST(JobStaleRule, ARunningRecordSilentForMoreThanThirtySecondsReadsAsStopped) {
+TEST(JobStaleRule, ARunningOrQueuedRecordSilentForMoreThanThirtySecondsReadsAsStopped) {
     const struct {
         const char* state;
         uint64_t updated;
@@ -73,6 +76,7 @@ TEST(JobStaleRule, ARunningRecordSilentForMoreThanThirtySecondsReadsAsStopped) {
         {"running", now - 30, now, "running"},   {"running", now - 31, now, "stopped"},
         {"running", now + 600, now, "running"},   // a clock set back counts as just updated
         {"running", 0, std::nullopt, "running"},  // a clock before 1970 changes nothing
+        {"queued", now - 30, now, "queued"},     {"queued", now - 31, now, "stopped"},
         {"failed", now - 31, now, "failed"},     {"done", 0, now, "done"},
     };
     for (const auto& c : cases) {
@@ -109,10 +113,11 @@ TEST(JobFiles, AnIdIsCleanedOfSeparatorsAndDotsBeforeItNamesAFile) {
     EXPECT_EQ(record_files(world.jobs()), std::vector<std::string>{"abc.json"});
 }
 
-TEST(JobCancel, LeavesAMarkerOnlyForARunningJob) {
+TEST(JobCancel, LeavesAMarkerOnlyForAJobNotYetEnded) {
     JobsWorld world;
     const uint64_t current = *unix_now_secs();
     ASSERT_TRUE(save_render_job(job_record("live", "running", current, current)).has_value());
+    ASSERT_TRUE(save_render_job(job_record("waiting", "queued", current, current)).has_value());
     ASSERT_TRUE(save_render_job(job_record("gone", "running", 10, 10)).has_value());
     ASSERT_TRUE(save_render_job(job_record("over", "done", 10, 10)).has_value());
     const struct {
@@ -120,6 +125,7 @@ TEST(JobCancel, LeavesAMarkerOnlyForARunningJob) {
         std::expected<void, std::string> answer;
     } cases[] = {
         {"live", {}},
+        {"waiting", {}},
         {"gone", std::unexpected(std::string("Job gone isn't running (it's stopped)."))},
         {"over", std::unexpected(std::string("Job over isn't running (it's done)."))},
         {"nobody", std::unexpected(std::string("No job nobody."))},
@@ -127,6 +133,7 @@ TEST(JobCancel, LeavesAMarkerOnlyForARunningJob) {
     for (const auto& c : cases)
         EXPECT_EQ(cancel_render_job(c.id), c.answer) << c.id;
     EXPECT_EQ(test::read_file(world.jobs() / "live.cancel"), "cancel");
+    EXPECT_EQ(test::read_file(world.jobs() / "waiting.cancel"), "cancel");
     EXPECT_FALSE(fs::exists(world.jobs() / "gone.cancel"));
     // The stale reading is never written back.
     EXPECT_EQ(read_job_info(test::read_file(world.jobs() / "gone.json"))->state, "running");
@@ -274,8 +281,8 @@ TEST(JobLaunch, StartsTheRenderWithItsArgumentsAndKeepsItsErrorsInTheLog) {
     EXPECT_GT(job.pid, 0u);
     EXPECT_EQ(job.project, (world.root() / "talk.tavrodoc").string());
     EXPECT_EQ(job.out, (world.root() / "../out/talk.mp4").string());
-    EXPECT_EQ(job.state, "running");
-    EXPECT_EQ(job.message, "Starting");
+    EXPECT_EQ(job.state, "queued");
+    EXPECT_EQ(job.message, "Waiting for its turn");
     EXPECT_EQ(job.shape, "tall");
     EXPECT_EQ(job.started, job.updated);
     const std::string pid_part = fmt::format("{:04}", getpid() & 0xFFFF);
@@ -356,6 +363,89 @@ TEST(JobLaunch, ARenderThatCannotStartLeavesAFailedRecord) {
     EXPECT_EQ(jobs[0].message, launched.error());
     EXPECT_EQ(jobs[0].pid, 0u);
     EXPECT_TRUE(jobs[0].finished.has_value());
+}
+
+// A job waits for the jobs asked before it that still wait, and for nothing else.
+TEST(RenderTurn, ComesOnceNoJobAskedBeforeStillWaits) {
+    const pid_t gone = fork();
+    if (gone == 0) _exit(0);
+    ASSERT_GT(gone, 0);
+    ASSERT_EQ(waitpid(gone, nullptr, 0), gone);
+    const auto with_pid = [](JobInfo job, pid_t pid) {
+        job.pid = static_cast<uint32_t>(pid);
+        return job;
+    };
+    const JobInfo self = with_pid(job_record("m", "queued", now, now), getpid());
+    const struct {
+        const char* other;
+        JobInfo job;
+        bool turn_come;
+    } cases[] = {
+        {"queued a second before", with_pid(job_record("z", "queued", now - 1, now), getpid()),
+         false},
+        {"queued, its process not yet noted", job_record("z", "queued", now - 1, now), false},
+        {"queued in the same second, a smaller id",
+         with_pid(job_record("l", "queued", now, now), getpid()), false},
+        {"queued before, its process gone", with_pid(job_record("z", "queued", now - 1, now), gone),
+         true},
+        {"running, asked before", with_pid(job_record("z", "running", now - 1, now), getpid()),
+         true},
+        {"queued a second after", with_pid(job_record("a", "queued", now + 1, now), getpid()),
+         true},
+        {"queued in the same second, a larger id",
+         with_pid(job_record("n", "queued", now, now), getpid()), true},
+    };
+    for (const auto& c : cases) {
+        const std::vector<JobInfo> jobs = {c.job, self};
+        EXPECT_EQ(render_turn_come(self, jobs), c.turn_come) << c.other;
+    }
+}
+
+// More jobs than slots: the test holds the only slot, so every job waits queued; once it lets go,
+// they run one at a time in the order asked, and a queued job cancelled never renders.
+TEST(RenderQueue, JobsPastTheSlotsWaitQueuedAndRunInTheOrderAsked) {
+    JobsWorld world;
+    const test::ScopedEnv one_slot("TAVROLIN_RENDER_SLOTS", "1");
+    FakeRenderProgram program(TAV_PROGRAM);
+    const fs::path project =
+        test::write_project(world.root(), test::still_board_project(1.0f, Shape::Wide));
+    std::optional<UniqueFd> held = take_render_slot(1);
+    ASSERT_TRUE(held.has_value());
+    std::vector<JobInfo> jobs;
+    for (const char* out : {"first.gif", "second.gif", "cancelled.gif"}) {
+        const auto launched = launch_render_job(project, world.root() / out, 360, Shape::Wide);
+        ASSERT_TRUE(launched.has_value()) << launched.error();
+        jobs.push_back(*launched);
+    }
+    const auto state = [](const JobInfo& job) { return load_render_job(job.id)->state; };
+
+    std::this_thread::sleep_for(1s);
+    for (const JobInfo& job : jobs) {
+        EXPECT_EQ(state(job), "queued") << job.out;
+        EXPECT_FALSE(fs::exists(job.out)) << job.out;
+    }
+    ASSERT_TRUE(cancel_render_job(jobs[2].id).has_value());
+    for (const auto give_up = std::chrono::steady_clock::now() + 20s;
+         state(jobs[2]) == "queued" && std::chrono::steady_clock::now() < give_up;) {
+        std::this_thread::sleep_for(10ms);
+    }
+    EXPECT_EQ(state(jobs[2]), "cancelled");
+
+    held.reset();
+    // The second leaves the queue only once the first has ended: read in that order, a second
+    // that left means a first already done.
+    for (const auto give_up = std::chrono::steady_clock::now() + 60s;
+         std::chrono::steady_clock::now() < give_up;) {
+        const std::string second = state(jobs[1]);
+        if (second != "queued") EXPECT_EQ(state(jobs[0]), "done") << "the second is " << second;
+        if (second == "done" || second == "failed") break;
+        std::this_thread::sleep_for(10ms);
+    }
+    for (const JobInfo& job : jobs)
+        EXPECT_EQ(load_render_job(job.id)->state, &job == &jobs[2] ? "cancelled" : "done");
+    EXPECT_TRUE(fs::exists(jobs[0].out));
+    EXPECT_TRUE(fs::exists(jobs[1].out));
+    EXPECT_FALSE(fs::exists(jobs[2].out));
 }
 
 TEST(RelaunchExecutable, PrefersAnAppImageThatIsAFile) {

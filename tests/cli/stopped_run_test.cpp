@@ -18,6 +18,7 @@
 #include "cli/program_run.h"
 #include "cli/render_jobs.h"
 #include "cli/signal_stop.h"
+#include "cli/stuck_tools.h"
 #include "model/project.h"
 #include "platform/process_groups.h"
 #include "platform/test_files.h"
@@ -38,31 +39,6 @@ constexpr const char* stuck_browser =
     "echo $$ > \"$0.pid\"\n"
     "exec sleep 60\n";
 
-// Stands in for ffmpeg: answers the probe, reads nothing, and once its input holds more than a
-// frame (the encoder is then writing the second, which the full pipe holds up) notes its process
-// id in ffmpeg.pid beside itself and runs on.
-constexpr const char* stuck_ffmpeg = R"(#!/usr/bin/python3
-import fcntl, os, struct, sys, termios, time
-if sys.argv[1:2] == ["-version"]:
-    sys.exit(0)
-width, height = map(int, sys.argv[sys.argv.index("-s") + 1].split("x"))
-while struct.unpack("i", fcntl.ioctl(0, termios.FIONREAD, b"\0" * 4))[0] <= width * height * 4:
-    time.sleep(0.01)
-with open(sys.argv[0] + ".pid", "w") as pid:
-    pid.write(f"{os.getpid()}\n")
-time.sleep(60)
-)";
-
-// Hidden files in the folder: a writer's temporaries.
-std::vector<std::string> hidden_files(const fs::path& folder) {
-    std::vector<std::string> hidden;
-    for (const auto& entry : fs::directory_iterator(folder)) {
-        const std::string name = entry.path().filename().string();
-        if (name.starts_with(".")) hidden.push_back(name);
-    }
-    return hidden;
-}
-
 // A folder with the project, the stuck ffmpeg and browser in its "tools" folder, and a data folder
 // of its own (JobsWorld) that the program shares.
 class StopWorld {
@@ -70,7 +46,7 @@ class StopWorld {
     explicit StopWorld(const Project& project) {
         test::write_project(root(), project);
         fs::create_directories(tools());
-        test::write_file(tools() / "ffmpeg", stuck_ffmpeg);
+        test::write_file(tools() / "ffmpeg", test::stuck_ffmpeg);
         test::write_file(tools() / "browser", stuck_browser);
         for (const char* program : {"ffmpeg", "browser"})
             fs::permissions(tools() / program, fs::perms(0755));
@@ -111,22 +87,6 @@ class StopWorld {
   private:
     test::JobsWorld jobs_;
 };
-
-// Waits until the file has content (up to 30 s): a pid file is written in one go, a frame renamed
-// into place whole.
-void wait_until_written(const fs::path& file) {
-    for (const auto give_up = Clock::now() + 30s; Clock::now() < give_up;) {
-        std::error_code error;
-        if (fs::file_size(file, error) > 0 && !error) return;
-        std::this_thread::sleep_for(20ms);
-    }
-    ADD_FAILURE() << file << " never came";
-}
-
-pid_t pid_in(const fs::path& file) {
-    wait_until_written(file);
-    return std::stoi(test::read_file(file));
-}
 
 // A board of `secs` with one card on it.
 Project card_project(float secs, bool animate, const std::string& css) {
@@ -201,7 +161,7 @@ TEST(StoppedRun, ASignalEndsTheRunItsChildrenAndItsTemporaries) {
 
         ChildProcess program = world.start(c.words);
         const fs::path busy = world.root() / c.busy;
-        wait_until_written(busy);
+        test::wait_until_written(busy);
         // As a terminal sends it: to the program's process group.
         ASSERT_EQ(kill(-program.pid(), c.signal), 0);
         const auto signalled = Clock::now();
@@ -210,10 +170,10 @@ TEST(StoppedRun, ASignalEndsTheRunItsChildrenAndItsTemporaries) {
         EXPECT_LT(Clock::now() - signalled, stop_grace);
         EXPECT_EQ(run.exit_code, 128 + c.signal);
         EXPECT_TRUE(run.err.ends_with("Cancelled.\n")) << run.err;
-        if (busy.extension() == ".pid") test::expect_group_ended(pid_in(busy));
-        EXPECT_EQ(hidden_files(world.root()), std::vector<std::string>());
+        if (busy.extension() == ".pid") test::expect_group_ended(test::pid_in(busy));
+        EXPECT_EQ(test::hidden_files(world.root()), std::vector<std::string>());
         if (frames) {
-            EXPECT_EQ(hidden_files(output), std::vector<std::string>());
+            EXPECT_EQ(test::hidden_files(output), std::vector<std::string>());
             EXPECT_FALSE(fs::exists(output / "frame_01500.png"));
         } else {
             EXPECT_EQ(test::read_file(output), earlier_output);
@@ -257,7 +217,7 @@ TEST(StoppedRun, ASignalEndsTheCardEnginesBrowserMidRender) {
     EXPECT_TRUE(run.err.ends_with("Cancelled.\n")) << run.err;
     test::expect_group_ended(browser);
     EXPECT_EQ(world.browser_traces(), std::vector<std::string>());
-    EXPECT_EQ(hidden_files(world.root()), std::vector<std::string>());
+    EXPECT_EQ(test::hidden_files(world.root()), std::vector<std::string>());
     EXPECT_FALSE(fs::exists(world.root() / "talk.gif"));
 }
 
@@ -267,14 +227,14 @@ TEST(StoppedRun, AKilledExportsTemporaryGoesWithTheNextExportThere) {
     const StopWorld world(test::still_board_project(60.0f, Shape::Wide));
     test::write_file(world.root() / "talk.mp4", earlier_output);
     ChildProcess program = world.start({"--export", "talk.mp4", "--quality", "360"});
-    const pid_t ffmpeg = pid_in(world.tools() / "ffmpeg.pid");
+    const pid_t ffmpeg = test::pid_in(world.tools() / "ffmpeg.pid");
     ASSERT_EQ(kill(program.pid(), SIGKILL), 0);
     EXPECT_EQ(test::finish_tavrolin(program).exit_code, -1);
     // Its own group keeps the stuck ffmpeg running; a real one would end at its input's end.
     ASSERT_EQ(kill(-ffmpeg, SIGKILL), 0);
     test::expect_group_ended(ffmpeg);
 
-    const std::vector<std::string> left = hidden_files(world.root());
+    const std::vector<std::string> left = test::hidden_files(world.root());
     ASSERT_EQ(left.size(), 1u);
     EXPECT_TRUE(left[0].starts_with(".talk.mp4.tmp-" + std::to_string(program.pid()) + "-"))
         << left[0];
@@ -284,7 +244,7 @@ TEST(StoppedRun, AKilledExportsTemporaryGoesWithTheNextExportThere) {
     const test::ProgramRun next =
         test::run_tavrolin({"p.tavrodoc", "--export", "next.gif"}, world.root());
     EXPECT_EQ(next.exit_code, 0) << next.err;
-    EXPECT_EQ(hidden_files(world.root()), std::vector<std::string>());
+    EXPECT_EQ(test::hidden_files(world.root()), std::vector<std::string>());
     EXPECT_EQ(test::read_file(world.root() / "talk.mp4"), earlier_output);
 }
 

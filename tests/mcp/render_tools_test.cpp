@@ -265,7 +265,7 @@ TEST_F(RenderToolsTest, BackgroundExportsStartOneJobPerShapeAndRunToDone) {
     for (std::size_t i = 0; i < 2; ++i) {
         EXPECT_EQ(jobs[i]["shape"], wanted[i].first);
         EXPECT_EQ(jobs[i]["out"], (work / wanted[i].second).string());
-        EXPECT_EQ(jobs[i]["state"], "running");
+        EXPECT_EQ(jobs[i]["state"], "queued");
         EXPECT_EQ(jobs[i].size(), 4u);
     }
 
@@ -278,7 +278,8 @@ TEST_F(RenderToolsTest, BackgroundExportsStartOneJobPerShapeAndRunToDone) {
             const ToolResult read = call("job_status", json{{"id", id}}.dump());
             ASSERT_TRUE(read.has_value()) << read.error();
             status = *read;
-        } while (status["state"] == "running" && std::chrono::steady_clock::now() < give_up);
+        } while ((status["state"] == "queued" || status["state"] == "running") &&
+                 std::chrono::steady_clock::now() < give_up);
         EXPECT_EQ(status["state"], "done") << status.dump();
         EXPECT_EQ(status["id"], id);
         EXPECT_EQ(status["project"], (work / "talk.tavrodoc").string());

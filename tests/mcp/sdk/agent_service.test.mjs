@@ -180,14 +180,15 @@ test('one agent run: open the sample, add a text, export in the background, foll
     const started = await done(client, 'export_video', { out, quality: 720, background: true });
     assert.equal(started.jobs.length, 1);
     const [job] = started.jobs;
-    assert.deepEqual({ out: job.out, shape: job.shape, state: job.state }, { out, shape: 'wide', state: 'running' });
+    // Queued until the render takes its turn.
+    assert.deepEqual({ out: job.out, shape: job.shape, state: job.state }, { out, shape: 'wide', state: 'queued' });
     assert.match(started.tip, /job_status/);
 
     let record;
     const giveUp = Date.now() + 500_000;
     for (;;) {
         record = await done(client, 'job_status', { id: job.job });
-        if (record.state !== 'running' || Date.now() > giveUp) break;
+        if (!['queued', 'running'].includes(record.state) || Date.now() > giveUp) break;
         await new Promise((wait) => setTimeout(wait, 500));
     }
     assert.equal(record.state, 'done', JSON.stringify(record));

@@ -25,8 +25,8 @@ inline Project still_board_project(float length, Shape shape) {
     return project;
 }
 
-inline std::filesystem::path write_project(const std::filesystem::path& folder,
-                                           const Project& project) {
+inline std::filesystem::path write_project_in(const std::filesystem::path& folder,
+                                              const Project& project) {
     const std::filesystem::path path = folder / "p.tavrodoc";
     const auto text = project_to_json(project);
     EXPECT_TRUE(text) << text.error();

@@ -35,7 +35,7 @@ namespace {
 namespace fs = std::filesystem;
 using nlohmann::json;
 using test::still_board_project;
-using test::write_project;
+using test::write_project_in;
 
 struct RunCase {
     std::vector<std::string> words;
@@ -46,7 +46,7 @@ struct RunCase {
 
 TEST(Program, AnswersEachCommandLineOnItsOwnStreamWithItsExitCode) {
     const test::TempDir temp;
-    write_project(temp.path(), still_board_project(2.0f, Shape::Wide));
+    write_project_in(temp.path(), still_board_project(2.0f, Shape::Wide));
     const RunCase cases[] = {
         {{"--version"}, 0, fmt::format("Tavrolin {}\n", program_version), ""},
         {{"p.tavrodoc", "--mcp", "-V", "--export", "x.mp4"},
@@ -209,7 +209,7 @@ TEST(Program, ListsShowsAndCancelsJobsByTheirIds) {
 
 TEST(Program, AStillTakesTheShapeWordOverTheProjectsShape) {
     const test::TempDir temp;
-    write_project(temp.path(), still_board_project(2.0f, Shape::Wide));
+    write_project_in(temp.path(), still_board_project(2.0f, Shape::Wide));
     const struct {
         std::vector<std::string> words;
         std::string picture;
@@ -254,7 +254,7 @@ std::optional<std::pair<int, int>> video_size(const fs::path& file) {
 
 TEST(Program, ExportsEveryShapeWarningOnceAboutALongTallVideo) {
     const test::TempDir temp;
-    write_project(temp.path(), still_board_project(200.0f, Shape::Wide));
+    write_project_in(temp.path(), still_board_project(200.0f, Shape::Wide));
 
     const test::ProgramRun run = test::run_tavrolin(
         {"p.tavrodoc", "--export", "out.mp4", "--shape", "all", "--quality", "90"}, temp.path());

@@ -408,7 +408,7 @@ TEST(RenderQueue, JobsPastTheSlotsWaitQueuedAndRunInTheOrderAsked) {
     const test::ScopedEnv one_slot("TAVROLIN_RENDER_SLOTS", "1");
     FakeRenderProgram program(TAV_PROGRAM);
     const fs::path project =
-        test::write_project(world.root(), test::still_board_project(1.0f, Shape::Wide));
+        test::write_project_in(world.root(), test::still_board_project(1.0f, Shape::Wide));
     std::optional<UniqueFd> held = take_render_slot(1);
     ASSERT_TRUE(held.has_value());
     std::vector<JobInfo> jobs;

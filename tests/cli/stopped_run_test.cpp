@@ -44,7 +44,7 @@ constexpr const char* stuck_browser =
 class StopWorld {
   public:
     explicit StopWorld(const Project& project) {
-        test::write_project(root(), project);
+        test::write_project_in(root(), project);
         fs::create_directories(tools());
         test::write_file(tools() / "ffmpeg", test::stuck_ffmpeg);
         test::write_file(tools() / "browser", stuck_browser);
@@ -240,7 +240,7 @@ TEST(StoppedRun, AKilledExportsTemporaryGoesWithTheNextExportThere) {
         << left[0];
     test::set_changed_ago(world.root() / left[0], 2min);
 
-    test::write_project(world.root(), test::still_board_project(0.6f, Shape::Wide));
+    test::write_project_in(world.root(), test::still_board_project(0.6f, Shape::Wide));
     const test::ProgramRun next =
         test::run_tavrolin({"p.tavrodoc", "--export", "next.gif"}, world.root());
     EXPECT_EQ(next.exit_code, 0) << next.err;

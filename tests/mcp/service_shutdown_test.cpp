@@ -16,7 +16,6 @@
 #include "cli/signal_stop.h"
 #include "cli/stuck_tools.h"
 #include "mcp/service_child.h"
-#include "model/project_file.h"
 #include "platform/process_groups.h"
 #include "platform/test_files.h"
 
@@ -53,10 +52,7 @@ TEST(ServiceShutdown, CancelsAnExportInACallAndLeavesNothingOfIt) {
     fs::create_directories(tools);
     test::write_file(tools / "ffmpeg", test::stuck_ffmpeg);
     fs::permissions(tools / "ffmpeg", fs::perms(0755));
-    // Written here: the agent session fixture's write_project, elsewhere in this executable,
-    // shares the name and the parameters of program_projects.h's.
-    test::write_file(folder / "p.tavrodoc",
-                     project_to_json(test::still_board_project(60.0f, Shape::Wide)).value());
+    test::write_project_in(folder, test::still_board_project(60.0f, Shape::Wide));
     const fs::path output = folder / "talk.mp4";
     test::write_file(output, "the earlier output");
 

@@ -166,27 +166,32 @@ for (const [kind, connect] of Object.entries(transports)) {
 
     test(`${kind}: a long card reports rising progress, which keeps a client with a shorter timeout waiting`, { timeout: 120_000 }, async () => {
         const { client, close } = await connect(`${kind}-progress`);
-        await newProject(client, `${kind}-progress`);
-        // A still card first, so that the browser has started before the timed call.
-        await done(client, 'add_html', { html: '<p>Ready</p>' });
-        const seen = [];
-        const began = Date.now();
-        const timeout = 1000;
-        const result = await client.callTool({ name: 'add_html', arguments: longCard(4, kind === 'stdio' ? '#3c3' : '#33c') }, undefined, {
-            timeout,
-            resetTimeoutOnProgress: true,
-            onprogress: (progress) => seen.push(progress),
-        });
-        const took = Date.now() - began;
-        assert.equal(result.isError, false, result.content[0].text);
-        const reply = JSON.parse(result.content[0].text);
-        assert.equal(reply.card.frames, 101);
-        assert.ok(took > timeout, `the card took ${took} ms, no longer than the ${timeout} ms timeout`);
-        assert.ok(seen.length >= 2, JSON.stringify(seen));
-        for (let i = 1; i < seen.length; ++i) assert.ok(seen[i].progress > seen[i - 1].progress, JSON.stringify(seen));
-        assert.ok(seen.every((progress) => progress.total === 101 && progress.progress <= 101), JSON.stringify(seen));
-        // At most four a second.
-        assert.ok(seen.length <= took / 250 + 1, `${seen.length} reports in ${took} ms`);
-        await close();
+        try {
+            await newProject(client, `${kind}-progress`);
+            // A still card first, so that the browser has started before the timed call.
+            await done(client, 'add_html', { html: '<p>Ready</p>' });
+            const seen = [];
+            const began = Date.now();
+            // The card's 301 frames take a few seconds even on many pages; the first report comes
+            // well within the timeout.
+            const timeout = 1000;
+            const result = await client.callTool({ name: 'add_html', arguments: longCard(12, kind === 'stdio' ? '#3c3' : '#33c') }, undefined, {
+                timeout,
+                resetTimeoutOnProgress: true,
+                onprogress: (progress) => seen.push(progress),
+            });
+            const took = Date.now() - began;
+            assert.equal(result.isError, false, result.content[0].text);
+            const reply = JSON.parse(result.content[0].text);
+            assert.equal(reply.card.frames, 301);
+            assert.ok(took > timeout, `the card took ${took} ms, no longer than the ${timeout} ms timeout`);
+            assert.ok(seen.length >= 2, JSON.stringify(seen));
+            for (let i = 1; i < seen.length; ++i) assert.ok(seen[i].progress > seen[i - 1].progress, JSON.stringify(seen));
+            assert.ok(seen.every((progress) => progress.total === 301 && progress.progress <= 301), JSON.stringify(seen));
+            // At most four a second.
+            assert.ok(seen.length <= took / 250 + 1, `${seen.length} reports in ${took} ms`);
+        } finally {
+            await close();
+        }
     });
 }

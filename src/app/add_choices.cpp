@@ -18,10 +18,6 @@
 namespace tav {
 namespace {
 
-constexpr float card_height_share = 0.55f;
-constexpr float card_frames = -1.0f;  // still unknown: the card's render tells
-constexpr float card_fps = 25.0f;
-
 // Adds `kind` at the spread point as an undo step of its own, fresh, with its text focused.
 void add_focused_item(EditorApp& app, Kind kind) {
     commit_changes(app);
@@ -42,7 +38,7 @@ std::optional<Web> card_item(const Project& project, std::string_view key) {
     if (!card) return std::nullopt;
     card->font = most_used_text_font(project.elements).value_or("");
     const float width = stored_card_kind(*card).width;
-    return Web{std::move(*card), width, card_height_share * width, card_frames, card_fps};
+    return new_card_web(std::move(*card), width);
 }
 
 void add_card(EditorApp& app, std::string_view key) {

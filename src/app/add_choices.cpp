@@ -12,6 +12,7 @@
 #include "base/vec2_ops.h"
 #include "cards/card_kinds.h"
 #include "direction/insert_snippet.h"
+#include "model/item_defaults.h"
 #include "model/views.h"
 #include "render/element_size.h"
 
@@ -30,7 +31,7 @@ void add_focused_item(EditorApp& app, Kind kind) {
 }  // namespace
 
 void add_text_item(EditorApp& app) {
-    add_focused_item(app, Text{"Your words here", 56.0f, "Clean"});
+    add_focused_item(app, Text{"Your words here", new_text_size, new_text_font});
 }
 
 std::optional<Web> card_item(const Project& project, std::string_view key) {

@@ -12,15 +12,12 @@
 #include "base/vec2_ops.h"
 #include "cards/card_kinds.h"
 #include "direction/insert_snippet.h"
+#include "model/item_defaults.h"
 #include "model/views.h"
 #include "render/element_size.h"
 
 namespace tav {
 namespace {
-
-constexpr float card_height_share = 0.55f;
-constexpr float card_frames = -1.0f;  // still unknown: the card's render tells
-constexpr float card_fps = 25.0f;
 
 // Adds `kind` at the spread point as an undo step of its own, fresh, with its text focused.
 void add_focused_item(EditorApp& app, Kind kind) {
@@ -34,7 +31,7 @@ void add_focused_item(EditorApp& app, Kind kind) {
 }  // namespace
 
 void add_text_item(EditorApp& app) {
-    add_focused_item(app, Text{"Your words here", 56.0f, "Clean"});
+    add_focused_item(app, Text{"Your words here", new_text_size, new_text_font});
 }
 
 std::optional<Web> card_item(const Project& project, std::string_view key) {
@@ -42,7 +39,7 @@ std::optional<Web> card_item(const Project& project, std::string_view key) {
     if (!card) return std::nullopt;
     card->font = most_used_text_font(project.elements).value_or("");
     const float width = stored_card_kind(*card).width;
-    return Web{std::move(*card), width, card_height_share * width, card_frames, card_fps};
+    return new_card_web(std::move(*card), width);
 }
 
 void add_card(EditorApp& app, std::string_view key) {

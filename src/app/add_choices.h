@@ -18,7 +18,7 @@ void add_text_item(EditorApp& app);
 
 // The card item of the kind `key` for `project`: a new card with the kind's defaults in the
 // board's most used text font (empty without texts), as wide as the kind says (html's width for
-// a kind without a row), 0.55 × as high, frames −1 at 25 fps. None for a word that names no kind.
+// a kind without a row), measured as new_card_web says. None for a word that names no kind.
 std::optional<Web> card_item(const Project& project, std::string_view key);
 
 // Adds card_item as add_text_item adds its text, with the inspector asked to focus its first

@@ -5,11 +5,10 @@
 
 #include "app/same_project.h"
 #include "base/vec2_ops.h"
+#include "model/item_defaults.h"
 
 namespace tav {
 namespace {
-
-constexpr Vec2 duplicate_offset{60.0f, 60.0f};
 
 // Whether going from one project to the other adds, removes or moves whole shots: another shape,
 // other items in the play order, or another own camera on any of them. Moving an item alone

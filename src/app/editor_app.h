@@ -20,6 +20,7 @@
 #include "base/geometry.h"
 #include "board/board_textures.h"
 #include "export/export_records.h"
+#include "export/export_settings.h"
 #include "model/autosave_files.h"
 #include "model/project.h"
 #include "platform/child_process.h"
@@ -81,7 +82,7 @@ struct EditorApp {
     std::optional<ExportRun> export_run;  // `export` is a keyword
     OutputKind export_kind = OutputKind::Mp4;
     std::vector<Shape> export_shape_list;
-    uint32_t quality = 1080;
+    uint32_t quality = video_quality.fallback;
 
     // Jobs and messages. The editor keeps a sending end of each channel to clone for workers.
     Channel<DialogResult> dialogs = make_channel<DialogResult>();

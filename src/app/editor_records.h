@@ -7,6 +7,7 @@
 
 #include "base/channel.h"
 #include "export/export_records.h"
+#include "export/export_settings.h"
 #include "model/project.h"
 
 namespace tav {
@@ -27,7 +28,7 @@ struct ExportRun {
     std::vector<ShapeOutput> outputs;  // what the batch makes, in order
     Project project;                   // the copy being exported
     std::shared_ptr<ExportProgress> progress;
-    uint32_t quality = 1080;
+    uint32_t quality = video_quality.fallback;
     OutputKind kind = OutputKind::Mp4;
 };
 

@@ -2,11 +2,16 @@
 
 #include <algorithm>
 #include <string>
+#include <utility>
 
+#include "cards/card_render_plan_p.h"
 #include "platform/unicode.h"
 
 namespace tav {
 namespace {
+
+constexpr float first_card_height_share = 0.55f;
+constexpr float first_card_frames = -1.0f;
 
 using Input = FieldInput::Kind;
 
@@ -190,6 +195,14 @@ std::optional<Card> new_card(std::string_view word) {
         if (!field.default_value.empty()) card.fields.emplace(field.key, field.default_value);
     }
     return card;
+}
+
+Web new_card_web(Card card, float width) {
+    return Web{.card = std::move(card),
+               .w = width,
+               .h = first_card_height_share * width,
+               .frames = first_card_frames,
+               .fps = static_cast<float>(card_fps)};
 }
 
 }  // namespace tav

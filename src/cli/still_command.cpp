@@ -11,6 +11,7 @@
 #include "cards/browser_session.h"
 #include "cli/project_argument.h"
 #include "cli/signal_stop.h"
+#include "export/export_settings.h"
 #include "export/render_still.h"
 #include "model/shape_word.h"
 
@@ -27,7 +28,7 @@ std::expected<void, std::string> render_still_of(const CommandLine& line) {
         shape = *named;
     }
     TAV_TRY(render_still(project, line.preview_at.value_or(0.0f), line.still_out.value(),
-                         line.quality.value_or(1080), shape));
+                         line.quality.value_or(still_quality.fallback), shape));
     return {};
 }
 

@@ -2,12 +2,16 @@
 
 #include <cstdio>
 #include <optional>
+#include <ranges>
 #include <string_view>
 
-#include <fmt/core.h>
+#include <fmt/format.h>
+#include <fmt/ranges.h>
 
 #include "base/version.h"
 #include "cli/service_port.h"
+#include "export/export_settings.h"
+#include "model/shape_word.h"
 
 namespace tav {
 namespace {
@@ -62,9 +66,9 @@ std::string usage_text() {
         "Usage:\n"
         "  tavrolin [project.tavrodoc]\n"
         "  tavrolin --mcp [project.tavrodoc]   run as an MCP server on stdin/stdout\n"
-        "  tavrolin project.tavrodoc --export out.mp4|out.gif|folder [--quality 720|1080|2160] "
-        "[--shape wide|tall|square|all]\n"
-        "  tavrolin project.tavrodoc --still out.png [--preview-at SECONDS] [--quality 1080] "
+        "  tavrolin project.tavrodoc --export out.mp4|out.gif|folder [--quality {4}] "
+        "[--shape {5}|all]\n"
+        "  tavrolin project.tavrodoc --still out.png [--preview-at SECONDS] [--quality {6}] "
         "[--shape tall]\n"
         "  tavrolin [project] --screenshot out.png [--preview-at SECONDS]\n"
         "\n"
@@ -72,7 +76,9 @@ std::string usage_text() {
         "install) and connect to http://127.0.0.1:{2}/mcp\n"
         "\n"
         "{3}\n",
-        program_display_name, program_version, service_port(), terminal_help());
+        program_display_name, program_version, service_port(), terminal_help(),
+        fmt::join(video_quality_choices | std::views::transform(&QualityChoice::short_side), "|"),
+        fmt::join(all_shapes | std::views::transform(shape_word), "|"), still_quality.fallback);
 }
 
 void print_usage() {

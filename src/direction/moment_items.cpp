@@ -28,8 +28,6 @@ std::string wrapped_lines(std::string_view text, std::size_t chars) {
     return out;
 }
 
-constexpr float card_height_ratio = 0.55f;
-
 }  // namespace
 
 LayoutNode new_text_item(SnippetContext& context, std::string_view text, float size,
@@ -64,13 +62,7 @@ LayoutNode new_card_item(SnippetContext& context, std::string_view kind_word,
     card.font = context.font;
     // A template naming no kind is shown as html, so it gets html's width.
     const float width = stored_card_kind(card).width;
-    Element item = new_element(context.project,
-                               Web{.card = std::move(card),
-                                   .w = width,
-                                   .h = card_height_ratio * width,
-                                   .frames = -1.0f,
-                                   .fps = 25.0f},
-                               {});
+    Element item = new_element(context.project, new_card_web(std::move(card), width), {});
     item.pause_secs = 1.2f;
     return {LayoutNode::Item{std::move(item)}};
 }

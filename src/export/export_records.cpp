@@ -1,9 +1,11 @@
 #include "export/export_records.h"
 
+#include "export/export_settings.h"
+
 namespace tav {
 
 float frames_per_second(OutputKind kind) {
-    return kind == OutputKind::Gif ? 12.5f : 25.0f;
+    return kind == OutputKind::Gif ? gif_fps : video_fps;
 }
 
 }  // namespace tav

@@ -14,6 +14,7 @@
 #include "board/board_background.h"
 #include "board/paint_scene.h"
 #include "board/prepare_textures.h"
+#include "export/export_settings.h"
 #include "export/offscreen_pass_p.h"
 #include "model/reframe.h"
 #include "render/element_size.h"
@@ -21,9 +22,6 @@
 
 namespace tav {
 namespace {
-
-constexpr uint32_t smallest_side = 90;
-constexpr uint32_t largest_side = 4320;
 
 // Builds the layers made once per output: the background with every item's textures loaded, and
 // the vignette as a mask (the red byte of a white frame the vignette painted over); and the camera
@@ -59,8 +57,8 @@ void build_layers(OffscreenRenderer& renderer, const Project& project) {
 }  // namespace
 
 FrameSize offscreen_frame_size(uint32_t quality, Shape shape) {
-    const uint32_t raised = quality <= smallest_side ? smallest_side : quality;
-    const uint32_t short_side = std::min(raised & ~uint32_t{1}, largest_side);
+    const uint32_t raised = std::max(quality, still_quality.least);
+    const uint32_t short_side = std::min(raised & ~uint32_t{1}, still_quality.most);
     const float long_exact = (static_cast<float>(short_side) * 1920.0f) / 1080.0f;
     const uint32_t long_side = saturate_cast<uint32_t>(std::round(long_exact)) & ~uint32_t{1};
     switch (shape) {

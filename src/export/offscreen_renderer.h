@@ -25,9 +25,10 @@ struct FrameSize {
     bool operator==(const FrameSize&) const = default;
 };
 
-// The frame of an output whose short side asks for `quality` pixels: the short side at least 90,
-// even and at most 4320; the long side 1920/1080 of it, rounded, then made even (1001 gives
-// 1778 × 1000 on Wide); Tall turns it upright, Square takes the short side both ways.
+// The frame of an output whose short side asks for `quality` pixels: the short side held to
+// still_quality's range (export_settings.h), even; the long side 1920/1080 of it,
+// rounded, then made even (1001 gives 1778 × 1000 on Wide); Tall turns it upright, Square takes
+// the short side both ways.
 FrameSize offscreen_frame_size(uint32_t quality, Shape shape);
 
 // Draws the frames of one output (one shape at one size) on the processor, with fonts and

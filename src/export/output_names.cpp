@@ -62,7 +62,8 @@ std::optional<uint32_t> frame_file_number(std::string_view name) {
 }
 
 std::expected<std::vector<Shape>, std::string> parse_shape_list(std::string_view text) {
-    if (to_lower(trim(text)) == "all") return std::vector{Shape::Wide, Shape::Tall, Shape::Square};
+    if (to_lower(trim(text)) == "all")
+        return std::vector<Shape>(all_shapes.begin(), all_shapes.end());
     std::vector<Shape> shapes;
     std::size_t start = 0;
     while (start <= text.size()) {

@@ -15,6 +15,7 @@
 #include "export/encode_video.h"
 #include "export/export_drawing.h"
 #include "export/export_preparation.h"
+#include "export/export_settings.h"
 #include "export/ffmpeg_download.h"
 #include "export/frame_queue.h"
 #include "export/gif_spool_room.h"
@@ -31,8 +32,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr uint32_t gif_short_side = 360;
-
 // What the encoder thread leaves behind.
 struct EncoderResult {
     ExportOutcome outcome;
@@ -43,7 +42,7 @@ struct EncoderResult {
 
 uint32_t export_short_side(OutputKind kind, uint32_t quality) {
     if (kind == OutputKind::Gif) return gif_short_side;
-    return std::clamp(quality, least_export_short_side, most_export_short_side);
+    return std::clamp(quality, video_quality.least, video_quality.most);
 }
 
 uint32_t export_frame_count(float length, float fps) {

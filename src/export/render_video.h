@@ -9,11 +9,8 @@
 
 namespace tav {
 
-// The short sides, in pixels, an export can be asked for.
-inline constexpr uint32_t least_export_short_side = 360;
-inline constexpr uint32_t most_export_short_side = 2160;
-
-// The short side an output is drawn with: 360 for a GIF, else the quality held to 360..2160.
+// The short side an output is drawn with: gif_short_side for a GIF, else the quality held to
+// video_quality's range (export_settings.h).
 uint32_t export_short_side(OutputKind kind, uint32_t quality);
 
 // The frames of a video `length` seconds long at `fps`: ceil(fps × length), saturated (a

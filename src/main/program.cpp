@@ -12,6 +12,7 @@
 #include "cli/launch_editor.h"
 #include "cli/still_command.h"
 #include "cli/usage.h"
+#include "export/export_settings.h"
 #include "main/subcommands.h"
 #include "mcp/mcp_stdio.h"
 
@@ -51,8 +52,8 @@ int run_program(std::span<const std::string> words) {
     if (line.export_out) {
         const std::optional<std::string> project =
             line.project ? std::optional(line.project->string()) : std::nullopt;
-        return run_cli_export(project, *line.export_out, line.quality.value_or(1080), line.shape,
-                              line.job);
+        return run_cli_export(project, *line.export_out,
+                              line.quality.value_or(video_quality.fallback), line.shape, line.job);
     }
     return launch_editor(editor_launch(std::move(line)));
 }

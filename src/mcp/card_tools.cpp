@@ -37,13 +37,6 @@ using nlohmann::json;
 
 namespace {
 
-constexpr float smallest_card_width = 200.0f;
-constexpr float largest_card_width = 3800.0f;
-// A new card's height until its first render measures it.
-constexpr float first_card_height_ratio = 0.55f;
-constexpr float first_card_frames = -1.0f;
-constexpr float first_card_fps = 25.0f;
-
 constexpr std::string_view card_preview_tip =
     "Look at it with preview_card (just the card) or render_frame (the whole frame).";
 
@@ -71,8 +64,8 @@ std::optional<bool> card_animate_arg(const json& args) {
 }
 
 float card_width_arg(const json& args, float fallback) {
-    return std::clamp(arg_number(args, "width").value_or(fallback), smallest_card_width,
-                      largest_card_width);
+    return std::clamp(arg_number(args, "width").value_or(fallback), least_card_width,
+                      most_card_width);
 }
 
 // add_card and add_html once the kind word is known.
@@ -94,13 +87,7 @@ ToolResult add_card_of_kind(McpSession& session, std::string_view word, const js
                         fmt::join(card_field_keys(kind->fields), ", ")));
     }
     const float width = card_width_arg(args, kind->width);
-    ToolResult added = append_item_unsaved(session,
-                                           Web{.card = std::move(card),
-                                               .w = width,
-                                               .h = first_card_height_ratio * width,
-                                               .frames = first_card_frames,
-                                               .fps = first_card_fps},
-                                           args);
+    ToolResult added = append_item_unsaved(session, new_card_web(std::move(card), width), args);
     if (!added) return added;
 
     const std::size_t index = arg_index(*added, "added_index").value_or(0);

@@ -15,9 +15,10 @@ ToolResult list_cards_tool(McpSession& session, const nlohmann::json& args);
 
 // A new card of the kind "template" names (aliases too), filled from "fields" and the top-level
 // arguments named like the kind's fields, "width" wide (the kind's own width without one; held to
-// 200..3800), added through append_item and then rendered (prepare_card_item). A failed render
-// leaves the card added and saved at its first size: the reply carries "card_problem" in place of
-// "card". {"added_index", "card" | "card_problem", "notes", "tip", "total_secs"}.
+// least_card_width..most_card_width), added through append_item and then rendered
+// (prepare_card_item). A failed render leaves the card added and saved at its first size: the reply
+// carries "card_problem" in place of "card". {"added_index", "card" | "card_problem", "notes",
+// "tip", "total_secs"}.
 ToolResult add_card_tool(McpSession& session, const nlohmann::json& args);
 
 // add_card for the kind html, from "html" and "css".

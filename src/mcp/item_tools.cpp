@@ -17,6 +17,7 @@
 #include "mcp/catalogue/json_values.h"
 #include "mcp/item_args.h"
 #include "mcp/session_save.h"
+#include "model/item_defaults.h"
 #include "render/decode_picture.h"
 #include "render/thorvg/thorvg_download.h"
 #include "render/thorvg/thorvg_slot.h"
@@ -29,10 +30,7 @@ using nlohmann::json;
 
 namespace {
 
-constexpr float added_text_size = 56.0f;
-constexpr const char* added_text_font = "Clean";
 constexpr float added_picture_width = 520.0f;
-constexpr Vec2 duplicate_shift{60.0f, 60.0f};
 
 // An SVG or Lottie item `width` wide, from the engine's facts of the file.
 std::expected<Vector, std::string> added_vector_kind(const std::string& path, float width) {
@@ -72,11 +70,11 @@ ToolResult add_drawing_tool(McpSession& session, const json& args) {
 ToolResult add_text_tool(McpSession& session, const json& args) {
     std::optional<std::string> text = arg_string(args, "text");
     if (!text) return std::unexpected(std::string("text is required"));
-    const float size = arg_number(args, "size").value_or(added_text_size);
+    const float size = arg_number(args, "size").value_or(new_text_size);
     // The default font goes through the arguments too, so that choose_font sees every new text.
     json with_font = args;
-    if (!with_font.contains("font")) with_font["font"] = added_text_font;
-    return append_item(session, Text{std::move(*text), size, added_text_font}, with_font);
+    if (!with_font.contains("font")) with_font["font"] = new_text_font;
+    return append_item(session, Text{std::move(*text), size, new_text_font}, with_font);
 }
 
 ToolResult add_image_tool(McpSession& session, const json& args) {
@@ -102,8 +100,8 @@ ToolResult duplicate_element_tool(McpSession& session, const json& args) {
     }
     Element copy = project.elements[*index];
     copy.id = project.next_id++;
-    copy.pos.x += duplicate_shift.x;
-    copy.pos.y += duplicate_shift.y;
+    copy.pos.x += duplicate_offset.x;
+    copy.pos.y += duplicate_offset.y;
     copy.narration.reset();
     const std::size_t at = *index + 1;
     project.elements.insert(project.elements.begin() + static_cast<std::ptrdiff_t>(at),

@@ -12,6 +12,7 @@
 #include <fmt/core.h>
 
 #include "cli/render_jobs.h"
+#include "export/export_settings.h"
 #include "export/output_check.h"
 #include "export/output_names.h"
 #include "export/render_still.h"
@@ -31,7 +32,6 @@ using nlohmann::json;
 namespace {
 
 constexpr uint32_t frame_preview_quality = 720;
-constexpr uint32_t default_video_quality = 1080;
 constexpr std::string_view render_out_required = "out is required";
 constexpr std::string_view background_tip =
     "Each video renders in its own process and keeps going if this connection closes. Check them "
@@ -132,11 +132,13 @@ ToolResult export_video_tool(McpSession& session, const json& args) {
     if (!out) return std::unexpected(std::string(render_out_required));
     // Read as an item index is, a non-negative JSON integer; one outside the export's range is
     // refused rather than quietly drawn at another size.
-    const std::size_t quality = arg_index(args, "quality").value_or(default_video_quality);
-    if (quality < least_export_short_side || quality > most_export_short_side) {
+    const std::size_t quality = arg_index(args, "quality").value_or(video_quality.fallback);
+    if (quality < video_quality.least || quality > video_quality.most) {
+        const auto& [small, middle, large] = video_quality_choices;
         return std::unexpected(fmt::format(
-            "quality is the frame's short side in pixels, from {} to {} (e.g. 720, 1080 or 2160).",
-            least_export_short_side, most_export_short_side));
+            "quality is the frame's short side in pixels, from {} to {} (e.g. {}, {} or {}).",
+            video_quality.least, video_quality.most, small.short_side, middle.short_side,
+            large.short_side));
     }
     std::vector<Shape> shapes{session.project.shape};
     if (const std::optional<std::string> text = arg_string(args, "shape")) {

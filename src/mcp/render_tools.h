@@ -21,10 +21,11 @@ ToolResult render_frame_tool(McpSession& session, const nlohmann::json& args);
 
 // The video in every shape of `shape` (the project's own when absent; parse_shape_list), each into
 // its output of shape_output_paths(out), at `quality` (the low 32 bits of a non-negative JSON
-// integer, else 1080). With `background` the JSON true, each output is started as a background
-// render and the call answers at once: {"jobs": [{job, out, shape, state}], "tip": ...}. Else the
-// outputs are rendered in turn on this thread: exported_videos_reply of what was written; the
-// first output that fails ends the call with its message, leaving what earlier ones wrote.
+// integer, else video_quality's fallback). With `background` the JSON true, each output is started
+// as a background render and the call answers at once: {"jobs": [{job, out, shape, state}], "tip":
+// ...}. Else the outputs are rendered in turn on this thread: exported_videos_reply of what was
+// written; the first output that fails ends the call with its message, leaving what earlier ones
+// wrote.
 ToolResult export_video_tool(McpSession& session, const nlohmann::json& args);
 
 // The reply of an export made in the call: {"videos": [{shape, video}] in the outputs' order,

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <expected>
 #include <optional>
 #include <string>
@@ -8,6 +9,10 @@
 #include "model/enums.h"
 
 namespace tav {
+
+// Every shape in the enum's order: what "all" asks for, and the order lists of shapes name them in.
+inline constexpr std::array<Shape, enum_count<Shape>> all_shapes{Shape::Wide, Shape::Tall,
+                                                                 Shape::Square};
 
 // A shape named by a user's word ("portrait", "16:9", ...), after trimming and lower-casing.
 std::optional<Shape> parse_shape_word(std::string_view word);

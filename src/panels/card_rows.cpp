@@ -10,6 +10,7 @@
 
 #include "app/inspector_actions.h"
 #include "app/inspector_rules.h"
+#include "cards/card_kinds.h"
 #include "panels/buttons.h"
 #include "panels/item_rows.h"
 #include "panels/panel_lines.h"
@@ -27,8 +28,6 @@ namespace {
 constexpr float gap_around_fields = 4.0f;
 constexpr int lines_box_rows = 4;
 constexpr int code_box_rows = 7;
-constexpr float layout_width_min = 200.0f;
-constexpr float layout_width_max = 3800.0f;
 constexpr float layout_width_speed = 4.0f;  // units per point dragged
 const ImVec2 card_font_button_least{150.0f, 24.0f};
 
@@ -145,8 +144,8 @@ void card_rows(EditorApp& app, GuiCtx& ctx, Element& element, bool focus,
 
     row_label("Layout width", column);
     ImGui::SetNextItemWidth(-FLT_MIN);
-    ImGui::DragFloat("##layout_width", &web->w, layout_width_speed, layout_width_min,
-                     layout_width_max, "%.0f px", ImGuiSliderFlags_AlwaysClamp);
+    ImGui::DragFloat("##layout_width", &web->w, layout_width_speed, least_card_width,
+                     most_card_width, "%.0f px", ImGuiSliderFlags_AlwaysClamp);
 
     if (card.template_key != "html") {
         if (ImGui::Button(ui_text("Edit as HTML"))) action = inspector_action::as_html;

@@ -10,6 +10,7 @@
 
 #include "app/export_run.h"
 #include "cli/cli_export.h"
+#include "export/export_settings.h"
 #include "model/timing.h"
 #include "model/video_length.h"
 #include "panels/buttons.h"
@@ -38,17 +39,6 @@ constexpr std::array<KindChoice, 3> kind_choices{{
     {OutputKind::Mp4, "MP4 video"},
     {OutputKind::Gif, "Animated GIF"},
     {OutputKind::Frames, "Frame pictures (PNG folder)"},
-}};
-
-struct QualityChoice {
-    uint32_t height;
-    const char* label;
-};
-
-constexpr std::array<QualityChoice, 3> quality_choices{{
-    {720, "720p"},
-    {1080, "1080p"},
-    {2160, "4K"},
 }};
 
 void export_shape_row(EditorApp& app, GuiCtx& ctx) {
@@ -80,12 +70,12 @@ void kind_choice(OutputKind& kind) {
 
 void quality_choice(uint32_t& quality) {
     ImGui::TextUnformatted("Quality");
-    for (const QualityChoice& choice : quality_choices) {
+    for (const QualityChoice& choice : video_quality_choices) {
         ImGui::SameLine();
-        const bool selected = quality == choice.height;
+        const bool selected = quality == choice.short_side;
         if (selected) ImGui::PushStyleColor(ImGuiCol_Text, on_accent);
         if (ImGui::Selectable(choice.label, selected, 0, ImGui::CalcTextSize(choice.label)))
-            quality = choice.height;
+            quality = choice.short_side;
         if (selected) ImGui::PopStyleColor();
     }
 }

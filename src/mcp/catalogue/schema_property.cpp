@@ -1,6 +1,5 @@
 #include "mcp/catalogue/schema_property_p.h"
 
-#include "mcp/catalogue/json_values.h"
 #include "model/shape_word.h"
 
 namespace tav {
@@ -21,8 +20,10 @@ json enum_property(std::string_view type, json values, std::string_view descript
 }
 
 json shape_words() {
-    return json_string_array(
-        {shape_word(Shape::Wide), shape_word(Shape::Tall), shape_word(Shape::Square)});
+    json words = json::array();
+    for (const Shape shape : all_shapes)
+        words.push_back(shape_word(shape));
+    return words;
 }
 
 }  // namespace tav

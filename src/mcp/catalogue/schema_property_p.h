@@ -14,7 +14,7 @@ nlohmann::json schema_property(std::string_view type, std::string_view descripti
 nlohmann::json enum_property(std::string_view type, nlohmann::json values,
                              std::string_view description = {});
 
-// The three shape words, wide, tall and square, as an array.
+// The word of each of all_shapes, in order, as an array.
 nlohmann::json shape_words();
 
 }  // namespace tav

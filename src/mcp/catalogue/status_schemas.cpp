@@ -1,6 +1,12 @@
-#include "export/render_video.h"
+#include <ranges>
+
+#include <fmt/format.h>
+#include <fmt/ranges.h>
+
+#include "export/export_settings.h"
 #include "mcp/catalogue/schema_property_p.h"
 #include "mcp/catalogue/tool_schemas_p.h"
+#include "model/shape_word.h"
 
 namespace tav {
 
@@ -26,10 +32,15 @@ namespace {
 
 // The frame's short side in pixels, a JSON integer in the export's range.
 json export_quality_property() {
+    const auto& [small, middle, large] = video_quality_choices;
+    static_assert(video_quality_choices[1].short_side == video_quality.fallback,
+                  "the description names the middle choice the default");
     json quality = schema_property(
-        "integer", "The frame's short side in pixels, e.g. 720, 1080 (the default) or 2160 (4K).");
-    quality["minimum"] = least_export_short_side;
-    quality["maximum"] = most_export_short_side;
+        "integer", fmt::format("The frame's short side in pixels, e.g. {}, {} (the default) or {} "
+                               "({}).",
+                               small.short_side, middle.short_side, large.short_side, large.label));
+    quality["minimum"] = video_quality.least;
+    quality["maximum"] = video_quality.most;
     return quality;
 }
 
@@ -40,9 +51,11 @@ json export_video_properties() {
         {"out", schema_property("string")},
         {"quality", export_quality_property()},
         // A comma list and "all" are accepted too, so the shape has no enum here.
-        {"shape", schema_property("string",
-                                  "wide, tall, square, a comma list, or all. Defaults to the "
-                                  "project's shape.")},
+        {"shape",
+         schema_property(
+             "string",
+             fmt::format("{}, a comma list, or all. Defaults to the project's shape.",
+                         fmt::join(all_shapes | std::views::transform(shape_word), ", ")))},
         {"background", schema_property("boolean")},
     };
 }

@@ -17,7 +17,7 @@
 #include <gtest/gtest.h>
 
 #include "cli/job_info_json.h"
-#include "cli/jobs_world.h"
+#include "tests/cli/jobs_world.h"
 
 namespace tav {
 namespace {

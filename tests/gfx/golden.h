@@ -21,7 +21,7 @@ namespace tav::test {
 // At most a difference of 2 in any channel, on at most one pixel in 200. Pixels in `masks` (what
 // differs from machine to machine) are not compared. On a mismatch the picture and a difference
 // picture (red where a channel is more than 2 apart, orange where it is less) are written under
-// the test folder, at the golden's place in the source tree.
+// the test folder at the golden's place in the source tree, or beside a golden a test made there.
 inline void expect_matches_golden(const std::filesystem::path& path, uint32_t width,
                                   uint32_t height, const std::vector<uint8_t>& bytes,
                                   std::span<const gfx::Rect> masks = {}) {
@@ -49,20 +49,23 @@ inline void expect_matches_golden(const std::filesystem::path& path, uint32_t wi
     const std::size_t allowed = compared.size() / 4 / 200;
     if (difference.max_channel <= 2 && difference.pixels <= allowed) return;
 
-    std::filesystem::path from_source = path.lexically_relative(TAV_SOURCE_DIR);
-    if (from_source.empty() || *from_source.begin() == "..") from_source = path.filename();
+    const std::filesystem::path temp = TAV_TEST_TEMP;
+    const std::filesystem::path in_temp = path.lexically_relative(temp);
+    const bool made_by_test = !in_temp.empty() && *in_temp.begin() != "..";
     const std::filesystem::path place =
-        std::filesystem::path(TAV_TEST_TEMP) / "golden" / from_source.parent_path();
+        made_by_test ? path.parent_path()
+                     : temp / "golden" / path.lexically_relative(TAV_SOURCE_DIR).parent_path();
     std::filesystem::create_directories(place);
     std::vector<uint8_t> marked(compared.size());
     for (std::size_t i = 0; i + 3 < compared.size(); i += 4) {
         const auto one = gfx::test::pixel_difference(std::span(golden->bytes).subspan(i, 4),
                                                      std::span(compared).subspan(i, 4));
         const auto grey = static_cast<uint8_t>(golden->bytes[i] / 4 + 191);
+        const bool differs = one.pixels > 0;
         const bool far = one.max_channel > 2;
-        marked[i] = one.pixels > 0 ? 255 : grey;
-        marked[i + 1] = far ? 0 : one.pixels > 0 ? 160 : grey;
-        marked[i + 2] = one.pixels > 0 ? 0 : grey;
+        marked[i] = differs ? 255 : grey;
+        marked[i + 1] = far ? 0 : differs ? 160 : grey;
+        marked[i + 2] = differs ? 0 : grey;
         marked[i + 3] = 255;
     }
     const std::string stem = path.stem().string();

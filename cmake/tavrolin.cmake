@@ -36,7 +36,7 @@ function(tav_test name)
     # One batch for all of them: test files share heavy headers (GoogleTest, the project's model)
     # whose parsing and template code then come once per executable, which halves their build.
     set_target_properties(${name} PROPERTIES UNITY_BUILD_BATCH_SIZE 0)
-    target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR} ${PROJECT_SOURCE_DIR}/tests)
+    target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR})
     target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gtest_main GTest::gmock)
     # Test code is built for a quick build, the code under test with the build's own flags:
     # Release optimises test code less, and the memory check passes TAV_TEST_CODE_FLAGS to keep

@@ -13,7 +13,7 @@
 
 #include "platform/child_process.h"
 #include "platform/process.h"
-#include "platform/test_files.h"
+#include "tests/platform/test_files.h"
 
 // The model-runner script run by Debian's own python3 (never a shim on this machine's PATH) on
 // stand-in model packages (stand_ins/) that write real audio with NumPy and soundfile.

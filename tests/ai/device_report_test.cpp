@@ -13,9 +13,9 @@
 #include "ai/ai_time_limits.h"
 #include "ai/device_report_p.h"
 #include "model/data_folder.h"
-#include "platform/test_files.h"
-#include "platform/time_limit.h"
-#include "python_env_world.h"
+#include "tests/ai/python_env_world.h"
+#include "tests/platform/test_files.h"
+#include "tests/platform/time_limit.h"
 
 namespace tav {
 namespace {

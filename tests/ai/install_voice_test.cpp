@@ -9,16 +9,16 @@
 #include <gtest/gtest.h>
 
 #include "ai/ai_paths.h"
-#include "ai/install_error.h"
 #include "ai/model_installer.h"
 #include "ai/speech_lexicon.h"
 #include "ai/speech_program.h"
 #include "ai/speech_source_p.h"
 #include "ai/speech_voices.h"
-#include "ai/tar_archive.h"
-#include "platform/fixture_server.h"
-#include "platform/scoped_env.h"
-#include "platform/test_files.h"
+#include "tests/ai/install_error.h"
+#include "tests/ai/tar_archive.h"
+#include "tests/platform/fixture_server.h"
+#include "tests/platform/scoped_env.h"
+#include "tests/platform/test_files.h"
 
 namespace tav {
 namespace {

@@ -6,7 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "ai/ai_paths.h"
-#include "python_env_world.h"
+#include "tests/ai/python_env_world.h"
 
 namespace tav {
 namespace {

@@ -12,9 +12,9 @@
 #include "ai/ai_time_limits.h"
 #include "ai/model_catalogue.h"
 #include "ai/speech_voices.h"
-#include "platform/test_files.h"
-#include "platform/time_limit.h"
-#include "python_env_world.h"
+#include "tests/ai/python_env_world.h"
+#include "tests/platform/test_files.h"
+#include "tests/platform/time_limit.h"
 
 namespace tav {
 namespace {

@@ -14,12 +14,12 @@
 #include <gtest/gtest.h>
 
 #include "ai/ai_paths.h"
-#include "ai/install_error.h"
 #include "ai/install_steps.h"
 #include "ai/install_wanted.h"
-#include "ai/python_env_world.h"
-#include "platform/scoped_env.h"
-#include "platform/test_files.h"
+#include "tests/ai/install_error.h"
+#include "tests/ai/python_env_world.h"
+#include "tests/platform/scoped_env.h"
+#include "tests/platform/test_files.h"
 
 namespace tav {
 namespace {

@@ -15,14 +15,14 @@
 #include "ai/ai_paths.h"
 #include "ai/ai_time_limits.h"
 #include "ai/clip_length.h"
-#include "ai/python_env_world.h"
 #include "model/project.h"
 #include "platform/process.h"
-#include "platform/scoped_env.h"
-#include "platform/test_files.h"
-#include "platform/time_limit.h"
 #include "sound/soundtrack_mix.h"
 #include "sound/wav_file.h"
+#include "tests/ai/python_env_world.h"
+#include "tests/platform/scoped_env.h"
+#include "tests/platform/test_files.h"
+#include "tests/platform/time_limit.h"
 
 namespace tav {
 namespace {

@@ -15,12 +15,12 @@
 #include "ai/computer_voice.h"
 #include "model/timing.h"
 #include "platform/process.h"
-#include "platform/scoped_env.h"
-#include "platform/test_files.h"
 #include "sound/loudness.h"
 #include "sound/mix_command.h"
 #include "sound/soundtrack_mix.h"
 #include "sound/wav_file.h"
+#include "tests/platform/scoped_env.h"
+#include "tests/platform/test_files.h"
 
 namespace tav {
 namespace {

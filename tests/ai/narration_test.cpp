@@ -12,11 +12,11 @@
 #include "ai/ai_time_limits.h"
 #include "ai/model_voice.h"
 #include "ai/narration_clip.h"
-#include "ai/python_env_world.h"
 #include "ai/speech_voices.h"
-#include "platform/scoped_env.h"
-#include "platform/test_files.h"
-#include "platform/time_limit.h"
+#include "tests/ai/python_env_world.h"
+#include "tests/platform/scoped_env.h"
+#include "tests/platform/test_files.h"
+#include "tests/platform/time_limit.h"
 
 namespace tav {
 namespace {

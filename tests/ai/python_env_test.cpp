@@ -11,9 +11,9 @@
 #include <gtest/gtest.h>
 
 #include "ai/ai_paths.h"
-#include "ai/python_env_world.h"
-#include "platform/scoped_env.h"
-#include "platform/test_files.h"
+#include "tests/ai/python_env_world.h"
+#include "tests/platform/scoped_env.h"
+#include "tests/platform/test_files.h"
 
 namespace tav {
 namespace {

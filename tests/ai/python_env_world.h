@@ -11,8 +11,8 @@
 
 #include "ai/ai_paths.h"
 #include "ai/install_log.h"
-#include "platform/scoped_env.h"
-#include "platform/test_files.h"
+#include "tests/platform/scoped_env.h"
+#include "tests/platform/test_files.h"
 
 namespace tav::test {
 

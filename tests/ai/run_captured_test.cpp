@@ -9,10 +9,10 @@
 #include <gtest/gtest.h>
 
 #include "ai/ai_time_limits.h"
-#include "platform/process_groups.h"
-#include "platform/scoped_env.h"
-#include "platform/test_files.h"
-#include "platform/time_limit.h"
+#include "tests/platform/process_groups.h"
+#include "tests/platform/scoped_env.h"
+#include "tests/platform/test_files.h"
+#include "tests/platform/time_limit.h"
 
 namespace tav {
 namespace {

@@ -9,10 +9,10 @@
 
 #include "ai/install_log.h"
 #include "ai/speech_source_p.h"
-#include "ai/tar_archive.h"
-#include "platform/fixture_server.h"
-#include "platform/scoped_env.h"
-#include "platform/test_files.h"
+#include "tests/ai/tar_archive.h"
+#include "tests/platform/fixture_server.h"
+#include "tests/platform/scoped_env.h"
+#include "tests/platform/test_files.h"
 
 namespace tav {
 namespace {

@@ -15,8 +15,8 @@
 
 #include "ai/ai_time_limits.h"
 #include "ai/speech_voices.h"
-#include "platform/scoped_env.h"
-#include "platform/test_files.h"
+#include "tests/platform/scoped_env.h"
+#include "tests/platform/test_files.h"
 
 namespace tav {
 namespace {

@@ -15,8 +15,8 @@
 #include "cards/card_kinds.h"
 #include "render/card_key.h"
 #include "render/fonts/font_manager.h"
-#include "render/fonts/font_service_fixture.h"
 #include "tests/app/editor_fixture.h"
+#include "tests/render/fonts/font_service_fixture.h"
 
 namespace tav {
 namespace {

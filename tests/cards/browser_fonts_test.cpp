@@ -10,8 +10,8 @@
 #include FT_FREETYPE_H
 #include <gtest/gtest.h>
 
-#include "card_engine_places.h"
-#include "platform/test_files.h"
+#include "tests/cards/card_engine_places.h"
+#include "tests/platform/test_files.h"
 
 namespace tav {
 namespace {

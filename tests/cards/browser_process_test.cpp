@@ -12,14 +12,14 @@
 #include <fmt/core.h>
 #include <gtest/gtest.h>
 
-#include "browser_traces.h"
-#include "card_engine_places.h"
 #include "cards/browser_runs_p.h"
 #include "cards/browser_session.h"
 #include "platform/process.h"
-#include "platform/scoped_env.h"
-#include "platform/test_files.h"
-#include "platform/time_limit.h"
+#include "tests/cards/browser_traces.h"
+#include "tests/cards/card_engine_places.h"
+#include "tests/platform/scoped_env.h"
+#include "tests/platform/test_files.h"
+#include "tests/platform/time_limit.h"
 
 namespace tav {
 namespace {

@@ -11,10 +11,10 @@
 #include <fmt/core.h>
 #include <gtest/gtest.h>
 
-#include "card_engine_places.h"
 #include "platform/child_process.h"
 #include "platform/process.h"
-#include "platform/test_files.h"
+#include "tests/cards/card_engine_places.h"
+#include "tests/platform/test_files.h"
 
 namespace tav {
 namespace {

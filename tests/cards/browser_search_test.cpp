@@ -8,8 +8,8 @@
 
 #include <gtest/gtest.h>
 
-#include "card_engine_places.h"
-#include "platform/scoped_env.h"
+#include "tests/cards/card_engine_places.h"
+#include "tests/platform/scoped_env.h"
 
 namespace tav {
 namespace {

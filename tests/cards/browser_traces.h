@@ -7,7 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "cards/browser_runs_p.h"
-#include "platform/process_groups.h"
+#include "tests/platform/process_groups.h"
 
 namespace tav::test {
 

@@ -13,14 +13,14 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
-#include "card_engine_places.h"
 #include "cards/browser_search.h"
 #include "cards/card_engine_source.h"
-#include "platform/fixture_server.h"
 #include "platform/process.h"
-#include "platform/scoped_env.h"
-#include "platform/test_files.h"
 #include "render/card_frames.h"
+#include "tests/cards/card_engine_places.h"
+#include "tests/platform/fixture_server.h"
+#include "tests/platform/scoped_env.h"
+#include "tests/platform/test_files.h"
 
 namespace tav {
 namespace {

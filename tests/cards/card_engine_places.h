@@ -6,8 +6,8 @@
 
 #include "cards/browser_search.h"
 #include "cards/browser_search_p.h"
-#include "platform/scoped_env.h"
-#include "platform/test_files.h"
+#include "tests/platform/scoped_env.h"
+#include "tests/platform/test_files.h"
 
 namespace tav::test {
 

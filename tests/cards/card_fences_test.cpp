@@ -17,13 +17,13 @@
 #include <fmt/core.h>
 #include <gtest/gtest.h>
 
-#include "card_test_engine.h"
 #include "cards/card_renderer.h"
 #include "cards/devtools_client.h"
 #include "platform/descriptors.h"
-#include "platform/process_groups.h"
-#include "platform/test_files.h"
-#include "platform/time_limit.h"
+#include "tests/cards/card_test_engine.h"
+#include "tests/platform/process_groups.h"
+#include "tests/platform/test_files.h"
+#include "tests/platform/time_limit.h"
 
 namespace tav {
 namespace {

@@ -7,7 +7,7 @@
 #include <fmt/format.h>
 #include <gtest/gtest.h>
 
-#include "platform/test_files.h"
+#include "tests/platform/test_files.h"
 
 namespace tav {
 namespace {

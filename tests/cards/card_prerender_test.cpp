@@ -11,10 +11,10 @@
 
 #include <gtest/gtest.h>
 
-#include "card_test_engine.h"
 #include "cards/card_kinds.h"
-#include "platform/time_limit.h"
 #include "render/card_frames.h"
+#include "tests/cards/card_test_engine.h"
+#include "tests/platform/time_limit.h"
 
 namespace tav {
 namespace {

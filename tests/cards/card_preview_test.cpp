@@ -11,10 +11,10 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "card_test_engine.h"
 #include "cards/card_kinds.h"
-#include "platform/test_files.h"
 #include "render/card_frames.h"
+#include "tests/cards/card_test_engine.h"
+#include "tests/platform/test_files.h"
 
 namespace tav {
 namespace {

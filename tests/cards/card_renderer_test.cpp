@@ -16,9 +16,6 @@
 #include <fmt/core.h>
 #include <gtest/gtest.h>
 
-#include "browser_traces.h"
-#include "card_engine_places.h"
-#include "card_test_engine.h"
 #include "cards/card_capture_p.h"
 #include "cards/card_document.h"
 #include "cards/card_font_css.h"
@@ -26,9 +23,12 @@
 #include "cards/card_render_plan_p.h"
 #include "cards/devtools_client.h"
 #include "gfx/png.h"
-#include "platform/test_files.h"
-#include "platform/time_limit.h"
 #include "render/card_frames.h"
+#include "tests/cards/browser_traces.h"
+#include "tests/cards/card_engine_places.h"
+#include "tests/cards/card_test_engine.h"
+#include "tests/platform/test_files.h"
+#include "tests/platform/time_limit.h"
 
 namespace tav {
 namespace {

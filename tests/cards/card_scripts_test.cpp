@@ -9,9 +9,9 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
-#include "card_engine_places.h"
 #include "cards/card_document.h"
 #include "platform/process.h"
+#include "tests/cards/card_engine_places.h"
 #include "tests/platform/test_files.h"
 
 namespace tav {

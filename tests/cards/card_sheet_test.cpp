@@ -9,15 +9,15 @@
 
 #include <gtest/gtest.h>
 
-#include "card_test_engine.h"
 #include "cards/card_kinds.h"
 #include "cards/card_renderer.h"
 #include "gfx/png.h"
-#include "platform/scoped_env.h"
-#include "platform/test_files.h"
-#include "platform/time_limit.h"
 #include "render/card_frames.h"
+#include "tests/cards/card_test_engine.h"
 #include "tests/gfx/golden.h"
+#include "tests/platform/scoped_env.h"
+#include "tests/platform/test_files.h"
+#include "tests/platform/time_limit.h"
 
 namespace tav {
 namespace {

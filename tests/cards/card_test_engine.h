@@ -7,11 +7,11 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
-#include "card_engine_places.h"
 #include "cards/browser_session.h"
 #include "cards/devtools_client.h"
 #include "model/project.h"
 #include "render/card_key.h"
+#include "tests/cards/card_engine_places.h"
 
 namespace tav::test {
 

@@ -11,8 +11,8 @@
 
 #include <gtest/gtest.h>
 
-#include "fake_browser.h"
-#include "platform/time_limit.h"
+#include "tests/cards/fake_browser.h"
+#include "tests/platform/time_limit.h"
 
 namespace tav {
 namespace {

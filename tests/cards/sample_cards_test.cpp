@@ -7,12 +7,12 @@
 
 #include <gtest/gtest.h>
 
-#include "card_test_engine.h"
 #include "cards/card_renderer.h"
 #include "model/project_file.h"
-#include "platform/test_files.h"
 #include "render/card_fit.h"
 #include "render/card_key.h"
+#include "tests/cards/card_test_engine.h"
+#include "tests/platform/test_files.h"
 
 namespace tav {
 namespace {

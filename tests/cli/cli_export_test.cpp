@@ -12,10 +12,10 @@
 
 #include <gtest/gtest.h>
 
-#include "cli/jobs_world.h"
 #include "export/output_names.h"
 #include "model/project.h"
 #include "model/project_file.h"
+#include "tests/cli/jobs_world.h"
 
 namespace tav {
 namespace {

@@ -12,12 +12,12 @@
 
 #include <gtest/gtest.h>
 
-#include "cli/program_run.h"
 #include "gfx/png.h"
 #include "model/project.h"
 #include "model/project_file.h"
-#include "platform/test_files.h"
+#include "tests/cli/program_run.h"
 #include "tests/engine/thorvg/hostile_art.h"
+#include "tests/platform/test_files.h"
 
 namespace tav {
 namespace {

@@ -4,8 +4,8 @@
 #include <string>
 
 #include "cli/render_jobs.h"
-#include "platform/scoped_env.h"
-#include "platform/test_files.h"
+#include "tests/platform/scoped_env.h"
+#include "tests/platform/test_files.h"
 
 namespace tav::test {
 

@@ -13,9 +13,9 @@
 
 #include <gtest/gtest.h>
 
-#include "cli/plain_project.h"
 #include "model/project.h"
 #include "platform/child_process.h"
+#include "tests/cli/plain_project.h"
 #include "tests/platform/build_slowness.h"
 
 namespace tav::test {

@@ -18,9 +18,9 @@
 #include <gtest/gtest.h>
 
 #include "cli/job_info_json.h"
-#include "cli/jobs_world.h"
-#include "cli/program_projects.h"
 #include "cli/render_queue.h"
+#include "tests/cli/jobs_world.h"
+#include "tests/cli/program_projects.h"
 
 namespace tav {
 namespace {

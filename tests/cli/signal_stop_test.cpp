@@ -15,8 +15,8 @@
 
 #include "platform/atomic_file.h"
 #include "platform/child_process.h"
-#include "platform/process_groups.h"
-#include "platform/test_files.h"
+#include "tests/platform/process_groups.h"
+#include "tests/platform/test_files.h"
 
 namespace tav {
 namespace {

@@ -13,15 +13,15 @@
 
 #include <gtest/gtest.h>
 
-#include "cli/jobs_world.h"
-#include "cli/program_projects.h"
-#include "cli/program_run.h"
 #include "cli/render_jobs.h"
 #include "cli/signal_stop.h"
 #include "cli/stuck_tools.h"
 #include "model/project.h"
-#include "platform/process_groups.h"
-#include "platform/test_files.h"
+#include "tests/cli/jobs_world.h"
+#include "tests/cli/program_projects.h"
+#include "tests/cli/program_run.h"
+#include "tests/platform/process_groups.h"
+#include "tests/platform/test_files.h"
 
 namespace tav {
 namespace {

@@ -9,8 +9,8 @@
 
 #include "base/version.h"
 #include "cli/service_port.h"
-#include "platform/scoped_env.h"
-#include "platform/text_lines.h"
+#include "tests/platform/scoped_env.h"
+#include "tests/platform/text_lines.h"
 
 namespace tav {
 namespace {

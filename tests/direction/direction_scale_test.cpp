@@ -6,7 +6,7 @@
 
 #include "direction/auto_direct.h"
 #include "direction/production_review.h"
-#include "direction_workload.h"
+#include "tests/direction/direction_workload.h"
 
 namespace tav {
 namespace {

@@ -20,8 +20,8 @@
 
 #include "export/encode_video.h"
 #include "export/frame_queue.h"
-#include "platform/scoped_env.h"
-#include "platform/test_files.h"
+#include "tests/platform/scoped_env.h"
+#include "tests/platform/test_files.h"
 
 namespace tav::test {
 

@@ -7,11 +7,11 @@
 #include <gtest/gtest.h>
 
 #include "cards/card_engine_source.h"
-#include "cards/card_test_engine.h"
-#include "platform/fixture_server.h"
-#include "platform/scoped_env.h"
-#include "platform/test_files.h"
-#include "platform/time_limit.h"
+#include "tests/cards/card_test_engine.h"
+#include "tests/platform/fixture_server.h"
+#include "tests/platform/scoped_env.h"
+#include "tests/platform/test_files.h"
+#include "tests/platform/time_limit.h"
 
 namespace tav {
 namespace {

@@ -14,11 +14,11 @@
 
 #include "export/ffmpeg_source_p.h"
 #include "export/probe_tool.h"
-#include "platform/fixture_server.h"
 #include "platform/process.h"
-#include "platform/scoped_env.h"
 #include "platform/sha256.h"
-#include "platform/test_files.h"
+#include "tests/platform/fixture_server.h"
+#include "tests/platform/scoped_env.h"
+#include "tests/platform/test_files.h"
 
 namespace tav {
 namespace {

@@ -8,7 +8,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/time_limit.h"
+#include "tests/platform/time_limit.h"
 
 namespace tav {
 namespace {

@@ -11,9 +11,9 @@
 
 #include "export/yuv420.h"
 #include "platform/process.h"
-#include "platform/text_lines.h"
-#include "platform/time_limit.h"
 #include "tests/export/encoder_run.h"
+#include "tests/platform/text_lines.h"
+#include "tests/platform/time_limit.h"
 
 namespace tav {
 namespace {

@@ -10,8 +10,8 @@
 #include "export/offscreen_pass_p.h"
 #include "gfx/png.h"
 #include "model/timing.h"
-#include "platform/test_files.h"
 #include "tests/board/scene_still.h"
+#include "tests/platform/test_files.h"
 
 namespace tav {
 namespace {

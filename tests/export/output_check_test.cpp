@@ -5,8 +5,8 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/test_files.h"
 #include "tests/export/encoder_run.h"
+#include "tests/platform/test_files.h"
 
 namespace tav {
 namespace {

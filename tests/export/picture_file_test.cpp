@@ -9,9 +9,9 @@
 
 #include <gtest/gtest.h>
 
-#include "export/gif_read.h"
 #include "gfx/png.h"
-#include "platform/test_files.h"
+#include "tests/export/gif_read.h"
+#include "tests/platform/test_files.h"
 
 namespace tav {
 namespace {

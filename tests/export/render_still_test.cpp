@@ -9,10 +9,10 @@
 
 #include <gtest/gtest.h>
 
-#include "cards/card_test_engine.h"
 #include "gfx/png.h"
-#include "platform/scoped_env.h"
-#include "platform/test_files.h"
+#include "tests/cards/card_test_engine.h"
+#include "tests/platform/scoped_env.h"
+#include "tests/platform/test_files.h"
 
 namespace tav {
 namespace {

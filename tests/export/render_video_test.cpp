@@ -17,21 +17,21 @@
 #include <fmt/core.h>
 #include <gtest/gtest.h>
 
-#include "cards/card_test_engine.h"
+#include "tests/cards/card_test_engine.h"
 
 #include "export/export_drawing.h"
 #include "export/export_frame.h"
 #include "export/frame_queue.h"
-#include "export/gif_read.h"
 #include "export/motion_blur.h"
 #include "export/offscreen_renderer.h"
 #include "export/output_names.h"
-#include "gfx/pixel_compare.h"
 #include "gfx/png.h"
-#include "platform/scoped_env.h"
-#include "platform/test_files.h"
 #include "render/element_size.h"
 #include "tests/export/encoder_run.h"
+#include "tests/export/gif_read.h"
+#include "tests/gfx/pixel_compare.h"
+#include "tests/platform/scoped_env.h"
+#include "tests/platform/test_files.h"
 
 namespace tav {
 namespace {

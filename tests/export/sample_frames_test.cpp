@@ -8,11 +8,11 @@
 #include <gtest/gtest.h>
 
 #include "export/offscreen_renderer.h"
-#include "export/sample_project.h"
 #include "model/camera_path.h"
 #include "model/shot_fit.h"
 #include "model/timing.h"
 #include "render/element_size.h"
+#include "tests/export/sample_project.h"
 
 namespace tav {
 namespace {

@@ -3,9 +3,9 @@
 
 #include <gtest/gtest.h>
 
-#include "gfx/font_test_fonts.h"
 #include "gfx/fonts.h"
 #include "gfx/text_mesh_p.h"
+#include "tests/gfx/font_test_fonts.h"
 
 namespace tav::gfx {
 namespace {

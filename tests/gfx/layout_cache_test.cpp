@@ -6,8 +6,8 @@
 
 #include <gtest/gtest.h>
 
-#include "gfx/font_test_fonts.h"
 #include "gfx/fonts.h"
+#include "tests/gfx/font_test_fonts.h"
 
 namespace tav::gfx {
 namespace {

@@ -7,11 +7,11 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
-#include "cli/program_run.h"
 #include "cli/usage.h"
 #include "main/subcommands.h"
 #include "platform/tcp_socket.h"
-#include "platform/test_files.h"
+#include "tests/cli/program_run.h"
+#include "tests/platform/test_files.h"
 
 namespace tav {
 namespace {

@@ -10,11 +10,11 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
-#include "cli/program_run.h"
 #include "platform/descriptors.h"
-#include "platform/memory_cap.h"
-#include "platform/test_files.h"
-#include "platform/text_lines.h"
+#include "tests/cli/program_run.h"
+#include "tests/platform/memory_cap.h"
+#include "tests/platform/test_files.h"
+#include "tests/platform/text_lines.h"
 
 namespace tav {
 namespace {

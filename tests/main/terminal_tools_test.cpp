@@ -12,13 +12,13 @@
 #include <fmt/ranges.h>
 #include <gtest/gtest.h>
 
-#include "cli/program_run.h"
 #include "cli/usage.h"
 #include "mcp/catalogue/tool_catalogue.h"
 #include "model/project_file.h"
 #include "platform/descriptors.h"
 #include "platform/file_io.h"
-#include "platform/test_files.h"
+#include "tests/cli/program_run.h"
+#include "tests/platform/test_files.h"
 
 namespace tav {
 namespace {

@@ -12,9 +12,9 @@
 #include "mcp/call_tool.h"
 #include "model/project_file.h"
 #include "model/project_text.h"
-#include "platform/scoped_env.h"
-#include "platform/test_files.h"
-#include "render/fonts/font_service_fixture.h"
+#include "tests/platform/scoped_env.h"
+#include "tests/platform/test_files.h"
+#include "tests/render/fonts/font_service_fixture.h"
 
 namespace tav::test {
 

@@ -7,11 +7,11 @@
 #include <fmt/core.h>
 #include <gtest/gtest.h>
 
-#include "agent_session_fixture.h"
-#include "card_engine_fence.h"
 #include "direction/video_templates.h"
 #include "library/drawing_library.h"
 #include "mcp/catalogue/tool_catalogue.h"
+#include "tests/mcp/agent_session_fixture.h"
+#include "tests/mcp/card_engine_fence.h"
 
 namespace tav {
 namespace {

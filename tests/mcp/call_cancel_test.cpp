@@ -16,10 +16,10 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
-#include "agent_session_fixture.h"
-#include "cli/program_run.h"
 #include "platform/descriptors.h"
-#include "platform/test_files.h"
+#include "tests/cli/program_run.h"
+#include "tests/mcp/agent_session_fixture.h"
+#include "tests/platform/test_files.h"
 
 namespace tav {
 namespace {

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "cards/card_engine_source.h"
-#include "platform/fixture_server.h"
+#include "tests/platform/fixture_server.h"
 
 namespace tav::test {
 

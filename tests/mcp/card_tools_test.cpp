@@ -9,15 +9,15 @@
 
 #include <gtest/gtest.h>
 
-#include "agent_session_fixture.h"
-#include "card_engine_fence.h"
-#include "cards/card_engine_places.h"
-#include "cards/card_test_engine.h"
 #include "mcp/catalogue/fields.h"
 #include "model/project_text.h"
-#include "platform/time_limit.h"
 #include "render/card_frames.h"
 #include "render/card_key.h"
+#include "tests/cards/card_engine_places.h"
+#include "tests/cards/card_test_engine.h"
+#include "tests/mcp/agent_session_fixture.h"
+#include "tests/mcp/card_engine_fence.h"
+#include "tests/platform/time_limit.h"
 
 namespace tav {
 namespace {

@@ -16,11 +16,9 @@
 #include <fmt/ranges.h>
 #include <gtest/gtest.h>
 
-#include "agent_session_fixture.h"
 #include "ai/clip_length.h"
 #include "ai/composer.h"
 #include "ai/model_fit.h"
-#include "cards/card_engine_places.h"
 #include "direction/auto_direct.h"
 #include "direction/production_review.h"
 #include "direction/snippet_table.h"
@@ -28,6 +26,8 @@
 #include "mcp/review_json.h"
 #include "model/timing.h"
 #include "sound/wav_file.h"
+#include "tests/cards/card_engine_places.h"
+#include "tests/mcp/agent_session_fixture.h"
 
 namespace tav {
 namespace {

@@ -5,8 +5,8 @@
 
 #include <gtest/gtest.h>
 
-#include "item_tools_fixture.h"
 #include "mcp/project_summary.h"
+#include "tests/mcp/item_tools_fixture.h"
 
 namespace tav {
 namespace {

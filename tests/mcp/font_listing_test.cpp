@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "agent_session_fixture.h"
 #include "model/enum_words.h"
+#include "tests/mcp/agent_session_fixture.h"
 
 namespace tav {
 namespace {

@@ -11,7 +11,7 @@
 #include "mcp/service_state.h"
 #include "mcp/service_worker.h"
 #include "platform/tcp_socket.h"
-#include "raw_http.h"
+#include "tests/mcp/raw_http.h"
 
 namespace tav::test {
 

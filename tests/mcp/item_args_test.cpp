@@ -9,7 +9,7 @@
 #include "model/reframe.h"
 #include "render/element_size.h"
 #include "render/fonts/font_context.h"
-#include "render/fonts/font_service_fixture.h"
+#include "tests/render/fonts/font_service_fixture.h"
 
 namespace tav {
 namespace {

@@ -8,7 +8,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
-#include "agent_session_fixture.h"
+#include "tests/mcp/agent_session_fixture.h"
 
 namespace tav::test {
 

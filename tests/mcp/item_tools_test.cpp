@@ -12,9 +12,9 @@
 #include <gtest/gtest.h>
 
 #include "gfx/png.h"
-#include "item_tools_fixture.h"
 #include "mcp/append_item.h"
 #include "model/timing.h"
+#include "tests/mcp/item_tools_fixture.h"
 #include "tests/render/png_header.h"
 
 namespace tav {

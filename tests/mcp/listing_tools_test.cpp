@@ -6,11 +6,11 @@
 
 #include <gtest/gtest.h>
 
-#include "agent_session_fixture.h"
 #include "ai/model_catalogue.h"
 #include "direction/snippet_table.h"
 #include "direction/template_table.h"
 #include "mcp/agent_listings.h"
+#include "tests/mcp/agent_session_fixture.h"
 
 namespace tav {
 namespace {

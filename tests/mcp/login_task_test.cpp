@@ -11,8 +11,8 @@
 #include <gtest/gtest.h>
 
 #include "platform/process.h"
-#include "platform/scoped_env.h"
-#include "platform/test_files.h"
+#include "tests/platform/scoped_env.h"
+#include "tests/platform/test_files.h"
 
 namespace tav {
 namespace {

@@ -10,11 +10,11 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
-#include "cli/program_run.h"
-#include "mcp/sizeable_project.h"
 #include "model/project_file.h"
 #include "model/project_text.h"
-#include "platform/test_files.h"
+#include "tests/cli/program_run.h"
+#include "tests/mcp/sizeable_project.h"
+#include "tests/platform/test_files.h"
 
 namespace tav {
 namespace {

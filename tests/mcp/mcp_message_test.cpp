@@ -13,7 +13,7 @@
 #include "mcp/catalogue/tool_catalogue.h"
 #include "mcp/project_summary.h"
 #include "model/project_file.h"
-#include "platform/test_files.h"
+#include "tests/platform/test_files.h"
 
 namespace tav {
 namespace {

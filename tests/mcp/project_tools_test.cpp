@@ -2,9 +2,9 @@
 
 #include <gtest/gtest.h>
 
-#include "agent_session_fixture.h"
 #include "mcp/project_summary.h"
 #include "model/project_text.h"
+#include "tests/mcp/agent_session_fixture.h"
 
 namespace tav {
 namespace {

@@ -15,12 +15,12 @@
 
 #include <gtest/gtest.h>
 
-#include "agent_session_fixture.h"
-#include "cli/program_run.h"
 #include "cli/render_jobs.h"
 #include "mcp/phone_length_note.h"
 #include "model/timing.h"
 #include "platform/process.h"
+#include "tests/cli/program_run.h"
+#include "tests/mcp/agent_session_fixture.h"
 #include "tests/platform/build_slowness.h"
 
 namespace tav {

@@ -8,11 +8,11 @@
 
 #include <gtest/gtest.h>
 
-#include "agent_session_fixture.h"
 #include "mcp/item_args.h"
 #include "model/project_text.h"
 #include "model/timing.h"
 #include "render/thorvg/thorvg_slot.h"
+#include "tests/mcp/agent_session_fixture.h"
 
 namespace tav {
 namespace {

@@ -6,11 +6,11 @@
 #include <fmt/core.h>
 #include <gtest/gtest.h>
 
-#include "agent_session_fixture.h"
-#include "card_engine_fence.h"
-#include "cards/card_engine_places.h"
 #include "gfx/png.h"
 #include "mcp/catalogue/tool_catalogue.h"
+#include "tests/cards/card_engine_places.h"
+#include "tests/mcp/agent_session_fixture.h"
+#include "tests/mcp/card_engine_fence.h"
 
 namespace tav {
 namespace {

@@ -15,8 +15,8 @@
 #include <fmt/core.h>
 #include <gtest/gtest.h>
 
-#include "cli/program_run.h"
-#include "raw_http.h"
+#include "tests/cli/program_run.h"
+#include "tests/mcp/raw_http.h"
 
 namespace tav::test {
 

@@ -17,16 +17,16 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
-#include "cli/program_run.h"
 #include "cli/service_port.h"
 #include "mcp/login_task.h"
 #include "mcp/service_probe.h"
-#include "platform/fixture_server.h"
 #include "platform/process.h"
-#include "platform/scoped_env.h"
 #include "platform/tcp_socket.h"
-#include "platform/test_files.h"
+#include "tests/cli/program_run.h"
+#include "tests/platform/fixture_server.h"
 #include "tests/platform/free_port.h"
+#include "tests/platform/scoped_env.h"
+#include "tests/platform/test_files.h"
 #include "tests/platform/unprivileged_child.h"
 
 namespace tav {

@@ -5,9 +5,9 @@
 #include <gtest/gtest.h>
 
 #include "cli/service_port.h"
-#include "platform/fixture_server.h"
-#include "platform/scoped_env.h"
 #include "platform/tcp_socket.h"
+#include "tests/platform/fixture_server.h"
+#include "tests/platform/scoped_env.h"
 
 namespace tav {
 namespace {

@@ -10,12 +10,12 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
-#include "mcp/service_child.h"
 #include "platform/child_process.h"
-#include "platform/fixture_server.h"
-#include "platform/memory_cap.h"
-#include "platform/test_files.h"
+#include "tests/mcp/service_child.h"
+#include "tests/platform/fixture_server.h"
 #include "tests/platform/free_port.h"
+#include "tests/platform/memory_cap.h"
+#include "tests/platform/test_files.h"
 #include "tests/platform/unprivileged_child.h"
 
 namespace tav {

@@ -18,8 +18,8 @@
 #include "mcp/mcp_session.h"
 #include "mcp/session_media.h"
 #include "model/project_file.h"
-#include "platform/scoped_env.h"
-#include "platform/test_files.h"
+#include "tests/platform/scoped_env.h"
+#include "tests/platform/test_files.h"
 
 namespace tav {
 namespace {

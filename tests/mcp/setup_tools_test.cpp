@@ -7,9 +7,9 @@
 
 #include <gtest/gtest.h>
 
-#include "agent_session_fixture.h"
 #include "ai/model_fit.h"
-#include "cli/program_run.h"
+#include "tests/cli/program_run.h"
+#include "tests/mcp/agent_session_fixture.h"
 
 namespace tav {
 namespace {

@@ -5,9 +5,9 @@
 #include <fmt/core.h>
 #include <gtest/gtest.h>
 
-#include "item_tools_fixture.h"
 #include "mcp/session_save.h"
 #include "platform/atomic_file.h"
+#include "tests/mcp/item_tools_fixture.h"
 
 namespace tav {
 namespace {

@@ -2,8 +2,8 @@
 
 #include <fmt/core.h>
 
-#include "cli/plain_project.h"
 #include "model/project.h"
+#include "tests/cli/plain_project.h"
 
 namespace tav::test {
 

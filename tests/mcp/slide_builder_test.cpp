@@ -10,10 +10,10 @@
 #include <fmt/core.h>
 #include <gtest/gtest.h>
 
-#include "agent_session_fixture.h"
 #include "mcp/catalogue/item_sizes.h"
 #include "model/text_wrap.h"
 #include "platform/unicode.h"
+#include "tests/mcp/agent_session_fixture.h"
 
 namespace tav {
 namespace {

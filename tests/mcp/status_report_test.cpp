@@ -4,10 +4,10 @@
 
 #include <gtest/gtest.h>
 
-#include "cli/jobs_world.h"
-#include "platform/fixture_server.h"
-#include "platform/scoped_env.h"
 #include "platform/tcp_socket.h"
+#include "tests/cli/jobs_world.h"
+#include "tests/platform/fixture_server.h"
+#include "tests/platform/scoped_env.h"
 
 namespace tav {
 namespace {

@@ -6,7 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "mcp/tool_command.h"
-#include "platform/test_files.h"
+#include "tests/platform/test_files.h"
 
 namespace tav {
 namespace {

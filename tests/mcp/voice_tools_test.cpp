@@ -13,13 +13,13 @@
 #include <gtest/gtest.h>
 
 #include "ai/clip_length.h"
-#include "ai/python_env_world.h"
 #include "ai/run_captured.h"
-#include "item_tools_fixture.h"
 #include "mcp/catalogue/json_values.h"
 #include "mcp/item_voice_over.h"
 #include "model/timing.h"
 #include "sound/wav_file.h"
+#include "tests/ai/python_env_world.h"
+#include "tests/mcp/item_tools_fixture.h"
 
 namespace tav {
 namespace {

@@ -16,9 +16,8 @@
 
 #include "app/gui_ctx.h"
 #include "gfx/mesh.h"
-#include "gfx/png.h"
 #include "panels/window_runner.h"
-#include "tests/gfx/pixel_compare.h"
+#include "tests/gfx/golden.h"
 
 namespace tav::test {
 
@@ -77,58 +76,11 @@ inline std::filesystem::path window_golden_path(const std::string& name) {
     return std::filesystem::path(TAV_SOURCE_DIR) / "tests/panels/golden" / (name + ".png");
 }
 
-// At most 2 apart in any channel on at most 0.1 % of the pixels; pixels in `masks` (window
-// pixels, for what differs from machine to machine) are not compared. On a mismatch the actual
-// picture and a difference picture (red where pixels differ) are written to the test folder.
+// Pixels in `masks` (window pixels, for what differs from machine to machine) are not compared.
 inline void expect_window_matches_golden(const std::string& name, const WindowPicture& picture,
                                          const std::vector<gfx::Rect>& masks = {}) {
-    const std::filesystem::path path = window_golden_path(name);
-    if (std::getenv("TAV_UPDATE_GOLDEN") != nullptr) {
-        ASSERT_TRUE(gfx::write_png(path, picture.width, picture.height, picture.rgba));
-        return;
-    }
-    const auto golden = gfx::read_png(path);
-    ASSERT_TRUE(golden.has_value()) << golden.error();
-    ASSERT_EQ(golden->width, picture.width);
-    ASSERT_EQ(golden->height, picture.height);
-    std::vector<uint8_t> actual = picture.rgba;
-    for (const gfx::Rect& mask : masks) {
-        for (uint32_t y = 0; y < picture.height; ++y) {
-            for (uint32_t x = 0; x < picture.width; ++x) {
-                if (x < mask.min.x || x >= mask.max.x || y < mask.min.y || y >= mask.max.y)
-                    continue;
-                const std::size_t at = (std::size_t{y} * picture.width + x) * 4;
-                std::copy_n(golden->bytes.begin() + static_cast<std::ptrdiff_t>(at), 4,
-                            actual.begin() + static_cast<std::ptrdiff_t>(at));
-            }
-        }
-    }
-    const auto difference = gfx::test::pixel_difference(golden->bytes, actual);
-    const std::size_t allowed = actual.size() / 4 / 1000;
-    if (difference.max_channel <= 2 || difference.pixels <= allowed) {
-        SUCCEED();
-        return;
-    }
-    const std::filesystem::path folder = std::filesystem::path(TAV_TEST_TEMP) / "window-golden";
-    std::filesystem::create_directories(folder);
-    std::vector<uint8_t> marked(actual.size());
-    for (std::size_t i = 0; i + 3 < actual.size(); i += 4) {
-        bool differs = false;
-        for (std::size_t c = i; c < i + 3; ++c)
-            differs = differs || std::abs(actual[c] - golden->bytes[c]) > 2;
-        const uint8_t grey = static_cast<uint8_t>(golden->bytes[i] / 4 + 191);
-        marked[i] = differs ? 255 : grey;
-        marked[i + 1] = differs ? 0 : grey;
-        marked[i + 2] = differs ? 0 : grey;
-        marked[i + 3] = 255;
-    }
-    const auto actual_path = folder / (name + "-actual.png");
-    const auto difference_path = folder / (name + "-difference.png");
-    (void)gfx::write_png(actual_path, picture.width, picture.height, actual);
-    (void)gfx::write_png(difference_path, picture.width, picture.height, marked);
-    ADD_FAILURE() << name << ": " << difference.pixels << " pixels differ (allowed " << allowed
-                  << "), by up to " << difference.max_channel << "; see " << actual_path << " and "
-                  << difference_path;
+    expect_matches_golden(window_golden_path(name), picture.width, picture.height, picture.rgba,
+                          masks);
 }
 
 // Pixels that differ by more than 2 in some channel, within `rect`.

@@ -11,8 +11,8 @@
 #include <gtest/gtest.h>
 
 #include "platform/errno_text.h"
-#include "platform/test_files.h"
-#include "platform/unprivileged_child.h"
+#include "tests/platform/test_files.h"
+#include "tests/platform/unprivileged_child.h"
 
 namespace tav {
 namespace {

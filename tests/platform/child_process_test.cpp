@@ -22,10 +22,10 @@
 
 #include "platform/file_io.h"
 #include "platform/process.h"
-#include "platform/process_groups.h"
-#include "platform/scoped_env.h"
-#include "platform/test_files.h"
-#include "platform/time_limit.h"
+#include "tests/platform/process_groups.h"
+#include "tests/platform/scoped_env.h"
+#include "tests/platform/test_files.h"
+#include "tests/platform/time_limit.h"
 
 namespace tav {
 namespace {

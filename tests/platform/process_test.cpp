@@ -15,9 +15,9 @@
 #include <gtest/gtest.h>
 
 #include "platform/child_process.h"
-#include "platform/scoped_env.h"
-#include "platform/test_files.h"
-#include "platform/time_limit.h"
+#include "tests/platform/scoped_env.h"
+#include "tests/platform/test_files.h"
+#include "tests/platform/time_limit.h"
 
 namespace tav {
 namespace {

@@ -6,11 +6,11 @@
 #include <gtest/gtest.h>
 
 #include "gfx/recording.h"
-#include "platform/scoped_env.h"
-#include "platform/test_files.h"
 #include "render/card_frames.h"
 #include "render/card_key.h"
 #include "render/item_colours.h"
+#include "tests/platform/scoped_env.h"
+#include "tests/platform/test_files.h"
 #include "tests/render/content_fixture.h"
 #include "tests/render/effect_fixture.h"
 #include "tests/render/fake_textures.h"

@@ -12,10 +12,10 @@
 #include <gtest/gtest.h>
 
 #include "gfx/png.h"
-#include "platform/scoped_env.h"
-#include "platform/test_files.h"
 #include "render/card_frames.h"
 #include "render/card_key.h"
+#include "tests/platform/scoped_env.h"
+#include "tests/platform/test_files.h"
 #include "tests/render/contact_sheet.h"
 #include "tests/render/effect_fixture.h"
 #include "tests/render/fake_textures.h"

@@ -11,11 +11,11 @@
 #include <gtest/gtest.h>
 
 #include "platform/process.h"
-#include "platform/scoped_env.h"
-#include "platform/test_files.h"
-#include "platform/time_limit.h"
 #include "sound/soundtrack_mix.h"
 #include "sound/wav_file.h"
+#include "tests/platform/scoped_env.h"
+#include "tests/platform/test_files.h"
+#include "tests/platform/time_limit.h"
 
 namespace tav {
 namespace {

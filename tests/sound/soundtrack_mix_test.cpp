@@ -15,13 +15,13 @@
 #include <gtest/gtest.h>
 
 #include "model/timing.h"
-#include "platform/scoped_env.h"
-#include "platform/test_files.h"
-#include "platform/time_limit.h"
 #include "sound/mix_cache.h"
 #include "sound/mix_key.h"
 #include "sound/music_level.h"
 #include "sound/sound_effects.h"
+#include "tests/platform/scoped_env.h"
+#include "tests/platform/test_files.h"
+#include "tests/platform/time_limit.h"
 
 namespace tav {
 namespace {

@@ -7,7 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/process.h"
-#include "platform/test_files.h"
+#include "tests/platform/test_files.h"
 
 namespace tav {
 namespace {

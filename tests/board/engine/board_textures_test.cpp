@@ -8,9 +8,9 @@
 #include "board/board_textures.h"
 #include "gfx/png.h"
 #include "gfx/textures_store.h"
-#include "platform/scoped_env.h"
-#include "platform/test_files.h"
 #include "render/card_frames.h"
+#include "tests/platform/scoped_env.h"
+#include "tests/platform/test_files.h"
 
 namespace tav {
 namespace {

@@ -7,11 +7,11 @@
 #include <fmt/core.h>
 #include <gtest/gtest.h>
 
-#include "board/scene_still.h"
-#include "cards/card_test_engine.h"
 #include "model/camera_path.h"
 #include "model/reframe.h"
 #include "render/element_size.h"
+#include "tests/board/scene_still.h"
+#include "tests/cards/card_test_engine.h"
 #include "tests/gfx/golden.h"
 
 namespace tav {

@@ -6,12 +6,12 @@
 #include <gtest/gtest.h>
 
 #include "board/prepare_textures.h"
-#include "cards/card_engine_places.h"
 #include "gfx/png.h"
-#include "platform/test_files.h"
 #include "render/baked_record.h"
 #include "render/card_frames.h"
 #include "render/card_key.h"
+#include "tests/cards/card_engine_places.h"
+#include "tests/platform/test_files.h"
 
 namespace tav {
 namespace {

@@ -7,13 +7,13 @@
 #include <fmt/core.h>
 #include <gtest/gtest.h>
 
-#include "board/scene_still.h"
-#include "cards/card_test_engine.h"
 #include "direction/insert_snippet.h"
 #include "direction/snippet_table.h"
 #include "export/export_preparation.h"
 #include "model/timing.h"
 #include "render/element_size.h"
+#include "tests/board/scene_still.h"
+#include "tests/cards/card_test_engine.h"
 #include "tests/gfx/golden.h"
 
 namespace tav {

@@ -10,10 +10,10 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/test_files.h"
-#include "platform/time_limit.h"
 #include "tests/engine/thorvg/engine_library.h"
 #include "tests/engine/thorvg/hostile_art.h"
+#include "tests/platform/test_files.h"
+#include "tests/platform/time_limit.h"
 
 namespace tav::test {
 namespace {

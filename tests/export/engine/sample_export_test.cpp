@@ -9,14 +9,14 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
-#include "cards/card_test_engine.h"
 #include "export/render_video.h"
-#include "export/sample_project.h"
 #include "model/timing.h"
 #include "platform/process.h"
-#include "platform/scoped_env.h"
-#include "platform/time_limit.h"
 #include "render/thorvg/vector_check.h"
+#include "tests/cards/card_test_engine.h"
+#include "tests/export/sample_project.h"
+#include "tests/platform/scoped_env.h"
+#include "tests/platform/time_limit.h"
 
 namespace tav {
 namespace {

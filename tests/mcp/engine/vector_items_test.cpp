@@ -3,8 +3,8 @@
 
 #include <gtest/gtest.h>
 
-#include "mcp/item_tools_fixture.h"
 #include "tests/engine/thorvg/sized_art.h"
+#include "tests/mcp/item_tools_fixture.h"
 
 namespace tav {
 namespace {

@@ -16,12 +16,12 @@
 
 #include "mcp/http_reply_writer.h"
 #include "mcp/http_request_reader.h"
-#include "mcp/in_process_service.h"
-#include "mcp/raw_http.h"
 #include "mcp/service_routes.h"
-#include "platform/scoped_env.h"
 #include "platform/tcp_socket.h"
-#include "platform/test_files.h"
+#include "tests/mcp/in_process_service.h"
+#include "tests/mcp/raw_http.h"
+#include "tests/platform/scoped_env.h"
+#include "tests/platform/test_files.h"
 
 namespace tav {
 namespace {

@@ -17,13 +17,13 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
-#include "mcp/in_process_service.h"
 #include "mcp/service_routes.h"
 #include "mcp/service_worker.h"
-#include "mcp/sizeable_project.h"
 #include "model/project_file.h"
 #include "model/project_text.h"
-#include "platform/test_files.h"
+#include "tests/mcp/in_process_service.h"
+#include "tests/mcp/sizeable_project.h"
+#include "tests/platform/test_files.h"
 
 namespace tav {
 namespace {

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "gfx/fonts.h"
-#include "platform/test_files.h"
+#include "tests/platform/test_files.h"
 
 namespace tav {
 namespace {

@@ -7,7 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "render/fonts/font_registry.h"
-#include "render/fonts/font_service_fixture.h"
+#include "tests/render/fonts/font_service_fixture.h"
 
 namespace tav {
 namespace {

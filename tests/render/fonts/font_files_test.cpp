@@ -4,9 +4,9 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/scoped_env.h"
-#include "platform/test_files.h"
-#include "render/fonts/font_service_fixture.h"
+#include "tests/platform/scoped_env.h"
+#include "tests/platform/test_files.h"
+#include "tests/render/fonts/font_service_fixture.h"
 
 namespace tav {
 namespace {

@@ -18,7 +18,7 @@
 #include "platform/tcp_socket.h"
 #include "render/fonts/font_lookup_p.h"
 #include "render/fonts/font_registry.h"
-#include "render/fonts/font_service_fixture.h"
+#include "tests/render/fonts/font_service_fixture.h"
 
 namespace tav {
 namespace {

@@ -8,12 +8,12 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/fixture_server.h"
-#include "platform/scoped_env.h"
-#include "platform/test_files.h"
 #include "render/fonts/font_files_p.h"
 #include "render/fonts/system_fonts.h"
 #include "render/fonts/web_font_service_p.h"
+#include "tests/platform/fixture_server.h"
+#include "tests/platform/scoped_env.h"
+#include "tests/platform/test_files.h"
 
 namespace tav::test {
 

@@ -5,11 +5,11 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/scoped_env.h"
-#include "platform/test_files.h"
 #include "render/fonts/font_files_p.h"
 #include "render/fonts/font_lookup_p.h"
-#include "render/fonts/font_service_fixture.h"
+#include "tests/platform/scoped_env.h"
+#include "tests/platform/test_files.h"
+#include "tests/render/fonts/font_service_fixture.h"
 
 namespace tav {
 namespace {

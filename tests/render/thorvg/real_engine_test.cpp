@@ -7,7 +7,7 @@
 
 #include <gtest/gtest.h>
 
-#include "render/thorvg/thorvg_fixture.h"
+#include "tests/render/thorvg/thorvg_fixture.h"
 
 namespace tav {
 namespace {

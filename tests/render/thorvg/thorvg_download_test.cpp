@@ -14,9 +14,9 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
-#include "platform/fixture_server.h"
 #include "platform/sha256.h"
-#include "render/thorvg/thorvg_fixture.h"
+#include "tests/platform/fixture_server.h"
+#include "tests/render/thorvg/thorvg_fixture.h"
 
 namespace tav {
 namespace {

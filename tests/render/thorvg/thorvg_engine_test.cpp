@@ -8,8 +8,8 @@
 
 #include <gtest/gtest.h>
 
-#include "render/thorvg/thorvg_fixture.h"
 #include "render/thorvg/thorvg_locations.h"
+#include "tests/render/thorvg/thorvg_fixture.h"
 
 namespace tav {
 namespace {

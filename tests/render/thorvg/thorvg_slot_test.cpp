@@ -12,8 +12,8 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/time_limit.h"
-#include "render/thorvg/thorvg_fixture.h"
+#include "tests/platform/time_limit.h"
+#include "tests/render/thorvg/thorvg_fixture.h"
 
 namespace tav {
 namespace {

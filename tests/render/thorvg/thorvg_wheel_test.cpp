@@ -8,8 +8,8 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/test_files.h"
 #include "platform/unpack.h"
+#include "tests/platform/test_files.h"
 
 namespace tav {
 namespace {

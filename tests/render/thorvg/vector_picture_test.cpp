@@ -11,8 +11,8 @@
 #include <gtest/gtest.h>
 
 #include "render/thorvg/thorvg_engine.h"
-#include "render/thorvg/thorvg_fixture.h"
 #include "render/thorvg/vector_picture_p.h"
+#include "tests/render/thorvg/thorvg_fixture.h"
 
 namespace tav {
 namespace {

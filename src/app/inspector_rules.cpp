@@ -11,6 +11,7 @@
 #include "ai/model_catalogue.h"
 #include "base/vec2_ops.h"
 #include "cards/card_kinds.h"
+#include "model/effects.h"
 #include "model/enum_words.h"
 #include "model/video_length.h"
 #include "platform/unicode.h"
@@ -124,17 +125,16 @@ float dial_angle(Vec2 offset) {
 }
 
 bool reveal_offered(Reveal reveal, const Kind& kind) {
-    switch (reveal) {
-        case Reveal::Stages:
+    switch (effect(reveal).suits) {
+        case RevealSuits::Pictures:
             return std::holds_alternative<Image>(kind) || std::holds_alternative<Vector>(kind) ||
                    std::holds_alternative<Web>(kind);
-        case Reveal::Typewriter:
-        case Reveal::WordByWord:
-        case Reveal::Cascade:
+        case RevealSuits::Text:
             return std::holds_alternative<Text>(kind);
-        default:
+        case RevealSuits::Any:
             return true;
     }
+    return true;
 }
 
 void set_fill_shown(Element& element, bool shown) {

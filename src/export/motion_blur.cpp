@@ -7,6 +7,7 @@
 #include "base/cpu_clones.h"
 #include "base/saturate.h"
 #include "base/vec2_ops.h"
+#include "model/effects.h"
 
 namespace tav {
 namespace {
@@ -17,40 +18,6 @@ constexpr uint32_t most_samples = 20;
 // A moving entrance or exit covers up to 1.15 frame widths over its progress; the 2 makes up for
 // the quarter frame either side measuring half of the frame interval.
 constexpr float item_travel_widths = 1.15f;
-
-bool reveal_moves(Reveal reveal) {
-    switch (reveal) {
-        case Reveal::MoveIn:
-        case Reveal::SlideDown:
-        case Reveal::FromLeft:
-        case Reveal::FromRight:
-        case Reveal::Spin:
-        case Reveal::FromAnchor:
-        case Reveal::Glide:
-        case Reveal::Carry:
-            return true;
-        default:
-            return false;
-    }
-}
-
-bool exit_moves(Exit exit) {
-    switch (exit) {
-        case Exit::SlideOut:
-        case Exit::SlideOutRight:
-        case Exit::SlideOutUp:
-        case Exit::SlideOutDown:
-        case Exit::SlideOutUpLeft:
-        case Exit::SlideOutUpRight:
-        case Exit::SlideOutDownLeft:
-        case Exit::SlideOutDownRight:
-        case Exit::SlideOutAngle:
-        case Exit::TowardAnchor:
-            return true;
-        default:
-            return false;
-    }
-}
 
 // The pixels an item travels as its progress runs from `a` to `b`, when it runs in between.
 float item_travel(float a, float b, float width) {
@@ -76,10 +43,10 @@ float frame_motion(const Project& project, const BoardState& before, const Board
         const Element& element = project.elements[i];
         const ItemState& a = before.items[i];
         const ItemState& b = after.items[i];
-        if (reveal_moves(element.reveal)) {
+        if (effect(element.reveal).moves) {
             speed = std::fmax(speed, item_travel(a.progress, b.progress, width));
         }
-        if (exit_moves(element.exit)) {
+        if (effect(element.exit).family == ExitFamily::Slide) {
             speed = std::fmax(speed, item_travel(a.exit_progress, b.exit_progress, width));
         }
     }

@@ -8,6 +8,7 @@
 
 #include "model/board_width.h"
 #include "model/easing.h"
+#include "model/effects.h"
 #include "model/emphasis_reach.h"
 #include "model/shapes_p.h"
 #include "model/shot_fit.h"
@@ -75,11 +76,6 @@ float punch_strength(Motion motion, float s) {
     return 1.0f - smooth(s - punch_full_until_secs);
 }
 
-bool punches(Emphasis e) {
-    return e == Emphasis::Pulse || e == Emphasis::Underline || e == Emphasis::Circle ||
-           e == Emphasis::Highlight;
-}
-
 // How far a zoom about board coordinate `about` may go before a box edge `edge` crosses the safe
 // area's edge `safe` on the same side (`low`: left or top): none when the box edge lies on the
 // other side of `about`, below 1 when it is already past the safe edge.
@@ -108,7 +104,7 @@ void punch_in(const Project& project, const CameraPlan& plan, BoardState& state)
     float best_strength = 0.0f;
     for (std::size_t i = 0; i < state.items.size(); ++i) {
         const ItemState& item = state.items[i];
-        if (!punches(project.elements[i].emphasis) || !(item.progress >= 1.0f) ||
+        if (!effect(project.elements[i].emphasis).punches || !(item.progress >= 1.0f) ||
             !(item.exit_progress <= 0.0f) || !(item.since_drawn > 0.0f)) {
             continue;
         }

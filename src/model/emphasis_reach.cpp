@@ -40,9 +40,12 @@ BoardRect emphasised_box(const Element& element, BoardRect box) {
             return grown(box, pulse_depth * ax * w, pulse_depth * ay * h,
                          pulse_depth * (1.0f - ax) * w, pulse_depth * (1.0f - ay) * h);
         }
-        default:
+        case Emphasis::None:
+        case Emphasis::Wiggle:
+        case Emphasis::Float:
             return box;
     }
+    return box;
 }
 
 }  // namespace tav

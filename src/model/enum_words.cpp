@@ -6,53 +6,31 @@
 
 namespace tav {
 
-const std::array<EnumWord<Reveal>, enum_count<Reveal>> REVEAL_WORDS{{
-    {Reveal::Stages, "stages", "", "Paint in stages (one colour, sketch, grey, full colour)"},
-    {Reveal::FromAnchor, "from_anchor", "", "Slide in from the anchor side"},
-    {Reveal::Draw, "draw", "", "Draw by hand"},
-    {Reveal::Typewriter, "typewriter", "", "Typewriter (letter by letter)"},
-    {Reveal::WordByWord, "word_by_word", "", "Word by word"},
-    {Reveal::Cascade, "cascade", "", "Letters rise in"},
-    {Reveal::Fade, "fade", "", "Fade in"},
-    {Reveal::MoveIn, "from_bottom", "slide_up", "Slide in from the bottom"},
-    {Reveal::SlideDown, "from_top", "slide_down", "Slide in from the top"},
-    {Reveal::FromLeft, "from_left", "", "Slide in from the left"},
-    {Reveal::FromRight, "from_right", "", "Slide in from the right"},
-    {Reveal::ZoomIn, "zoom_in", "", "Zoom in"},
-    {Reveal::Pop, "pop", "", "Pop (bouncy)"},
-    {Reveal::Spin, "spin", "", "Spin in"},
-    {Reveal::Wipe, "wipe", "", "Wipe across"},
-    {Reveal::Instant, "instant", "", "Appear at once"},
-    {Reveal::Glide, "glide", "", "Glide from the last item like it"},
-    {Reveal::Carry, "carry", "", "Carried in by the hand"},
-}};
+namespace {
 
-const std::array<EnumWord<Emphasis>, enum_count<Emphasis>> EMPHASIS_WORDS{{
-    {Emphasis::None, "none", "", "None"},
-    {Emphasis::Pulse, "pulse", "", "Pulse"},
-    {Emphasis::Wiggle, "wiggle", "", "Wiggle"},
-    {Emphasis::Float, "float", "", "Gentle float"},
-    {Emphasis::Underline, "underline", "", "Hand-drawn underline"},
-    {Emphasis::Circle, "circle", "", "Hand-drawn circle"},
-    {Emphasis::Highlight, "highlight", "", "Marker highlight"},
-}};
+// The words of an effect table: entrances listed first ahead of the rest, each part in the
+// table's order.
+template <class E, class Row, std::size_t N>
+constexpr std::array<EnumWord<E>, N> effect_words(const Row (&rows)[N]) {
+    std::array<EnumWord<E>, N> words{};
+    std::size_t k = 0;
+    for (const bool first : {true, false}) {
+        for (const Row& row : rows) {
+            bool listed_first = false;
+            if constexpr (requires { row.listed_first; }) listed_first = row.listed_first;
+            if (listed_first == first) words[k++] = {row.value, row.word, row.alias, row.label};
+        }
+    }
+    return words;
+}
 
-const std::array<EnumWord<Exit>, enum_count<Exit>> EXIT_WORDS{{
-    {Exit::Stay, "stay", "", "Stay on the board"},
-    {Exit::FadeOut, "fade_out", "", "Fade out"},
-    {Exit::ShrinkOut, "shrink_out", "", "Shrink away"},
-    {Exit::SlideOut, "slide_out_left", "slide_out", "Slide out to the left"},
-    {Exit::SlideOutRight, "slide_out_right", "", "Slide out to the right"},
-    {Exit::SlideOutUp, "slide_out_up", "", "Slide out to the top"},
-    {Exit::SlideOutDown, "slide_out_down", "", "Slide out to the bottom"},
-    {Exit::SlideOutUpLeft, "slide_out_up_left", "", "Slide out to the top left"},
-    {Exit::SlideOutUpRight, "slide_out_up_right", "", "Slide out to the top right"},
-    {Exit::SlideOutDownLeft, "slide_out_down_left", "", "Slide out to the bottom left"},
-    {Exit::SlideOutDownRight, "slide_out_down_right", "", "Slide out to the bottom right"},
-    {Exit::SlideOutAngle, "slide_out_angle", "", "Slide out at any angle"},
-    {Exit::TowardAnchor, "toward_anchor", "", "Slide out toward the anchor side"},
-    {Exit::Erase, "erase", "", "Wipe away"},
-}};
+}  // namespace
+
+const std::array<EnumWord<Reveal>, enum_count<Reveal>> REVEAL_WORDS =
+    effect_words<Reveal>(REVEAL_EFFECTS);
+const std::array<EnumWord<Emphasis>, enum_count<Emphasis>> EMPHASIS_WORDS =
+    effect_words<Emphasis>(EMPHASIS_EFFECTS);
+const std::array<EnumWord<Exit>, enum_count<Exit>> EXIT_WORDS = effect_words<Exit>(EXIT_EFFECTS);
 
 const std::array<EnumWord<Pen>, enum_count<Pen>> PEN_WORDS{{
     {Pen::Marker, "marker", "", "Marker"},

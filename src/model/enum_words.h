@@ -31,9 +31,9 @@ struct EnumWord {
     std::string_view label;
 };
 
-// One table per enum, one row per value. The rows of Reveal are in the order agents are shown
-// them (the two picture reveals first, the two newest last); every other table is in the
-// enum's own order.
+// One table per enum, one row per value. The effects' three are made from their tables in
+// effects.h; the rows of Reveal are in the order agents are shown them (those listed first, then
+// the rest in the enum's order). Every other table is in the enum's own order.
 extern const std::array<EnumWord<Reveal>, enum_count<Reveal>> REVEAL_WORDS;
 extern const std::array<EnumWord<Emphasis>, enum_count<Emphasis>> EMPHASIS_WORDS;
 extern const std::array<EnumWord<Exit>, enum_count<Exit>> EXIT_WORDS;

@@ -6,51 +6,14 @@
 #include <optional>
 #include <string_view>
 
+#include "model/effects.h"
+
 namespace tav {
 
 // The document's enumerations. Memory holds the position (declaration order, 0 first); the file
 // holds the name. Tables indexed by an enum follow this order.
-// The words agents use for the values and the labels people read are in enum_words.h.
-
-enum class Reveal : uint8_t {
-    Draw,
-    Typewriter,
-    WordByWord,
-    Cascade,
-    Fade,
-    MoveIn,
-    SlideDown,
-    FromLeft,
-    FromRight,
-    ZoomIn,
-    Pop,
-    Spin,
-    Wipe,
-    Instant,
-    Stages,
-    FromAnchor,
-    Glide,
-    Carry,
-};
-
-enum class Emphasis : uint8_t { None, Pulse, Wiggle, Float, Underline, Circle, Highlight };
-
-enum class Exit : uint8_t {
-    Stay,
-    FadeOut,
-    ShrinkOut,
-    SlideOut,
-    SlideOutRight,
-    SlideOutUp,
-    SlideOutDown,
-    SlideOutUpLeft,
-    SlideOutUpRight,
-    SlideOutDownLeft,
-    SlideOutDownRight,
-    SlideOutAngle,
-    TowardAnchor,
-    Erase,
-};
+// The words agents use for the values and the labels people read are in enum_words.h; an item's
+// effects (Reveal, Emphasis, Exit) have theirs, and their names, in effects.h.
 
 enum class Pen : uint8_t { Marker, Pencil, Chalk, BrushPen, None };
 enum class HandLook : uint8_t { Classic, Asset, Realistic, Cartoon, Photo };
@@ -73,13 +36,6 @@ struct EnumNames;
             __VA_ARGS__};                                                              \
     }
 
-TAV_ENUM_NAMES(Reveal, "Draw", "Typewriter", "WordByWord", "Cascade", "Fade", "MoveIn", "SlideDown",
-               "FromLeft", "FromRight", "ZoomIn", "Pop", "Spin", "Wipe", "Instant", "Stages",
-               "FromAnchor", "Glide", "Carry");
-TAV_ENUM_NAMES(Emphasis, "None", "Pulse", "Wiggle", "Float", "Underline", "Circle", "Highlight");
-TAV_ENUM_NAMES(Exit, "Stay", "FadeOut", "ShrinkOut", "SlideOut", "SlideOutRight", "SlideOutUp",
-               "SlideOutDown", "SlideOutUpLeft", "SlideOutUpRight", "SlideOutDownLeft",
-               "SlideOutDownRight", "SlideOutAngle", "TowardAnchor", "Erase");
 TAV_ENUM_NAMES(Pen, "Marker", "Pencil", "Chalk", "BrushPen", "None");
 TAV_ENUM_NAMES(HandLook, "Classic", "Asset", "Realistic", "Cartoon", "Photo");
 TAV_ENUM_NAMES(Sleeve, "BlueShirt", "WhiteShirt", "Suit", "Hoodie", "BareArm");
@@ -91,6 +47,28 @@ TAV_ENUM_NAMES(Texture, "Paper", "Clean", "Chalk");
 TAV_ENUM_NAMES(CaptionStyle, "Auto", "Karaoke", "Pop", "Keywords");
 
 #undef TAV_ENUM_NAMES
+
+// The names of an effect table's rows, in its order.
+template <class Row, std::size_t N>
+constexpr std::array<std::string_view, N> names_of(const Row (&rows)[N]) {
+    std::array<std::string_view, N> names;
+    for (std::size_t i = 0; i < N; ++i)
+        names[i] = rows[i].name;
+    return names;
+}
+
+template <>
+struct EnumNames<Reveal> {
+    static constexpr std::array names = names_of(REVEAL_EFFECTS);
+};
+template <>
+struct EnumNames<Emphasis> {
+    static constexpr std::array names = names_of(EMPHASIS_EFFECTS);
+};
+template <>
+struct EnumNames<Exit> {
+    static constexpr std::array names = names_of(EXIT_EFFECTS);
+};
 
 template <class E>
 inline constexpr std::size_t enum_count = EnumNames<E>::names.size();

@@ -15,6 +15,7 @@
 #include "app/timeline_order.h"
 #include "base/vec2_ops.h"
 #include "board/board_textures.h"
+#include "model/effects.h"
 #include "panels/gl_painter.h"
 #include "panels/panels_context.h"
 #include "panels/row_place.h"
@@ -67,20 +68,6 @@ const gfx::Color32 length_colour = gfx::premultiplied(110, 110, 110, 255);
 const gfx::Color32 block_mark_colour = gfx::premultiplied(120, 120, 120, 255);
 const gfx::Color32 end_edge = gfx::premultiplied(190, 190, 190, 255);
 const gfx::Color32 end_text = gfx::premultiplied(160, 160, 160, 255);
-
-struct RevealIcon {
-    Reveal reveal;
-    std::string_view icon;
-};
-
-constexpr RevealIcon reveal_icons[] = {
-    {Reveal::Draw, "✏"},       {Reveal::Typewriter, "⌨"}, {Reveal::WordByWord, "⌨"},
-    {Reveal::Cascade, "⌨"},    {Reveal::Fade, "◐"},       {Reveal::MoveIn, "⬆"},
-    {Reveal::SlideDown, "⬆"},  {Reveal::FromLeft, "⬆"},   {Reveal::FromRight, "⬆"},
-    {Reveal::ZoomIn, "✨"},     {Reveal::Pop, "✨"},        {Reveal::Spin, "✨"},
-    {Reveal::Wipe, "➡"},       {Reveal::Instant, "⚡"},    {Reveal::Stages, "🎨"},
-    {Reveal::FromAnchor, "⬆"}, {Reveal::Glide, "↗"},      {Reveal::Carry, "⬅"},
-};
 
 // What the blocks' pointer events asked for this frame.
 struct BlockEvents {
@@ -212,12 +199,6 @@ void wheel_scrolls_sideways() {
 
 }  // namespace
 
-std::string_view reveal_icon(Reveal reveal) {
-    for (const RevealIcon& entry : reveal_icons)
-        if (entry.reveal == reveal) return entry.icon;
-    return reveal_icons[0].icon;
-}
-
 gfx::Rect timeline_thumbnail(const gfx::Rect& block) {
     const Vec2 min = block.min + thumbnail_offset;
     return {min, min + thumbnail_size};
@@ -247,7 +228,7 @@ void paint_timeline_block(gfx::Painter& painter, FontContext& fonts, const gfx::
         paint_block_text(painter, fonts, "🎤", microphone_size, clean_family,
                          centre + microphone_offset, 0.5f, middle, block_mark_colour);
     }
-    paint_block_text(painter, fonts, reveal_icon(element.reveal), icon_size, clean_family,
+    paint_block_text(painter, fonts, effect(element.reveal).icon, icon_size, clean_family,
                      centre + icon_offset, 0.5f, middle, block_mark_colour);
 }
 

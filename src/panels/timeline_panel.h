@@ -27,9 +27,6 @@ inline constexpr float timeline_block_gap = 8.0f;
 // the strip shows paint their thumbnails.
 void timeline_panel(EditorApp& app, GuiCtx& ctx);
 
-// The icon a block shows for how its item is revealed.
-std::string_view reveal_icon(Reveal reveal);
-
 // The thumbnail of the block at `block`: 6 right of and 6 below its corner, 112 × 63 points.
 gfx::Rect timeline_thumbnail(const gfx::Rect& block);
 

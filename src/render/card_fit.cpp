@@ -1,5 +1,7 @@
 #include "render/card_fit.h"
 
+#include "model/effects.h"
+
 #include <cmath>
 
 namespace tav {
@@ -7,7 +9,7 @@ namespace {
 
 // The reveals a card that animates itself replaces by its own entrance.
 bool reveal_hides_card_motion(Reveal reveal) {
-    return reveal == Reveal::Draw || reveal == Reveal::Wipe || reveal == Reveal::Stages;
+    return effect(reveal).family == RevealFamily::Draw;
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 
 #include "base/saturate.h"
 #include "model/easing.h"
+#include "model/effects.h"
 #include "model/emphasis_reach.h"
 #include "render/board_viewport.h"
 #include "render/item_colours.h"
@@ -57,7 +58,7 @@ float grown(float t, float secs) {
 void apply_settle_and_emphasis(ItemTransform& transform, const ItemGeometry& item,
                                const Element& element, Reveal reveal, float t, Motion motion) {
     if (still(t)) return;
-    const bool drawn = reveal == Reveal::Draw || reveal == Reveal::Stages;
+    const bool drawn = effect(reveal).hand_draws;
     if (drawn && !std::holds_alternative<Text>(element.kind) && t < settle_secs) {
         transform.scale = 1.0f + std::sin(pi * t / settle_secs) * motion_feel(motion).settle;
     }
@@ -73,7 +74,10 @@ void apply_settle_and_emphasis(ItemTransform& transform, const ItemGeometry& ite
         case Emphasis::Float:
             transform.centre.y += float_height * item.pixels_per_unit * std::sin(float_rate * t);
             break;
-        default:
+        case Emphasis::None:
+        case Emphasis::Underline:
+        case Emphasis::Circle:
+        case Emphasis::Highlight:
             break;
     }
 }

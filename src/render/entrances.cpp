@@ -6,6 +6,7 @@
 
 #include "base/vec2_ops.h"
 #include "model/easing.h"
+#include "model/effects.h"
 #include "render/anchor.h"
 #include "render/board_viewport.h"
 #include "render/hand_travel.h"
@@ -93,19 +94,18 @@ void carry(ItemPose& pose, const ItemGeometry& item, float draw_secs, float x, M
 }  // namespace
 
 Reveal effective_reveal(const Element& element) {
-    switch (element.reveal) {
-        case Reveal::Stages:
+    switch (effect(element.reveal).suits) {
+        case RevealSuits::Pictures:
             if (is_text(element) || std::holds_alternative<Drawing>(element.kind)) {
                 return Reveal::Draw;
             }
-            return Reveal::Stages;
-        case Reveal::Typewriter:
-        case Reveal::WordByWord:
-        case Reveal::Cascade:
+            return element.reveal;
+        case RevealSuits::Text:
             return is_text(element) ? element.reveal : Reveal::Wipe;
-        default:
+        case RevealSuits::Any:
             return element.reveal;
     }
+    return element.reveal;
 }
 
 ItemPose entrance_pose(const ItemGeometry& item, const Element& element, Reveal reveal, float p,

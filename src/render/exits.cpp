@@ -42,9 +42,14 @@ std::optional<float> slide_angle(Exit exit, float exit_angle) {
             return pi / 4.0f;
         case Exit::SlideOutAngle:
             return exit_angle * radians_per_degree;
-        default:
+        case Exit::Stay:
+        case Exit::FadeOut:
+        case Exit::ShrinkOut:
+        case Exit::TowardAnchor:
+        case Exit::Erase:
             return std::nullopt;
     }
+    return std::nullopt;
 }
 
 // Moves the item along `direction` far enough to leave the view at u = 1.
@@ -112,7 +117,16 @@ void apply_exit(ItemPose& pose, const ItemGeometry& item, const Element& element
             pose.clip = pose.clip ? intersection(*pose.clip, kept) : kept;
             break;
         }
-        default:
+        case Exit::Stay:
+        case Exit::SlideOut:
+        case Exit::SlideOutRight:
+        case Exit::SlideOutUp:
+        case Exit::SlideOutDown:
+        case Exit::SlideOutUpLeft:
+        case Exit::SlideOutUpRight:
+        case Exit::SlideOutDownLeft:
+        case Exit::SlideOutDownRight:
+        case Exit::SlideOutAngle:  // slid above
             break;
     }
 }

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "base/vec2_ops.h"
+#include "model/effects.h"
 #include "render/anchor.h"
 #include "render/element_size.h"
 #include "render/emphasis.h"
@@ -45,10 +46,6 @@ bool out_of_sight(const ItemTransform& transform, Size size, float pixels_per_un
     const Vec2 c = transform.centre;
     return c.x + reach < clip.min.x || c.x - reach > clip.max.x || c.y + reach < clip.min.y ||
            c.y - reach > clip.max.y;
-}
-
-bool is_mark(Emphasis emphasis) {
-    return emphasis == Emphasis::Underline || emphasis == Emphasis::Circle;
 }
 
 }  // namespace
@@ -98,14 +95,14 @@ std::optional<Vec2> paint_element(gfx::Painter& painter, const PaintContext& con
                                      .pixels_per_unit = s,
                                      .box = box,
                                      .since_drawn = t});
-    if (!entering && content.shown && is_mark(element.emphasis)) {
+    if (!entering && content.shown && effect(element.emphasis).mark) {
         paint_mark(clipped, element.emphasis, box, s, t, transform.alpha, context.boil_frame,
                    element.id);
     }
 
     if (!entering || !hand) return std::nullopt;
     const std::optional<Vec2> tip = content.tip ? content.tip : pose.tip;
-    if (tip && (reveal == Reveal::Draw || reveal == Reveal::Stages)) {
+    if (tip && effect(reveal).hand_draws) {
         // The pen comes in from off the view and goes back there.
         const Vec2 off = carry_pen_point(view.rect, context.left_handed);
         return off + (*tip - off) * hand_travel(p);

@@ -65,7 +65,20 @@ PaintedContent paint_pen_text(gfx::Painter& painter, const ContentRequest& reque
                 }
                 return {};
             }
-            default:
+            case Reveal::Fade:
+            case Reveal::MoveIn:
+            case Reveal::SlideDown:
+            case Reveal::FromLeft:
+            case Reveal::FromRight:
+            case Reveal::ZoomIn:
+            case Reveal::Pop:
+            case Reveal::Spin:
+            case Reveal::Wipe:
+            case Reveal::Instant:
+            case Reveal::Stages:
+            case Reveal::FromAnchor:
+            case Reveal::Glide:
+            case Reveal::Carry:  // whole; the pose moves, fades or uncovers it
                 break;
         }
     }

@@ -5,6 +5,7 @@
 #include <optional>
 #include <string_view>
 
+#include "model/effects.h"
 #include "model/timing.h"
 #include "platform/unicode.h"
 
@@ -54,36 +55,38 @@ uint32_t word_clicks(const Element& item) {
 
 std::optional<TimedCue> reveal_cue(const Element& item, float start, uint8_t tone) {
     const float draw = item.draw_secs;
-    switch (item.reveal) {
-        case Reveal::Draw:
-        case Reveal::Wipe:
-        case Reveal::Stages:
+    switch (effect(item.reveal).family) {
+        case RevealFamily::Draw:
             if (!(draw > scribble_min_draw)) return std::nullopt;
             return TimedCue{start + scribble_delay * draw, Scribble{scribble_share * draw, tone}};
-        case Reveal::Typewriter:
-            return TimedCue{start, Clicks{draw, typed_clicks(item)}};
-        case Reveal::WordByWord:
-        case Reveal::Cascade:
-            return TimedCue{start, Clicks{draw, word_clicks(item)}};
-        case Reveal::MoveIn:
-        case Reveal::SlideDown:
-        case Reveal::FromLeft:
-        case Reveal::FromRight:
-        case Reveal::FromAnchor:
-        case Reveal::Glide:
-        case Reveal::Carry:
+        case RevealFamily::Type:
+            // The typewriter clicks once a letter, the others once a word.
+            return TimedCue{start,
+                            Clicks{draw, item.reveal == Reveal::Typewriter ? typed_clicks(item)
+                                                                           : word_clicks(item)}};
+        case RevealFamily::Slide:
             return TimedCue{start,
                             Whoosh{std::clamp(draw, entrance_whoosh_min, entrance_whoosh_max),
                                    entrance_whoosh_strength}};
-        case Reveal::ZoomIn:
-        case Reveal::Pop:
-        case Reveal::Spin:
+        case RevealFamily::Pop:
             return TimedCue{start + pop_delay * draw, Pop{}};
-        case Reveal::Fade:
-        case Reveal::Instant:
+        case RevealFamily::Fade:
             return std::nullopt;
     }
     return std::nullopt;
+}
+
+bool exit_whooshes(ExitFamily family) {
+    switch (family) {
+        case ExitFamily::Stay:
+        case ExitFamily::Fade:
+            return false;
+        case ExitFamily::Shrink:
+        case ExitFamily::Slide:
+        case ExitFamily::Erase:
+            return true;
+    }
+    return false;
 }
 
 }  // namespace
@@ -115,10 +118,10 @@ std::vector<TimedCue> sound_cues(const Project& project) {
         if (std::optional<TimedCue> cue = reveal_cue(item, t.draw_start, tone)) {
             cues.push_back(*cue);
         }
-        if (item.emphasis == Emphasis::Underline || item.emphasis == Emphasis::Circle) {
+        if (effect(item.emphasis).mark) {
             cues.push_back({t.draw_end, Scribble{emphasis_scribble_len, tone}});
         }
-        if (item.exit != Exit::Stay && item.exit != Exit::FadeOut) {
+        if (exit_whooshes(effect(item.exit).family)) {
             cues.push_back({t.step_end, Whoosh{exit_whoosh_len, exit_whoosh_strength}});
         }
     }

@@ -35,6 +35,9 @@
 namespace tav {
 namespace {
 
+constexpr std::string_view not_one_message =
+    "Each line holds one JSON-RPC message, an object; batches are taken over HTTP only.";
+
 using nlohmann::json;
 
 constexpr std::size_t max_line_bytes = std::size_t{64} << 20;  // before the line break
@@ -231,6 +234,9 @@ void take_line(const InputLine& line, McpSession& session, LineWriter& writer, C
         return writer.write(error_reply(nullptr, error.code, error.message));
     }
     json& message = *read;
+    // Anything but an object (a batch, say) is no message here, and would otherwise go unanswered.
+    if (!message.is_object())
+        return writer.write(error_reply(nullptr, invalid_request_code, not_one_message));
     if (const std::optional<json> id = cancelled_request_id(message))
         running.cancel(request_key({}, *id));
     if (is_tool_call(message)) {

@@ -61,6 +61,22 @@ TEST(McpStdio, AnswersALineThatDoesNotParseAndGoesOn) {
     EXPECT_EQ(lines[1], R"({"id":2,"jsonrpc":"2.0","result":{}})");
 }
 
+// A line is one message: a batch or any other value that is no object is refused with id null
+// rather than left unanswered, and the loop goes on.
+TEST(McpStdio, RefusesALineThatIsNoMessageAndGoesOn) {
+    const test::TempDir temp;
+    const test::ProgramRun run = test::run_tavrolin_with_input(
+        {"--mcp"}, temp.path(),
+        "[{\"jsonrpc\":\"2.0\",\"id\":1,\"method\":\"ping\"}]\n5\n\"ping\"\n"
+        "{\"jsonrpc\":\"2.0\",\"id\":2,\"method\":\"ping\"}\n");
+    EXPECT_EQ(run.exit_code, 0);
+    const std::string refusal =
+        "{\"error\":{\"code\":-32600,\"message\":\"Each line holds one JSON-RPC message, an "
+        "object; batches are taken over HTTP only.\"},\"id\":null,\"jsonrpc\":\"2.0\"}";
+    EXPECT_EQ(run.out, refusal + "\n" + refusal + "\n" + refusal + "\n" +
+                           "{\"id\":2,\"jsonrpc\":\"2.0\",\"result\":{}}\n");
+}
+
 // A line over 64 MiB and a message nested deeper than 128 levels are refused without being parsed
 // (both would parse), and a far longer line is never held whole.
 TEST(McpStdio, RefusesLinesTooLongAndMessagesTooDeepAndGoesOn) {

@@ -15,11 +15,11 @@
 
 #include "cli/render_jobs.h"
 #include "cli/signal_stop.h"
-#include "cli/stuck_tools.h"
 #include "model/project.h"
 #include "tests/cli/jobs_world.h"
 #include "tests/cli/program_projects.h"
 #include "tests/cli/program_run.h"
+#include "tests/cli/stuck_tools.h"
 #include "tests/platform/process_groups.h"
 #include "tests/platform/test_files.h"
 

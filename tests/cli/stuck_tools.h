@@ -11,7 +11,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/test_files.h"
+#include "tests/platform/test_files.h"
 
 namespace tav::test {
 

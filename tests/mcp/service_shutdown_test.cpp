@@ -12,12 +12,12 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
-#include "cli/program_projects.h"
 #include "cli/signal_stop.h"
-#include "cli/stuck_tools.h"
-#include "mcp/service_child.h"
-#include "platform/process_groups.h"
-#include "platform/test_files.h"
+#include "tests/cli/program_projects.h"
+#include "tests/cli/stuck_tools.h"
+#include "tests/mcp/service_child.h"
+#include "tests/platform/process_groups.h"
+#include "tests/platform/test_files.h"
 
 namespace tav {
 namespace {

@@ -15,8 +15,8 @@
 #include "mcp/catalogue/tool_catalogue.h"
 #include "model/shape_word.h"
 #include "panels/export_window.h"
-#include "platform/text_lines.h"
 #include "tests/panels/headless_ui.h"
+#include "tests/platform/text_lines.h"
 
 namespace tav {
 namespace {

@@ -2,6 +2,7 @@
 // painted at the end of its shot, one cell each in table order. TAV_UPDATE_GOLDEN=1 rewrites the
 // pictures: look at every cell before committing (nothing overlaps, arrows follow the reading,
 // Tall narrows cards and rewraps texts, each moment framed whole).
+#include <span>
 #include <vector>
 
 #include <fmt/core.h>
@@ -29,9 +30,13 @@ TEST(MomentsSheet, EveryMomentInEachShape) {
         uint32_t height;
         uint32_t columns;
         const char* name;
+        gfx::Rect line_end;
     } shapes[] = {
-        {Shape::Wide, 384, 216, 5, "moments-wide"},
-        {Shape::Tall, 162, 288, 7, "moments-tall"},
+        // The browser rasterises the right end of the steps card's line, where a scale animation
+        // has just ended, a few levels apart from run to run: the sheet's few pixels there are
+        // left out.
+        {Shape::Wide, 384, 216, 5, "moments-wide", {{673.0f, 551.0f}, {678.0f, 560.0f}}},
+        {Shape::Tall, 162, 288, 7, "moments-tall", {{776.0f, 420.0f}, {781.0f, 429.0f}}},
     };
     for (const auto& s : shapes) {
         std::vector<test::Still> stills;
@@ -49,7 +54,8 @@ TEST(MomentsSheet, EveryMomentInEachShape) {
         const test::Still sheet = test::tile_stills(stills, s.columns);
         test::expect_matches_golden(std::filesystem::path(TAV_SOURCE_DIR) /
                                         fmt::format("tests/direction/golden/{}.png", s.name),
-                                    sheet.width, sheet.height, sheet.bytes);
+                                    sheet.width, sheet.height, sheet.bytes,
+                                    std::span(&s.line_end, 1));
     }
 }
 

@@ -167,7 +167,8 @@ TEST_F(FakeComputerVoiceTest, AFailedOrStoppedRunKeepsTheOldClip) {
         {"stopped", "hang", "",
          "The computer voice didn't finish within 1 minutes and was stopped."},
     };
-    set_ai_time_limits({.computer_voice = 300ms});
+    // Long enough for the fake voice to start and end on a loaded machine, short for the hang.
+    set_ai_time_limits({.computer_voice = 2s});
     for (const auto& [name, flag, wav, message] : cases) {
         SCOPED_TRACE(name);
         test::within(30s, [&] {

@@ -15,7 +15,7 @@
 #include "app/status_message.h"
 #include "cli/render_jobs.h"
 #include "cli/service_port.h"
-#include "mcp/service_probe.h"
+#include "mcp/protocol/service_probe.h"
 #include "platform/unicode.h"
 
 namespace tav {

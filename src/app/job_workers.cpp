@@ -26,7 +26,7 @@
 #include "app/agent_step.h"
 #include "cards/card_engine_download.h"
 #include "cli/crash_report.h"
-#include "mcp/service_control.h"
+#include "mcp/service/service_control.h"
 #include "platform/unicode.h"
 #include "render/thorvg/thorvg_download.h"
 #include "sound/soundtrack_mix.h"

@@ -16,7 +16,7 @@
 #include "app/job_start.h"
 #include "app/job_workers.h"
 #include "library/drawing_library.h"
-#include "mcp/session_media.h"
+#include "mcp/tools/session_media.h"
 #include "model/data_folder.h"
 #include "platform/descriptors.h"
 #include "platform/process.h"

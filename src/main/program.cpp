@@ -14,7 +14,7 @@
 #include "cli/usage.h"
 #include "export/export_settings.h"
 #include "main/subcommands.h"
-#include "mcp/mcp_stdio.h"
+#include "mcp/service/mcp_stdio.h"
 
 namespace tav {
 namespace {

@@ -10,10 +10,10 @@
 #include "cli/job_command.h"
 #include "cli/render_jobs.h"
 #include "cli/usage.h"
-#include "mcp/serve.h"
-#include "mcp/service_control.h"
-#include "mcp/status_report.h"
+#include "mcp/service/serve.h"
+#include "mcp/service/service_control.h"
 #include "mcp/tool_command.h"
+#include "mcp/tools/status_report.h"
 
 namespace tav {
 namespace {

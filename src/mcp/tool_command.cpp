@@ -9,10 +9,10 @@
 
 #include "cards/browser_session.h"
 #include "cli/usage.h"
-#include "mcp/argument_value.h"
-#include "mcp/call_tool.h"
-#include "mcp/catalogue/tool_catalogue.h"
-#include "mcp/mcp_session.h"
+#include "mcp/tools/argument_value.h"
+#include "mcp/tools/call_tool.h"
+#include "mcp/tools/mcp_session.h"
+#include "mcp/tools/tool_catalogue.h"
 
 namespace tav {
 namespace {

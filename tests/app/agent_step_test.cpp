@@ -13,7 +13,7 @@
 
 #include "app/job_workers.h"
 #include "cli/service_port.h"
-#include "mcp/login_task.h"
+#include "mcp/service/login_task.h"
 #include "platform/process.h"
 #include "tests/app/editor_fixture.h"
 #include "tests/app/offline_engines.h"

@@ -20,7 +20,7 @@
 #include "ai/clip_length.h"
 #include "ai/model_catalogue.h"
 #include "app/job_start.h"
-#include "mcp/session_media.h"
+#include "mcp/tools/session_media.h"
 #include "model/project.h"
 #include "tests/ai/python_env_world.h"
 #include "tests/app/engine_index.h"

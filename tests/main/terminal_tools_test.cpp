@@ -13,7 +13,7 @@
 #include <gtest/gtest.h>
 
 #include "cli/usage.h"
-#include "mcp/catalogue/tool_catalogue.h"
+#include "mcp/tools/tool_catalogue.h"
 #include "model/project_file.h"
 #include "platform/descriptors.h"
 #include "platform/file_io.h"

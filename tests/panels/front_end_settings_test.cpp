@@ -12,7 +12,7 @@
 #include "app/editor_app.h"
 #include "cli/usage.h"
 #include "export/export_settings.h"
-#include "mcp/catalogue/tool_catalogue.h"
+#include "mcp/tools/tool_catalogue.h"
 #include "model/shape_word.h"
 #include "panels/export_window.h"
 #include "tests/panels/headless_ui.h"

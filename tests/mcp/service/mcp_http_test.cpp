@@ -1,4 +1,4 @@
-#include "mcp/mcp_http.h"
+#include "mcp/service/mcp_http.h"
 
 #include <atomic>
 #include <chrono>

@@ -1,6 +1,6 @@
 // The service's worker in this process: the request reader, the reply writer, the bounds in time
 // and in waiting connections, faults outside tool calls, and many clients at once.
-#include "mcp/service_worker.h"
+#include "mcp/service/service_worker.h"
 
 #include <sys/socket.h>
 
@@ -14,12 +14,12 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
-#include "mcp/http_reply_writer.h"
-#include "mcp/http_request_reader.h"
-#include "mcp/service_routes.h"
+#include "mcp/protocol/http_reply_writer.h"
+#include "mcp/protocol/http_request_reader.h"
+#include "mcp/service/service_routes.h"
 #include "platform/tcp_socket.h"
-#include "tests/mcp/in_process_service.h"
-#include "tests/mcp/raw_http.h"
+#include "tests/mcp/protocol/raw_http.h"
+#include "tests/mcp/service/in_process_service.h"
 #include "tests/platform/scoped_env.h"
 #include "tests/platform/test_files.h"
 

@@ -17,12 +17,12 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
-#include "mcp/service_routes.h"
-#include "mcp/service_worker.h"
+#include "mcp/service/service_routes.h"
+#include "mcp/service/service_worker.h"
 #include "model/project_file.h"
 #include "model/project_text.h"
-#include "tests/mcp/in_process_service.h"
-#include "tests/mcp/sizeable_project.h"
+#include "tests/mcp/service/in_process_service.h"
+#include "tests/mcp/service/sizeable_project.h"
 #include "tests/platform/test_files.h"
 
 namespace tav {
@@ -32,7 +32,7 @@ using nlohmann::json;
 
 constexpr int session_count_saving = 8;
 constexpr int saves_per_session = 50;
-constexpr int read_count = 1000;
+constexpr int file_read_count = 1000;
 
 std::string tool_call(int id, std::string_view name, const json& arguments) {
     return json{{"jsonrpc", "2.0"},
@@ -105,7 +105,7 @@ TEST(ServiceSharedFileThreads, EveryReadFindsAWholeProjectAndNoTemporaryFileIsLe
     opened.arrive_and_wait();
     int whole_reads = 0;
     std::string first_fault;
-    for (int read = 0; read < read_count; ++read) {
+    for (int read = 0; read < file_read_count; ++read) {
         const auto read_back = read_project_file(file.string());
         if (read_back && read_back->project == project) {
             ++whole_reads;
@@ -116,7 +116,7 @@ TEST(ServiceSharedFileThreads, EveryReadFindsAWholeProjectAndNoTemporaryFileIsLe
     for (std::thread& agent : agents)
         agent.join();
 
-    EXPECT_EQ(whole_reads, read_count) << first_fault;
+    EXPECT_EQ(whole_reads, file_read_count) << first_fault;
     for (int a = 0; a < session_count_saving; ++a)
         EXPECT_EQ(failures[a], "") << "session " << a;
     EXPECT_EQ(test::names_in(dir.path()), std::set<std::string>{"same.tavrodoc"});

@@ -1,0 +1,16 @@
+#include "mcp/tools/phone_length_note.h"
+
+#include <vector>
+
+#include "cli/cli_export.h"
+#include "model/timing.h"
+
+namespace tav {
+
+std::optional<std::string> phone_length_note(const Project& project,
+                                             std::span<const Shape> shapes) {
+    return long_video_warning(compute_total_secs(project),
+                              std::vector<Shape>(shapes.begin(), shapes.end()));
+}
+
+}  // namespace tav

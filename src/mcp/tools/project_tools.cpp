@@ -1,0 +1,110 @@
+#include "mcp/tools/project_tools.h"
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <system_error>
+#include <utility>
+
+#include <fmt/format.h>
+#include <fmt/ranges.h>
+
+#include "mcp/tools/arguments.h"
+#include "mcp/tools/project_summary.h"
+#include "mcp/tools/session_save.h"
+#include "model/enum_words.h"
+#include "model/shape_word.h"
+
+namespace tav {
+
+namespace fs = std::filesystem;
+using nlohmann::json;
+
+namespace {
+
+constexpr std::string_view path_required = "path is required";
+
+// The path with ".tavrodoc" added when its file name has no extension. A path without a file
+// name ("", "notes/", "..") is kept as it is.
+fs::path with_project_extension(const std::string& text) {
+    fs::path path = text;
+    const fs::path name = path.filename();
+    if (name.empty() || name == "." || name == ".." || name.has_extension()) return path;
+    path += ".tavrodoc";
+    return path;
+}
+
+// The board colour of a new project: the "background" argument when it reads as a colour.
+std::optional<Rgb> background_arg(const json& args) {
+    if (!args.is_object()) return std::nullopt;
+    const auto found = args.find("background");
+    if (found == args.end()) return std::nullopt;
+    return parse_color_value(*found);
+}
+
+}  // namespace
+
+ToolResult create_project_tool(McpSession& session, const json& args) {
+    const std::optional<std::string> given = arg_string(args, "path");
+    if (!given) return std::unexpected(std::string(path_required));
+    const fs::path path = with_project_extension(*given);
+
+    Project project = new_project();
+    project.title = arg_string(args, "title").value_or("");
+    if (const std::optional<Rgb> background = background_arg(args)) {
+        project.background = *background;
+    }
+    if (const std::optional<std::string> hand = arg_string(args, "hand")) {
+        const std::optional<Pen> pen = parse_pen_word(*hand);
+        if (!pen) {
+            return std::unexpected(
+                fmt::format("Unknown hand '{}'. Options: {}", *hand, fmt::join(pen_words(), ", ")));
+        }
+        project.hand = *pen;
+    }
+    if (const std::optional<std::string> word = arg_string(args, "shape")) {
+        const auto shape = read_shape_word(*word);
+        if (!shape) return std::unexpected(shape.error());
+        project.shape = *shape;
+    }
+
+    // A folder that cannot be made shows in the save's own error.
+    std::error_code ignored;
+    if (path.has_parent_path()) fs::create_directories(path.parent_path(), ignored);
+    session.project = std::move(project);
+    session.path = path;
+    // A new project: whatever the file at the path holds is replaced on purpose.
+    session.file_stamp.reset();
+    if (auto saved = save_session_project(session); !saved) {
+        return std::unexpected(std::move(saved.error()));
+    }
+    return json{{"created", path.string()}};
+}
+
+ToolResult open_project_tool(McpSession& session, const json& args) {
+    const std::optional<std::string> path = arg_string(args, "path");
+    if (!path) return std::unexpected(std::string(path_required));
+    std::expected<ProjectFileRead, std::string> read = read_project_file(*path);
+    if (!read) return std::unexpected(std::move(read.error()));
+    take_project_read(session, fs::path(*path), std::move(*read));
+    return project_summary(session);
+}
+
+ToolResult get_project_tool(McpSession& session, const json&) {
+    return project_summary(session);
+}
+
+ToolResult save_project_tool(McpSession& session, const json& args) {
+    if (std::optional<std::string> path = arg_string(args, "path")) {
+        // The file named is replaced on purpose; only the session's own is kept from other saves.
+        if (session.path != fs::path(*path)) session.file_stamp.reset();
+        session.path = fs::path(std::move(*path));
+    }
+    if (auto saved = save_session_project(session); !saved) {
+        return std::unexpected(std::move(saved.error()));
+    }
+    // A successful save leaves the session with a path: its own or one the save picked.
+    return json{{"saved", session.path.value_or(fs::path()).string()}};
+}
+
+}  // namespace tav

@@ -1,0 +1,216 @@
+#include "mcp/tools/scene_tool.h"
+
+#include <algorithm>
+#include <cstddef>
+#include <expected>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include <fmt/core.h>
+#include <fmt/ranges.h>
+
+#include "base/try.h"
+#include "mcp/tools/arguments.h"
+#include "mcp/tools/item_args.h"
+#include "mcp/tools/project_summary.h"
+#include "mcp/tools/session_save.h"
+#include "mcp/tools/word_lists.h"
+#include "model/enum_words.h"
+#include "model/shape_word.h"
+#include "model/timing.h"
+#include "model/voice_over.h"
+#include "render/gallery_hands.h"
+#include "render/thorvg/thorvg_download.h"
+#include "render/thorvg/thorvg_slot.h"
+
+namespace tav {
+
+using nlohmann::json;
+
+namespace {
+
+using SceneStep = std::expected<void, std::string>;
+
+constexpr float smallest_hand_size = 0.3f;
+constexpr float largest_hand_size = 3.0f;
+
+// The boolean under `key`; any other value counts as absent.
+std::optional<bool> scene_flag(const json& args, std::string_view key) {
+    if (!args.is_object()) return std::nullopt;
+    const auto found = args.find(key);
+    if (found == args.end() || !found->is_boolean()) return std::nullopt;
+    return found->get<bool>();
+}
+
+void set_flag(const json& args, std::string_view key, bool& field) {
+    if (const std::optional<bool> flag = scene_flag(args, key)) field = *flag;
+}
+
+// A scene word under `key` read by `parse` into `field`; an unknown word fails with the
+// property's options.
+template <class E>
+SceneStep set_scene_word(const json& args, std::string_view key, E& field,
+                         std::optional<E> (*parse)(std::string_view),
+                         std::vector<std::string> (*options)()) {
+    const std::optional<std::string> word = arg_string(args, key);
+    if (!word) return {};
+    const std::optional<E> value = parse(*word);
+    if (!value) {
+        return std::unexpected(
+            fmt::format("Unknown {} '{}'. Options: {}", key, *word, fmt::join(options(), ", ")));
+    }
+    field = *value;
+    return {};
+}
+
+// The new board, with every item in the old board's ink given the new board's ink.
+void set_background(const json& args, Project& project) {
+    if (!args.is_object()) return;
+    const auto found = args.find("background");
+    if (found == args.end()) return;
+    const std::optional<Rgb> board = parse_color_value(*found);
+    if (!board) return;
+    const Rgb old_ink = default_ink(project.background);
+    project.background = *board;
+    recolour_items(project.elements, old_ink, default_ink(*board));
+}
+
+SceneStep set_pen(const json& args, Project& project) {
+    const std::optional<std::string> word = arg_string(args, "hand");
+    if (!word) return {};
+    const std::optional<Pen> pen = parse_pen_word(*word);
+    if (!pen) return std::unexpected(std::string("hand must be marker, pencil or none"));
+    project.hand = *pen;
+    return {};
+}
+
+// The music path (none for ""); the composer tempo belongs to the music it replaces.
+void set_music_path(const json& args, Project& project) {
+    std::optional<std::string> music = arg_string(args, "music");
+    if (!music) return;
+    if (music->empty()) {
+        project.music.reset();
+    } else {
+        project.music = std::move(*music);
+    }
+    project.music_bpm.reset();
+}
+
+void set_clamped(const json& args, std::string_view key, float& field, float low, float high) {
+    if (const std::optional<float> value = arg_number(args, key)) {
+        field = std::clamp(*value, low, high);
+    }
+}
+
+SceneStep set_shape(const json& args, Project& project) {
+    const std::optional<std::string> word = arg_string(args, "shape");
+    if (!word) return {};
+    const auto shape = read_shape_word(*word);
+    if (!shape) return std::unexpected(shape.error());
+    if (*shape != project.shape) project = reframe_with_fonts(project, *shape);
+    return {};
+}
+
+// A gallery hand, which shows the look Asset. An SVG hand needs the vector engine: it is fetched
+// now when none is loaded, and a failed fetch only leaves the hand undrawn until one is.
+SceneStep set_gallery_hand(const json& args, Project& project) {
+    std::optional<std::string> id = arg_string(args, "hand_asset");
+    if (!id) return {};
+    const HandAsset* hand = gallery_hand(*id);
+    if (hand == nullptr) {
+        return std::unexpected(fmt::format("Unknown hand '{}'. Options: {}", *id,
+                                           fmt::join(gallery_hand_ids(), ", ")));
+    }
+    project.hand_asset = std::move(*id);
+    project.hand_look = HandLook::Asset;
+    if (!hand->svg.empty() && !thorvg_loaded()) (void)download_thorvg();
+    return {};
+}
+
+// The user's own hand picture from {path, tip, scale}; any value without a text path removes it
+// and keeps the look.
+void set_hand_photo(const json& args, Project& project) {
+    if (!args.is_object()) return;
+    const auto found = args.find("hand_photo");
+    if (found == args.end()) return;
+    const std::optional<std::string> path = arg_string(*found, "path");
+    if (!path) {
+        project.hand_photo.reset();
+        return;
+    }
+    const auto tip = found->find("tip");
+    project.hand_photo = HandPhoto{
+        .path = *path,
+        .tip =
+            tip == found->end() ? Vec2{default_hand_tip, default_hand_tip} : hand_photo_tip(*tip),
+        .scale = arg_number(*found, "scale").value_or(1.0f),
+    };
+    project.hand_look = HandLook::Photo;
+}
+
+// Every property in its fixed order; the first unknown word ends the call there.
+SceneStep apply_scene(const json& args, Project& project, std::size_t& tightened) {
+    if (std::optional<std::string> title = arg_string(args, "title")) {
+        project.title = std::move(*title);
+    }
+    set_background(args, project);
+    TAV_TRY(set_pen(args, project));
+    set_music_path(args, project);
+    set_clamped(args, "music_volume", project.music_volume, 0.0f, 1.0f);
+    set_flag(args, "zoom_out_at_end", project.zoom_out_at_end);
+    if (const std::optional<float> secs = arg_number(args, "end_hold_secs")) {
+        project.end_hold_secs = std::max(*secs, 0.0f);
+    }
+    set_flag(args, "click_to_advance", project.click_to_advance);
+    TAV_TRY(set_shape(args, project));
+    TAV_TRY(set_scene_word(args, "voice_pacing", project.voice_pacing, parse_voice_pacing_word,
+                           voice_pacing_words));
+    TAV_TRY(set_gallery_hand(args, project));
+    set_clamped(args, "hand_size", project.hand_size, smallest_hand_size, largest_hand_size);
+    TAV_TRY(set_scene_word(args, "camera_style", project.camera_style, parse_camera_style_word,
+                           camera_style_words));
+    TAV_TRY(set_scene_word(args, "motion", project.motion, parse_motion_word, motion_words));
+    TAV_TRY(set_scene_word(args, "caption_style", project.caption_style, parse_caption_style_word,
+                           caption_style_words));
+    if (const std::optional<bool> sync = scene_flag(args, "beat_sync")) {
+        project.beat_sync = *sync;
+        sync_to_beat(project);
+    }
+    set_flag(args, "punch_in", project.punch_in);
+    TAV_TRY(set_scene_word(args, "hand_look", project.hand_look, parse_hand_look_word,
+                           hand_look_words));
+    TAV_TRY(set_scene_word(args, "sleeve", project.sleeve, parse_sleeve_word, sleeve_words));
+    TAV_TRY(set_scene_word(args, "texture", project.texture, parse_texture_word, texture_words));
+    set_flag(args, "camera_drift", project.camera_drift);
+    set_flag(args, "captions", project.captions);
+    set_flag(args, "sfx", project.sfx);
+    set_clamped(args, "sfx_volume", project.sfx_volume, 0.0f, 1.0f);
+    set_flag(args, "left_handed", project.left_handed);
+    set_flag(args, "hand_shadow", project.hand_shadow);
+    set_flag(args, "vignette", project.vignette);
+    set_hand_photo(args, project);
+    if (scene_flag(args, "tighten_voice_pauses").value_or(false)) {
+        tightened = tighten_voice_pauses(project);
+    }
+    return {};
+}
+
+}  // namespace
+
+ToolResult set_scene_tool(McpSession& session, const json& args) {
+    std::size_t tightened = 0;
+    if (SceneStep applied = apply_scene(args, session.project, tightened); !applied) {
+        return std::unexpected(std::move(applied.error()));
+    }
+    if (auto saved = save_session_project(session); !saved) {
+        return std::unexpected(std::move(saved.error()));
+    }
+    json reply = project_summary(session);
+    reply["tightened_voice_pauses"] = tightened;
+    return reply;
+}
+
+}  // namespace tav

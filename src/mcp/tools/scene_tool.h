@@ -1,0 +1,20 @@
+#pragma once
+
+#include <nlohmann/json.hpp>
+
+#include "mcp/tools/mcp_session.h"
+
+namespace tav {
+
+// set_scene: the settings of the whole video, applied to the session's project one property at a
+// time in a fixed order (title, background with its ink swap, hand, music, music_volume,
+// zoom_out_at_end, end_hold_secs, click_to_advance, shape with its refit, voice_pacing,
+// hand_asset, hand_size, camera_style, motion, caption_style, beat_sync, punch_in, hand_look,
+// sleeve, texture, camera_drift, captions, sfx, sfx_volume, left_handed, hand_shadow, vignette,
+// hand_photo, tighten_voice_pauses), then saved. A value of the wrong JSON type is passed over; an
+// unknown word fails the call at its step. The reply is the project summary with
+// "tightened_voice_pauses", the number of pauses shortened. Run by call_tool, which puts the
+// session back when the call fails.
+ToolResult set_scene_tool(McpSession& session, const nlohmann::json& args);
+
+}  // namespace tav

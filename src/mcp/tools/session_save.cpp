@@ -1,0 +1,114 @@
+#include "mcp/tools/session_save.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <cstdint>
+#include <filesystem>
+#include <system_error>
+
+#include <fmt/core.h>
+
+#include "base/try.h"
+#include "model/project_file.h"
+#include "platform/atomic_file.h"
+#include "platform/errno_text.h"
+#include "platform/file_stamp.h"
+#include "platform/folders.h"
+#include "platform/sha256.h"
+
+namespace tav {
+namespace {
+
+namespace fs = std::filesystem;
+
+// Names tried after agent-{secs}.tavrodoc before the folder counts as full.
+constexpr int agent_name_attempts = 1000;
+
+std::int64_t agent_name_seconds() {
+    const auto since_epoch = std::chrono::system_clock::now().time_since_epoch();
+    return std::max<std::int64_t>(0, std::chrono::floor<std::chrono::seconds>(since_epoch).count());
+}
+
+// Documents/Tavrolin, made when missing; the private temporary folder when that can't be had.
+// When neither can, the Documents path all the same: the file's creation then tells why.
+fs::path agent_folder() {
+    const fs::path folder = documents_dir() / "Tavrolin";
+    std::error_code error;
+    fs::create_directories(folder, error);
+    if (fs::is_directory(folder, error)) return folder;
+    if (std::expected<fs::path, std::string> temp = private_temp_dir()) return *temp;
+    return folder;
+}
+
+// A new file of the session's own: agent-{secs}.tavrodoc, else agent-{secs}-2.tavrodoc, -3...,
+// created empty and exclusively, so that two sessions that first save in the same second never
+// share a file.
+std::expected<fs::path, int> reserve_agent_file() {
+    const fs::path folder = agent_folder();
+    const std::int64_t secs = agent_name_seconds();
+    for (int number = 1; number <= agent_name_attempts; ++number) {
+        const fs::path path =
+            folder / (number == 1 ? fmt::format("agent-{}.tavrodoc", secs)
+                                  : fmt::format("agent-{}-{}.tavrodoc", secs, number));
+        const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd >= 0) {
+            close(fd);
+            return path;
+        }
+        if (errno != EEXIST) return std::unexpected(errno);
+    }
+    return std::unexpected(EEXIST);
+}
+
+}  // namespace
+
+std::expected<void, std::string> save_session_project(McpSession& session) {
+    if (session.watch.stopped()) return std::unexpected(std::string(call_cancelled));
+    const std::string text = TAV_TRY(project_to_json_pretty(session.project));
+    if (session_file_changed(session)) return std::unexpected(file_changed_message(*session.path));
+    bool reserved = false;
+    if (!session.path) {
+        const std::expected<fs::path, int> path = reserve_agent_file();
+        if (!path) return std::unexpected(os_error_text(path.error()));
+        session.path = *path;
+        reserved = true;
+    }
+    if (const std::expected<void, int> written = write_file_atomic_errno(*session.path, text);
+        !written) {
+        // The empty file only held the name for this write.
+        if (reserved) {
+            std::error_code ignored;
+            fs::remove(*session.path, ignored);
+            session.path.reset();
+        }
+        return std::unexpected(os_error_text(written.error()));
+    }
+    ++session.saves;
+    session.file_stamp = read_file_stamp(*session.path);
+    session.file_sha256 = sha256_hex(text);
+    return {};
+}
+
+bool session_file_changed(McpSession& session) {
+    return session.path && session.file_stamp &&
+           file_changed_since(*session.path, *session.file_stamp, session.file_sha256);
+}
+
+std::string file_changed_message(const std::filesystem::path& path) {
+    return fmt::format(
+        "{} was changed by another program since this session read it; call open_project to load "
+        "it, then try again.",
+        path.string());
+}
+
+ToolResult save_then_answer(McpSession& session, nlohmann::json answer) {
+    if (std::expected<void, std::string> saved = save_session_project(session); !saved)
+        return std::unexpected(std::move(saved.error()));
+    return answer;
+}
+
+}  // namespace tav

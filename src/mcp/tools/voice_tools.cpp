@@ -1,0 +1,91 @@
+#include "mcp/tools/voice_tools.h"
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include <fmt/core.h>
+
+#include "ai/model_fit.h"
+#include "mcp/tools/arguments.h"
+#include "mcp/tools/item_voice_over.h"
+#include "mcp/tools/json_values.h"
+#include "mcp/tools/model_choice.h"
+#include "mcp/tools/session_media.h"
+#include "mcp/tools/session_save.h"
+#include "model/timing.h"
+
+namespace tav {
+
+using nlohmann::json;
+
+ToolResult add_narration_tool(McpSession& session, const json& args) {
+    const std::optional<std::size_t> index = arg_index(args, "index");
+    if (!index) return std::unexpected(std::string("index is required"));
+    const std::optional<std::string> text = arg_string(args, "text");
+    if (!text) return std::unexpected(std::string("text is required"));
+    // The default model is looked up only when needed: it may run each model's install check.
+    const std::optional<std::string> named_model = arg_string(args, "model");
+    const std::string model = named_model ? *named_model : default_voice_model();
+    const std::optional<std::string> named_voice = arg_string(args, "voice");
+    const std::string voice = named_voice ? *named_voice : first_model_voice(model);
+
+    std::vector<Element>& items = session.project.elements;
+    if (const std::optional<float> offset = arg_number(args, "offset");
+        offset && *index < items.size()) {
+        std::optional<Narration>& narration = items[*index].narration;
+        if (!narration) narration.emplace();
+        narration->offset = *offset;
+    }
+    const std::expected<float, std::string> secs =
+        make_item_voice_over(session, *index, *text, model, voice);
+    if (!secs) return std::unexpected(secs.error());
+
+    json plays_from = nullptr;
+    json plays_until = nullptr;
+    for (const NarrationTiming& timing : narration_schedule(items)) {
+        if (timing.item != *index) continue;
+        plays_from = json_number(timing.start);
+        plays_until = json_number(timing.start + timing.secs);
+    }
+    return save_then_answer(session,
+                            json{{"index", *index},
+                                 {"model", model},
+                                 {"voice", voice},
+                                 {"secs", json_number(*secs)},
+                                 {"plays_from", std::move(plays_from)},
+                                 {"plays_until", std::move(plays_until)},
+                                 {"animation_secs", json_number(timeline_secs(session.project))},
+                                 {"total_secs", json_number(compute_total_secs(session.project))}});
+}
+
+ToolResult remove_narration_tool(McpSession& session, const json& args) {
+    const std::optional<std::size_t> index = arg_index(args, "index");
+    if (!index) return std::unexpected(std::string("index is required"));
+    std::vector<Element>& items = session.project.elements;
+    if (*index >= items.size()) return std::unexpected(fmt::format("No item at index {}.", *index));
+    items[*index].narration.reset();
+    return save_then_answer(
+        session,
+        json{{"index", *index}, {"total_secs", json_number(compute_total_secs(session.project))}});
+}
+
+ToolResult make_music_tool(McpSession& session, const json& args) {
+    const std::string mood = arg_string(args, "mood").value_or("Upbeat");
+    const std::string model = arg_string(args, "model").value_or("composer");
+    if (auto known = check_music_model(model); !known)
+        return std::unexpected(std::move(known.error()));
+    const float secs = arg_number(args, "seconds").value_or(music_bed_secs(session.project));
+    const std::expected<std::optional<float>, std::string> bpm =
+        set_session_music(session, model, mood, arg_string(args, "prompt").value_or(""), secs);
+    if (!bpm) return std::unexpected(bpm.error());
+    return save_then_answer(session,
+                            json{{"music", session.project.music.value_or("")},
+                                 {"model", model},
+                                 {"beats_per_minute", *bpm ? json_number(**bpm) : json(nullptr)},
+                                 {"on_the_beat", bpm->has_value() && session.project.beat_sync}});
+}
+
+}  // namespace tav

@@ -1,0 +1,23 @@
+#pragma once
+
+#include <nlohmann/json.hpp>
+
+#include "mcp/tools/mcp_session.h"
+
+namespace tav {
+
+// The tools that give the video its voice-overs and music; each saves the project.
+
+// Speaks `text` over the item at `index` (an `offset` given first goes into its narration):
+// {"index", "model", "voice", "secs", "plays_from", "plays_until", "animation_secs",
+// "total_secs"}, the play times null when the clip is not scheduled.
+ToolResult add_narration_tool(McpSession& session, const nlohmann::json& args);
+
+// Takes the item's narration away, leaving its clip on disk: {"index", "total_secs"}.
+ToolResult remove_narration_tool(McpSession& session, const nlohmann::json& args);
+
+// Writes a music track for the whole video into the media folder and sets it as the project's
+// music: {"music", "model", "beats_per_minute", "on_the_beat"}, the tempo null for an AI model.
+ToolResult make_music_tool(McpSession& session, const nlohmann::json& args);
+
+}  // namespace tav

@@ -10,7 +10,6 @@
 #include "mcp/tools/item_args.h"
 #include "mcp/tools/item_sizes.h"
 #include "mcp/tools/json_values.h"
-#include "mcp/tools/session_save.h"
 #include "model/timing.h"
 
 namespace tav {
@@ -68,7 +67,7 @@ Vec2 free_place(std::span<const Element> others, Size size) {
     return {0.0f, 0.0f};
 }
 
-ToolResult append_item_unsaved(McpSession& session, Kind kind, const json& args) {
+ToolResult append_item(McpSession& session, Kind kind, const json& args) {
     const std::optional<float> x = arg_number(args, "x");
     const std::optional<float> y = arg_number(args, "y");
     const bool positioned = x && y;
@@ -98,15 +97,6 @@ ToolResult append_item_unsaved(McpSession& session, Kind kind, const json& args)
     return json{{"added_index", index},
                 {"notes", json_string_array(*notes)},
                 {"total_secs", json_number(compute_total_secs(project))}};
-}
-
-ToolResult append_item(McpSession& session, Kind kind, const json& args) {
-    ToolResult added = append_item_unsaved(session, std::move(kind), args);
-    if (!added) return added;
-    if (auto saved = save_session_project(session); !saved) {
-        return std::unexpected(std::move(saved.error()));
-    }
-    return added;
 }
 
 }  // namespace tav

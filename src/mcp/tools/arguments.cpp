@@ -75,6 +75,14 @@ std::optional<std::size_t> arg_index(const json& args, std::string_view key) {
     return std::nullopt;
 }
 
+std::string required_text(const json& args, std::string_view key) {
+    return arg_string(args, key).value_or(std::string());
+}
+
+std::size_t required_index(const json& args, std::string_view key) {
+    return arg_index(args, key).value_or(0);
+}
+
 std::optional<Rgb> parse_color_value(const json& value) {
     if (value.is_array()) {
         if (value.size() != 3) return std::nullopt;

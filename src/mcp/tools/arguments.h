@@ -34,6 +34,11 @@ std::optional<float> arg_number(const nlohmann::json& args, std::string_view key
 // An item index under `key`: a non-negative JSON integer. 2.0, -1 and "2" read as none.
 std::optional<std::size_t> arg_index(const nlohmann::json& args, std::string_view key);
 
+// A required argument, which call_tool checked before the handler ran (tool_table_p.h): the
+// string, or the item index, under `key`.
+std::string required_text(const nlohmann::json& args, std::string_view key);
+std::size_t required_index(const nlohmann::json& args, std::string_view key);
+
 // A colour given as "#rrggbb" (any number of leading "#", also none; either letter case), as a
 // board preset name in any ASCII letter case (the whole text: "#paper" is none), or as an array
 // of exactly three whole JSON numbers without sign, fraction or exponent. A channel above 255

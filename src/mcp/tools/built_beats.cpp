@@ -10,7 +10,6 @@
 #include "cards/browser_search.h"
 #include "mcp/tools/item_voice_over.h"
 #include "mcp/tools/session_media.h"
-#include "mcp/tools/session_save.h"
 
 namespace tav {
 namespace {
@@ -30,7 +29,7 @@ bool voice_asked(const nlohmann::json& args) {
 
 // Records each new narration that has no clip yet; the text is copied first, since a voice-over
 // replaces the narration it reads. Each item is a step of the call's progress; a stop ends the
-// steps, and the save after them refuses.
+// steps, and call_tool's save after the tool refuses.
 void record_voice_overs(McpSession& session, std::size_t first, const std::string& model,
                         const std::string& voice, std::vector<std::string>& notes) {
     const std::size_t count = session.project.elements.size();
@@ -49,8 +48,8 @@ void record_voice_overs(McpSession& session, std::size_t first, const std::strin
 
 }  // namespace
 
-std::expected<std::vector<std::string>, std::string> finish_built_beats(
-    McpSession& session, std::size_t first, const nlohmann::json& args) {
+std::vector<std::string> finish_built_beats(McpSession& session, std::size_t first,
+                                            const nlohmann::json& args) {
     const std::string model = default_voice_model();
     const std::string voice = first_model_voice(model);
     std::vector<Element>& items = session.project.elements;
@@ -73,9 +72,6 @@ std::expected<std::vector<std::string>, std::string> finish_built_beats(
     const auto new_items = std::span(session.project.elements).subspan(first);
     if (std::ranges::any_of(new_items, is_card) && !find_browser())
         notes.emplace_back(card_engine_note);
-
-    if (auto saved = save_session_project(session); !saved)
-        return std::unexpected(std::move(saved.error()));
     return notes;
 }
 

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <cstddef>
-#include <expected>
 #include <string>
 #include <vector>
 
@@ -16,10 +15,8 @@ namespace tav {
 // `args` hold "voice" as JSON true, each such narration without a clip is recorded (a failure
 // becomes a note and the loop goes on), otherwise one note says how to record them. The first
 // card among them starts the browser search, and a note tells of the card engine's download when
-// none is found. Then the project is saved. Gives the notes in the order added, or the save's
-// message.
-std::expected<std::vector<std::string>, std::string> finish_built_beats(McpSession& session,
-                                                                        std::size_t first,
-                                                                        const nlohmann::json& args);
+// none is found. Gives the notes in the order added. Never saves: call_tool saves after the tool.
+std::vector<std::string> finish_built_beats(McpSession& session, std::size_t first,
+                                            const nlohmann::json& args);
 
 }  // namespace tav

@@ -26,7 +26,7 @@
 #include "mcp/tools/json_values.h"
 #include "mcp/tools/progress_ticker.h"
 #include "mcp/tools/project_summary.h"
-#include "mcp/tools/session_save.h"
+#include "mcp/tools/schema_property_p.h"
 #include "mcp/tools/word_lists.h"
 #include "model/timing.h"
 #include "render/card_key.h"
@@ -87,16 +87,13 @@ ToolResult add_card_of_kind(McpSession& session, std::string_view word, const js
                         fmt::join(card_field_keys(kind->fields), ", ")));
     }
     const float width = card_width_arg(args, kind->width);
-    ToolResult added = append_item_unsaved(session, new_card_web(std::move(card), width), args);
+    ToolResult added = append_item(session, new_card_web(std::move(card), width), args);
     if (!added) return added;
 
     const std::size_t index = arg_index(*added, "added_index").value_or(0);
     // A card that cannot be rendered now stays added at its first size; update_card tries again.
     std::expected<json, std::string> prepared =
         prepare_card_item(session.project.elements, index, args, session.watch);
-    if (auto saved = save_session_project(session); !saved) {
-        return std::unexpected(std::move(saved.error()));
-    }
     const auto notes = added->find("notes");
     json reply{
         {"added_index", index},
@@ -132,10 +129,7 @@ ToolResult list_cards_tool(McpSession&, const json&) {
 }
 
 ToolResult add_card_tool(McpSession& session, const json& args) {
-    const std::optional<std::string> word = arg_string(args, "template");
-    if (!word)
-        return std::unexpected(std::string("template is required. Call list_cards to see them."));
-    return add_card_of_kind(session, *word, args);
+    return add_card_of_kind(session, required_text(args, "template"), args);
 }
 
 ToolResult add_html_tool(McpSession& session, const json& args) {
@@ -143,11 +137,10 @@ ToolResult add_html_tool(McpSession& session, const json& args) {
 }
 
 ToolResult update_card_tool(McpSession& session, const json& args) {
-    const std::optional<std::size_t> index = arg_index(args, "index");
-    if (!index) return std::unexpected(std::string("index is required"));
+    const std::size_t index = required_index(args, "index");
     std::vector<Element>& items = session.project.elements;
     const std::string main_font = most_common_value(items);
-    const std::expected<Web*, std::string> found = card_item_at(items, *index);
+    const std::expected<Web*, std::string> found = card_item_at(items, index);
     if (!found) return std::unexpected(found.error());
     Card& card = (*found)->card;
 
@@ -162,42 +155,37 @@ ToolResult update_card_tool(McpSession& session, const json& args) {
     // The height is the render's to set.
     if (arg_number(args, "width")) (*found)->w = card_width_arg(args, (*found)->w);
 
-    auto notes = apply_item_args(items, *index, args);
+    auto notes = apply_item_args(items, index, args);
     if (!notes) return std::unexpected(std::move(notes.error()));
     std::expected<json, std::string> prepared =
-        prepare_card_item(items, *index, args, session.watch);
+        prepare_card_item(items, index, args, session.watch);
     if (!prepared) return std::unexpected(std::move(prepared.error()));
-    if (auto saved = save_session_project(session); !saved) {
-        return std::unexpected(std::move(saved.error()));
-    }
     return json{
         {"card", std::move(*prepared)},
         {"notes", json_string_array(*notes)},
         {"total_secs", json_number(compute_total_secs(session.project))},
-        {"updated", *index},
+        {"updated", index},
     };
 }
 
 ToolResult preview_card_tool(McpSession& session, const json& args) {
-    const std::optional<std::size_t> index = arg_index(args, "index");
-    if (!index) return std::unexpected(std::string("index is required"));
-    const std::optional<std::string> out = arg_string(args, "out");
-    if (!out) return std::unexpected(std::string("out is required"));
+    const std::size_t index = required_index(args, "index");
+    const std::string out = required_text(args, "out");
     const std::vector<Element>& items = session.project.elements;
-    if (*index >= items.size()) {
-        return std::unexpected(fmt::format("No item at index {}.", *index));
+    if (index >= items.size()) {
+        return std::unexpected(fmt::format("No item at index {}.", index));
     }
-    const Element& item = items[*index];
+    const Element& item = items[index];
     const std::optional<CardJob> job = card_key(item.id, item.kind, item.color);
-    if (!job) return std::unexpected(fmt::format("Item {} isn't a card.", *index));
+    if (!job) return std::unexpected(fmt::format("Item {} isn't a card.", index));
 
     if (auto engine = ensure_card_engine(session.watch); !engine) {
         return std::unexpected(std::move(engine.error()));
     }
     // The agent's path is only ever a file to write: save_card_preview copies onto it itself.
-    auto saved = save_card_preview(job->key, *job, arg_number(args, "time"), *out);
+    auto saved = save_card_preview(job->key, *job, arg_number(args, "time"), out);
     if (!saved) return std::unexpected(std::move(saved.error()));
-    return json{{"picture", *out}};
+    return json{{"picture", out}};
 }
 
 ToolResult install_card_engine_tool(McpSession& session, const json&) {
@@ -205,6 +193,55 @@ ToolResult install_card_engine_tool(McpSession& session, const json&) {
     std::expected<std::string, std::string> engine = download_card_engine();
     if (!engine) return std::unexpected(std::move(engine.error()));
     return json{{"engine", std::move(*engine)}};
+}
+
+json add_card_properties() {
+    json kinds = json::array();
+    for (const CardKind& kind : CARD_KINDS)
+        kinds.push_back(kind.key);
+    return {
+        {"template", enum_property("string", std::move(kinds))},
+        {"fields", schema_property("object",
+                                   "Card content by field key (see list_cards). Strings, or arrays "
+                                   "for lists and table rows.")},
+        {"animate", schema_property("boolean",
+                                    "true (default): the card animates itself. false: a still "
+                                    "card brought in by the item's reveal.")},
+        {"width", schema_property("number",
+                                  "Layout width in board units (the frame is 1920 wide). Defaults "
+                                  "suit each template.")},
+        {"font",
+         schema_property("string", "Font family; defaults to the project's main text font.")},
+    };
+}
+
+// Neither is required alone: a style sheet can draw a card by itself.
+json add_html_properties() {
+    return {
+        {"html", schema_property("string", "Body content, or a whole document.")},
+        {"css", schema_property("string", "A style sheet for the card.")},
+        {"animate", schema_property("boolean")},
+        {"width", schema_property("number")},
+        {"font", schema_property("string")},
+    };
+}
+
+// The template is a plain string here: the handler also takes the kinds' aliases.
+json update_card_properties() {
+    return {
+        {"index", schema_property("integer")}, {"template", schema_property("string")},
+        {"fields", schema_property("object")}, {"animate", schema_property("boolean")},
+        {"width", schema_property("number")},  {"font", schema_property("string")},
+        {"html", schema_property("string")},   {"css", schema_property("string")},
+    };
+}
+
+json preview_card_properties() {
+    return {
+        {"index", schema_property("integer")},
+        {"out", schema_property("string")},
+        {"time", schema_property("number")},
+    };
 }
 
 }  // namespace tav

@@ -22,8 +22,9 @@
 #include "mcp/tools/item_sizes.h"
 #include "mcp/tools/json_values.h"
 #include "mcp/tools/review_json.h"
+#include "mcp/tools/schema_property_p.h"
 #include "mcp/tools/session_media.h"
-#include "mcp/tools/session_save.h"
+#include "model/enum_words.h"
 #include "model/measure.h"
 #include "model/shape_word.h"
 #include "model/timing.h"
@@ -125,8 +126,6 @@ ToolResult auto_direct_tool(McpSession& session, const json& args) {
         if (std::optional<std::string> added = add_composer_music(session, bold))
             changes.push_back(std::move(*added));
     }
-    if (auto saved = save_session_project(session); !saved)
-        return std::unexpected(std::move(saved.error()));
     const Review review = review_project(session.project);
     return json{
         {"changes", json_string_array(changes)},
@@ -136,21 +135,16 @@ ToolResult auto_direct_tool(McpSession& session, const json& args) {
 }
 
 ToolResult create_from_template_tool(McpSession& session, const json& args) {
-    const std::optional<std::string> key = arg_string(args, "template");
-    if (!key)
-        return std::unexpected(
-            std::string("template is required. Call list_templates to see them."));
-    const VideoTemplate* chosen = find_template(*key);
-    if (!chosen) return std::unexpected(unknown_template_message(*key));
+    const std::string key = required_text(args, "template");
+    const VideoTemplate* chosen = find_template(key);
+    if (!chosen) return std::unexpected(unknown_template_message(key));
     const FieldTexts values = template_fields(args, chosen->fields);
 
     const std::size_t first = session.project.elements.size();
     std::expected<std::vector<std::string>, std::string> beats =
-        build_from_template(session.project, *key, values, board_measure());
+        build_from_template(session.project, key, values, board_measure());
     if (!beats) return std::unexpected(std::move(beats.error()));
-    std::expected<std::vector<std::string>, std::string> notes =
-        finish_built_beats(session, first, args);
-    if (!notes) return std::unexpected(std::move(notes.error()));
+    const std::vector<std::string> notes = finish_built_beats(session, first, args);
 
     const Project& project = session.project;
     const Review review = review_project(project);
@@ -158,7 +152,7 @@ ToolResult create_from_template_tool(McpSession& session, const json& args) {
         {"beats", json_string_array(*beats)},
         {"issues", review_issues_json(review.issues)},
         {"items", index_range(first, project.elements.size())},
-        {"notes", json_string_array(*notes)},
+        {"notes", json_string_array(notes)},
         {"score", review.score},
         {"shape", shape_word(project.shape)},
         {"total_secs", json_number(compute_total_secs(project))},
@@ -166,24 +160,47 @@ ToolResult create_from_template_tool(McpSession& session, const json& args) {
 }
 
 ToolResult add_snippet_tool(McpSession& session, const json& args) {
-    const std::optional<std::string> key = arg_string(args, "snippet");
-    if (!key)
-        return std::unexpected(std::string("snippet is required. Call list_snippets to see them."));
-    const Snippet* chosen = find_snippet(*key);
-    if (!chosen) return std::unexpected(unknown_snippet_message(*key));
+    const std::string key = required_text(args, "snippet");
+    const Snippet* chosen = find_snippet(key);
+    if (!chosen) return std::unexpected(unknown_snippet_message(key));
     const FieldTexts values = template_fields(args, chosen->fields);
 
     const std::size_t first = session.project.elements.size();
     const std::expected<SnippetRange, std::string> added =
-        insert_snippet(session.project, *key, values, board_measure());
+        insert_snippet(session.project, key, values, board_measure());
     if (!added) return std::unexpected(added.error());
-    std::expected<std::vector<std::string>, std::string> notes =
-        finish_built_beats(session, first, args);
-    if (!notes) return std::unexpected(std::move(notes.error()));
+    const std::vector<std::string> notes = finish_built_beats(session, first, args);
     return json{
         {"items", index_range(added->first, added->end)},
-        {"notes", json_string_array(*notes)},
+        {"notes", json_string_array(notes)},
         {"total_secs", json_number(compute_total_secs(session.project))},
+    };
+}
+
+json auto_direct_properties() {
+    // Every word but "bold" gives the subtle pass, so the words are no enum.
+    return {{"style", schema_property("string",
+                                      "subtle (default) or bold; bold adds pops and floating "
+                                      "emphasis.")}};
+}
+
+json create_from_template_properties() {
+    return {
+        {"template", enum_property("string", json_string_array(template_keys()))},
+        {"fields", schema_property("object",
+                                   "Content by field key (see list_templates). Strings, or arrays "
+                                   "for one-per-line fields.")},
+        {"voice", schema_property("boolean",
+                                  "Record the voice-over for every beat now (needs a voice model; "
+                                  "the computer's own voice always works).")},
+    };
+}
+
+json add_snippet_properties() {
+    return {
+        {"snippet", enum_property("string", json_string_array(snippet_keys()))},
+        {"fields", schema_property("object")},
+        {"voice", schema_property("boolean")},
     };
 }
 

@@ -13,6 +13,7 @@
 #include "mcp/tools/item_sizes.h"
 #include "mcp/tools/json_values.h"
 #include "mcp/tools/project_summary.h"
+#include "mcp/tools/schema_property_p.h"
 #include "mcp/tools/session_save.h"
 
 namespace tav {
@@ -30,43 +31,38 @@ std::string edited_item_missing(std::size_t index) {
 }  // namespace
 
 ToolResult update_element_tool(McpSession& session, const json& args) {
-    const std::optional<std::size_t> index = arg_index(args, "index");
-    if (!index) return std::unexpected(std::string("index is required"));
-    auto notes = apply_item_args(session.project.elements, *index, args);
+    const std::size_t index = required_index(args, "index");
+    auto notes = apply_item_args(session.project.elements, index, args);
     if (!notes) return std::unexpected(std::move(notes.error()));
-    return save_then_answer(session,
-                            json{{"updated", *index}, {"notes", json_string_array(*notes)}});
+    return json{{"updated", index}, {"notes", json_string_array(*notes)}};
 }
 
 ToolResult remove_element_tool(McpSession& session, const json& args) {
-    const std::optional<std::size_t> index = arg_index(args, "index");
-    if (!index) return std::unexpected(std::string("index is required"));
+    const std::size_t index = required_index(args, "index");
     std::vector<Element>& items = session.project.elements;
-    if (*index >= items.size()) return std::unexpected(edited_item_missing(*index));
-    items.erase(items.begin() + static_cast<std::ptrdiff_t>(*index));
-    return save_then_answer(session, json{{"removed", *index}, {"count", items.size()}});
+    if (index >= items.size()) return std::unexpected(edited_item_missing(index));
+    items.erase(items.begin() + static_cast<std::ptrdiff_t>(index));
+    return json{{"removed", index}, {"count", items.size()}};
 }
 
 ToolResult move_element_tool(McpSession& session, const json& args) {
-    const std::optional<std::size_t> from = arg_index(args, "from");
-    if (!from) return std::unexpected(std::string("from is required"));
-    const std::optional<std::size_t> to = arg_index(args, "to");
-    if (!to) return std::unexpected(std::string("to is required"));
+    const std::size_t from = required_index(args, "from");
+    const std::size_t to = required_index(args, "to");
     std::vector<Element>& items = session.project.elements;
-    if (*from >= items.size()) return std::unexpected(edited_item_missing(*from));
+    if (from >= items.size()) return std::unexpected(edited_item_missing(from));
     // Turning the span between the two places moves the one item and shifts the rest by one.
-    const std::size_t place = std::min(*to, items.size() - 1);
+    const std::size_t place = std::min(to, items.size() - 1);
     const auto first = items.begin();
-    if (place > *from) {
-        std::rotate(first + static_cast<std::ptrdiff_t>(*from),
-                    first + static_cast<std::ptrdiff_t>(*from) + 1,
+    if (place > from) {
+        std::rotate(first + static_cast<std::ptrdiff_t>(from),
+                    first + static_cast<std::ptrdiff_t>(from) + 1,
                     first + static_cast<std::ptrdiff_t>(place) + 1);
     } else {
         std::rotate(first + static_cast<std::ptrdiff_t>(place),
-                    first + static_cast<std::ptrdiff_t>(*from),
-                    first + static_cast<std::ptrdiff_t>(*from) + 1);
+                    first + static_cast<std::ptrdiff_t>(from),
+                    first + static_cast<std::ptrdiff_t>(from) + 1);
     }
-    return save_then_answer(session, json{{"moved_to", place}});
+    return json{{"moved_to", place}};
 }
 
 ToolResult auto_layout_tool(McpSession& session, const json& args) {
@@ -77,6 +73,34 @@ ToolResult auto_layout_tool(McpSession& session, const json& args) {
         return std::unexpected(std::move(saved.error()));
     }
     return project_summary(session);
+}
+
+json update_element_properties() {
+    return {
+        {"index", schema_property("integer")},
+        {"text", schema_property("string")},
+        {"size", schema_property("number")},
+        {"font", schema_property("string")},
+        {"name", schema_property("string", "Swap the drawing.")},
+    };
+}
+
+json remove_element_properties() {
+    return {{"index", schema_property("integer")}};
+}
+
+json move_element_properties() {
+    return {{"from", schema_property("integer")}, {"to", schema_property("integer")}};
+}
+
+json auto_layout_properties() {
+    return {
+        // Any other word lays out the grid, so the words are no enum.
+        {"style", schema_property("string",
+                                  "grid (default), row, column or zigzag; any other word lays out "
+                                  "the grid.")},
+        {"spacing", schema_property("number")},
+    };
 }
 
 }  // namespace tav

@@ -8,6 +8,7 @@
 #include "base/text_hash.h"
 #include "mcp/tools/arguments.h"
 #include "mcp/tools/project_tools.h"
+#include "mcp/tools/schema_property_p.h"
 #include "model/enum_words.h"
 #include "platform/unicode.h"
 #include "render/fonts/system_fonts.h"
@@ -86,6 +87,10 @@ ToolResult list_fonts_tool(McpSession&, const json& args) {
             "Google Fonts can be reached.";
     }
     return listing;
+}
+
+json list_fonts_properties() {
+    return {{"query", schema_property("string")}, {"limit", schema_property("integer")}};
 }
 
 }  // namespace tav

@@ -16,7 +16,7 @@
 #include "mcp/tools/arguments.h"
 #include "mcp/tools/item_args.h"
 #include "mcp/tools/json_values.h"
-#include "mcp/tools/session_save.h"
+#include "mcp/tools/schema_property_p.h"
 #include "model/item_defaults.h"
 #include "render/decode_picture.h"
 #include "render/thorvg/thorvg_download.h"
@@ -60,59 +60,80 @@ std::expected<Image, std::string> added_picture_kind(const std::string& path, fl
 }  // namespace
 
 ToolResult add_drawing_tool(McpSession& session, const json& args) {
-    const std::optional<std::string> name = arg_string(args, "name");
-    if (!name) return std::unexpected(std::string("name is required"));
-    const std::expected<const LibraryItem*, std::string> found = drawing_named(*name);
+    const std::expected<const LibraryItem*, std::string> found =
+        drawing_named(required_text(args, "name"));
     if (!found) return std::unexpected(found.error());
     return append_item(session, Drawing{std::string((*found)->name)}, args);
 }
 
 ToolResult add_text_tool(McpSession& session, const json& args) {
-    std::optional<std::string> text = arg_string(args, "text");
-    if (!text) return std::unexpected(std::string("text is required"));
+    std::string text = required_text(args, "text");
     const float size = arg_number(args, "size").value_or(new_text_size);
     // The default font goes through the arguments too, so that choose_font sees every new text.
     json with_font = args;
     if (!with_font.contains("font")) with_font["font"] = new_text_font;
-    return append_item(session, Text{std::move(*text), size, new_text_font}, with_font);
+    return append_item(session, Text{std::move(text), size, new_text_font}, with_font);
 }
 
 ToolResult add_image_tool(McpSession& session, const json& args) {
-    const std::optional<std::string> path = arg_string(args, "path");
-    if (!path) return std::unexpected(std::string("path is required"));
+    const std::string path = required_text(args, "path");
     const float width = arg_number(args, "width").value_or(added_picture_width);
-    if (needs_thorvg(*path)) {
-        std::expected<Vector, std::string> item = added_vector_kind(*path, width);
+    if (needs_thorvg(path)) {
+        std::expected<Vector, std::string> item = added_vector_kind(path, width);
         if (!item) return std::unexpected(std::move(item.error()));
         return append_item(session, std::move(*item), args);
     }
-    std::expected<Image, std::string> item = added_picture_kind(*path, width);
+    std::expected<Image, std::string> item = added_picture_kind(path, width);
     if (!item) return std::unexpected(std::move(item.error()));
     return append_item(session, std::move(*item), args);
 }
 
 ToolResult duplicate_element_tool(McpSession& session, const json& args) {
-    const std::optional<std::size_t> index = arg_index(args, "index");
-    if (!index) return std::unexpected(std::string("index is required"));
+    const std::size_t index = required_index(args, "index");
     Project& project = session.project;
-    if (*index >= project.elements.size()) {
-        return std::unexpected(fmt::format("No item at index {}.", *index));
+    if (index >= project.elements.size()) {
+        return std::unexpected(fmt::format("No item at index {}.", index));
     }
-    Element copy = project.elements[*index];
+    Element copy = project.elements[index];
     copy.id = project.next_id++;
     copy.pos.x += duplicate_offset.x;
     copy.pos.y += duplicate_offset.y;
     copy.narration.reset();
-    const std::size_t at = *index + 1;
+    const std::size_t at = index + 1;
     project.elements.insert(project.elements.begin() + static_cast<std::ptrdiff_t>(at),
                             std::move(copy));
 
     auto notes = apply_item_args(project.elements, at, args);
     if (!notes) return std::unexpected(std::move(notes.error()));
-    if (auto saved = save_session_project(session); !saved) {
-        return std::unexpected(std::move(saved.error()));
-    }
     return json{{"added_index", at}, {"notes", json_string_array(*notes)}};
+}
+
+json add_drawing_properties() {
+    return {{"name", schema_property("string")}};
+}
+
+json add_text_properties() {
+    return {
+        // The two characters backslash and n: what an agent writes inside a JSON string.
+        {"text", schema_property("string", "Use \\n for new lines.")},
+        {"size", schema_property("number", "Letter size in board units (40-90 is typical).")},
+        {"font", schema_property(
+                     "string",
+                     "Clean, Typewriter, Handwriting (pen) (a cursive the hand writes stroke by "
+                     "stroke), any Google font (e.g. Caveat, Poppins) or a font on this "
+                     "computer.")},
+    };
+}
+
+json add_image_properties() {
+    return {
+        {"path", schema_property("string")},
+        {"width", schema_property("number", "Width in board units, default 520.")},
+    };
+}
+
+json duplicate_element_properties() {
+    return {{"index", schema_property("integer")}};
 }
 
 }  // namespace tav

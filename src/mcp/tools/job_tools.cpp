@@ -9,16 +9,11 @@
 #include "cli/job_info_json.h"
 #include "cli/render_jobs.h"
 #include "mcp/tools/arguments.h"
+#include "mcp/tools/schema_property_p.h"
 
 namespace tav {
 
 using nlohmann::json;
-
-namespace {
-
-constexpr std::string_view job_id_required = "id is required";
-
-}  // namespace
 
 ToolResult list_jobs_tool(McpSession&, const json&) {
     json jobs = json::array();
@@ -28,19 +23,25 @@ ToolResult list_jobs_tool(McpSession&, const json&) {
 }
 
 ToolResult job_status_tool(McpSession&, const json& args) {
-    const std::optional<std::string> id = arg_string(args, "id");
-    if (!id) return std::unexpected(std::string(job_id_required));
-    const std::optional<JobInfo> job = load_render_job(*id);
-    if (!job) return std::unexpected(fmt::format("No job {}.", *id));
+    const std::string id = required_text(args, "id");
+    const std::optional<JobInfo> job = load_render_job(id);
+    if (!job) return std::unexpected(fmt::format("No job {}.", id));
     return job_info_json(*job);
 }
 
 ToolResult cancel_job_tool(McpSession&, const json& args) {
-    std::optional<std::string> id = arg_string(args, "id");
-    if (!id) return std::unexpected(std::string(job_id_required));
-    if (auto asked = cancel_render_job(*id); !asked)
+    std::string id = required_text(args, "id");
+    if (auto asked = cancel_render_job(id); !asked)
         return std::unexpected(std::move(asked.error()));
-    return json{{"cancelling", std::move(*id)}};
+    return json{{"cancelling", std::move(id)}};
+}
+
+json job_status_properties() {
+    return {{"id", schema_property("string")}};
+}
+
+json cancel_job_properties() {
+    return {{"id", schema_property("string")}};
 }
 
 }  // namespace tav

@@ -10,7 +10,9 @@
 #include <fmt/ranges.h>
 
 #include "mcp/tools/arguments.h"
+#include "mcp/tools/json_values.h"
 #include "mcp/tools/project_summary.h"
+#include "mcp/tools/schema_property_p.h"
 #include "mcp/tools/session_save.h"
 #include "model/enum_words.h"
 #include "model/shape_word.h"
@@ -21,8 +23,6 @@ namespace fs = std::filesystem;
 using nlohmann::json;
 
 namespace {
-
-constexpr std::string_view path_required = "path is required";
 
 // The path with ".tavrodoc" added when its file name has no extension. A path without a file
 // name ("", "notes/", "..") is kept as it is.
@@ -45,9 +45,7 @@ std::optional<Rgb> background_arg(const json& args) {
 }  // namespace
 
 ToolResult create_project_tool(McpSession& session, const json& args) {
-    const std::optional<std::string> given = arg_string(args, "path");
-    if (!given) return std::unexpected(std::string(path_required));
-    const fs::path path = with_project_extension(*given);
+    const fs::path path = with_project_extension(required_text(args, "path"));
 
     Project project = new_project();
     project.title = arg_string(args, "title").value_or("");
@@ -82,11 +80,10 @@ ToolResult create_project_tool(McpSession& session, const json& args) {
 }
 
 ToolResult open_project_tool(McpSession& session, const json& args) {
-    const std::optional<std::string> path = arg_string(args, "path");
-    if (!path) return std::unexpected(std::string(path_required));
-    std::expected<ProjectFileRead, std::string> read = read_project_file(*path);
+    const std::string path = required_text(args, "path");
+    std::expected<ProjectFileRead, std::string> read = read_project_file(path);
     if (!read) return std::unexpected(std::move(read.error()));
-    take_project_read(session, fs::path(*path), std::move(*read));
+    take_project_read(session, fs::path(path), std::move(*read));
     return project_summary(session);
 }
 
@@ -105,6 +102,31 @@ ToolResult save_project_tool(McpSession& session, const json& args) {
     }
     // A successful save leaves the session with a path: its own or one the save picked.
     return json{{"saved", session.path.value_or(fs::path()).string()}};
+}
+
+json create_project_properties() {
+    // A new project offers the three everyday pens; set_scene offers all five.
+    const json pens = json_string_array(
+        {agent_word(Pen::Marker), agent_word(Pen::Pencil), agent_word(Pen::None)});
+    return {
+        {"path", schema_property("string")},
+        {"title", schema_property("string")},
+        {"background",
+         schema_property("string",
+                         "Whiteboard, Paper, Chalkboard, Blackboard, Blueprint or #rrggbb")},
+        {"hand", enum_property("string", pens)},
+        {"shape", enum_property("string", shape_words(),
+                                "wide 16:9 (default), tall 9:16 for TikTok, Reels and Shorts, "
+                                "square 1:1 for feeds.")},
+    };
+}
+
+json open_project_properties() {
+    return {{"path", schema_property("string")}};
+}
+
+json save_project_properties() {
+    return {{"path", schema_property("string")}};
 }
 
 }  // namespace tav

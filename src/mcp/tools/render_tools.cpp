@@ -10,6 +10,9 @@
 #include <vector>
 
 #include <fmt/core.h>
+#include <fmt/format.h>
+#include <fmt/ranges.h>
+#include <ranges>
 
 #include "cli/render_jobs.h"
 #include "export/export_settings.h"
@@ -21,6 +24,7 @@
 #include "mcp/tools/json_values.h"
 #include "mcp/tools/phone_length_note.h"
 #include "mcp/tools/progress_ticker.h"
+#include "mcp/tools/schema_property_p.h"
 #include "mcp/tools/session_save.h"
 #include "model/shape_word.h"
 #include "model/timing.h"
@@ -32,7 +36,6 @@ using nlohmann::json;
 namespace {
 
 constexpr uint32_t frame_preview_quality = 720;
-constexpr std::string_view render_out_required = "out is required";
 constexpr std::string_view background_tip =
     "Each video renders in its own process and keeps going if this connection closes. Check them "
     "with job_status.";
@@ -108,8 +111,7 @@ ToolResult render_videos_in_call(const Project& project, const std::vector<Shape
 }  // namespace
 
 ToolResult render_frame_tool(McpSession& session, const json& args) {
-    const std::optional<std::string> out = arg_string(args, "out");
-    if (!out) return std::unexpected(std::string(render_out_required));
+    const std::string out = required_text(args, "out");
     const float time = arg_number(args, "time").value_or(0.0f);
     Shape shape = session.project.shape;
     if (const std::optional<std::string> word = arg_string(args, "shape")) {
@@ -117,19 +119,18 @@ ToolResult render_frame_tool(McpSession& session, const json& args) {
         if (!named) return std::unexpected(named.error());
         shape = *named;
     }
-    if (auto place = check_still_output(*out); !place) return std::unexpected(place.error());
+    if (auto place = check_still_output(out); !place) return std::unexpected(place.error());
 
     if (auto saved = save_session_project(session); !saved) return std::unexpected(saved.error());
-    if (auto drawn = render_still(session.project, time, *out, frame_preview_quality, shape);
+    if (auto drawn = render_still(session.project, time, out, frame_preview_quality, shape);
         !drawn) {
         return std::unexpected(std::move(drawn.error()));
     }
-    return json{{"picture", *out}, {"shape", shape_word(shape)}, {"time", json_number(time)}};
+    return json{{"picture", out}, {"shape", shape_word(shape)}, {"time", json_number(time)}};
 }
 
 ToolResult export_video_tool(McpSession& session, const json& args) {
-    const std::optional<std::string> out = arg_string(args, "out");
-    if (!out) return std::unexpected(std::string(render_out_required));
+    const std::string out = required_text(args, "out");
     // Read as an item index is, a non-negative JSON integer; one outside the export's range is
     // refused rather than quietly drawn at another size.
     const std::size_t quality = arg_index(args, "quality").value_or(video_quality.fallback);
@@ -146,7 +147,7 @@ ToolResult export_video_tool(McpSession& session, const json& args) {
         if (!parsed) return std::unexpected(std::move(parsed.error()));
         shapes = std::move(*parsed);
     }
-    const std::vector<ShapeOutput> outputs = shape_output_paths(*out, shapes);
+    const std::vector<ShapeOutput> outputs = shape_output_paths(out, shapes);
     if (auto places = check_video_places(session.project, outputs); !places) {
         return std::unexpected(std::move(places.error()));
     }
@@ -173,6 +174,46 @@ json exported_videos_reply(const Project& project, std::span<const ShapeOutput> 
     return json{{"notes", std::move(notes)},
                 {"secs", json_number(compute_total_secs(project))},
                 {"videos", std::move(videos)}};
+}
+
+json render_frame_properties() {
+    return {
+        {"time", schema_property("number")},
+        {"out", schema_property("string")},
+        {"shape", enum_property("string", shape_words())},
+    };
+}
+
+namespace {
+
+// The frame's short side in pixels, a JSON integer in the export's range.
+json export_quality_property() {
+    const auto& [small, middle, large] = video_quality_choices;
+    static_assert(video_quality_choices[1].short_side == video_quality.fallback,
+                  "the description names the middle choice the default");
+    json quality = schema_property(
+        "integer", fmt::format("The frame's short side in pixels, e.g. {}, {} (the default) or {} "
+                               "({}).",
+                               small.short_side, middle.short_side, large.short_side, large.label));
+    quality["minimum"] = video_quality.least;
+    quality["maximum"] = video_quality.most;
+    return quality;
+}
+
+}  // namespace
+
+json export_video_properties() {
+    return {
+        {"out", schema_property("string")},
+        {"quality", export_quality_property()},
+        // A comma list and "all" are accepted too, so the shape has no enum here.
+        {"shape",
+         schema_property(
+             "string",
+             fmt::format("{}, a comma list, or all. Defaults to the project's shape.",
+                         fmt::join(all_shapes | std::views::transform(shape_word), ", ")))},
+        {"background", schema_property("boolean")},
+    };
 }
 
 }  // namespace tav

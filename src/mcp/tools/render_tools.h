@@ -12,12 +12,15 @@ namespace tav {
 
 // The tools that turn the session's project into pictures and videos. Both check their arguments
 // and the place of every output first, then save the project (save_session_project) and render
-// what was saved, so a bad `out` or shape fails before any file changes.
+// what was saved, so a bad `out` or shape fails before any file changes: rows of the tool table
+// that save at their own point. Beside a tool that takes arguments, its NAME_properties gives the
+// own properties of its input schema, a fresh object on every call.
 
 // One still of the project at `time` seconds (0 when absent; a negative time draws the first
 // moment) in `shape` (the project's own when absent), at quality 720, into the picture `out`:
 // {"picture": out as sent, "shape": the shape word, "time": the time as given}.
 ToolResult render_frame_tool(McpSession& session, const nlohmann::json& args);
+nlohmann::json render_frame_properties();
 
 // The video in every shape of `shape` (the project's own when absent; parse_shape_list), each into
 // its output of shape_output_paths(out), at `quality` (the low 32 bits of a non-negative JSON
@@ -27,6 +30,7 @@ ToolResult render_frame_tool(McpSession& session, const nlohmann::json& args);
 // written; the first output that fails ends the call with its message, leaving what earlier ones
 // wrote.
 ToolResult export_video_tool(McpSession& session, const nlohmann::json& args);
+nlohmann::json export_video_properties();
 
 // The reply of an export made in the call: {"videos": [{shape, video}] in the outputs' order,
 // "secs": the project's length, "notes": phone_length_note of the outputs' shapes, or empty}.

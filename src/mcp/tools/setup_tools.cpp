@@ -12,6 +12,7 @@
 #include "mcp/tools/agent_listings.h"
 #include "mcp/tools/arguments.h"
 #include "mcp/tools/progress_ticker.h"
+#include "mcp/tools/schema_property_p.h"
 #include "render/thorvg/thorvg_download.h"
 
 namespace tav {
@@ -31,16 +32,15 @@ ToolResult check_device_tool(McpSession&, const json&) {
 }
 
 ToolResult install_model_tool(McpSession& session, const json& args) {
-    const std::optional<std::string> id = arg_string(args, "id");
-    if (!id) return std::unexpected(std::string("id is required"));
+    const std::string id = required_text(args, "id");
     // The installer refuses an id outside the catalogue before it names a file or runs anything.
     std::expected<void, std::string> installed;
     {
         const ProgressTicker ticking(session.watch, "Installing the model");
-        installed = install_ai_model(*id);
+        installed = install_ai_model(id);
     }
     if (!installed) return std::unexpected(installed.error());
-    return json{{"installed", *id}, {"ready", model_installed(*id)}};
+    return json{{"installed", id}, {"ready", model_installed(id)}};
 }
 
 ToolResult install_thorvg_tool(McpSession& session, const json&) {
@@ -48,6 +48,10 @@ ToolResult install_thorvg_tool(McpSession& session, const json&) {
     const auto version = download_thorvg();
     if (!version) return std::unexpected(version.error());
     return json{{"thorvg", *version}};
+}
+
+json install_model_properties() {
+    return {{"id", schema_property("string")}};
 }
 
 }  // namespace tav

@@ -21,8 +21,8 @@
 #include "mcp/tools/item_sizes.h"
 #include "mcp/tools/item_voice_over.h"
 #include "mcp/tools/json_values.h"
+#include "mcp/tools/schema_property_p.h"
 #include "mcp/tools/session_media.h"
-#include "mcp/tools/session_save.h"
 #include "model/shot_fit.h"
 #include "model/text_wrap.h"
 #include "platform/unicode.h"
@@ -158,8 +158,7 @@ std::string slide_voice_over(McpSession& session, std::size_t first, std::string
 }  // namespace
 
 ToolResult build_slide(McpSession& session, const json& args) {
-    const std::optional<std::string> title = arg_string(args, "title");
-    if (!title) return std::unexpected(std::string("title is required"));
+    const std::string title = required_text(args, "title");
     Project& project = session.project;
     const bool phone = project.shape != Shape::Wide;
 
@@ -180,8 +179,7 @@ ToolResult build_slide(McpSession& session, const json& args) {
     const std::size_t first = project.elements.size();
 
     Element title_item = slide_item(
-        project,
-        Text{phone ? wrap_text(*title, phone_title_chars) : *title, slide_title_size, font},
+        project, Text{phone ? wrap_text(title, phone_title_chars) : title, slide_title_size, font},
         {tx, slide_title_y}, cx);
     title_item.reveal = Reveal::Typewriter;
     title_item.emphasis = Emphasis::Underline;
@@ -219,9 +217,6 @@ ToolResult build_slide(McpSession& session, const json& args) {
     if (const std::optional<std::string> narration = arg_string(args, "narration"))
         notes.push_back(slide_voice_over(session, first, *narration));
 
-    if (auto saved = save_session_project(session); !saved)
-        return std::unexpected(std::move(saved.error()));
-
     std::vector<std::size_t> indexes;
     for (std::size_t i = first; i < project.elements.size(); ++i)
         indexes.push_back(i);
@@ -232,6 +227,20 @@ ToolResult build_slide(McpSession& session, const json& args) {
           {"zoom", json_number(camera.zoom)}}},
         {"notes", json_string_array(notes)},
         {"slide_items", json_index_array(indexes)},
+    };
+}
+
+json add_slide_properties() {
+    json bullets = schema_property("array");
+    bullets["items"] = schema_property("string");
+    return {
+        {"title", schema_property("string")},
+        {"bullets", std::move(bullets)},
+        {"drawing", schema_property("string")},
+        {"font", schema_property("string")},
+        {"narration",
+         schema_property("string",
+                         "Optional words to speak over this slide (needs a voice model).")},
     };
 }
 

@@ -12,10 +12,12 @@ namespace tav {
 // rows), then the built-in drawing named by "drawing" (any letter case), all in "font" ("Clean"
 // by default). In a wide project the texts stand flush left beside the drawing under one view of
 // the slide; in a tall or square one the lines are wrapped for a phone and the items stacked in
-// one column that the shot is refitted to. A "narration" is spoken over the title. Saves, and
-// answers {"camera": {x, y, zoom}, "notes": [the font note, then the voice-over note],
-// "slide_items": [the new indices]}. Fails with "title is required", "No drawing called '{}'."
-// or the save's message; the voice-over failing only adds the note "Narration skipped: {why}".
+// one column that the shot is refitted to. A "narration" is spoken over the title. Answers
+// {"camera": {x, y, zoom}, "notes": [the font note, then the voice-over note], "slide_items":
+// [the new indices]}; call_tool then saves. Fails with "No drawing called '{}'."; the voice-over
+// failing only adds the note "Narration skipped: {why}".
 ToolResult build_slide(McpSession& session, const nlohmann::json& args);
+// The own properties of its input schema, a fresh object on every call.
+nlohmann::json add_slide_properties();
 
 }  // namespace tav

@@ -1,6 +1,7 @@
 #include "mcp/tools/tool_catalogue.h"
 
 #include <algorithm>
+#include <array>
 #include <optional>
 
 #include "mcp/tools/item_property_schema.h"
@@ -51,10 +52,16 @@ json tool_entry(std::string_view name, std::string_view description, json schema
 
 json tool_catalogue() {
     json catalogue = json::array();
-    catalogue.get_ref<json::array_t&>().reserve(TOOL_TABLE.size());
-    for (const ToolRow& tool : TOOL_TABLE) {
-        const auto used = std::ranges::find(tool.required, std::string_view{});
-        const std::span<const std::string_view> required(tool.required.begin(), used);
+    const std::span<const ToolRow> rows = tool_rows();
+    catalogue.get_ref<json::array_t&>().reserve(rows.size());
+    for (const ToolRow& tool : rows) {
+        std::array<std::string_view, most_required_arguments> names;
+        std::size_t count = 0;
+        for (const RequiredArgument& argument : tool.required) {
+            if (argument.name.empty()) break;
+            names[count++] = argument.name;
+        }
+        const std::span<const std::string_view> required(names.data(), count);
         const json properties = tool.properties ? tool.properties() : json::object();
         catalogue.push_back(tool_entry(tool.name, tool.description,
                                        object_schema(properties, required, tool.item_properties)));

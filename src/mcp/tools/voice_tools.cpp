@@ -13,8 +13,9 @@
 #include "mcp/tools/item_voice_over.h"
 #include "mcp/tools/json_values.h"
 #include "mcp/tools/model_choice.h"
+#include "mcp/tools/music_moods.h"
+#include "mcp/tools/schema_property_p.h"
 #include "mcp/tools/session_media.h"
-#include "mcp/tools/session_save.h"
 #include "model/timing.h"
 
 namespace tav {
@@ -22,10 +23,8 @@ namespace tav {
 using nlohmann::json;
 
 ToolResult add_narration_tool(McpSession& session, const json& args) {
-    const std::optional<std::size_t> index = arg_index(args, "index");
-    if (!index) return std::unexpected(std::string("index is required"));
-    const std::optional<std::string> text = arg_string(args, "text");
-    if (!text) return std::unexpected(std::string("text is required"));
+    const std::size_t index = required_index(args, "index");
+    const std::string text = required_text(args, "text");
     // The default model is looked up only when needed: it may run each model's install check.
     const std::optional<std::string> named_model = arg_string(args, "model");
     const std::string model = named_model ? *named_model : default_voice_model();
@@ -34,42 +33,38 @@ ToolResult add_narration_tool(McpSession& session, const json& args) {
 
     std::vector<Element>& items = session.project.elements;
     if (const std::optional<float> offset = arg_number(args, "offset");
-        offset && *index < items.size()) {
-        std::optional<Narration>& narration = items[*index].narration;
+        offset && index < items.size()) {
+        std::optional<Narration>& narration = items[index].narration;
         if (!narration) narration.emplace();
         narration->offset = *offset;
     }
     const std::expected<float, std::string> secs =
-        make_item_voice_over(session, *index, *text, model, voice);
+        make_item_voice_over(session, index, text, model, voice);
     if (!secs) return std::unexpected(secs.error());
 
     json plays_from = nullptr;
     json plays_until = nullptr;
     for (const NarrationTiming& timing : narration_schedule(items)) {
-        if (timing.item != *index) continue;
+        if (timing.item != index) continue;
         plays_from = json_number(timing.start);
         plays_until = json_number(timing.start + timing.secs);
     }
-    return save_then_answer(session,
-                            json{{"index", *index},
-                                 {"model", model},
-                                 {"voice", voice},
-                                 {"secs", json_number(*secs)},
-                                 {"plays_from", std::move(plays_from)},
-                                 {"plays_until", std::move(plays_until)},
-                                 {"animation_secs", json_number(timeline_secs(session.project))},
-                                 {"total_secs", json_number(compute_total_secs(session.project))}});
+    return json{{"index", index},
+                {"model", model},
+                {"voice", voice},
+                {"secs", json_number(*secs)},
+                {"plays_from", std::move(plays_from)},
+                {"plays_until", std::move(plays_until)},
+                {"animation_secs", json_number(timeline_secs(session.project))},
+                {"total_secs", json_number(compute_total_secs(session.project))}};
 }
 
 ToolResult remove_narration_tool(McpSession& session, const json& args) {
-    const std::optional<std::size_t> index = arg_index(args, "index");
-    if (!index) return std::unexpected(std::string("index is required"));
+    const std::size_t index = required_index(args, "index");
     std::vector<Element>& items = session.project.elements;
-    if (*index >= items.size()) return std::unexpected(fmt::format("No item at index {}.", *index));
-    items[*index].narration.reset();
-    return save_then_answer(
-        session,
-        json{{"index", *index}, {"total_secs", json_number(compute_total_secs(session.project))}});
+    if (index >= items.size()) return std::unexpected(fmt::format("No item at index {}.", index));
+    items[index].narration.reset();
+    return json{{"index", index}, {"total_secs", json_number(compute_total_secs(session.project))}};
 }
 
 ToolResult make_music_tool(McpSession& session, const json& args) {
@@ -81,11 +76,51 @@ ToolResult make_music_tool(McpSession& session, const json& args) {
     const std::expected<std::optional<float>, std::string> bpm =
         set_session_music(session, model, mood, arg_string(args, "prompt").value_or(""), secs);
     if (!bpm) return std::unexpected(bpm.error());
-    return save_then_answer(session,
-                            json{{"music", session.project.music.value_or("")},
-                                 {"model", model},
-                                 {"beats_per_minute", *bpm ? json_number(**bpm) : json(nullptr)},
-                                 {"on_the_beat", bpm->has_value() && session.project.beat_sync}});
+    return json{{"music", session.project.music.value_or("")},
+                {"model", model},
+                {"beats_per_minute", *bpm ? json_number(**bpm) : json(nullptr)},
+                {"on_the_beat", bpm->has_value() && session.project.beat_sync}};
+}
+
+json add_narration_properties() {
+    return {
+        {"index", schema_property("integer")},
+        {"text", schema_property("string")},
+        {"model", schema_property("string")},
+        {"voice", schema_property("string")},
+        {"offset", schema_property("number",
+                                   "Seconds after the item starts appearing (negative = during the "
+                                   "camera move).")},
+    };
+}
+
+json remove_narration_properties() {
+    return {{"index", schema_property("integer")}};
+}
+
+namespace {
+
+std::string music_mood_description() {
+    std::string moods;
+    for (const nlohmann::json& name : music_mood_names()) {
+        if (!moods.empty()) moods += ", ";
+        moods += name.get<std::string>();
+    }
+    return "The composer's moods: " + moods +
+           " (exact names; any other plays Upbeat). AI models take the mood as words.";
+}
+
+}  // namespace
+
+json make_music_properties() {
+    return {
+        // The composer plays Upbeat for a name it doesn't know and AI models take any words, so
+        // the moods are no enum.
+        {"mood", schema_property("string", music_mood_description())},
+        {"prompt", schema_property("string")},
+        {"model", schema_property("string")},
+        {"seconds", schema_property("number")},
+    };
 }
 
 }  // namespace tav

@@ -9,6 +9,7 @@
 
 #include "mcp/tools/call_guard.h"
 #include "mcp/tools/session_save.h"
+#include "mcp/tools/tool_catalogue.h"
 #include "tests/platform/scoped_env.h"
 #include "tests/platform/test_files.h"
 
@@ -37,6 +38,42 @@ TEST(CallTool, OnlyAnExactNameNamesATool) {
         EXPECT_EQ(result.error(), "Unknown tool " + name);
         EXPECT_EQ(session.project, new_project()) << name;
         EXPECT_FALSE(session.path.has_value()) << name;
+    }
+}
+
+// A value that reads as a required argument of the schema's type, and one of another JSON type.
+json value_of_type(const json& property) {
+    return property.at("type") == "integer" ? json(0) : json("a");
+}
+
+json value_of_another_type(const json& property) {
+    return property.at("type") == "integer" ? json("0") : json(5);
+}
+
+// Every required argument of every tool, left out or given as another JSON type while the others
+// are given, refuses the call with the one message before the tool does anything.
+TEST(CallTool, EachRequiredArgumentLeftOutGivesTheOneMessage) {
+    for (const json& entry : tool_catalogue()) {
+        const std::string tool = entry.at("name");
+        const json& schema = entry.at("inputSchema");
+        const json& properties = schema.at("properties");
+        for (const json& missing : schema.at("required")) {
+            json others = json::object();
+            for (const json& name : schema.at("required"))
+                if (name != missing) others[name] = value_of_type(properties.at(name));
+            json wrong_type = others;
+            wrong_type[missing] = value_of_another_type(properties.at(missing));
+            for (const json& args : {others, wrong_type}) {
+                McpSession session = new_mcp_session(std::nullopt).session;
+                const ToolResult result = call_tool(session, tool, args);
+                ASSERT_FALSE(result.has_value()) << tool << " " << args.dump();
+                EXPECT_EQ(result.error(), missing.get<std::string>() + " is required")
+                    << tool << " " << args.dump();
+                EXPECT_EQ(session.project, new_project()) << tool;
+                EXPECT_EQ(session.saves, 0u) << tool;
+                EXPECT_FALSE(session.path.has_value()) << tool;
+            }
+        }
     }
 }
 

@@ -115,8 +115,7 @@ TEST_F(CardToolsTest, RefusedCallsAddAndChangeNothing) {
     const test::CardEnginePlaces no_browser;
     const test::CardEngineDownloadFence fence;
     const CardToolRefusal calls[] = {
-        {"add_card", R"({"fields": {"title": "Sales"}})",
-         "template is required. Call list_cards to see them."},
+        {"add_card", R"({"fields": {"title": "Sales"}})", "template is required"},
         {"add_card", R"({"template": "pie", "title": "Sales"})",
          "No card called 'pie'. Options: chart, stat, table, compare, steps, timeline, checklist, "
          "quote, code, lower_third, end_card, equation, html"},

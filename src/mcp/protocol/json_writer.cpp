@@ -122,9 +122,20 @@ class Sink {
     // Takes up again after `text` was appended to.
     void resume() { used_ = out_.size(); }
 
+    // The text of a recent float by its bits, kept for the value being written.
+    struct RecentFloat {
+        std::uint64_t bits = 0;
+        std::uint8_t size = 0;  // 0: none yet
+        char text[31];
+    };
+    RecentFloat& recent_float(std::uint64_t bits) {
+        return recent_floats_[(bits * 0x9e3779b97f4a7c15) >> 58];
+    }
+
   private:
     std::string& out_;
     std::size_t used_;
+    std::array<RecentFloat, 64> recent_floats_{};
 };
 
 void put_string(Sink& sink, std::string_view text) {
@@ -169,15 +180,9 @@ void put_float(Sink& sink, double value) {
         return;
     }
     // The shortest-digit search is the slow part, and a summary repeats its fractions (every
-    // item's anchor and pause): the texts of recent ones are kept by their bits.
-    struct Recent {
-        std::uint64_t bits = 0;
-        std::uint8_t size = 0;  // 0: none yet
-        char text[31];
-    };
-    thread_local std::array<Recent, 64> recent{};
+    // item's anchor and pause): the sink keeps the texts of recent ones by their bits.
     const auto bits = std::bit_cast<std::uint64_t>(value);
-    Recent& slot = recent[(bits * 0x9e3779b97f4a7c15) >> 58];
+    Sink::RecentFloat& slot = sink.recent_float(bits);
     if (slot.size == 0 || slot.bits != bits) {
         const char* end =
             nlohmann::detail::to_chars(slot.text, slot.text + sizeof slot.text, value);

@@ -8,11 +8,11 @@
 
 #include "cli/card_list.h"
 #include "cli/job_command.h"
-#include "cli/render_jobs.h"
+#include "cli/tool_command.h"
 #include "cli/usage.h"
+#include "jobs/render_jobs.h"
 #include "mcp/service/serve.h"
 #include "mcp/service/service_control.h"
-#include "mcp/tool_command.h"
 #include "mcp/tools/status_report.h"
 
 namespace tav {

@@ -10,9 +10,9 @@
 #include <variant>
 
 #include "base/version.h"
-#include "cli/crash_report.h"
 #include "mcp/tools/call_tool.h"
 #include "mcp/tools/tool_catalogue.h"
+#include "process/crash_report.h"
 
 namespace tav {
 namespace {

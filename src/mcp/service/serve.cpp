@@ -10,14 +10,14 @@
 #include <fmt/core.h>
 
 #include "cards/browser_session.h"
-#include "cli/service_port.h"
-#include "cli/signal_stop.h"
 #include "mcp/protocol/service_probe.h"
 #include "mcp/service/connection_channel.h"
 #include "mcp/service/service_routes.h"
 #include "mcp/service/service_state.h"
 #include "mcp/service/service_worker.h"
 #include "mcp/tools/status_report.h"
+#include "model/service_port.h"
+#include "process/signal_stop.h"
 #include "platform/atomic_file.h"
 #include "platform/child_process.h"
 #include "platform/tcp_socket.h"

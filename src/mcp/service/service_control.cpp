@@ -8,10 +8,10 @@
 #include <fmt/core.h>
 #include <nlohmann/json.hpp>
 
-#include "cli/render_jobs.h"
-#include "cli/service_port.h"
+#include "jobs/render_jobs.h"
 #include "mcp/protocol/service_probe.h"
 #include "mcp/service/login_task.h"
+#include "model/service_port.h"
 #include "model/data_folder.h"
 #include "platform/folders.h"
 

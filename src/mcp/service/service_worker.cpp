@@ -14,11 +14,11 @@
 #include <thread>
 #include <utility>
 
-#include "cli/crash_report.h"
 #include "mcp/protocol/http_reply_writer.h"
 #include "mcp/protocol/http_request_reader.h"
 #include "mcp/protocol/request_locality.h"
 #include "mcp/service/mcp_http.h"
+#include "process/crash_report.h"
 #include "platform/free_memory.h"
 #include "platform/peer_user.h"
 #include "platform/tcp_socket.h"

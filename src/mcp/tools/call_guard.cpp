@@ -10,8 +10,8 @@
 
 #include <fmt/core.h>
 
-#include "cli/crash_report.h"
 #include "mcp/tools/session_save.h"
+#include "process/crash_report.h"
 #include "model/project_text.h"
 
 namespace tav {

@@ -14,12 +14,12 @@
 #include <fmt/ranges.h>
 #include <ranges>
 
-#include "cli/render_jobs.h"
 #include "export/export_settings.h"
 #include "export/output_check.h"
 #include "export/output_names.h"
 #include "export/render_still.h"
 #include "export/render_video.h"
+#include "jobs/render_jobs.h"
 #include "mcp/tools/arguments.h"
 #include "mcp/tools/json_values.h"
 #include "mcp/tools/phone_length_note.h"

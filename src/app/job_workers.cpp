@@ -26,8 +26,8 @@
 #include "app/agent_step.h"
 #include "cards/card_engine_download.h"
 #include "mcp/service/service_control.h"
-#include "process/crash_report.h"
 #include "platform/unicode.h"
+#include "process/crash_report.h"
 #include "render/thorvg/thorvg_download.h"
 #include "sound/soundtrack_mix.h"
 

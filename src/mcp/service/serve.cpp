@@ -17,10 +17,10 @@
 #include "mcp/service/service_worker.h"
 #include "mcp/tools/status_report.h"
 #include "model/service_port.h"
-#include "process/signal_stop.h"
 #include "platform/atomic_file.h"
 #include "platform/child_process.h"
 #include "platform/tcp_socket.h"
+#include "process/signal_stop.h"
 
 namespace tav {
 namespace {

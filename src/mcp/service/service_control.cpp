@@ -11,8 +11,8 @@
 #include "jobs/render_jobs.h"
 #include "mcp/protocol/service_probe.h"
 #include "mcp/service/login_task.h"
-#include "model/service_port.h"
 #include "model/data_folder.h"
+#include "model/service_port.h"
 #include "platform/folders.h"
 
 namespace tav {

@@ -18,10 +18,10 @@
 #include "mcp/protocol/http_request_reader.h"
 #include "mcp/protocol/request_locality.h"
 #include "mcp/service/mcp_http.h"
-#include "process/crash_report.h"
 #include "platform/free_memory.h"
 #include "platform/peer_user.h"
 #include "platform/tcp_socket.h"
+#include "process/crash_report.h"
 
 namespace tav {
 namespace {

@@ -11,8 +11,8 @@
 #include <fmt/core.h>
 
 #include "mcp/tools/session_save.h"
-#include "process/crash_report.h"
 #include "model/project_text.h"
+#include "process/crash_report.h"
 
 namespace tav {
 namespace {

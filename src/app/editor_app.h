@@ -15,6 +15,7 @@
 #include "app/dialog_result.h"
 #include "app/editor_records.h"
 #include "app/kept_review.h"
+#include "app/panel_states.h"
 #include "app/task_outcome.h"
 #include "base/channel.h"
 #include "base/geometry.h"
@@ -65,6 +66,11 @@ struct EditorApp {
     std::optional<std::filesystem::path> screenshot;
     bool screenshot_asked = false;
     bool screenshot_taken = false;
+
+    // The docked panels' own state.
+    TimelineState timeline_state;
+    LibraryState library_state;
+    SettingsPageState settings_state;
 
     // Playback.
     bool playing = false;

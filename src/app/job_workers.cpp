@@ -25,9 +25,9 @@
 #include "ai/python_env.h"
 #include "app/agent_step.h"
 #include "cards/card_engine_download.h"
-#include "cli/crash_report.h"
 #include "mcp/service_control.h"
 #include "platform/unicode.h"
+#include "process/crash_report.h"
 #include "render/thorvg/thorvg_download.h"
 #include "sound/soundtrack_mix.h"
 

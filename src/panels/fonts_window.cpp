@@ -155,8 +155,9 @@ void fonts_window_body(EditorApp& app, GuiCtx& ctx, std::size_t& category, Fonts
     // Kept between frames, so a steady list costs no allocation.
     thread_local FontNames seen;
     thread_local std::vector<FontRow> rows;
+    thread_local FontFilter filter;
     build_font_rows(app.fonts, seen, rows);
-    filter_font_rows(rows, app.font_search, font_categories[category]);
+    filter_font_rows(rows, app.font_search, font_categories[category], filter);
 
     if (!frame.target)
         wrapped_note("Select a text item on the board to apply a font.", TextStyle::body, accent);

@@ -10,7 +10,6 @@
 #include <system_error>
 
 #include "ai/ai_time_limits.h"
-#include "ai/narration_clip.h"
 #include "ai/path_argument.h"
 #include "ai/run_captured.h"
 #include "platform/file_io.h"

@@ -852,21 +852,25 @@ void rasterise_in_bands(std::span<const gfx::ClippedPrimitive> primitives,
 void rasterise_lists_in_bands(std::span<const std::span<const gfx::ClippedPrimitive>> lists,
                               const TextureStore& textures, std::span<uint8_t> frame,
                               uint32_t width, uint32_t height, BandTask before, DrawingTask after) {
-    // Kept from frame to frame on this thread; the bands' threads see them through the spans.
+    // Kept from frame to frame on this thread; the bands' threads see them through the spans (a
+    // thread_local named on another thread is that thread's own). Each band notes its written
+    // columns in its own rows of the frame's.
     thread_local std::vector<std::vector<RunRows>> runs;
     thread_local std::vector<std::span<const RunRows>> measured;
+    thread_local std::vector<WrittenColumns> frame_written;
     if (runs.size() < lists.size()) runs.resize(lists.size());
     measured.clear();
     for (std::size_t k = 0; k < lists.size(); ++k) {
         measure_runs(lists[k], runs[k]);
         measured.emplace_back(runs[k]);
     }
+    frame_written.resize(width == 0 ? 0 : frame.size() / (std::size_t{width} * 4));
     const std::span<const std::span<const RunRows>> list_runs = measured;
+    const std::span<WrittenColumns> rows_written = frame_written;
     const PixelLanes lanes = machine_lanes();
     auto band = [&](std::span<uint8_t> rows, uint32_t first_row) {
-        // Kept from frame to frame on the band's thread.
-        thread_local std::vector<WrittenColumns> written;
-        written.resize(rows.size() / (std::size_t{width} * 4));
+        const std::span<WrittenColumns> written =
+            rows_written.subspan(first_row, rows.size() / (std::size_t{width} * 4));
         before(rows, first_row);
         for (std::size_t k = 0; k < lists.size(); ++k) {
             rasterise_rows(lists[k], list_runs[k], textures, rows, first_row, width, written,

@@ -13,6 +13,7 @@
 #include "platform/unicode.h"
 #include "render/caption_words.h"
 #include "render/fonts/builtin_fonts.h"
+#include "render/fonts/painted_line.h"
 
 namespace tav {
 namespace {
@@ -87,23 +88,11 @@ struct WordLine {
     float height = 0.0f;
 };
 
-// One word on a single line in the proportional family, in white for the painter to tint.
-std::shared_ptr<const gfx::Galley> lay_out_word(FontContext& fonts, std::string_view word,
-                                                float size, float pixels_per_point) {
-    thread_local gfx::LayoutJob job{.sections = {gfx::TextSection{}}};
-    gfx::TextSection& section = job.sections.front();
-    section.text.assign(word);
-    section.family.assign(clean_family);
-    section.size = size;
-    section.color = gfx::white;
-    return fonts.fonts.layout(job, pixels_per_point);
-}
-
 void paint_karaoke(FontContext& fonts, gfx::Painter& painter, const CaptionPlace& place,
                    std::span<const std::string_view> chunk, std::size_t spoken) {
     const float s = place.size;
-    thread_local gfx::LayoutJob job{.sections = {}, .align = gfx::Align::center};
-    job.sections.resize(chunk.size());
+    gfx::LayoutJob& job = reused_layout_job(fonts, chunk.size());
+    job.align = gfx::Align::center;
     for (std::size_t i = 0; i < chunk.size(); ++i) {
         gfx::TextSection& section = job.sections[i];
         // A space in front of every word but the first.
@@ -179,8 +168,8 @@ void paint_word_cells(FontContext& fonts, gfx::Painter& painter, const CaptionPl
     const float ppp = painter.pixels_per_point();
     const CaptionKeyWords keys = pop ? CaptionKeyWords{} : caption_key_words(chunk);
     const auto lay_out = [&](std::size_t i, float size) {
-        return pop ? lay_out_word(fonts, to_upper(chunk[i]), size, ppp)
-                   : lay_out_word(fonts, chunk[i], size, ppp);
+        return pop ? lay_out_line(fonts, to_upper(chunk[i]), size, ppp)
+                   : lay_out_line(fonts, chunk[i], size, ppp);
     };
 
     thread_local std::vector<WordCell> cells;

@@ -9,6 +9,7 @@
 #include "base/word_hash.h"
 #include "render/fonts/builtin_fonts.h"
 #include "render/fonts/font_registry.h"
+#include "render/fonts/painted_line.h"
 #include "render/pen_layout.h"
 #include "render/text_fonts_p.h"
 
@@ -37,8 +38,7 @@ Size typeset_size(FontContext& context, const Text& text) {
         return found->second.size;
     }
 
-    gfx::LayoutJob& job = context.measure_job;
-    job.sections.resize(1);
+    gfx::LayoutJob& job = reused_layout_job(context, 1);
     gfx::TextSection& section = job.sections.front();
     section.text.assign(text.text);
     section.family = font_id_for_family(text.font, measure_points).family;

@@ -8,6 +8,7 @@
 #include "render/board_viewport.h"
 #include "render/content_painters_p.h"
 #include "render/fonts/builtin_fonts.h"
+#include "render/fonts/painted_line.h"
 #include "render/item_colours.h"
 #include "render/rotated_box.h"
 #include "render/wipe_reveal.h"
@@ -165,7 +166,8 @@ void paint_picture_placeholder(gfx::Painter& painter, gfx::Rect box) {
 
 void paint_placeholder_message(gfx::Painter& painter, FontContext& fonts, std::string_view text,
                                const PlaceholderMessage& look, Vec2 centre) {
-    thread_local gfx::LayoutJob job{.sections = {gfx::TextSection{}}, .align = gfx::Align::center};
+    gfx::LayoutJob& job = reused_layout_job(fonts, 1);
+    job.align = gfx::Align::center;
     gfx::TextSection& section = job.sections.front();
     section.text.assign(text);
     section.family.assign(clean_family);

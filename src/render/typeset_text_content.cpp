@@ -13,6 +13,7 @@
 #include "model/easing.h"
 #include "platform/unicode.h"
 #include "render/content_painters_p.h"
+#include "render/fonts/painted_line.h"
 #include "render/item_colours.h"
 #include "render/text_block.h"
 #include "render/text_fonts_p.h"
@@ -50,13 +51,7 @@ struct TypesetFont {
 // `text` laid out unwrapped, in white for the painter to tint. The font context keeps what it
 // laid out while frames use it, so text that stays on the board is not laid out again.
 std::shared_ptr<const gfx::Galley> lay_out(const TypesetFont& with, std::string_view text) {
-    thread_local gfx::LayoutJob job{.sections = {gfx::TextSection{}}};
-    gfx::TextSection& section = job.sections.front();
-    section.text.assign(text);
-    section.family.assign(with.font.family);
-    section.size = with.font.size;
-    section.color = gfx::white;
-    return with.fonts.fonts.layout(job, with.pixels_per_point);
+    return lay_out_line(with.fonts, text, with.font.size, with.pixels_per_point, with.font.family);
 }
 
 bool is_white_space(char32_t c) {

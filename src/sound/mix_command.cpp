@@ -9,7 +9,7 @@
 #include <fmt/format.h>
 
 #include "base/saturate.h"
-#include "sound/mix_key.h"
+#include "sound/float_text.h"
 
 namespace tav {
 namespace {

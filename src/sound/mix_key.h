@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "base/fnv1a.h"
+#include "sound/float_text.h"
 #include "sound/mix_command.h"
 #include "sound/sound_cues.h"
 
@@ -30,15 +31,6 @@ inline constexpr uint64_t mix_hash_seed = 0x14650fb0739d0383;
 constexpr uint64_t mix_hash(std::string_view key) {
     return fnv1a(mix_hash_seed, key);
 }
-
-// The shortest decimal text that reads back as the same 32-bit float, always with a fraction
-// ("1.0", "0.84"), in exponent form below 1e-4 (but not 0) and from 1e16 on ("1e-5", "1.5e16");
-// "NaN", "inf" and "-inf" otherwise.
-std::string shortest_float_text(float value);
-
-// The float rounded to two decimals ("0.60", "30.50"), ties to even on its exact binary value;
-// "NaN", "inf" and "-inf" otherwise.
-std::string two_decimals(float value);
 
 // The text in double quotes, with \\, \", \t, \r and \n escaped, and every other character that
 // does not print as \u{hex}. A byte that is not part of valid UTF-8 is written as \x and its two

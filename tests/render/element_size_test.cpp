@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include "gfx/text_layout.h"
 #include "render/fonts/builtin_fonts.h"
 #include "render/fonts/font_context.h"
 #include "render/fonts/font_registry.h"
@@ -97,6 +98,29 @@ TEST(ElementSize, KeptMeasuresMatchNewLayouts) {
         }
         for (int i = 0; i < 5000; ++i)
             (void)element_size(context, text_item(std::to_string(i), 64.0f, "Clean"));
+    }
+}
+
+// The context's one layout job also lays out wrapped, centred blocks (captions, placeholder
+// messages) with several sections; whatever it held last, a text measures as it does alone.
+TEST(ElementSize, MeasuresAlikeWhateverTheLayoutJobHeld) {
+    struct Leftover {
+        const char* what;
+        gfx::LayoutJob job;
+    };
+    const gfx::TextSection word{.text = "left", .family = "Typewriter", .size = 9.0f};
+    const std::vector<Leftover> leftovers = {
+        {"a narrow wrap", {.sections = {word}, .wrap_width = 20.0f}},
+        {"rows of their own height", {.sections = {word}, .line_height = 200.0f}},
+        {"centred sections", {.sections = {word, word, word}, .align = gfx::Align::center}},
+    };
+    FontContext alone = build_font_context({});
+    for (const Leftover& leftover : leftovers) {
+        SCOPED_TRACE(leftover.what);
+        FontContext context = build_font_context({});
+        context.layout_job = leftover.job;
+        EXPECT_EQ(element_size(context, text_item("Hello board", 64.0f, "Clean")),
+                  element_size(alone, text_item("Hello board", 64.0f, "Clean")));
     }
 }
 

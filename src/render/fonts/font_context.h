@@ -22,15 +22,15 @@ struct MeasuredText {
 };
 
 // A font context for one thread: the shared definitions it was made from, its fonts, and the
-// layout job that measuring fills again and again instead of allocating anew. Another thread
-// makes its own from the same `definitions`; their font bytes are shared, not copied.
+// layout job that laying out and measuring fill again and again instead of allocating anew. Another
+// thread makes its own from the same `definitions`; their font bytes are shared, not copied.
 struct FontContext {
     explicit FontContext(std::shared_ptr<const gfx::FontDefinitions> shared_definitions)
         : definitions(std::move(shared_definitions)), fonts(*definitions) {}
 
     std::shared_ptr<const gfx::FontDefinitions> definitions;
     gfx::Fonts fonts;
-    gfx::LayoutJob measure_job;
+    gfx::LayoutJob layout_job;
     // Texts measured before, by the hash of their family name and text: every item is measured
     // on every frame and every edit, and a lookup here skips resolving the family and building
     // and hashing a layout job. They hold while the font registry stays at `measured_generation`.

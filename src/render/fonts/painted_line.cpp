@@ -9,11 +9,7 @@ namespace {
 
 gfx::LayoutJob& line_job(FontContext& fonts, std::string_view text, float size,
                          std::string_view family) {
-    gfx::LayoutJob& job = fonts.measure_job;
-    job.wrap_width = std::numeric_limits<float>::infinity();
-    job.align = gfx::Align::left;
-    job.line_height.reset();
-    job.sections.resize(1);
+    gfx::LayoutJob& job = reused_layout_job(fonts, 1);
     gfx::TextSection& section = job.sections.front();
     section.text.assign(text);
     section.family.assign(family);
@@ -23,6 +19,15 @@ gfx::LayoutJob& line_job(FontContext& fonts, std::string_view text, float size,
 }
 
 }  // namespace
+
+gfx::LayoutJob& reused_layout_job(FontContext& fonts, std::size_t sections) {
+    gfx::LayoutJob& job = fonts.layout_job;
+    job.wrap_width = std::numeric_limits<float>::infinity();
+    job.align = gfx::Align::left;
+    job.line_height.reset();
+    job.sections.resize(sections);
+    return job;
+}
 
 std::shared_ptr<const gfx::Galley> lay_out_line(FontContext& fonts, std::string_view text,
                                                 float size, float pixels_per_point,

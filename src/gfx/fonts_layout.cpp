@@ -1,4 +1,4 @@
-#include "gfx/text_layout.h"
+#include "gfx/fonts.h"
 
 #include <unicode/uchar.h>
 #include <unicode/utf8.h>
@@ -7,8 +7,6 @@
 #include <cmath>
 #include <memory>
 #include <utility>
-
-#include "gfx/fonts.h"
 
 namespace tav::gfx {
 namespace {

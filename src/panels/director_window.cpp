@@ -7,20 +7,14 @@
 #include <fmt/format.h>
 
 #include "panels/buttons.h"
+#include "panels/frame_area.h"
 #include "panels/panel_lines.h"
 #include "panels/ui_fonts.h"
 #include "panels/ui_look.h"
 #include "panels/ui_text.h"
-#include "panels/voice_music_page.h"
 
 namespace tav {
 namespace {
-
-constexpr std::string_view director_title = "🎬 Director";
-constexpr float director_right_offset = 290.0f;  // from the screen's right edge
-constexpr float director_top = 60.0f;
-constexpr float director_width = 440.0f;
-constexpr float director_height = 520.0f;
 
 constexpr uint32_t green_score_from = 85;
 constexpr uint32_t amber_score_from = 65;
@@ -160,21 +154,14 @@ void director_window_body(const Review& review, DirectorRequests& requests) {
     ImGui::EndChild();
 }
 
-void director_window(EditorApp&, GuiCtx&, bool& open, const Review& review,
-                     DirectorRequests& requests) {
-    const ImGuiIO& io = ImGui::GetIO();
-    // Anchored by its top right corner every frame: it can't be dragged away.
-    ImGui::SetNextWindowPos(ImVec2(io.DisplaySize.x - director_right_offset, director_top),
-                            ImGuiCond_Always, ImVec2(1.0f, 0.0f));
-    ImGui::SetNextWindowSize(ImVec2(director_width, director_height), ImGuiCond_FirstUseEver);
-    if (ImGui::Begin(ui_text(director_title), &open, ImGuiWindowFlags_NoMove)) {
-        ImGui::PushFont(ui_font(TextStyle::body));
-        ImGui::PushStyleColor(ImGuiCol_Text, text_colour(TextTone::normal));
-        director_window_body(review, requests);
-        ImGui::PopStyleColor();
-        ImGui::PopFont();
-    }
-    ImGui::End();
+void director_window(EditorApp& app, GuiCtx&) {
+    DirectorWindow& window = app.director_window;
+    if (!window.review) return;
+    ImGui::PushFont(ui_font(TextStyle::body));
+    ImGui::PushStyleColor(ImGuiCol_Text, text_colour(TextTone::normal));
+    director_window_body(window.review->review, window.requests);
+    ImGui::PopStyleColor();
+    ImGui::PopFont();
 }
 
 }  // namespace tav

@@ -18,12 +18,6 @@
 namespace tav {
 namespace {
 
-constexpr std::string_view fonts_title = "Fonts";
-constexpr float fonts_width = 420.0f;
-constexpr float fonts_height = 560.0f;
-// The window's top right corner, from the screen's.
-constexpr float fonts_right_inset = 290.0f;
-constexpr float fonts_top = 60.0f;
 constexpr float font_search_width = 200.0f;
 constexpr float font_category_width = 130.0f;
 
@@ -146,17 +140,16 @@ void fonts_window_body(EditorApp& app, GuiCtx& ctx, std::size_t& category, Fonts
     ImGui::PushFont(ui_font(TextStyle::body));
     ImGui::PushStyleColor(ImGuiCol_Text, text_colour(TextTone::normal));
     push_window_field_fill();
-    fonts_search_bar(app.font_search, category);
+    fonts_search_bar(app.fonts_window.search, category);
     ImGui::PopStyleColor();
     wrapped_note(catalog_note(app.fonts.catalog_status), TextStyle::small,
                  text_colour(TextTone::weak));
     ImGui::Separator();
 
-    // Kept between frames, so a steady list costs no allocation.
-    thread_local FontNames seen;
-    thread_local std::vector<FontRow> rows;
-    build_font_rows(app.fonts, seen, rows);
-    filter_font_rows(rows, app.font_search, font_categories[category]);
+    // Built into the window's kept list, so a steady list costs no allocation.
+    std::vector<FontRow>& rows = app.fonts_window.rows;
+    build_font_rows(app.fonts, app.fonts_window.seen, rows);
+    filter_font_rows(rows, app.fonts_window.search, font_categories[category]);
 
     if (!frame.target)
         wrapped_note("Select a text item on the board to apply a font.", TextStyle::body, accent);
@@ -167,21 +160,9 @@ void fonts_window_body(EditorApp& app, GuiCtx& ctx, std::size_t& category, Fonts
     ImGui::PopFont();
 }
 
-void fonts_window(EditorApp& app, GuiCtx& ctx, bool& open, FontsFrame& frame) {
-    const ImGuiIO& io = ImGui::GetIO();
-    // Anchored every frame: it can't be dragged away.
-    ImGui::SetNextWindowPos(ImVec2(io.DisplaySize.x - fonts_right_inset, fonts_top),
-                            ImGuiCond_Always, ImVec2(1.0f, 0.0f));
-    ImGui::SetNextWindowSize(ImVec2(fonts_width, fonts_height), ImGuiCond_FirstUseEver);
-    if (ImGui::Begin(ui_text(fonts_title), &open, ImGuiWindowFlags_NoMove)) {
-        // The category lives in the window's own memory, so it outlasts closing the window.
-        ImGuiStorage& storage = *ImGui::GetStateStorage();
-        const ImGuiID key = ImGui::GetID("font_category");
-        auto category = static_cast<std::size_t>(storage.GetInt(key, 0));
-        fonts_window_body(app, ctx, category, frame);
-        storage.SetInt(key, static_cast<int>(category));
-    }
-    ImGui::End();
+void fonts_window(EditorApp& app, GuiCtx& ctx) {
+    FontsWindow& window = app.fonts_window;
+    fonts_window_body(app, ctx, window.category, window.frame);
 }
 
 }  // namespace tav

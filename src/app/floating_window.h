@@ -15,15 +15,40 @@ struct GuiCtx;
 enum class WindowAnchor : uint8_t {
     centre,       // centred, every frame
     centre_once,  // centred as it appears, then kept where it is while its size changes
-    top_right,    // its top right corner at `FloatingWindow::corner`, every frame
+    top_right,    // its top right corner at `WindowPlacement::corner`, every frame
 };
 
 // How big a floating window is.
 enum class WindowSizing : uint8_t {
-    first_size,   // `size` as it first shows, then as the user resizes it
-    body_height,  // `size.x` wide and as high as its body as it first shows, and again whenever
-                  // the body outgrows it; resizable
-    fixed_width,  // `size.x` wide and as high as its body, always; not resizable
+    first_size,   // its width and height as it first shows, then as the user resizes it
+    body_height,  // its width and as high as its body as it first shows, and again whenever the
+                  // body outgrows it; resizable
+    fixed_width,  // its width and as high as its body, always; not resizable
+};
+
+// How a floating window stands: where, and how big.
+struct WindowPlacement {
+    WindowAnchor anchor;
+    Vec2 corner{};  // top_right: of the window's top right corner from the editor window's, points
+};
+struct WindowSize {
+    WindowSizing rule;
+    float width;   // points
+    float height;  // points; first_size only
+};
+
+inline constexpr WindowSize first_size(float width, float height) {
+    return {WindowSizing::first_size, width, height};
+}
+inline constexpr WindowSize body_height(float width) {
+    return {WindowSizing::body_height, width, 0.0f};
+}
+inline constexpr WindowSize fixed_width(float width) {
+    return {WindowSizing::fixed_width, width, 0.0f};
+}
+
+struct WindowFlags {
+    bool collapsible = false;
 };
 
 // Draws the window a step runs for, this frame: its frame as its row says and its content inside
@@ -34,11 +59,9 @@ using WindowDraw = std::function<void(EditorApp&, GuiCtx&, bool& open)>;
 // (panels/floating_windows.h). Its state is a member of EditorApp of its own type.
 struct FloatingWindow {
     std::string_view title;
-    WindowAnchor anchor;
-    Vec2 corner;  // top_right: of the window's top right corner from the editor window's, points
-    WindowSizing sizing;
-    Vec2 size;  // points
-    bool collapsible;
+    WindowPlacement placement;
+    WindowSize size;
+    WindowFlags flags;
     // The frame's step, run in every editing frame: while the window is open it takes in what the
     // window shows, draws it once through `draw`, then carries out what was asked in it and
     // leaves the window open or closed.

@@ -18,59 +18,28 @@
 namespace tav {
 namespace {
 
+constexpr WindowPlacement centred{WindowAnchor::centre};
+constexpr WindowPlacement centred_once{WindowAnchor::centre_once};
 // The Fonts and Director windows stand left of the inspector, below the top bar.
-constexpr Vec2 beside_inspector{-290.0f, 60.0f};
+constexpr WindowPlacement beside_inspector{WindowAnchor::top_right, {-290.0f, 60.0f}};
+constexpr WindowFlags collapsible{.collapsible = true};
+constexpr WindowFlags not_collapsible{.collapsible = false};
 
 constexpr std::array<FloatingWindow, 6> rows{{
-    // Wide enough for the three shape tiles; the notes wrap within it.
-    {"Export video",
-     WindowAnchor::centre_once,
-     {},
-     WindowSizing::fixed_width,
-     {360.0f, 0.0f},
-     false,
-     export_window_step,
+    // Centred as it opens, then kept there while its notes come and go with the options; wide
+    // enough for the three shape tiles, the notes wrapping within it.
+    {"Export video", centred_once, fixed_width(360.0f), not_collapsible, export_window_step,
      export_window},
-    {"Fonts",
-     WindowAnchor::top_right,
-     beside_inspector,
-     WindowSizing::first_size,
-     {420.0f, 560.0f},
-     true,
-     fonts_window_step,
+    {"Fonts", beside_inspector, first_size(420.0f, 560.0f), collapsible, fonts_window_step,
      fonts_window},
-    {"Voice & music on this computer",
-     WindowAnchor::centre,
-     {},
-     WindowSizing::first_size,
-     {560.0f, 620.0f},
-     false,
-     voice_music_window_step,
-     voice_music_window},
+    {"Voice & music on this computer", centred, first_size(560.0f, 620.0f), not_collapsible,
+     voice_music_window_step, voice_music_window},
     // The service's row comes and goes: the window grows to show it.
-    {"Connect an AI agent",
-     WindowAnchor::centre,
-     {},
-     WindowSizing::body_height,
-     {560.0f, 0.0f},
-     false,
-     agent_window_step,
+    {"Connect an AI agent", centred, body_height(560.0f), not_collapsible, agent_window_step,
      agent_window},
-    {"🎬 Director",
-     WindowAnchor::top_right,
-     beside_inspector,
-     WindowSizing::first_size,
-     {440.0f, 520.0f},
-     true,
-     director_window_step,
+    {"🎬 Director", beside_inspector, first_size(440.0f, 520.0f), collapsible, director_window_step,
      director_window},
-    {"📋 Templates",
-     WindowAnchor::centre,
-     {},
-     WindowSizing::first_size,
-     {720.0f, 560.0f},
-     false,
-     templates_window_step,
+    {"📋 Templates", centred, first_size(720.0f, 560.0f), not_collapsible, templates_window_step,
      templates_window},
 }};
 

@@ -19,6 +19,12 @@ struct FontsFrame {
     std::optional<std::string> chosen;        // set by a click on a row
 };
 
+// A list row's texts, kept for their capacity while the rows are drawn.
+struct FontRowTexts {
+    std::string mark;
+    std::string name;
+};
+
 // The "Fonts" window's state.
 struct FontsWindow {
     bool open = false;
@@ -28,6 +34,7 @@ struct FontsWindow {
     // The list, built again every frame into the memory of the last.
     FontNames seen;
     std::vector<FontRow> rows;
+    FontRowTexts row_texts;
 };
 
 // The preview text when there is no text to show.

@@ -48,8 +48,7 @@ ImU32 severity_colour(std::string_view severity) {
 }
 
 void review_score_stats(const Review& review) {
-    thread_local std::string stats;  // kept for its capacity
-    stats.clear();
+    fmt::memory_buffer stats;  // on the stack: a steady frame allocates nothing
     fmt::format_to(std::back_inserter(stats), "{:.0f} s long · {} things to improve",
                    review.length_secs, review.issues.size());
     ImGui::BeginGroup();
@@ -57,15 +56,14 @@ void review_score_stats(const Review& review) {
     ImGui::TextUnformatted(ui_text("Production score"));
     ImGui::PopStyleColor();
     ImGui::PushStyleColor(ImGuiCol_Text, text_colour(TextTone::weak));
-    ImGui::TextUnformatted(ui_text(stats));
+    ImGui::TextUnformatted(ui_text({stats.data(), stats.size()}));
     ImGui::PopStyleColor();
     ImGui::EndGroup();
 }
 
 void review_score(const Review& review) {
-    thread_local std::string score;  // kept for its capacity
-    score.clear();
-    fmt::format_to(std::back_inserter(score), "{}", review.score);
+    char score[16];
+    *fmt::format_to_n(score, sizeof score - 1, "{}", review.score).out = '\0';
     ImFont* big = ui_font(TextStyle::score);
     const float score_height = big->FontSize;
     const float stats_height = 2.0f * ImGui::GetTextLineHeight() + ImGui::GetStyle().ItemSpacing.y;
@@ -74,7 +72,7 @@ void review_score(const Review& review) {
     ImGui::SetCursorPosY(top + (row - score_height) / 2.0f);
     ImGui::PushFont(big);
     ImGui::PushStyleColor(ImGuiCol_Text, score_colour(review.score));
-    ImGui::TextUnformatted(score.c_str());
+    ImGui::TextUnformatted(score);
     ImGui::PopStyleColor();
     ImGui::PopFont();
     ImGui::SameLine();
@@ -103,18 +101,17 @@ void review_issue_header(const Issue& issue) {
 }
 
 void review_issue_actions(const Issue& issue, DirectorRequests& requests) {
-    thread_local std::string label;  // kept for its capacity
+    fmt::memory_buffer label;  // on the stack: a steady frame allocates nothing
     bool first = true;
     if (issue.suggestion) {
-        label.clear();
         fmt::format_to(std::back_inserter(label), "Use \"{}\"", *issue.suggestion);
-        if (primary_button(ui_text(label)))
+        if (primary_button(ui_text({label.data(), label.size()})))
             requests.use_suggestion = {*issue.item, *issue.suggestion};
         first = false;
     }
     label.clear();
     fmt::format_to(std::back_inserter(label), "Show item {}", *issue.item + 1);
-    const char* show = ui_text(label);
+    const char* show = ui_text({label.data(), label.size()});
     wrap_next(button_size(show).x, first);
     if (ImGui::Button(show)) requests.show_item = *issue.item;
 }
@@ -126,11 +123,11 @@ void review_issue_row(const Issue& issue, DirectorRequests& requests) {
 }
 
 void review_issue_list(const Review& review, DirectorRequests& requests) {
-    thread_local std::string line;  // kept for its capacity
+    fmt::memory_buffer line;  // on the stack: a steady frame allocates nothing
     for (const std::string& strength : review.strengths) {
         line.clear();
         fmt::format_to(std::back_inserter(line), "✔ {}", strength);
-        wrapped_in_frame(line, success_green);
+        wrapped_in_frame({line.data(), line.size()}, success_green);
     }
     if (!review.strengths.empty()) vertical_gap(director_gap_after_strengths);
     for (std::size_t k = 0; k < review.issues.size(); ++k) {

@@ -61,10 +61,9 @@ void volume_row(float& volume) {
 
 void chosen_music(EditorApp& app, GuiCtx& ctx) {
     Project& project = app.project;
-    thread_local std::string name;  // kept for its capacity
-    name.clear();
+    fmt::memory_buffer name;  // on the stack: a steady frame allocates nothing
     fmt::format_to(std::back_inserter(name), "🎵 {}", music_file_name(*project.music));
-    ImGui::TextUnformatted(ui_text(name));
+    ImGui::TextUnformatted(ui_text({name.data(), name.size()}));
     // The path stays in the project; the other rows stay usable.
     if (!music_file_readable(*project.music)) {
         ImGui::PushStyleColor(ImGuiCol_Text, error_red);

@@ -38,7 +38,6 @@ void template_field_box(const CardField& field, std::string& value) {
 
 void template_form_fields(const VideoTemplate& video_template,
                           std::map<std::string, std::string>& values) {
-    thread_local std::string key;  // kept for its capacity: a steady frame allocates nothing
     const ImU32 strong = text_colour(TextTone::strong);
     for (const CardField& field : video_template.fields) {
         ImGui::PushID(field.key.data(), field.key.data() + field.key.size());
@@ -47,9 +46,10 @@ void template_form_fields(const VideoTemplate& video_template,
         ImGui::TextUnformatted(ui_text(field.label));
         ImGui::PopStyleColor();
         ImGui::PopFont();
-        key.assign(field.key);
-        auto found = values.find(key);
-        if (found == values.end()) found = values.emplace(key, std::string()).first;
+        // By the key's view: a steady frame makes no string of it.
+        auto found = std::ranges::find(
+            values, field.key, [](const auto& value) { return std::string_view(value.first); });
+        if (found == values.end()) found = values.emplace(field.key, std::string()).first;
         template_field_box(field, found->second);
         ImGui::PopID();
     }

@@ -14,9 +14,9 @@
 #include "app/job_start.h"
 #include "app/job_workers.h"
 #include "app/status_message.h"
-#include "cli/render_jobs.h"
-#include "cli/service_port.h"
+#include "jobs/render_jobs.h"
 #include "mcp/service_probe.h"
+#include "model/service_port.h"
 #include "platform/unicode.h"
 
 namespace tav {

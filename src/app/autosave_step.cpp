@@ -7,7 +7,7 @@
 #include <string>
 #include <utility>
 
-#include "cli/render_jobs.h"
+#include "jobs/render_jobs.h"
 #include "model/autosave_files.h"
 #include "model/autosave_record.h"
 #include "platform/unicode.h"

@@ -4,7 +4,7 @@
 #include <memory>
 
 #include "app/editor_app.h"
-#include "cli/command_line.h"
+#include "app/editor_launch.h"
 
 namespace tav {
 

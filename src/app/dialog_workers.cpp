@@ -9,9 +9,9 @@
 #include <fmt/core.h>
 
 #include "app/status_message.h"
-#include "cli/crash_report.h"
 #include "platform/file_dialog.h"
 #include "platform/folders.h"
+#include "process/crash_report.h"
 
 namespace tav {
 namespace {

@@ -16,6 +16,7 @@
 #include "app/editor_records.h"
 #include "app/export_step.h"
 #include "app/fonts_step.h"
+#include "app/panel_states.h"
 #include "app/task_outcome.h"
 #include "app/templates_step.h"
 #include "app/voice_music_step.h"
@@ -68,6 +69,11 @@ struct EditorApp {
     std::optional<std::filesystem::path> screenshot;
     bool screenshot_asked = false;
     bool screenshot_taken = false;
+
+    // The docked panels' own state.
+    TimelineState timeline_state;
+    LibraryState library_state;
+    SettingsPageState settings_state;
 
     // Playback.
     bool playing = false;

@@ -15,10 +15,10 @@
 
 #include "app/sound_preview.h"
 #include "cards/browser_session.h"
-#include "cli/crash_report.h"
-#include "cli/render_jobs.h"
+#include "jobs/render_jobs.h"
 #include "model/project_file.h"
 #include "platform/atomic_file.h"
+#include "process/crash_report.h"
 
 namespace tav {
 namespace {

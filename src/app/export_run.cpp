@@ -13,10 +13,10 @@
 
 #include "app/edit_history.h"
 #include "app/status_message.h"
-#include "cli/crash_report.h"
 #include "export/output_names.h"
 #include "export/probe_tool.h"
 #include "export/render_video.h"
+#include "process/crash_report.h"
 
 namespace tav {
 namespace {

@@ -7,7 +7,7 @@
 
 #include "app/file_actions.h"
 #include "app/status_message.h"
-#include "cli/render_jobs.h"
+#include "jobs/render_jobs.h"
 #include "model/data_folder.h"
 #include "platform/folder_listing.h"
 #include "platform/unicode.h"

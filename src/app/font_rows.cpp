@@ -96,7 +96,8 @@ void build_font_rows(const FontManager& fonts, FontNames& seen, std::vector<Font
                          rows);
 }
 
-bool font_row_listed(const FontRow& row, std::string_view lower_search, std::string_view category) {
+bool font_row_listed(const FontRow& row, std::string_view lower_search, std::string_view category,
+                     std::string& lower_family) {
     if (category == downloaded_font_category) {
         if (row.kind != FontRowKind::WebFont || row.file == nullptr) return false;
     } else if (category == local_font_category) {
@@ -105,21 +106,16 @@ bool font_row_listed(const FontRow& row, std::string_view lower_search, std::str
         return false;
     }
     if (lower_search.empty()) return true;
-    thread_local std::string lower_family;  // kept for its capacity
     lower_into(row.family, lower_family);
     return lower_family.find(lower_search) != std::string::npos;
 }
 
 void filter_font_rows(std::vector<FontRow>& rows, std::string_view search,
-                      std::string_view category) {
-    thread_local std::string last_search;
-    thread_local std::string lower_search;
-    if (search != last_search) {
-        last_search.assign(search);
-        lower_into(search, lower_search);
-    }
-    std::erase_if(
-        rows, [&](const FontRow& row) { return !font_row_listed(row, lower_search, category); });
+                      std::string_view category, FontFilter& filter) {
+    const std::string_view lower = lower_search(filter.search, search);
+    std::erase_if(rows, [&](const FontRow& row) {
+        return !font_row_listed(row, lower, category, filter.lower_family);
+    });
 }
 
 bool font_row_drawable(const FontRow& row) {

@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "app/search_cache.h"
 #include "model/enum_words.h"
 #include "render/fonts/font_manager.h"
 
@@ -63,13 +64,22 @@ void push_unique_font(const FontRow& row, FontNames& seen, std::vector<FontRow>&
 // installed fonts ("On this computer").
 void build_font_rows(const FontManager& fonts, FontNames& seen, std::vector<FontRow>& rows);
 
-// Whether `row` passes `category` and a search already lower-cased (empty: every row).
-bool font_row_listed(const FontRow& row, std::string_view lower_search, std::string_view category);
+// What filtering keeps from frame to frame, held by the list's owner: the search lower-cased, and
+// room for a family lower-cased.
+struct FontFilter {
+    SearchCache search;
+    std::string lower_family;
+};
+
+// Whether `row` passes `category` and a search already lower-cased (empty: every row); the
+// family is lower-cased into `lower_family`.
+bool font_row_listed(const FontRow& row, std::string_view lower_search, std::string_view category,
+                     std::string& lower_family);
 
 // Keeps the rows whose lower-cased family holds `search` lower-cased (full Unicode, any letter
 // case as typed) and that pass `category`, in order.
 void filter_font_rows(std::vector<FontRow>& rows, std::string_view search,
-                      std::string_view category);
+                      std::string_view category, FontFilter& filter);
 
 // Whether the row can be previewed in its own face: the built-in families always, any other once
 // the font registry holds it.

@@ -34,6 +34,7 @@ struct FontsWindow {
     // The list, built again every frame into the memory of the last.
     FontNames seen;
     std::vector<FontRow> rows;
+    FontFilter filter;
     FontRowTexts row_texts;
 };
 

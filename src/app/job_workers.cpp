@@ -24,9 +24,9 @@
 #include "ai/narration.h"
 #include "ai/python_env.h"
 #include "cards/card_engine_download.h"
-#include "cli/crash_report.h"
 #include "mcp/service_control.h"
 #include "platform/unicode.h"
+#include "process/crash_report.h"
 #include "render/thorvg/thorvg_download.h"
 #include "sound/soundtrack_mix.h"
 

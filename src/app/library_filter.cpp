@@ -38,14 +38,9 @@ bool library_item_listed(const LibraryItem& item, std::string_view category,
                   lower_search);
 }
 
-void list_library_items(std::string_view category, std::string_view search,
+void list_library_items(std::string_view category, std::string_view search, SearchCache& cache,
                         std::vector<const LibraryItem*>& listed_items) {
-    thread_local std::string last_search;
-    thread_local std::string lower_search;
-    if (search != last_search) {
-        last_search.assign(search);
-        lower_search = to_lower(search);
-    }
+    const std::string_view lower_search = tav::lower_search(cache, search);
     const std::span<const LibraryItem> catalogue = drawing_library();
     const std::vector<LowerNames>& lower = lower_catalogue();
     listed_items.clear();

@@ -5,6 +5,7 @@
 #include <string_view>
 #include <vector>
 
+#include "app/search_cache.h"
 #include "library/drawing_library.h"
 #include "model/project.h"
 
@@ -23,8 +24,8 @@ bool library_item_listed(const LibraryItem& item, std::string_view category,
 
 // The catalogue's items listed under `category` for `search` as typed, in catalogue order, into
 // `listed` (replaced; its memory is kept). The catalogue's names and categories are lower-cased
-// once, and the search only when it changed since the last call on this thread.
-void list_library_items(std::string_view category, std::string_view search,
+// once, and the search through `cache`.
+void list_library_items(std::string_view category, std::string_view search, SearchCache& cache,
                         std::vector<const LibraryItem*>& listed);
 
 // The previews' ink on a board of `background`: (34, 34, 40) when 0.3 r + 0.59 g + 0.11 b is above

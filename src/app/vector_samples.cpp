@@ -2,8 +2,12 @@
 
 #include <sys/stat.h>
 
-#include <string>
+#include <array>
+#include <climits>
+#include <string_view>
 #include <system_error>
+
+#include <fmt/format.h>
 
 #include "model/data_folder.h"
 #include "platform/atomic_file.h"
@@ -72,15 +76,17 @@ std::filesystem::path samples_dir() {
 void ensure_vector_samples(const std::filesystem::path& folder) {
     std::error_code ignored;
     fs::create_directories(folder, ignored);
-    // Runs every frame the section is open: the path's buffer keeps its memory.
-    thread_local std::string file;
+    // Runs every frame the section is open: the path is made on the stack. One too long for the
+    // system could be neither found nor written.
     for (const VectorSample& sample : vector_samples_table) {
-        file.assign(folder.native());
-        file += '/';
-        file += sample.file_name;
+        std::array<char, PATH_MAX> file;
+        const auto made = fmt::format_to_n(file.data(), file.size() - 1, "{}/{}", folder.native(),
+                                           sample.file_name);
+        if (made.size > file.size() - 1) continue;
+        *made.out = '\0';
         struct stat info {};
-        if (stat(file.c_str(), &info) == 0) continue;
-        (void)write_file_atomic(file, sample.content);
+        if (stat(file.data(), &info) == 0) continue;
+        (void)write_file_atomic(std::string_view(file.data(), made.size), sample.content);
     }
 }
 

@@ -83,11 +83,12 @@ void install_log_tail(const std::filesystem::path& log, std::vector<std::string>
     }
     const off_t end = info.st_size;
     const off_t start = std::max<off_t>(0, end - static_cast<off_t>(install_log_tail_bytes));
-    thread_local std::string tail;  // kept for its capacity: the window reads it every frame
-    tail.resize(static_cast<std::size_t>(end - start));
+    // On the stack: the window reads the tail every frame.
+    std::array<char, install_log_tail_bytes> tail;
+    const auto wanted = static_cast<std::size_t>(end - start);
     std::size_t filled = 0;
-    while (filled < tail.size()) {
-        const ssize_t n = ::pread(file.get(), tail.data() + filled, tail.size() - filled,
+    while (filled < wanted) {
+        const ssize_t n = ::pread(file.get(), tail.data() + filled, wanted - filled,
                                   start + static_cast<off_t>(filled));
         if (n < 0 && errno == EINTR) continue;
         if (n <= 0) break;

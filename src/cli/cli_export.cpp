@@ -17,14 +17,14 @@
 
 #include "cards/browser_session.h"
 #include "cli/project_argument.h"
-#include "cli/render_jobs.h"
-#include "cli/render_queue.h"
-#include "cli/signal_stop.h"
 #include "export/output_check.h"
 #include "export/output_names.h"
 #include "export/render_video.h"
+#include "jobs/render_jobs.h"
+#include "jobs/render_queue.h"
 #include "model/timing.h"
 #include "model/video_length.h"
+#include "process/signal_stop.h"
 
 namespace tav {
 namespace {
@@ -132,13 +132,6 @@ void report_render_progress(const std::optional<std::string>& job, ExportProgres
     } else {
         fmt::print(stderr, "\n");
     }
-}
-
-std::optional<std::string> long_video_warning(float length_secs, const std::vector<Shape>& shapes) {
-    const bool short_video_shape =
-        std::ranges::any_of(shapes, [](Shape shape) { return shape != Shape::Wide; });
-    if (!short_video_shape) return std::nullopt;
-    return shorts_length_message(length_secs);
 }
 
 int run_cli_export(const std::optional<std::string>& project_arg, const std::string& out,

@@ -4,10 +4,8 @@
 #include <optional>
 #include <stop_token>
 #include <string>
-#include <vector>
 
 #include "export/export_records.h"
-#include "model/enums.h"
 
 namespace tav {
 
@@ -31,9 +29,5 @@ int run_cli_export(const std::optional<std::string>& project, const std::string&
 // it ends the line with a newline.
 void report_render_progress(const std::optional<std::string>& job, ExportProgress& progress,
                             std::stop_token stop);
-
-// The warning for a tall or square video longer than 180 s, which short-video sites show only to
-// followers; none for a shorter video or when every shape is wide.
-std::optional<std::string> long_video_warning(float length_secs, const std::vector<Shape>& shapes);
 
 }  // namespace tav

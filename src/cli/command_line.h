@@ -7,6 +7,8 @@
 #include <string>
 #include <variant>
 
+#include "app/editor_launch.h"
+
 namespace tav {
 
 // The options of the program's command line (words after the program name). Every optional field
@@ -25,15 +27,7 @@ struct CommandLine {
     bool operator==(const CommandLine&) const = default;
 };
 
-// What the editor's creator receives of the command line, moved out of it whole.
-struct EditorLaunch {
-    std::optional<std::filesystem::path> screenshot_out = {};
-    std::optional<std::filesystem::path> project = {};
-    std::optional<std::string> shape = {};
-    std::optional<float> preview_at = {};
-    std::optional<uint32_t> quality = {};
-};
-
+// What of the command line the editor takes, moved out of it whole.
 EditorLaunch editor_launch(CommandLine&& line);
 
 // Options that are acted on as soon as they are read, ending the process: the usage text, the

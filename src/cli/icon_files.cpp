@@ -11,8 +11,8 @@
 
 #include <fmt/core.h>
 
+#include "app/app_icon.h"
 #include "base/try.h"
-#include "cli/app_icon.h"
 #include "gfx/png.h"
 #include "platform/atomic_file.h"
 #include "platform/descriptors.h"

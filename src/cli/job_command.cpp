@@ -6,8 +6,8 @@
 
 #include <fmt/core.h>
 
-#include "cli/render_jobs.h"
 #include "cli/usage.h"
+#include "jobs/render_jobs.h"
 #include "model/job_record.h"
 
 namespace tav {

@@ -10,10 +10,10 @@
 #include "base/try.h"
 #include "cards/browser_session.h"
 #include "cli/project_argument.h"
-#include "cli/signal_stop.h"
 #include "export/export_settings.h"
 #include "export/render_still.h"
 #include "model/shape_word.h"
+#include "process/signal_stop.h"
 
 namespace tav {
 namespace {

@@ -9,8 +9,8 @@
 #include <fmt/ranges.h>
 
 #include "base/version.h"
-#include "cli/service_port.h"
 #include "export/export_settings.h"
+#include "model/service_port.h"
 #include "model/shape_word.h"
 
 namespace tav {

@@ -1,9 +1,9 @@
 #include <string>
 #include <vector>
 
-#include "cli/crash_report.h"
 #include "cli/search_path.h"
 #include "main/program.h"
+#include "process/crash_report.h"
 
 int main(int argc, char** argv) {
     tav::prepare_search_path();

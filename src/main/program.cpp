@@ -9,12 +9,12 @@
 #include "cli/cli_export.h"
 #include "cli/command_line.h"
 #include "cli/icon_files.h"
-#include "cli/launch_editor.h"
 #include "cli/still_command.h"
 #include "cli/usage.h"
 #include "export/export_settings.h"
 #include "main/subcommands.h"
 #include "mcp/mcp_stdio.h"
+#include "panels/launch_editor.h"
 
 namespace tav {
 namespace {

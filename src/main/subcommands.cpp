@@ -8,12 +8,12 @@
 
 #include "cli/card_list.h"
 #include "cli/job_command.h"
-#include "cli/render_jobs.h"
+#include "cli/tool_command.h"
 #include "cli/usage.h"
+#include "jobs/render_jobs.h"
 #include "mcp/serve.h"
 #include "mcp/service_control.h"
 #include "mcp/status_report.h"
-#include "mcp/tool_command.h"
 
 namespace tav {
 namespace {

@@ -10,9 +10,9 @@
 
 #include <fmt/core.h>
 
-#include "cli/crash_report.h"
 #include "mcp/session_save.h"
 #include "model/project_text.h"
+#include "process/crash_report.h"
 
 namespace tav {
 namespace {

@@ -6,8 +6,8 @@
 
 #include <fmt/core.h>
 
-#include "cli/job_info_json.h"
-#include "cli/render_jobs.h"
+#include "jobs/job_info_json.h"
+#include "jobs/render_jobs.h"
 #include "mcp/catalogue/arguments.h"
 
 namespace tav {

@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <system_error>
 
-#include "cli/render_jobs.h"
+#include "jobs/render_jobs.h"
 #include "platform/atomic_file.h"
 #include "platform/file_io.h"
 #include "platform/folders.h"

@@ -10,9 +10,9 @@
 #include <variant>
 
 #include "base/version.h"
-#include "cli/crash_report.h"
 #include "mcp/call_tool.h"
 #include "mcp/catalogue/tool_catalogue.h"
+#include "process/crash_report.h"
 
 namespace tav {
 namespace {

@@ -2,8 +2,8 @@
 
 #include <vector>
 
-#include "cli/cli_export.h"
 #include "model/timing.h"
+#include "model/video_length.h"
 
 namespace tav {
 

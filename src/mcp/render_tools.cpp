@@ -11,12 +11,12 @@
 
 #include <fmt/core.h>
 
-#include "cli/render_jobs.h"
 #include "export/export_settings.h"
 #include "export/output_check.h"
 #include "export/output_names.h"
 #include "export/render_still.h"
 #include "export/render_video.h"
+#include "jobs/render_jobs.h"
 #include "mcp/catalogue/arguments.h"
 #include "mcp/catalogue/json_values.h"
 #include "mcp/phone_length_note.h"

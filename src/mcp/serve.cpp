@@ -10,17 +10,17 @@
 #include <fmt/core.h>
 
 #include "cards/browser_session.h"
-#include "cli/service_port.h"
-#include "cli/signal_stop.h"
 #include "mcp/connection_channel.h"
 #include "mcp/service_probe.h"
 #include "mcp/service_routes.h"
 #include "mcp/service_state.h"
 #include "mcp/service_worker.h"
 #include "mcp/status_report.h"
+#include "model/service_port.h"
 #include "platform/atomic_file.h"
 #include "platform/child_process.h"
 #include "platform/tcp_socket.h"
+#include "process/signal_stop.h"
 
 namespace tav {
 namespace {

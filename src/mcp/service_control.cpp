@@ -8,11 +8,11 @@
 #include <fmt/core.h>
 #include <nlohmann/json.hpp>
 
-#include "cli/render_jobs.h"
-#include "cli/service_port.h"
+#include "jobs/render_jobs.h"
 #include "mcp/login_task.h"
 #include "mcp/service_probe.h"
 #include "model/data_folder.h"
+#include "model/service_port.h"
 #include "platform/folders.h"
 
 namespace tav {

@@ -14,7 +14,6 @@
 #include <thread>
 #include <utility>
 
-#include "cli/crash_report.h"
 #include "mcp/http_reply_writer.h"
 #include "mcp/http_request_reader.h"
 #include "mcp/mcp_http.h"
@@ -22,6 +21,7 @@
 #include "platform/free_memory.h"
 #include "platform/peer_user.h"
 #include "platform/tcp_socket.h"
+#include "process/crash_report.h"
 
 namespace tav {
 namespace {

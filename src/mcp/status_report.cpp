@@ -5,10 +5,10 @@
 
 #include "base/version.h"
 #include "cards/browser_search.h"
-#include "cli/render_jobs.h"
-#include "cli/service_port.h"
 #include "export/probe_tool.h"
+#include "jobs/render_jobs.h"
 #include "mcp/service_probe.h"
+#include "model/service_port.h"
 #include "render/thorvg/thorvg_slot.h"
 
 namespace tav {

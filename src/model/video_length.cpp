@@ -30,6 +30,13 @@ std::optional<std::string> shorts_length_message(float secs) {
         video_length_text(secs));
 }
 
+std::optional<std::string> long_video_warning(float length_secs, const std::vector<Shape>& shapes) {
+    const bool short_video_shape =
+        std::ranges::any_of(shapes, [](Shape shape) { return shape != Shape::Wide; });
+    if (!short_video_shape) return std::nullopt;
+    return shorts_length_message(length_secs);
+}
+
 std::optional<std::string> overlong_video_message(float secs) {
     if (!(secs > longest_video_secs)) return std::nullopt;
     return fmt::format(

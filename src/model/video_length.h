@@ -2,6 +2,9 @@
 
 #include <optional>
 #include <string>
+#include <vector>
+
+#include "model/enums.h"
 
 namespace tav {
 
@@ -28,6 +31,10 @@ inline constexpr float longest_short_video_secs = 180.0f;
 // video_length_text. None for any other length. The export's warning for a tall or square video
 // and the production review both show it.
 std::optional<std::string> shorts_length_message(float secs);
+
+// The warning for a tall or square video longer than 180 s, which short-video sites show only to
+// followers; none for a shorter video or when every shape is wide.
+std::optional<std::string> long_video_warning(float length_secs, const std::vector<Shape>& shapes);
 
 // For a length past the longest: "This video would be {} long; the longest Tavrolin makes is 24
 // hours. Check the items' times." with video_length_text. None for any other length.

@@ -135,7 +135,7 @@ void card_rows(EditorApp& app, GuiCtx& ctx, Element& element, bool focus,
 
     const float column = label_column({"Font", "Layout width"});
     row_label("Font", column);
-    thread_local std::string font_label;  // kept for its capacity
+    std::string& font_label = frame_string();
     font_label.assign(card.font.empty() ? clean_family : std::string_view(card.font));
     font_label.append("###card_font");
     const char* shown = ui_text(font_label);
@@ -157,13 +157,12 @@ void card_rows(EditorApp& app, GuiCtx& ctx, Element& element, bool focus,
 void card_field_editor(const CardField& field, Card& card, bool focus) {
     ImGui::PushID(field.key.data(), field.key.data() + field.key.size());
     field_label(field.label);
-    // Kept for their capacity: a steady frame looks the key up and edits without allocating.
-    thread_local std::string key;
-    thread_local std::string missing;
+    // The frame's strings: a steady frame looks the key up and edits without allocating.
+    std::string& key = frame_string();
+    std::string& missing = frame_string();
     key.assign(field.key);
     const auto found = card.fields.find(key);
     std::string& value = found != card.fields.end() ? found->second : missing;
-    if (found == card.fields.end()) missing.clear();
     if (focus) ImGui::SetKeyboardFocusHere();
     // An existing value is edited in place; a missing key is added once its value is not empty.
     if (field_input(field, value) && found == card.fields.end() && !missing.empty())
@@ -174,8 +173,8 @@ void card_field_editor(const CardField& field, Card& card, bool focus) {
 void card_render_state(EditorApp& app, GuiCtx& ctx, const Element& element) {
     const auto* web = std::get_if<Web>(&element.kind);
     if (web == nullptr) return;
-    thread_local std::string failure;  // kept for its capacity
-    thread_local std::string line;
+    std::string& failure = frame_string();
+    std::string& line = frame_string();
     float secs = 0.0f;
     CardRendering rendering;
     const std::string& key = cached_card_key(app.textures.card_keys, element, *web);

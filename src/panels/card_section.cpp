@@ -51,7 +51,7 @@ void card_kind_grid(std::optional<std::string>& chosen) {
     const float width =
         std::max(least_cell.x, (ImGui::GetContentRegionAvail().x - cell_gap) / 2.0f);
     const ImVec2 cell(width, least_cell.y);
-    thread_local std::string label;  // kept for its capacity
+    std::string& label = frame_string();
     ImGui::PushStyleVar(ImGuiStyleVar_ItemSpacing, ImVec2(cell_gap, cell_gap));
     ImGui::PushStyleVar(ImGuiStyleVar_FramePadding,
                         ImVec2(cell_side_margin, ImGui::GetStyle().FramePadding.y));

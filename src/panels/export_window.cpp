@@ -8,7 +8,6 @@
 #include <imgui.h>
 
 #include "app/export_run.h"
-#include "cli/cli_export.h"
 #include "export/export_settings.h"
 #include "model/timing.h"
 #include "model/video_length.h"

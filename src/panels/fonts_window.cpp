@@ -146,14 +146,14 @@ void fonts_window_body(EditorApp& app, GuiCtx& ctx, std::size_t& category, Fonts
     ImGui::Separator();
 
     // Built into the window's kept list, so a steady list costs no allocation.
-    std::vector<FontRow>& rows = app.fonts_window.rows;
-    build_font_rows(app.fonts, app.fonts_window.seen, rows);
-    filter_font_rows(rows, app.fonts_window.search, font_categories[category]);
+    FontsWindow& window = app.fonts_window;
+    build_font_rows(app.fonts, window.seen, window.rows);
+    filter_font_rows(window.rows, window.search, font_categories[category], window.filter);
 
     if (!frame.target)
         wrapped_note("Select a text item on the board to apply a font.", TextStyle::body, accent);
     if (ImGui::BeginChild("font_rows", ImVec2(0.0f, 0.0f)))
-        font_row_list(ctx, app.fonts, rows, frame, app.fonts_window.row_texts);
+        font_row_list(ctx, app.fonts, window.rows, frame, window.row_texts);
     ImGui::EndChild();
     ImGui::PopStyleColor();
     ImGui::PopFont();

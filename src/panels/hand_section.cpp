@@ -80,8 +80,7 @@ std::string_view file_name_of(std::string_view path) {
 
 // The own picture's name and its pen tip; `open_dialog` set by "Change…".
 void hand_photo_rows(Project& project, bool& open_dialog) {
-    thread_local std::string name;  // kept for its capacity
-    name.clear();
+    std::string& name = frame_string();
     fmt::format_to(std::back_inserter(name), "🖐 {}", file_name_of(project.hand_photo->path));
     ImGui::PushFont(ui_font(TextStyle::small));
     ImGui::TextUnformatted(ui_text(name));
@@ -135,6 +134,29 @@ void drawing_hand_section(EditorApp& app, GuiCtx& ctx) {
     paint_hand_preview(painter, app, ctx, last_item_rect(), time);
     paint_in_window(std::move(painter));
     repaint_after(ctx, 0.06);
+}
+
+std::optional<std::size_t> hand_choice(std::span<const HandChoice> tiles, ImVec2 tile,
+                                       EditorApp& app, GuiCtx& ctx, int columns) {
+    std::optional<std::size_t> clicked;
+    ImGui::PushID("hand_tiles");
+    for (std::size_t i = 0; i < tiles.size(); ++i) {
+        const HandChoice& choice = tiles[i];
+        if (columns > 0 && i % static_cast<std::size_t>(columns) != 0) ImGui::SameLine();
+        if (ImGui::InvisibleButton(ui_text(choice.label), tile)) clicked = i;
+        if (ImGui::IsItemHovered()) {
+            ImGui::SetMouseCursor(ImGuiMouseCursor_Hand);
+            std::string& hover = frame_string();
+            fmt::format_to(std::back_inserter(hover), "{}\n{}", choice.label, choice.note);
+            hover_text(hover);
+        }
+        gfx::Painter painter = last_item_painter();
+        paint_hand_tile(painter, app, ctx, last_item_rect(), choice,
+                        hand_tile_selected(app.project, i));
+        paint_in_window(std::move(painter));
+    }
+    ImGui::PopID();
+    return clicked;
 }
 
 void hand_options(Pen& pen, Sleeve& sleeve, float& size, HandLook look) {

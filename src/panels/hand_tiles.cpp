@@ -1,24 +1,15 @@
 #include "panels/hand_tiles.h"
 
-#include <iterator>
 #include <optional>
 #include <span>
 #include <string>
 #include <string_view>
-#include <utility>
 #include <vector>
-
-#include <fmt/format.h>
-#include <imgui.h>
 
 #include "base/vec2_ops.h"
 #include "board/board_textures.h"
 #include "board/paint_hand.h"
-#include "panels/gl_painter.h"
-#include "panels/hand_section.h"
-#include "panels/panel_lines.h"
 #include "panels/ui_look.h"
-#include "panels/ui_text.h"
 #include "render/fonts/painted_line.h"
 #include "render/gallery_hands.h"
 #include "render/shaded_hand.h"
@@ -63,9 +54,10 @@ void paint_centred_text(gfx::Painter& painter, FontContext& fonts, std::string_v
 
 // A gallery hand's vector picture at 96 × 96 pixels. Its file is written or refreshed only when
 // the path used last gives no picture, so a steady frame reads no files.
-std::optional<ItemTexture> vector_picture(const EditorApp& app, GuiCtx& ctx, const HandAsset& row) {
+std::optional<ItemTexture> vector_picture(EditorApp& app, GuiCtx& ctx, const HandAsset& row) {
     const std::span<const HandAsset> gallery = gallery_hands();
-    thread_local std::vector<std::string> paths(gallery.size());  // by gallery row
+    std::vector<std::string>& paths = app.settings_state.hand_paths;
+    paths.resize(gallery.size());
     std::string& path = paths[static_cast<std::size_t>(&row - gallery.data())];
     const auto load = [&] {
         return load_element_picture(app.textures, ctx.gui.textures, path, 0.0f, vector_pixels,
@@ -79,8 +71,8 @@ std::optional<ItemTexture> vector_picture(const EditorApp& app, GuiCtx& ctx, con
 }
 
 // A gallery hand's picture: the crop of its photo, else its vector picture drawn whole, else "✍".
-void paint_gallery_preview(gfx::Painter& painter, const EditorApp& app, GuiCtx& ctx,
-                           const HandAsset& row, Vec2 centre) {
+void paint_gallery_preview(gfx::Painter& painter, EditorApp& app, GuiCtx& ctx, const HandAsset& row,
+                           Vec2 centre) {
     if (const TextureHandle photo =
             picture_texture(app.textures, ctx.gui.textures, row.id, row.png)) {
         painter.add_textured_rect(photo->texture().id, centred_on(centre, photo_box), photo_crop,
@@ -108,8 +100,8 @@ HandStyle tile_hand_style(const Project& project) {
     return style;
 }
 
-void paint_hand_tile(gfx::Painter& painter, const EditorApp& app, GuiCtx& ctx,
-                     const gfx::Rect& rect, const HandChoice& tile, bool selected) {
+void paint_hand_tile(gfx::Painter& painter, EditorApp& app, GuiCtx& ctx, const gfx::Rect& rect,
+                     const HandChoice& tile, bool selected) {
     painter.add_rect(rect, hand_tile_radius, selected ? hand_tile_fill_selected : gfx::white,
                      selected ? hand_tile_outline_selected : hand_tile_outline);
     const float middle_x = (rect.min.x + rect.max.x) / 2.0f;
@@ -146,30 +138,6 @@ void paint_skin_swatch(gfx::Painter& painter, const gfx::Rect& rect, Rgb colour,
     const Vec2 centre = (rect.min + rect.max) / 2.0f;
     painter.add_circle(centre, skin_swatch_radius, {colour.r, colour.g, colour.b, 255});
     if (chosen) painter.add_circle(centre, skin_ring_radius, gfx::transparent, skin_ring);
-}
-
-std::optional<std::size_t> hand_choice(std::span<const HandChoice> tiles, ImVec2 tile,
-                                       EditorApp& app, GuiCtx& ctx, int columns) {
-    std::optional<std::size_t> clicked;
-    ImGui::PushID("hand_tiles");
-    for (std::size_t i = 0; i < tiles.size(); ++i) {
-        const HandChoice& choice = tiles[i];
-        if (columns > 0 && i % static_cast<std::size_t>(columns) != 0) ImGui::SameLine();
-        if (ImGui::InvisibleButton(ui_text(choice.label), tile)) clicked = i;
-        if (ImGui::IsItemHovered()) {
-            ImGui::SetMouseCursor(ImGuiMouseCursor_Hand);
-            thread_local std::string hover;  // kept for its capacity
-            hover.clear();
-            fmt::format_to(std::back_inserter(hover), "{}\n{}", choice.label, choice.note);
-            hover_text(hover);
-        }
-        gfx::Painter painter = last_item_painter();
-        paint_hand_tile(painter, app, ctx, last_item_rect(), choice,
-                        hand_tile_selected(app.project, i));
-        paint_in_window(std::move(painter));
-    }
-    ImGui::PopID();
-    return clicked;
 }
 
 }  // namespace tav

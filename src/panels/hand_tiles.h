@@ -26,9 +26,10 @@ HandStyle tile_hand_style(const Project& project);
 
 // Tile `tile` in `rect`: its fill and outline (orange while `selected`), its preview (the drawn or
 // shaded hand, a gallery picture, "✍" while a vector picture cannot be had, "+" for the own
-// picture) and its label.
-void paint_hand_tile(gfx::Painter& painter, const EditorApp& app, GuiCtx& ctx,
-                     const gfx::Rect& rect, const HandChoice& tile, bool selected);
+// picture) and its label. The paths of the gallery's vector pictures are kept in the settings
+// page's state.
+void paint_hand_tile(gfx::Painter& painter, EditorApp& app, GuiCtx& ctx, const gfx::Rect& rect,
+                     const HandChoice& tile, bool selected);
 
 // The skin swatches, left to right.
 inline constexpr std::array<Rgb, 4> skin_swatches{

@@ -7,6 +7,7 @@
 #include "app/editing_layout.h"
 #include "panels/item_inspector.h"
 #include "panels/panel_window.h"
+#include "panels/right_panel_scopes.h"
 #include "panels/settings_page.h"
 
 namespace tav {

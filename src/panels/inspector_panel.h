@@ -13,11 +13,6 @@ namespace tav {
 // one never shows in the other.
 enum class RightPage : uint8_t { item_inspector, settings };
 
-// The right panel's scroll area, and the ID scope of the item inspector's page inside it.
-inline constexpr const char* right_panel_scroll = "right_panel_scroll";
-inline constexpr const char* item_inspector_scope = "item_inspector_page";
-inline constexpr const char* settings_page_scope = "settings_page";
-
 // The item inspector while the selection names an item of the project, else the settings page
 // (also for a selection past the last item).
 RightPage right_page(const EditorApp& app);

@@ -16,9 +16,9 @@
 #include "panels/camera_section.h"
 #include "panels/content_section.h"
 #include "panels/gl_painter.h"
-#include "panels/inspector_panel.h"
 #include "panels/order_section.h"
 #include "panels/panel_lines.h"
+#include "panels/right_panel_scopes.h"
 #include "panels/section_header.h"
 #include "panels/ui_fonts.h"
 #include "panels/ui_look.h"
@@ -41,15 +41,14 @@ void inspector_header(const EditorApp& app, GuiCtx& ctx, std::size_t index) {
     gfx::Painter painter = last_item_painter();
     const Vec2 centre = (painter.clip().min + painter.clip().max) / 2.0f;
     painter.add_circle(centre, badge_radius, painted_accent);
-    thread_local std::string number;  // kept for its capacity
-    number.clear();
-    fmt::format_to(std::back_inserter(number), "{}", index + 1);
-    const auto galley =
-        lay_out_line(ctx.gui.fonts, number, badge_number_size, painter.pixels_per_point());
+    char number[24];
+    const auto end = fmt::format_to_n(number, sizeof number, "{}", index + 1).out;
+    const auto galley = lay_out_line(ctx.gui.fonts, std::string_view(number, end),
+                                     badge_number_size, painter.pixels_per_point());
     painter.add_text(galley, centre - galley->size / 2.0f, 0.0f, gfx::white);
     paint_in_window(std::move(painter));
 
-    thread_local std::string title;
+    std::string& title = frame_string();
     item_title(app.project.elements[index], title);
     ImGui::SameLine();
     ImGui::PushFont(ui_font(TextStyle::heading));
@@ -72,8 +71,8 @@ void item_inspector(EditorApp& app, GuiCtx& ctx, std::size_t index) {
     if (focus) set_section_open(content_section_title, true);
 
     // The summaries describe the item as the frame found it.
-    thread_local std::string animation;
-    thread_local std::string voice_over;
+    std::string& animation = frame_string();
+    std::string& voice_over = frame_string();
     Element& element = app.project.elements[index];
     animation_summary(element, animation);
     voice_over_summary(element, voice_over);
@@ -92,7 +91,7 @@ void item_inspector(EditorApp& app, GuiCtx& ctx, std::size_t index) {
         order_section(index, app.project.elements.size(), action);
 
     vertical_gap(gap_before_closing_line);
-    thread_local std::string closing;
+    std::string& closing = frame_string();
     closing_line(app.project, index, closing);
     wrapped_note(closing, TextStyle::body, text_colour(TextTone::weak));
     ImGui::PopFont();

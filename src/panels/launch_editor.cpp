@@ -1,4 +1,4 @@
-#include "cli/launch_editor.h"
+#include "panels/launch_editor.h"
 
 #include <memory>
 #include <utility>

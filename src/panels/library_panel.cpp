@@ -57,10 +57,9 @@ const gfx::Color32 library_edge_hovered = gfx::premultiplied(232, 112, 46, 255);
 const gfx::Color32 library_tile_edge = gfx::premultiplied(215, 215, 215, 255);
 const gfx::Color32 tile_name_colour = gfx::premultiplied(70, 70, 70, 255);
 
-// The item a tile paints, kept so that its name's memory serves every tile of every frame.
-Element& tile_element(std::string_view name, Rgb ink) {
-    // A new item's defaults: at (0, 0), anchored at its centre, scale 1, unturned, and a drawing.
-    thread_local Element element;
+// `element`, a new item's defaults (at (0, 0), anchored at its centre, scale 1, unturned, and a
+// drawing) as they stay, made the drawing `name` in `ink`.
+Element& tile_element(Element& element, std::string_view name, Rgb ink) {
     std::get<Drawing>(element.kind).name.assign(name);
     element.color = ink;
     element.fill = library_drawing_fill;
@@ -95,7 +94,7 @@ void paint_drawing_tile(gfx::Painter& painter, FontContext& fonts, const gfx::Re
 }
 
 void paint_drawing_preview(gfx::Painter& painter, const PaintContext& context,
-                           const gfx::Rect& tile, std::string_view name, Rgb ink) {
+                           const gfx::Rect& tile, std::string_view name, Rgb ink, Element& item) {
     const gfx::Rect preview = drawing_preview(tile);
     const BoardViewport view{.rect = preview,
                              .centre = {0.0f, 0.0f},
@@ -104,7 +103,7 @@ void paint_drawing_preview(gfx::Painter& painter, const PaintContext& context,
                                      drawing_preview_size.x,
                              .board_width = preview_frame_width};
     gfx::Painter inside = painter.child(preview);
-    paint_element(inside, context, view, tile_element(name, ink), 1.0f, 0.0f, -1.0f, false);
+    paint_element(inside, context, view, tile_element(item, name, ink), 1.0f, 0.0f, -1.0f, false);
 }
 
 void drawing_library_part(EditorApp& app, GuiCtx& ctx, std::optional<std::string>& chosen) {
@@ -116,11 +115,11 @@ void drawing_library_part(EditorApp& app, GuiCtx& ctx, std::optional<std::string
     category_chips(app.library_category);
     vertical_gap(chips_gap);
 
-    thread_local std::vector<const LibraryItem*> listed;
-    list_library_items(app.library_category, app.library_search, listed);
+    LibraryState& state = app.library_state;
+    list_library_items(app.library_category, app.library_search, state.search, state.listed);
     ImGui::PushStyleVar(ImGuiStyleVar_ScrollbarSize, list_scrollbar);
     ImGui::BeginChild("library_list", ImVec2(0.0f, 0.0f), false);
-    drawing_list(ctx, listed, app.project.background, library_ink(app.project.background), chosen);
+    drawing_list(ctx, state, app.project.background, library_ink(app.project.background), chosen);
     ImGui::EndChild();
     ImGui::PopStyleVar();
     ImGui::PopFont();
@@ -147,12 +146,12 @@ void category_chips(std::string& category) {
     ImGui::PopStyleVar(2);
 }
 
-void drawing_list(GuiCtx& ctx, std::span<const LibraryItem* const> items, Rgb board, Rgb ink,
+void drawing_list(GuiCtx& ctx, LibraryState& state, Rgb board, Rgb ink,
                   std::optional<std::string>& chosen) {
-    drawing_tiles(ctx, items, board, ink, chosen);
+    drawing_tiles(ctx, state, board, ink, chosen);
     const ImU32 weak = text_colour(TextTone::weak);
     ImGui::PushStyleColor(ImGuiCol_Text, weak);
-    if (items.empty()) ImGui::TextUnformatted("No drawings match.");
+    if (state.listed.empty()) ImGui::TextUnformatted("No drawings match.");
     vertical_gap(tip_gap);
     ImGui::PushFont(ui_font(TextStyle::small));
     ImGui::TextWrapped("%s", "Tip: drag pictures or music files straight onto the window.");
@@ -160,14 +159,15 @@ void drawing_list(GuiCtx& ctx, std::span<const LibraryItem* const> items, Rgb bo
     ImGui::PopStyleColor();
 }
 
-void drawing_tiles(GuiCtx& ctx, std::span<const LibraryItem* const> items, Rgb board, Rgb ink,
+void drawing_tiles(GuiCtx& ctx, LibraryState& state, Rgb board, Rgb ink,
                    std::optional<std::string>& chosen) {
+    const std::vector<const LibraryItem*>& items = state.listed;
     ImGuiWindow* window = ImGui::GetCurrentWindow();
     if (window->SkipItems || items.empty()) return;
     const float ppp = ImGui::GetIO().DisplayFramebufferScale.x;
     const ImRect& clip = window->ClipRect;
     gfx::Painter painter({{clip.Min.x, clip.Min.y}, {clip.Max.x, clip.Max.y}}, ppp);
-    thread_local std::vector<std::pair<const LibraryItem*, gfx::Rect>> shown;
+    std::vector<std::pair<const LibraryItem*, gfx::Rect>>& shown = state.shown;
     shown.clear();
     ImGui::PushStyleVar(ImGuiStyleVar_ItemSpacing, ImVec2(library_tile_gap, library_tile_gap));
     for (std::size_t k = 0; k < items.size(); ++k) {
@@ -196,7 +196,7 @@ void drawing_tiles(GuiCtx& ctx, std::span<const LibraryItem* const> items, Rgb b
     const PaintContext context =
         editor_paint_context(ctx.gui.fonts, nullptr, ppp, false, Motion::Lively);
     for (const auto& [item, tile] : shown)
-        paint_drawing_preview(painter, context, tile, item->name, ink);
+        paint_drawing_preview(painter, context, tile, item->name, ink, state.tile_item);
     if (!shown.empty()) paint_in_window(std::move(painter));
 }
 

@@ -1,10 +1,8 @@
 #pragma once
 
 #include <optional>
-#include <span>
 #include <string>
 #include <string_view>
-#include <vector>
 
 #include "app/editor_app.h"
 #include "app/gui_ctx.h"
@@ -30,13 +28,14 @@ void drawing_library_part(EditorApp& app, GuiCtx& ctx, std::optional<std::string
 // The category row, wrapping; a click sets `category`.
 void category_chips(std::string& category);
 
-// The tiles, or "No drawings match.", then the tip, inside the list's scroll area.
-void drawing_list(GuiCtx& ctx, std::span<const LibraryItem* const> items, Rgb board, Rgb ink,
+// The tiles of the items `state` lists, or "No drawings match.", then the tip, inside the list's
+// scroll area.
+void drawing_list(GuiCtx& ctx, LibraryState& state, Rgb board, Rgb ink,
                   std::optional<std::string>& chosen);
 
 // The tile grid alone, two per row; only the tiles the scroll area shows are painted. A click
 // (not a drag) on a tile puts its drawing's name into `chosen`.
-void drawing_tiles(GuiCtx& ctx, std::span<const LibraryItem* const> items, Rgb board, Rgb ink,
+void drawing_tiles(GuiCtx& ctx, LibraryState& state, Rgb board, Rgb ink,
                    std::optional<std::string>& chosen);
 
 // The preview area of the tile at `tile`.
@@ -49,8 +48,9 @@ void paint_drawing_tile(gfx::Painter& painter, FontContext& fonts, const gfx::Re
                         std::string_view name, Rgb board, bool hovered);
 
 // Paints the drawing `name` into the tile's preview, fully drawn in `ink` with its fill, its
-// 220-unit box spanning 90 % of the preview's height.
+// 220-unit box spanning 90 % of the preview's height. `item` is the item painted, kept by the
+// caller for every tile: a new item's defaults.
 void paint_drawing_preview(gfx::Painter& painter, const PaintContext& context,
-                           const gfx::Rect& tile, std::string_view name, Rgb ink);
+                           const gfx::Rect& tile, std::string_view name, Rgb ink, Element& item);
 
 }  // namespace tav

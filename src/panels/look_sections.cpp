@@ -88,7 +88,7 @@ void voice_sound_section(Project& project) {
     // Counted after the pacing buttons, so that choosing Wait hides the button at once.
     const std::size_t stretched = stretched_voice_pauses(project);
     if (project.voice_pacing == VoicePacing::Flow && stretched > 0) {
-        thread_local std::string remove;  // kept for its capacity
+        std::string& remove = frame_string();
         voice_pause_button_text(stretched, remove);
         if (ImGui::SmallButton(ui_text(remove))) remove_voice_pauses(project);
         hover_text("Items that were stretched to wait for their voice go back to a short pause.");

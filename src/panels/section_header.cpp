@@ -13,6 +13,7 @@
 #include "panels/animate_bool.h"
 #include "panels/gl_painter.h"
 #include "panels/panel_window.h"
+#include "panels/ui_text.h"
 #include "render/fonts/painted_line.h"
 
 namespace tav {
@@ -93,7 +94,7 @@ void fit_summary(FontContext& fonts, std::string_view summary, float room, std::
 }
 
 void paint_section_header(gfx::Painter& painter, FontContext& fonts, const SectionBar& bar,
-                          std::string_view title, std::string_view summary) {
+                          std::string_view title, std::string_view summary, std::string& fitted) {
     const gfx::Rect& rect = bar.rect;
     const float middle = (rect.min.y + rect.max.y) / 2.0f;
     if (bar.open || bar.hovered)
@@ -111,10 +112,9 @@ void paint_section_header(gfx::Painter& painter, FontContext& fonts, const Secti
                      title_colour);
     if (bar.open || summary.empty()) return;
 
-    thread_local std::string shown;  // kept for its capacity
     const float right = rect.max.x - summary_right;
-    fit_summary(fonts, summary, right - (title_x + title_galley->size.x + summary_gap), shown);
-    const auto summary_galley = lay_out_line(fonts, shown, summary_size, ppp);
+    fit_summary(fonts, summary, right - (title_x + title_galley->size.x + summary_gap), fitted);
+    const auto summary_galley = lay_out_line(fonts, fitted, summary_size, ppp);
     painter.add_text(summary_galley,
                      {right - summary_galley->size.x, middle - summary_galley->size.y / 2.0f}, 0.0f,
                      summary_colour);
@@ -144,7 +144,7 @@ bool section_header(GuiCtx& ctx, std::string_view title, std::string_view summar
                              .hovered = hovered,
                              .openness = animate_bool(ctx, scoped_id("section-icon", title), open)};
         gfx::Painter painter(bar.rect, ImGui::GetIO().DisplayFramebufferScale.x);
-        paint_section_header(painter, ctx.gui.fonts, bar, title, summary);
+        paint_section_header(painter, ctx.gui.fonts, bar, title, summary, frame_string());
         paint_in_window(std::move(painter));
     }
     storage.SetBool(id, open);

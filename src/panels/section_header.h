@@ -38,9 +38,9 @@ struct SectionBar {
 };
 
 // Paints the bar: its fill while open or hovered, its bottom line, the triangle, the title and,
-// while closed, the summary fitted between the title and the right edge.
+// while closed, the summary fitted between the title and the right edge, made in `fitted`.
 void paint_section_header(gfx::Painter& painter, FontContext& fonts, const SectionBar& bar,
-                          std::string_view title, std::string_view summary);
+                          std::string_view title, std::string_view summary, std::string& fitted);
 
 // `summary` as it shows in `room` points at the summary's text size: whole when it fits, else as
 // many leading characters as fit followed by "…" (the ellipsis alone when none does). Cuts fall

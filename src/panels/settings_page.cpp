@@ -13,10 +13,10 @@
 #include "panels/colour_button.h"
 #include "panels/gl_painter.h"
 #include "panels/hand_section.h"
-#include "panels/inspector_panel.h"
 #include "panels/look_sections.h"
 #include "panels/music_sections.h"
 #include "panels/panel_lines.h"
+#include "panels/right_panel_scopes.h"
 #include "panels/section_header.h"
 #include "panels/shape_tile.h"
 #include "panels/ui_fonts.h"
@@ -41,7 +41,7 @@ void settings_head(const EditorApp& app) {
     ImGui::PushStyleColor(ImGuiCol_Text, text_colour(TextTone::weak));
     ImGui::TextUnformatted(ui_text("Select something on the board to change it."));
     ImGui::PopStyleColor();
-    thread_local std::string length;  // kept for its capacity
+    std::string& length = frame_string();
     settings_length_line(app.project, length);
     ImGui::TextUnformatted(ui_text(length));
     if (!app.ffmpeg_found)
@@ -52,8 +52,7 @@ void settings_head(const EditorApp& app) {
 void shape_section(EditorApp& app, GuiCtx& ctx) {
     std::optional<Shape> pick;
     shape_choice(ctx, app.project.shape, pick);
-    thread_local std::string uses;  // kept for its capacity
-    uses.clear();
+    std::string& uses = frame_string();
     fmt::format_to(std::back_inserter(uses), "For {}", shape_texts(app.project.shape).uses);
     wrapped_note(uses, TextStyle::small, text_colour(TextTone::weak));
     if (pick && *pick != app.project.shape) change_shape(app, ctx, *pick);
@@ -91,10 +90,10 @@ void project_settings_page(EditorApp& app, GuiCtx& ctx) {
 
     // A summary shows the project as the frame found it: those that an earlier section's body
     // could change are taken now, the others just before their header.
-    thread_local std::string camera;  // each kept for its capacity
-    thread_local std::string voice_sound;
-    thread_local std::string music;
-    thread_local std::string ending;
+    std::string& camera = frame_string();
+    std::string& voice_sound = frame_string();
+    std::string& music = frame_string();
+    std::string& ending = frame_string();
     const std::string_view background = background_summary(project.background);
     camera_settings_summary(project, camera);
     voice_sound_summary(project, voice_sound);

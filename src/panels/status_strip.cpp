@@ -43,7 +43,7 @@ void placed_spinner(RowPlace& row, GuiCtx& ctx) {
 
 // The video's length as the strip shows it.
 std::string_view length_text(const Project& project) {
-    thread_local std::string text;  // kept for its capacity
+    std::string& text = frame_string();
     text.assign("⏱ ");
     text.append(time_text(playback_total(project)));
     return text;
@@ -59,8 +59,7 @@ void length_label(RowPlace& row, const Project& project) {
 // What the running export is doing, in words.
 std::string_view export_message(const ExportRun& run) {
     const std::string_view word = run.kind == OutputKind::Frames ? "pictures" : "video";
-    thread_local std::string message;  // kept for its capacity
-    message.clear();
+    std::string& message = frame_string();
     if (run.progress->finished) {
         fmt::format_to(std::back_inserter(message), "Finishing your {}…", word);
     } else {

@@ -145,7 +145,7 @@ BlockEvents strip(EditorApp& app, GuiCtx& ctx, std::vector<gfx::Rect>& blocks) {
     }
     const float ppp = ImGui::GetIO().DisplayFramebufferScale.x;
     gfx::Painter painter(imgui_rect(window->ClipRect), ppp);
-    thread_local std::vector<std::size_t> shown;  // the blocks the strip shows
+    std::vector<std::size_t>& shown = app.timeline_state.shown;
     shown.clear();
     ImGui::PushStyleVar(ImGuiStyleVar_ItemSpacing,
                         ImVec2(timeline_block_gap, ImGui::GetStyle().ItemSpacing.y));
@@ -212,17 +212,17 @@ void paint_timeline_block(gfx::Painter& painter, FontContext& fonts, const gfx::
     painter.add_rect(timeline_thumbnail(block), thumbnail_radius,
                      colour_with_alpha(background, 1.0f));
 
-    thread_local std::string text;
     const float middle = block.max.y - bottom_line_above;
     const float centre = (block.min.x + block.max.x) / 2.0f;
-    text.clear();
-    fmt::format_to(std::back_inserter(text), "{}", place + 1);
-    paint_block_text(painter, fonts, text, number_size, clean_family,
+    // Room for any place and any float's length.
+    char text[64];
+    auto end = fmt::format_to_n(text, sizeof text, "{}", place + 1).out;
+    paint_block_text(painter, fonts, std::string_view(text, end), number_size, clean_family,
                      block.min.x + block_text_inset, 0.0f, middle, timeline_accent);
-    text.clear();
-    fmt::format_to(std::back_inserter(text), "{:.1f}s",
-                   element.move_secs + element.draw_secs + element.pause_secs);
-    paint_block_text(painter, fonts, text, length_size, typewriter_family,
+    end = fmt::format_to_n(text, sizeof text, "{:.1f}s",
+                           element.move_secs + element.draw_secs + element.pause_secs)
+              .out;
+    paint_block_text(painter, fonts, std::string_view(text, end), length_size, typewriter_family,
                      block.max.x - block_text_inset, 1.0f, middle, length_colour);
     if (element.narration && element.narration->audio) {
         paint_block_text(painter, fonts, "🎤", microphone_size, clean_family,
@@ -260,7 +260,7 @@ void paint_timeline_end_block(gfx::Painter& painter, FontContext& fonts, const g
 void timeline_panel(EditorApp& app, GuiCtx& ctx) {
     heading_row();
 
-    thread_local std::vector<gfx::Rect> blocks;
+    std::vector<gfx::Rect>& blocks = app.timeline_state.blocks;
     blocks.clear();
     ImGui::PushStyleVar(ImGuiStyleVar_ScrollbarSize, strip_scrollbar);
     ImGui::SetNextWindowContentSize(ImVec2(0.0f, timeline_block_size.y));

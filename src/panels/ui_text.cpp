@@ -59,6 +59,12 @@ const char* ui_text(std::string_view text) {
     return out.c_str();
 }
 
+std::string& frame_string() {
+    std::string& text = frame_text(panels_context());
+    text.clear();
+    return text;
+}
+
 bool ui_input_text(const char* label, std::string& value, int flags, std::string_view hint) {
     PanelsContext& context = panels_context();
     std::string& shown = frame_text(context);

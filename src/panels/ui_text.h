@@ -12,6 +12,10 @@ namespace tav {
 // `text` as ImGui shows it, valid until the frame ends: for labels and shown texts.
 const char* ui_text(std::string_view text);
 
+// An empty string of the frame's pool to make a text in, valid until the frame ends. Its memory is
+// kept from frame to frame, so a steady frame's texts allocate nothing.
+std::string& frame_string();
+
 // A one-line text field editing `value`, showing `hint` while empty; true when the user changed it.
 bool ui_input_text(const char* label, std::string& value, int flags = 0,
                    std::string_view hint = {});

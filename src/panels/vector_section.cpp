@@ -25,8 +25,7 @@ namespace {
 
 void engine_line(EditorApp& app, GuiCtx& ctx) {
     if (const std::optional<std::string> version = thorvg_version()) {
-        thread_local std::string line;  // kept for its capacity
-        line.clear();
+        std::string& line = frame_string();
         fmt::format_to(std::back_inserter(line), "ThorVG {} engine ready", *version);
         wrapped_note(line, TextStyle::small, success_green);
         return;

@@ -14,7 +14,7 @@
 #include <backends/imgui_impl_opengl3.h>
 #include <imgui.h>
 
-#include "cli/app_icon.h"
+#include "app/app_icon.h"
 #include "panels/gl_painter.h"
 #include "panels/panels_context.h"
 #include "panels/ui_fonts.h"

@@ -12,8 +12,8 @@
 #include <gtest/gtest.h>
 
 #include "app/job_workers.h"
-#include "cli/service_port.h"
 #include "mcp/login_task.h"
+#include "model/service_port.h"
 #include "platform/process.h"
 #include "tests/app/editor_fixture.h"
 #include "tests/app/offline_engines.h"

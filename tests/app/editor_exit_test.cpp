@@ -22,8 +22,8 @@
 #include <gtest/gtest.h>
 
 #include "app/export_run.h"
-#include "cli/render_jobs.h"
 #include "export/output_names.h"
+#include "jobs/render_jobs.h"
 #include "model/autosave_files.h"
 #include "model/project_file.h"
 #include "model/shape_word.h"

@@ -13,7 +13,7 @@
 
 #include "app/edit_history.h"
 #include "app/update.h"
-#include "cli/render_jobs.h"
+#include "jobs/render_jobs.h"
 #include "model/project_file.h"
 #include "platform/folder_listing.h"
 #include "tests/app/editor_fixture.h"

@@ -144,15 +144,16 @@ TEST(FontRows, EachCategoryKeepsOnlyItsRows) {
         {"Monospace", {"Courier Prime", "Space Mono", "JetBrains Mono"}},
         {"Serif", {"Playfair Display", "Merriweather", "Lora", "DM Serif Display"}},
     };
+    FontFilter filter;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.category);
         std::vector<FontRow> rows = fonts_step_rows(fonts);
-        filter_font_rows(rows, "", c.category);
+        filter_font_rows(rows, "", c.category, filter);
         EXPECT_EQ(row_families(rows), c.families);
     }
     std::vector<FontRow> all = fonts_step_rows(fonts);
     const std::size_t count = all.size();
-    filter_font_rows(all, "", "All");
+    filter_font_rows(all, "", "All", filter);
     EXPECT_EQ(all.size(), count);
 }
 
@@ -173,10 +174,12 @@ TEST(FontRows, TheSearchMatchesAnywhereInTheNameInAnyLetterCase) {
         {"zeta", "Serif", {}},
         {"no such family", "All", {}},
     };
+    // One filter over the searches in turn, as the window keeps it.
+    FontFilter filter;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.search);
         std::vector<FontRow> rows = fonts_step_rows(fonts);
-        filter_font_rows(rows, c.search, c.category);
+        filter_font_rows(rows, c.search, c.category, filter);
         EXPECT_EQ(row_families(rows), c.families);
     }
 }

@@ -13,7 +13,8 @@ namespace {
 
 std::vector<std::string_view> listed_names(std::string_view category, std::string_view search) {
     std::vector<const LibraryItem*> listed;
-    list_library_items(category, search, listed);
+    SearchCache cache;
+    list_library_items(category, search, cache, listed);
     std::vector<std::string_view> names;
     for (const LibraryItem* item : listed)
         names.push_back(item->name);

@@ -7,7 +7,7 @@
 #include <fmt/core.h>
 #include <gtest/gtest.h>
 
-#include "cli/app_icon.h"
+#include "app/app_icon.h"
 #include "gfx/png.h"
 #include "tests/platform/test_files.h"
 

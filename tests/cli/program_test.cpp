@@ -18,15 +18,15 @@
 
 #include "base/version.h"
 #include "cli/card_list.h"
-#include "cli/render_jobs.h"
 #include "cli/usage.h"
 #include "gfx/png.h"
+#include "jobs/render_jobs.h"
 #include "model/project.h"
 #include "model/project_file.h"
 #include "platform/process.h"
-#include "tests/cli/jobs_world.h"
 #include "tests/cli/program_projects.h"
 #include "tests/cli/program_run.h"
+#include "tests/jobs/jobs_world.h"
 #include "tests/platform/test_files.h"
 
 namespace tav {

@@ -13,13 +13,13 @@
 
 #include <gtest/gtest.h>
 
-#include "cli/render_jobs.h"
-#include "cli/signal_stop.h"
+#include "jobs/render_jobs.h"
 #include "model/project.h"
-#include "tests/cli/jobs_world.h"
+#include "process/signal_stop.h"
 #include "tests/cli/program_projects.h"
 #include "tests/cli/program_run.h"
 #include "tests/cli/stuck_tools.h"
+#include "tests/jobs/jobs_world.h"
 #include "tests/platform/process_groups.h"
 #include "tests/platform/test_files.h"
 

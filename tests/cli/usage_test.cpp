@@ -8,7 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "base/version.h"
-#include "cli/service_port.h"
+#include "model/service_port.h"
 #include "tests/platform/scoped_env.h"
 #include "tests/platform/text_lines.h"
 

@@ -8,9 +8,9 @@
 
 #include <gtest/gtest.h>
 
-#include "cli/job_info_json.h"
+#include "jobs/job_info_json.h"
 #include "mcp/call_tool.h"
-#include "tests/cli/jobs_world.h"
+#include "tests/jobs/jobs_world.h"
 
 namespace tav {
 namespace {

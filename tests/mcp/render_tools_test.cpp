@@ -15,7 +15,7 @@
 
 #include <gtest/gtest.h>
 
-#include "cli/render_jobs.h"
+#include "jobs/render_jobs.h"
 #include "mcp/phone_length_note.h"
 #include "model/timing.h"
 #include "platform/process.h"

@@ -17,9 +17,9 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
-#include "cli/service_port.h"
 #include "mcp/login_task.h"
 #include "mcp/service_probe.h"
+#include "model/service_port.h"
 #include "platform/process.h"
 #include "platform/tcp_socket.h"
 #include "tests/cli/program_run.h"

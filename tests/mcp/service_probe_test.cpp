@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "cli/service_port.h"
+#include "model/service_port.h"
 #include "platform/tcp_socket.h"
 #include "tests/platform/fixture_server.h"
 #include "tests/platform/scoped_env.h"

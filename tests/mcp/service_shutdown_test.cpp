@@ -12,7 +12,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
-#include "cli/signal_stop.h"
+#include "process/signal_stop.h"
 #include "tests/cli/program_projects.h"
 #include "tests/cli/stuck_tools.h"
 #include "tests/mcp/service_child.h"

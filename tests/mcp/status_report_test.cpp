@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/tcp_socket.h"
-#include "tests/cli/jobs_world.h"
+#include "tests/jobs/jobs_world.h"
 #include "tests/platform/fixture_server.h"
 #include "tests/platform/scoped_env.h"
 

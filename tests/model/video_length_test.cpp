@@ -4,11 +4,41 @@
 #include <limits>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
 namespace tav {
 namespace {
+
+constexpr const char* short_video_warning =
+    "Shorts and Reels only show videos up to 3:00 to people who don't follow you, so a shorter cut "
+    "will reach more viewers.";
+
+TEST(LongVideoWarning, NamesTheRoundedLengthOfATallOrSquareVideoPastThreeMinutes) {
+    const struct {
+        float secs;
+        std::vector<Shape> shapes;
+        std::optional<std::string> length;  // none: no warning
+    } cases[] = {
+        {179.9f, {Shape::Tall}, std::nullopt},
+        {180.0f, {Shape::Tall}, std::nullopt},
+        {180.4f, {Shape::Tall}, "3:00"},
+        {180.5f, {Shape::Square}, "3:01"},
+        {200.4f, {Shape::Wide, Shape::Tall, Shape::Square}, "3:20"},
+        {239.6f, {Shape::Square}, "4:00"},
+        {3600.0f, {Shape::Tall}, "60:00"},
+        {600.0f, {Shape::Wide}, std::nullopt},
+    };
+    for (const auto& c : cases) {
+        const std::optional<std::string> warning = long_video_warning(c.secs, c.shapes);
+        if (!c.length) {
+            EXPECT_EQ(warning, std::nullopt) << c.secs;
+            continue;
+        }
+        EXPECT_EQ(warning, "This video is " + *c.length + ". " + short_video_warning) << c.secs;
+    }
+}
 
 TEST(VideoLengthText, MinutesAndTwoDigitSecondsRoundedHalvesUp) {
     const float infinity = std::numeric_limits<float>::infinity();

@@ -139,7 +139,8 @@ TEST(LibraryPanel, ATilePaintsTheDrawingInTheBoardsInkOnASwatchUnlessTheBoardIsW
                      << int(c.board.r) << "," << int(c.board.g) << "," << int(c.board.b));
         gfx::Painter painter(tile, 1.0f);
         paint_drawing_tile(painter, fonts, tile, "Light bulb", c.board, c.hovered);
-        paint_drawing_preview(painter, context, tile, "Light bulb", c.ink);
+        Element item;
+        paint_drawing_preview(painter, context, tile, "Light bulb", c.ink, item);
         const auto rects = gfx::shapes_of<gfx::RectShape>(painter);
         ASSERT_EQ(rects.size(), c.swatch ? 2u : 1u);
         EXPECT_EQ(rects[0].rect, tile);

@@ -12,7 +12,7 @@
 
 #include "app/starter_project.h"
 #include "app/update.h"
-#include "cli/render_jobs.h"
+#include "jobs/render_jobs.h"
 #include "panels/editor_drawing.h"
 #include "panels/ui_fonts.h"
 #include "tests/panels/editor_run.h"

@@ -163,8 +163,9 @@ TEST(SectionHeader, PaintsTheFillAndSummaryByState) {
                                PaintCase{true, true, grey(226), false, grey(50)}}) {
         SCOPED_TRACE(testing::Message() << "open " << c.open << ", hovered " << c.hovered);
         gfx::Painter painter(rect, 1.0f);
+        std::string fitted;
         paint_section_header(painter, fonts, {rect, c.open, c.hovered, c.open ? 1.0f : 0.0f},
-                             "Camera", summary);
+                             "Camera", summary, fitted);
 
         const auto fills = gfx::shapes_of<gfx::RectShape>(painter);
         ASSERT_EQ(fills.size(), c.fill ? 1u : 0u);
@@ -206,7 +207,9 @@ TEST(SectionHeader, ShowsAShortSummaryWhole) {
     FontContext fonts = build_font_context({});
     const gfx::Rect rect{{0, 0}, {272, 30}};
     gfx::Painter painter(rect, 1.0f);
-    paint_section_header(painter, fonts, {rect, false, false, 0.0f}, "Voice-over", "🎤 3.2 s");
+    std::string fitted;
+    paint_section_header(painter, fonts, {rect, false, false, 0.0f}, "Voice-over", "🎤 3.2 s",
+                         fitted);
     const auto chars = gfx::test::painted_texts(painter);
     ASSERT_EQ(chars.size(), 2u);
     EXPECT_EQ(chars[1], U"🎤 3.2 s");

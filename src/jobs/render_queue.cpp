@@ -1,4 +1,4 @@
-#include "cli/render_queue.h"
+#include "jobs/render_queue.h"
 
 #include <fcntl.h>
 #include <sys/file.h>
@@ -14,7 +14,7 @@
 
 #include <fmt/core.h>
 
-#include "cli/render_jobs.h"
+#include "jobs/render_jobs.h"
 #include "platform/process.h"
 #include "platform/processors.h"
 

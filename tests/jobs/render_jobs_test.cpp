@@ -1,6 +1,6 @@
 // The render job store, with the data folder in a temporary folder and a small fake program in
 // place of the background render.
-#include "cli/render_jobs.h"
+#include "jobs/render_jobs.h"
 
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -17,10 +17,10 @@
 #include <fmt/core.h>
 #include <gtest/gtest.h>
 
-#include "cli/job_info_json.h"
-#include "cli/render_queue.h"
-#include "tests/cli/jobs_world.h"
+#include "jobs/job_info_json.h"
+#include "jobs/render_queue.h"
 #include "tests/cli/program_projects.h"
+#include "tests/jobs/jobs_world.h"
 
 namespace tav {
 namespace {

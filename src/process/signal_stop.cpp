@@ -1,4 +1,4 @@
-#include "cli/signal_stop.h"
+#include "process/signal_stop.h"
 
 #include <fcntl.h>
 #include <poll.h>

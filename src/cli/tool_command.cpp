@@ -1,4 +1,4 @@
-#include "mcp/tool_command.h"
+#include "cli/tool_command.h"
 
 #include <cstdio>
 #include <filesystem>

@@ -1,4 +1,4 @@
-#include "cli/service_port.h"
+#include "model/service_port.h"
 
 #include <charconv>
 #include <cstdlib>

@@ -1,4 +1,4 @@
-#include "cli/crash_report.h"
+#include "process/crash_report.h"
 
 #include <signal.h>
 #include <unistd.h>

@@ -3,7 +3,7 @@
 #include <filesystem>
 #include <string>
 
-#include "cli/render_jobs.h"
+#include "jobs/render_jobs.h"
 #include "tests/platform/scoped_env.h"
 #include "tests/platform/test_files.h"
 

@@ -1,4 +1,4 @@
-#include "cli/app_icon.h"
+#include "app/app_icon.h"
 
 #include <array>
 #include <cmath>

@@ -5,7 +5,7 @@
 #include <fmt/ranges.h>
 #include <gtest/gtest.h>
 
-#include "mcp/tool_command.h"
+#include "cli/tool_command.h"
 #include "tests/platform/test_files.h"
 
 namespace tav {

@@ -1,4 +1,4 @@
-#include "cli/job_info_json.h"
+#include "jobs/job_info_json.h"
 
 namespace tav {
 

@@ -17,7 +17,7 @@
 #include <boost/stacktrace/safe_dump_to.hpp>
 
 #include "base/version.h"
-#include "cli/crash_report_p.h"
+#include "process/crash_report_p.h"
 
 namespace tav {
 namespace {

@@ -1,4 +1,4 @@
-#include "cli/render_jobs.h"
+#include "jobs/render_jobs.h"
 
 #include <unistd.h>
 

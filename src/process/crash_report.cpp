@@ -1,4 +1,4 @@
-#include "cli/crash_report.h"
+#include "process/crash_report.h"
 
 #include <algorithm>
 #include <chrono>
@@ -12,10 +12,10 @@
 #include <boost/stacktrace.hpp>
 
 #include "base/version.h"
-#include "cli/crash_report_p.h"
 #include "model/data_folder.h"
 #include "platform/atomic_file.h"
 #include "platform/folder_listing.h"
+#include "process/crash_report_p.h"
 
 namespace tav {
 namespace {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "cli/command_line.h"
+#include "app/editor_launch.h"
 
 namespace tav {
 

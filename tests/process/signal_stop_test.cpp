@@ -1,6 +1,6 @@
 // A stop by signal ends the children for good, so each case runs in a process of its own, which
 // reports what it saw on stderr.
-#include "cli/signal_stop.h"
+#include "process/signal_stop.h"
 
 #include <signal.h>
 

@@ -19,12 +19,6 @@ struct FontsFrame {
     std::optional<std::string> chosen;        // set by a click on a row
 };
 
-// A list row's texts, kept for their capacity while the rows are drawn.
-struct FontRowTexts {
-    std::string mark;
-    std::string name;
-};
-
 // The "Fonts" window's state.
 struct FontsWindow {
     bool open = false;
@@ -35,7 +29,6 @@ struct FontsWindow {
     FontNames seen;
     std::vector<FontRow> rows;
     FontFilter filter;
-    FontRowTexts row_texts;
 };
 
 // The preview text when there is no text to show.

@@ -26,7 +26,6 @@ struct VoiceMusicWindow {
     std::map<std::string, bool> installed_models;  // by model id
     VoiceMusicRequests requests;                   // this frame's
     std::vector<std::string> log_lines;            // the install log's tail, read again every frame
-    std::string hover;                             // an install button's hover text
 };
 
 // The frame's Voice & music window step, while open: the window through `draw`, then its

@@ -106,11 +106,11 @@ void agent_window_body(GuiCtx& ctx, const std::optional<std::filesystem::path>& 
         TextTone::weak);
     vertical_gap(section_gap);
     if (path) {
-        fmt::memory_buffer tip;  // on the stack: a steady frame allocates nothing
+        std::string& tip = frame_string();
         fmt::format_to(std::back_inserter(tip),
                        "Tip: ask the agent to open {}. This window follows its changes live.",
                        path->native());
-        body_text({tip.data(), tip.size()}, TextTone::normal);
+        body_text(tip, TextTone::normal);
     } else {
         body_text(
             "Tip: save your animation first, then ask the agent to open that file; this window "

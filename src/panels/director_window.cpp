@@ -48,7 +48,7 @@ ImU32 severity_colour(std::string_view severity) {
 }
 
 void review_score_stats(const Review& review) {
-    fmt::memory_buffer stats;  // on the stack: a steady frame allocates nothing
+    std::string& stats = frame_string();
     fmt::format_to(std::back_inserter(stats), "{:.0f} s long · {} things to improve",
                    review.length_secs, review.issues.size());
     ImGui::BeginGroup();
@@ -56,7 +56,7 @@ void review_score_stats(const Review& review) {
     ImGui::TextUnformatted(ui_text("Production score"));
     ImGui::PopStyleColor();
     ImGui::PushStyleColor(ImGuiCol_Text, text_colour(TextTone::weak));
-    ImGui::TextUnformatted(ui_text({stats.data(), stats.size()}));
+    ImGui::TextUnformatted(ui_text(stats));
     ImGui::PopStyleColor();
     ImGui::EndGroup();
 }
@@ -101,17 +101,17 @@ void review_issue_header(const Issue& issue) {
 }
 
 void review_issue_actions(const Issue& issue, DirectorRequests& requests) {
-    fmt::memory_buffer label;  // on the stack: a steady frame allocates nothing
+    std::string& label = frame_string();
     bool first = true;
     if (issue.suggestion) {
         fmt::format_to(std::back_inserter(label), "Use \"{}\"", *issue.suggestion);
-        if (primary_button(ui_text({label.data(), label.size()})))
+        if (primary_button(ui_text(label)))
             requests.use_suggestion = {*issue.item, *issue.suggestion};
         first = false;
     }
     label.clear();
     fmt::format_to(std::back_inserter(label), "Show item {}", *issue.item + 1);
-    const char* show = ui_text({label.data(), label.size()});
+    const char* show = ui_text(label);
     wrap_next(button_size(show).x, first);
     if (ImGui::Button(show)) requests.show_item = *issue.item;
 }
@@ -123,11 +123,11 @@ void review_issue_row(const Issue& issue, DirectorRequests& requests) {
 }
 
 void review_issue_list(const Review& review, DirectorRequests& requests) {
-    fmt::memory_buffer line;  // on the stack: a steady frame allocates nothing
+    std::string& line = frame_string();
     for (const std::string& strength : review.strengths) {
         line.clear();
         fmt::format_to(std::back_inserter(line), "✔ {}", strength);
-        wrapped_in_frame({line.data(), line.size()}, success_green);
+        wrapped_in_frame(line, success_green);
     }
     if (!review.strengths.empty()) vertical_gap(director_gap_after_strengths);
     for (std::size_t k = 0; k < review.issues.size(); ++k) {

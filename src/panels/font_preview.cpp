@@ -7,8 +7,7 @@
 #include <string>
 #include <vector>
 
-#include <fmt/format.h>
-
+#include "panels/ui_text.h"
 #include "render/fonts/builtin_fonts.h"
 #include "render/fonts/painted_line.h"
 #include "render/pen_layout.h"
@@ -36,15 +35,12 @@ float pen_advance(std::string_view text) {
 
 void paint_pen_strokes(gfx::Painter& painter, std::string_view name, std::string_view sample,
                        float size, Vec2 left_middle, gfx::Color32 colour) {
-    fmt::memory_buffer line;  // on the stack: a steady frame allocates nothing
-    line.append(name);
-    line.append(pen_gap);
+    std::string& line = frame_string();
+    line.assign(name).append(pen_gap);
     // Where the dot's place starts, in layout units.
-    const float dot_place = pen_advance({line.data(), line.size()});
-    line.append(pen_dot_place);
-    line.append(pen_gap);
-    line.append(sample);
-    const std::shared_ptr<const PenLayout> layout = layout_pen_text({line.data(), line.size()});
+    const float dot_place = pen_advance(line);
+    line.append(pen_dot_place).append(pen_gap).append(sample);
+    const std::shared_ptr<const PenLayout> layout = layout_pen_text(line);
     const float k = size / pen_units_per_size;  // points per layout unit
     const float width = std::fmax(preview_pen_width_per_size * size, preview_min_pen_width);
     const Vec2 origin{left_middle.x, left_middle.y - layout->height * k / 2.0f};
@@ -104,12 +100,9 @@ void paint_font_preview(gfx::Painter& painter, FontContext& fonts, std::string_v
         paint_pen_line(painter, name, sample, size, left_middle, colour);
         return;
     }
-    fmt::memory_buffer line;  // on the stack: a steady frame allocates nothing
-    line.append(name);
-    line.append(preview_separator);
-    line.append(sample);
-    const auto laid_out =
-        lay_out_line(fonts, {line.data(), line.size()}, size, painter.pixels_per_point(), family);
+    std::string& line = frame_string();
+    line.assign(name).append(preview_separator).append(sample);
+    const auto laid_out = lay_out_line(fonts, line, size, painter.pixels_per_point(), family);
     painter.add_text(laid_out, {left_middle.x, left_middle.y - laid_out->size.y / 2.0f}, 0.0f,
                      colour);
 }

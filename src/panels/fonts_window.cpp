@@ -52,7 +52,7 @@ void row_text(ImVec2 pos, const char* text, const ImRect& clip) {
 
 // One row at the cursor. Its preview in its own face goes into `painter`; true when it painted.
 bool font_row(GuiCtx& ctx, const FontManager& fonts, const FontRow& row, FontsFrame& frame,
-              FontRowTexts& texts, gfx::Painter& painter) {
+              gfx::Painter& painter) {
     ImGuiWindow* window = ImGui::GetCurrentWindow();
     const ImVec2 at = window->DC.CursorPos;
     const float width = ImGui::GetContentRegionAvail().x;
@@ -70,7 +70,7 @@ bool font_row(GuiCtx& ctx, const FontManager& fonts, const FontRow& row, FontsFr
     const float middle = (box.Min.y + box.Max.y) / 2.0f;
 
     ImGui::PushFont(ui_font(TextStyle::small));
-    const char* mark = ui_text(font_row_mark(row, fonts, texts.mark));
+    const char* mark = ui_text(font_row_mark(row, fonts, frame_string()));
     const ImVec2 mark_size = ImGui::CalcTextSize(mark, nullptr, false);
     const ImVec2 mark_at(box.Max.x - font_row_inset - mark_size.x, middle - mark_size.y / 2.0f);
     ImGui::PushStyleColor(ImGuiCol_Text, font_mark_colour);
@@ -81,7 +81,7 @@ bool font_row(GuiCtx& ctx, const FontManager& fonts, const FontRow& row, FontsFr
     // The main text stops short of the mark.
     const ImRect main(box.Min, ImVec2(mark_at.x - font_row_inset, box.Max.y));
     const ImVec2 start(box.Min.x + font_row_inset, middle);
-    const std::string_view shown = shown_font_name(row.family, texts.name);
+    const std::string_view shown = shown_font_name(row.family, frame_string());
     if (font_row_drawable(row)) {
         gfx::Painter inside = painter.child({{main.Min.x, main.Min.y}, {main.Max.x, main.Max.y}});
         paint_font_preview(inside, ctx.gui.fonts, row.family, shown, frame.sample,
@@ -116,7 +116,7 @@ void fonts_search_bar(std::string& search, std::size_t& category) {
 }
 
 void font_row_list(GuiCtx& ctx, const FontManager& fonts, std::span<const FontRow> rows,
-                   FontsFrame& frame, FontRowTexts& texts) {
+                   FontsFrame& frame) {
     ImGuiWindow* window = ImGui::GetCurrentWindow();
     if (window->SkipItems || rows.empty()) return;
     const ImRect& clip = window->ClipRect;
@@ -127,8 +127,7 @@ void font_row_list(GuiCtx& ctx, const FontManager& fonts, std::span<const FontRo
     clipper.Begin(static_cast<int>(rows.size()), font_row_height + ImGui::GetStyle().ItemSpacing.y);
     while (clipper.Step()) {
         for (int k = clipper.DisplayStart; k < clipper.DisplayEnd; ++k)
-            painted |=
-                font_row(ctx, fonts, rows[static_cast<std::size_t>(k)], frame, texts, painter);
+            painted |= font_row(ctx, fonts, rows[static_cast<std::size_t>(k)], frame, painter);
     }
     clipper.End();
     // After every row's fill and texts, so the previews lie on top.
@@ -153,7 +152,7 @@ void fonts_window_body(EditorApp& app, GuiCtx& ctx, std::size_t& category, Fonts
     if (!frame.target)
         wrapped_note("Select a text item on the board to apply a font.", TextStyle::body, accent);
     if (ImGui::BeginChild("font_rows", ImVec2(0.0f, 0.0f)))
-        font_row_list(ctx, app.fonts, window.rows, frame, window.row_texts);
+        font_row_list(ctx, app.fonts, window.rows, frame);
     ImGui::EndChild();
     ImGui::PopStyleColor();
     ImGui::PopFont();

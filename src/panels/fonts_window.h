@@ -25,8 +25,8 @@ void fonts_window_body(EditorApp& app, GuiCtx& ctx, std::size_t& category, Fonts
 void fonts_search_bar(std::string& search, std::size_t& category);
 
 // The rows of the current scroll area, 40 points apart plus the item spacing; only those in view
-// are built, their texts made in `texts`. A click on one sets `frame.chosen` to its family.
+// are built. A click on one sets `frame.chosen` to its family.
 void font_row_list(GuiCtx& ctx, const FontManager& fonts, std::span<const FontRow> rows,
-                   FontsFrame& frame, FontRowTexts& texts);
+                   FontsFrame& frame);
 
 }  // namespace tav

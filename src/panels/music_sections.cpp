@@ -61,9 +61,9 @@ void volume_row(float& volume) {
 
 void chosen_music(EditorApp& app, GuiCtx& ctx) {
     Project& project = app.project;
-    fmt::memory_buffer name;  // on the stack: a steady frame allocates nothing
+    std::string& name = frame_string();
     fmt::format_to(std::back_inserter(name), "🎵 {}", music_file_name(*project.music));
-    ImGui::TextUnformatted(ui_text({name.data(), name.size()}));
+    ImGui::TextUnformatted(ui_text(name));
     // The path stays in the project; the other rows stay usable.
     if (!music_file_readable(*project.music)) {
         ImGui::PushStyleColor(ImGuiCol_Text, error_red);

@@ -46,10 +46,10 @@ void template_form_fields(const VideoTemplate& video_template,
         ImGui::TextUnformatted(ui_text(field.label));
         ImGui::PopStyleColor();
         ImGui::PopFont();
-        // By the key's view: a steady frame makes no string of it.
-        auto found = std::ranges::find(
-            values, field.key, [](const auto& value) { return std::string_view(value.first); });
-        if (found == values.end()) found = values.emplace(field.key, std::string()).first;
+        std::string& key = frame_string();
+        key.assign(field.key);
+        auto found = values.find(key);
+        if (found == values.end()) found = values.emplace(key, std::string()).first;
         template_field_box(field, found->second);
         ImGui::PopID();
     }

@@ -133,10 +133,9 @@ void card_title_row(const AiModel& model, const std::optional<ModelFit>& fit) {
 
 void card_licence_row(const AiModel& model, const std::optional<ModelFit>& fit) {
     ImGui::PushFont(ui_font(TextStyle::small));
-    fmt::memory_buffer licence;  // on the stack: a steady frame allocates nothing
+    std::string& licence = frame_string();
     fmt::format_to(std::back_inserter(licence), "License: {}", model.license);
-    licence_piece({licence.data(), licence.size()}, model.commercial_use ? licence_grey : error_red,
-                  true);
+    licence_piece(licence, model.commercial_use ? licence_grey : error_red, true);
     const ImU32 weak = text_colour(TextTone::weak);
     if (fit) licence_piece(fit->message, weak, false);
     // The atlas has no italic face: the note is told apart by its place and tone.
@@ -144,10 +143,9 @@ void card_licence_row(const AiModel& model, const std::optional<ModelFit>& fit) 
     ImGui::PopFont();
 }
 
-// `hover` holds the install button's hover text while it shows.
 void card_action_row(const EditorApp& app, GuiCtx& ctx, const AiModel& model,
                      const std::optional<ModelFit>& fit, bool installed,
-                     std::optional<std::string>& install, std::string& hover) {
+                     std::optional<std::string>& install) {
     if (built_in_model(model)) {
         card_text("✔ Ready, nothing to install", ready_green);
     } else if (installed) {
@@ -161,6 +159,7 @@ void card_action_row(const EditorApp& app, GuiCtx& ctx, const AiModel& model,
         if (ImGui::Button(ui_text(too_heavy ? "Install anyway" : "⬇ Install")))
             install = std::string(model.id);
         if (ImGui::IsItemHovered()) {
+            std::string& hover = frame_string();
             install_hover(model, hover);
             hover_text(hover);
         }
@@ -175,7 +174,7 @@ void card_action_row(const EditorApp& app, GuiCtx& ctx, const AiModel& model,
 }
 
 void model_card(const EditorApp& app, GuiCtx& ctx, const AiModel& model,
-                std::optional<std::string>& install, std::string& hover) {
+                std::optional<std::string>& install) {
     // Every card's buttons and link share labels: the model's id sets them apart.
     ImGui::PushID(model.id.data(), model.id.data() + model.id.size());
     std::optional<ModelFit> fit;
@@ -188,7 +187,7 @@ void model_card(const EditorApp& app, GuiCtx& ctx, const AiModel& model,
     card_licence_row(model, fit);
     card_action_row(app, ctx, model, fit,
                     installed != app.voice_music_window.installed_models.end() && installed->second,
-                    install, hover);
+                    install);
     end_frame_area(area);
     ImGui::PopID();
 }
@@ -229,7 +228,7 @@ void voice_music_page(EditorApp& app, GuiCtx& ctx, std::optional<std::string>& i
         for (int rank = 0; rank < list_ranks; ++rank) {
             for (const AiModel& model : ai_catalogue()) {
                 if (model.music != music || list_rank(model) != rank) continue;
-                model_card(app, ctx, model, install, app.voice_music_window.hover);
+                model_card(app, ctx, model, install);
                 vertical_gap(gap_after_card);
             }
         }

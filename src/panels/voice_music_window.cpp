@@ -33,12 +33,12 @@ void machine_test_pending(GuiCtx& ctx) {
 }
 
 void old_python_row(float unused_gb, VoiceMusicRequests& requests) {
-    fmt::memory_buffer line;  // on the stack: a steady frame allocates nothing
+    std::string& line = frame_string();
     fmt::format_to(std::back_inserter(line),
                    "The old Python voice setup ({:.1f} GB) isn't needed any more.", unused_gb);
     ImGui::PushFont(ui_font(TextStyle::small));
     ImGui::AlignTextToFramePadding();
-    wrapped_in_frame({line.data(), line.size()}, text_colour(TextTone::normal));
+    wrapped_in_frame(line, text_colour(TextTone::normal));
     ImGui::PopFont();
     const char* remove = ui_text("Remove it");
     wrap_next(button_size(remove).x, false);
@@ -61,28 +61,27 @@ void machine_test_buttons(VoiceMusicRequests& requests) {
 void machine_report_panel(const DeviceReport& report, VoiceMusicRequests& requests) {
     const ImU32 normal = text_colour(TextTone::normal);
     wrapped_in_frame("This computer", text_colour(TextTone::strong));
-    fmt::memory_buffer line;  // on the stack: a steady frame allocates nothing
+    std::string& line = frame_string();
     fmt::format_to(std::back_inserter(line), "{} · {} cores · {:.0f} GB memory",
                    report.cpu.empty() ? report.os : report.cpu, report.cores, report.ram_gb);
     if (report.free_disk_gb)
         fmt::format_to(std::back_inserter(line), " · {:.0f} GB free disk", *report.free_disk_gb);
-    wrapped_in_frame({line.data(), line.size()}, normal);
+    wrapped_in_frame(line, normal);
 
     line.clear();
     if (report.gpu) {
         fmt::format_to(std::back_inserter(line), "Graphics: {} ({:.0f} GB)", *report.gpu,
                        report.gpu_gb);
     } else {
-        fmt::format_to(std::back_inserter(line),
-                       "Graphics: no separate graphics card found, so AI runs on the processor");
+        line = "Graphics: no separate graphics card found, so AI runs on the processor";
     }
-    wrapped_in_frame({line.data(), line.size()}, normal);
+    wrapped_in_frame(line, normal);
 
     line.clear();
     fmt::format_to(std::back_inserter(line), "Python: {} · Computer voice: {}",
                    report.python ? *report.python : "not installed",
                    report.system_voice ? *report.system_voice : "not found");
-    wrapped_in_frame({line.data(), line.size()}, normal);
+    wrapped_in_frame(line, normal);
 
     ImGui::PushFont(ui_font(TextStyle::small));
     wrapped_in_frame(

@@ -73,9 +73,9 @@ void voice_clip_row(Narration& narration, std::string_view& action) {
         "stops to wait.");
     if (!narration.audio) return;
 
-    fmt::memory_buffer made;  // on the stack: a steady frame allocates nothing
+    std::string& made = frame_string();
     fmt::format_to(std::back_inserter(made), "✔ {:.1f} s", narration.secs);
-    const char* shown = ui_text({made.data(), made.size()});
+    const char* shown = ui_text(made);
     wrap_next(ImGui::CalcTextSize(shown).x, false);
     ImGui::PushStyleColor(ImGuiCol_Text, success_green);
     ImGui::TextUnformatted(shown);

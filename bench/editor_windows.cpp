@@ -23,11 +23,8 @@
 
 #include <fmt/core.h>
 
-#include "app/director_step.h"
 #include "app/editor_app.h"
-#include "app/fonts_step.h"
 #include "app/update.h"
-#include "direction/production_review.h"
 #include "panels/editor_drawing.h"
 #include "panels/window_runner.h"
 #include "render/fonts/font_manager.h"
@@ -79,25 +76,20 @@ std::optional<WindowTimes> time_frames(const Project& project,
     app.selection = selected_text;
     app.fonts.catalog = catalogue;
     app.fonts.catalog_status = CatalogStatus::ready;
-    app.fonts_window_open = open;
-    app.director_window_open = open;
+    app.fonts_window.open = open;
+    app.director_window.open = open;
     EditingPanelsState panels;
     FrameDrawing drawing = editor_drawing(panels);
     WindowTimes times;
     double fonts_ms = 0;
     double director_ms = 0;
-    drawing.fonts_window = [hook = std::move(drawing.fonts_window), &fonts_ms](
-                               EditorApp& a, GuiCtx& ctx, bool& shown, FontsFrame& frame) {
+    drawing.floating_window = [draw = std::move(drawing.floating_window), &fonts_ms, &director_ms](
+                                  EditorApp& a, GuiCtx& ctx, const FloatingWindow& window,
+                                  bool& shown) {
         const auto started = Clock::now();
-        hook(a, ctx, shown, frame);
-        fonts_ms = ms_since(started);
-    };
-    drawing.director_window = [hook = std::move(drawing.director_window), &director_ms](
-                                  EditorApp& a, GuiCtx& ctx, bool& shown, const Review& review,
-                                  DirectorRequests& requests) {
-        const auto started = Clock::now();
-        hook(a, ctx, shown, review, requests);
-        director_ms = ms_since(started);
+        draw(a, ctx, window, shown);
+        if (window.title == "Fonts") fonts_ms = ms_since(started);
+        if (window.title == "🎬 Director") director_ms = ms_since(started);
     };
     int frames = 0;
     bool stayed_open = true;
@@ -111,8 +103,8 @@ std::optional<WindowTimes> time_frames(const Project& project,
             times.fonts.push_back(fonts_ms);
             times.director.push_back(director_ms);
         }
-        stayed_open = stayed_open && app.fonts_window_open == open &&
-                      app.director_window_open == open && app.selection == selected_text;
+        stayed_open = stayed_open && app.fonts_window.open == open &&
+                      app.director_window.open == open && app.selection == selected_text;
         if (number >= settle_frames + timed_frames) ctx.close = true;
     };
     // Scripted: the runner never waits, frame follows frame.

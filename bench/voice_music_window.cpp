@@ -7,6 +7,7 @@
 // window runner's frame interval: its own work from ImGui's new frame through the OpenGL drawing
 // and the buffer swap. The last line is the large log's median frame over the small log's.
 // Without a display it runs itself again under Xvfb (tools/with-display).
+#include <algorithm>
 #include <cstddef>
 #include <cstdio>
 #include <cstdlib>
@@ -14,6 +15,7 @@
 #include <fstream>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <system_error>
 #include <vector>
 
@@ -23,7 +25,8 @@
 #include "ai/device_report.h"
 #include "app/editor_app.h"
 #include "app/voice_music_jobs.h"
-#include "panels/voice_music_window.h"
+#include "panels/floating_window.h"
+#include "panels/floating_windows.h"
 #include "panels/window_runner.h"
 
 #include "bench_run.h"
@@ -91,11 +94,14 @@ struct LogFrames {
 std::optional<LogFrames> time_window(const std::filesystem::path& small_data,
                                      const std::filesystem::path& large_data) {
     EditorApp app;
-    app.machine_report = laptop_report();
-    app.installed_models = {{"kokoro", false}, {"kitten", false}};
+    app.voice_music_window.machine_report = laptop_report();
+    app.voice_music_window.installed_models = {{"kokoro", false}, {"kitten", false}};
     app.tasks = {Task{"Installing Kokoro 82M…", "install:kokoro"},
                  Task{"Installing Kitten TTS nano 0.8…", "install:kitten"}};
-    app.voice_music_window_open = true;
+    app.voice_music_window.open = true;
+    const FloatingWindow& window =
+        *std::ranges::find(floating_windows, std::string_view("Voice & music on this computer"),
+                           &FloatingWindow::title);
     LogFrames times;
     int frames = 0;
     WindowHooks hooks;
@@ -107,8 +113,7 @@ std::optional<LogFrames> time_window(const std::filesystem::path& small_data,
                 .push_back(ctx.frame_interval * 1000.0);
         }
         setenv("XDG_DATA_HOME", (number % 2 == 0 ? small_data : large_data).c_str(), 1);
-        VoiceMusicRequests requests;
-        voice_music_window(app, ctx, app.voice_music_window_open, requests);
+        floating_window(app, ctx, window, app.voice_music_window.open);
         if (number >= settle_frames + 2 * timed_frames) ctx.close = true;
     };
     // Scripted: the runner never waits, frame follows frame.

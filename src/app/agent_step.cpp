@@ -10,6 +10,7 @@
 #include <fmt/core.h>
 #include <nlohmann/json.hpp>
 
+#include "app/editor_app.h"
 #include "app/job_start.h"
 #include "app/job_workers.h"
 #include "app/status_message.h"
@@ -60,43 +61,42 @@ void service_probe_worker(uint16_t port, Sender<bool> answer,
 }
 
 // Takes in the answer of the probe that is out, if it came.
-void take_probe_answer(EditorApp& app) {
-    if (!app.service_probe) return;
-    std::expected<bool, RecvError> answer = app.service_probe->try_recv();
+void take_probe_answer(AgentWindow& window) {
+    if (!window.service_probe) return;
+    std::expected<bool, RecvError> answer = window.service_probe->try_recv();
     if (!answer && answer.error() == RecvError::empty) return;
-    if (!app.service_probe_stale) app.service_running = answer.value_or(false);
-    app.service_probe.reset();
-    app.service_probe_stale = false;
+    if (!window.service_probe_stale) window.service_running = answer.value_or(false);
+    window.service_probe.reset();
+    window.service_probe_stale = false;
 }
 
 // Sends a probe out when the state is unknown or older than the interval, unless one is out or
 // a switch job runs (its end makes the state unknown anyway).
-void refresh_service_state(EditorApp& app, const GuiCtx& ctx, bool busy) {
-    take_probe_answer(app);
-    const bool due =
-        !app.service_running || ctx.input_time - app.service_checked_at > service_probe_interval;
-    if (!due || app.service_probe || busy) return;
-    app.service_checked_at = ctx.input_time;
+void refresh_service_state(AgentWindow& window, const GuiCtx& ctx, bool busy) {
+    take_probe_answer(window);
+    const bool due = !window.service_running ||
+                     ctx.input_time - window.service_checked_at > service_probe_interval;
+    if (!due || window.service_probe || busy) return;
+    window.service_checked_at = ctx.input_time;
     Channel<bool> answer = make_channel<bool>();
     try {
         std::thread(service_probe_worker, service_port(), std::move(answer.tx), ctx.waker).detach();
     } catch (const std::system_error&) {
-        app.service_running = false;
+        window.service_running = false;
         return;
     }
-    app.service_probe.emplace(std::move(answer.rx));
+    window.service_probe.emplace(std::move(answer.rx));
 }
 
 // The texts of this program and port, made again only when either changes.
-void refresh_agent_texts(AgentTexts& texts) {
-    thread_local std::string program;  // as relaunch_executable gave it, before the replacements
-    thread_local uint16_t port = 0;
+void refresh_agent_texts(AgentWindow& window) {
     std::string now = relaunch_executable();
     const uint16_t port_now = service_port();
-    if (now == program && port_now == port && !texts.command.empty()) return;
-    program = std::move(now);
-    port = port_now;
-    texts = agent_texts(to_valid_utf8(program), port);
+    AgentTexts& texts = window.frame.texts;
+    if (now == window.program && port_now == window.port && !texts.command.empty()) return;
+    window.program = std::move(now);
+    window.port = port_now;
+    texts = agent_texts(to_valid_utf8(window.program), window.port);
 }
 
 }  // namespace
@@ -123,21 +123,22 @@ AgentTexts agent_texts(const std::string& command, uint16_t port) {
     return texts;
 }
 
-void agent_window_step(EditorApp& app, GuiCtx& ctx, const AgentWindowHook& hook) {
-    if (!app.agent_window_open) return;
-    thread_local AgentFrame frame;  // kept for its texts' capacity
-    refresh_agent_texts(frame.texts);
+void agent_window_step(EditorApp& app, GuiCtx& ctx, const WindowDraw& draw) {
+    AgentWindow& window = app.agent_window;
+    if (!window.open) return;
+    AgentFrame& frame = window.frame;
+    refresh_agent_texts(window);
     frame.busy = task_listed(app, service_job_key);
-    refresh_service_state(app, ctx, frame.busy);
-    frame.running = app.service_running.value_or(false);
+    refresh_service_state(window, ctx, frame.busy);
+    frame.running = window.service_running.value_or(false);
     frame.copy.reset();
     frame.service.reset();
     // The state is followed while the window is open, even when nothing else asks for frames.
-    const double next_probe = app.service_checked_at + service_probe_interval;
+    const double next_probe = window.service_checked_at + service_probe_interval;
     repaint_after(ctx, std::max(0.0, next_probe - ctx.input_time) + probe_frame_margin);
 
     bool open = true;
-    if (hook) hook(app, ctx, open, frame);
+    if (draw) draw(app, ctx, open);
 
     if (frame.copy) {
         ctx.copied_text = std::move(*frame.copy);
@@ -148,8 +149,9 @@ void agent_window_step(EditorApp& app, GuiCtx& ctx, const AgentWindowHook& hook)
     } else if (frame.service == ServiceSwitch::start) {
         run_service_job(app, ctx, "Starting the service…", ServiceSwitch::start);
     }
-    if (app.service_probe && task_listed(app, service_job_key)) app.service_probe_stale = true;
-    app.agent_window_open = open;
+    if (window.service_probe && task_listed(app, service_job_key))
+        window.service_probe_stale = true;
+    window.open = open;
 }
 
 void run_service_job(EditorApp& app, GuiCtx& ctx, std::string label, ServiceSwitch action) {

@@ -42,7 +42,7 @@ std::unique_ptr<EditorApp> create_editor_app(EditorLaunch launch, std::function<
     app->ffplay_found = probe_tool("ffplay");
     app->export_kind = app->ffmpeg_found ? OutputKind::Mp4 : OutputKind::Gif;
 
-    app->template_fields = template_examples(app->template_key);
+    app->templates_window.fields = template_examples(app->templates_window.key);
     app->screenshot = launch.screenshot_out;
     if (launch.quality) app->quality = *launch.quality;
 

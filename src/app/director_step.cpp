@@ -7,6 +7,7 @@
 #include <fmt/core.h>
 
 #include "app/edit_history.h"
+#include "app/editor_app.h"
 #include "app/kept_review.h"
 #include "app/status_message.h"
 #include "app/timeline_order.h"
@@ -64,15 +65,16 @@ void show_item(EditorApp& app, GuiCtx& ctx, std::size_t index) {
 
 }  // namespace
 
-void director_window_step(EditorApp& app, GuiCtx& ctx, const DirectorWindowHook& hook) {
-    if (!app.director_window_open) return;
-    const Review& review = kept_review(app.director_review, app.project);
-    DirectorRequests requests;
+void director_window_step(EditorApp& app, GuiCtx& ctx, const WindowDraw& draw) {
+    DirectorWindow& window = app.director_window;
+    if (!window.open) return;
+    kept_review(window.review, app.project);
+    window.requests = {};
     bool open = true;
-    if (hook) hook(app, ctx, open, review, requests);
-    run_director_requests(app, ctx, requests);
-    app.director_window_open = open;
-    if (!open) app.director_review.reset();
+    if (draw) draw(app, ctx, open);
+    run_director_requests(app, ctx, window.requests);
+    window.open = open;
+    if (!open) window.review.reset();
 }
 
 void run_director_requests(EditorApp& app, GuiCtx& ctx, const DirectorRequests& requests) {

@@ -6,9 +6,8 @@
 #include <string>
 #include <utility>
 
-#include "app/editor_app.h"
-#include "app/frame_drawing.h"
-#include "app/gui_ctx.h"
+#include "app/floating_window.h"
+#include "app/kept_review.h"
 
 namespace tav {
 
@@ -22,10 +21,18 @@ struct DirectorRequests {
     std::optional<std::size_t> show_item;
 };
 
-// The frame's Director step, while `director_window_open`: the review of the board (kept while
-// the board is unchanged), the window through `hook`, then its requests in order (preset, opening
-// line, show), then the open flag; closing drops the kept review.
-void director_window_step(EditorApp& app, GuiCtx& ctx, const DirectorWindowHook& hook);
+// The "🎬 Director" window's state.
+struct DirectorWindow {
+    bool open = false;
+    // The review it shows, remade only when the board changes; dropped when it closes.
+    std::optional<KeptReview> review;
+    DirectorRequests requests;  // this frame's
+};
+
+// The frame's Director step, while open: the review of the board (kept while the board is
+// unchanged), the window through `draw`, then its requests in order (preset, opening line, show),
+// then the open flag; closing drops the kept review.
+void director_window_step(EditorApp& app, GuiCtx& ctx, const WindowDraw& draw);
 
 // Carries out the requests after the window, in order:
 // - polish: the preset applied to the board; without music, the mood "Calm" (a voice clip is

@@ -3,20 +3,23 @@
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
-#include <map>
 #include <optional>
 #include <string>
 #include <utility>
 #include <vector>
 
-#include "ai/device_report.h"
+#include "app/agent_step.h"
 #include "app/board_drag.h"
 #include "app/board_items.h"
 #include "app/dialog_result.h"
+#include "app/director_step.h"
 #include "app/editor_records.h"
-#include "app/kept_review.h"
+#include "app/export_step.h"
+#include "app/fonts_step.h"
 #include "app/panel_states.h"
 #include "app/task_outcome.h"
+#include "app/templates_step.h"
+#include "app/voice_music_step.h"
 #include "base/channel.h"
 #include "base/geometry.h"
 #include "board/board_textures.h"
@@ -100,31 +103,18 @@ struct EditorApp {
     bool close_allowed = false;
     std::optional<std::pair<std::filesystem::path, std::optional<Vec2>>> pending_vector_import;
 
-    // Windows.
-    bool export_window_open = false;
-    bool fonts_window_open = false;
-    bool voice_music_window_open = false;
-    bool agent_window_open = false;
-    bool director_window_open = false;
-    bool templates_window_open = false;
-    // The Director window's review, remade only when the board changes; dropped when it closes.
-    std::optional<KeptReview> director_review;
-    std::optional<bool> service_running;
-    double service_checked_at = 0;  // input time
-    // The answer of the service probe out on a worker thread, one at a time; `stale` once a
-    // service job was listed while it was out, so its answer may predate the switch.
-    std::optional<Receiver<bool>> service_probe;
-    bool service_probe_stale = false;
+    // Floating windows, each with a state of its own (panels/floating_windows.h lists them).
+    ExportWindow export_window;
+    FontsWindow fonts_window;
+    VoiceMusicWindow voice_music_window;
+    AgentWindow agent_window;
+    DirectorWindow director_window;
+    TemplatesWindow templates_window;
+
     FontManager fonts;
-    std::string font_search;
-    std::optional<DeviceReport> machine_report;
-    std::map<std::string, bool> installed_models;
     std::string music_mood = "Upbeat";
     std::string music_model = "composer";
     std::string music_style;
-    std::string template_key = "explain";
-    std::map<std::string, std::string> template_fields;
-    std::optional<Shape> template_shape;
 };
 
 }  // namespace tav

@@ -11,7 +11,6 @@
 
 #include <fmt/core.h>
 
-#include "app/dialog_workers.h"
 #include "app/edit_history.h"
 #include "app/status_message.h"
 #include "export/output_names.h"
@@ -66,19 +65,6 @@ std::vector<Shape> export_shapes(const EditorApp& app) {
             shapes.push_back(shape);
     }
     return shapes;
-}
-
-void export_window_step(EditorApp& app, GuiCtx& ctx, const ExportWindowHook& hook) {
-    if (!app.export_window_open) return;
-    bool open = true;
-    bool choose = false;
-    if (hook) hook(app, ctx, open, choose);
-    // The window gives way to the save dialog; a running export is not touched.
-    if (choose) {
-        open = false;
-        start_export_target_dialog(app, ctx);
-    }
-    app.export_window_open = open;
 }
 
 void start_export_run(EditorApp& app, GuiCtx& ctx, const fs::path& target) {

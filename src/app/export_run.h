@@ -7,7 +7,6 @@
 #include <vector>
 
 #include "app/editor_app.h"
-#include "app/frame_drawing.h"
 #include "app/gui_ctx.h"
 #include "app/waker.h"
 #include "base/channel.h"
@@ -23,10 +22,6 @@ inline constexpr std::string_view export_stopped_message =
 // The shapes the next export makes: the ticked ones in the order Wide, Tall, Square, each once;
 // the project's own shape when none is ticked.
 std::vector<Shape> export_shapes(const EditorApp& app);
-
-// The "Export video" window while `export_window_open`: drawn through `hook`; its button closes it
-// and starts the save dialog for the target.
-void export_window_step(EditorApp& app, GuiCtx& ctx, const ExportWindowHook& hook);
 
 // Starts an export batch to the chosen target on a thread of its own, or refuses while one runs.
 void start_export_run(EditorApp& app, GuiCtx& ctx, const std::filesystem::path& target);

@@ -4,6 +4,7 @@
 #include <type_traits>
 #include <variant>
 
+#include "app/editor_app.h"
 #include "platform/unicode.h"
 #include "render/fonts/font_manager.h"
 
@@ -54,21 +55,20 @@ std::string font_sample(const Project& project, std::optional<std::size_t> targe
     return std::string(sample_view(project, target));
 }
 
-void fonts_window_step(EditorApp& app, GuiCtx& ctx, const FontsWindowHook& hook) {
-    if (!app.fonts_window_open) return;
-    // Kept between frames, so its texts keep their memory.
-    thread_local FontsFrame frame;
+void fonts_window_step(EditorApp& app, GuiCtx& ctx, const WindowDraw& draw) {
+    if (!app.fonts_window.open) return;
+    FontsFrame& frame = app.fonts_window.frame;
     font_target(app, frame);
     frame.sample.assign(sample_view(app.project, frame.target));
     frame.chosen.reset();
     bool open = true;
-    if (hook) hook(app, ctx, open, frame);
+    if (draw) draw(app, ctx, open);
     if (frame.chosen) {
         ensure_font_family(app.fonts, *frame.chosen);
         // The end-of-frame commit records the change as one undo step.
         if (std::string* font = target_font(app.project, frame.target)) *font = *frame.chosen;
     }
-    app.fonts_window_open = open;
+    app.fonts_window.open = open;
 }
 
 }  // namespace tav

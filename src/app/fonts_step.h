@@ -3,10 +3,10 @@
 #include <cstddef>
 #include <optional>
 #include <string>
+#include <vector>
 
-#include "app/editor_app.h"
-#include "app/frame_drawing.h"
-#include "app/gui_ctx.h"
+#include "app/floating_window.h"
+#include "app/font_rows.h"
 #include "model/project.h"
 
 namespace tav {
@@ -19,6 +19,18 @@ struct FontsFrame {
     std::optional<std::string> chosen;        // set by a click on a row
 };
 
+// The "Fonts" window's state.
+struct FontsWindow {
+    bool open = false;
+    std::string search;
+    std::size_t category = 0;  // into font_categories; kept while the window is closed
+    FontsFrame frame;          // kept between frames, so its texts keep their memory
+    // The list, built again every frame into the memory of the last.
+    FontNames seen;
+    std::vector<FontRow> rows;
+    FontFilter filter;
+};
+
 // The preview text when there is no text to show.
 inline constexpr const char* default_font_sample = "Big ideas, simply drawn";
 
@@ -29,8 +41,8 @@ void font_target(const EditorApp& app, FontsFrame& frame);
 // its first 28 characters; default_font_sample when that is blank, and for any other item.
 std::string font_sample(const Project& project, std::optional<std::size_t> target);
 
-// The frame's Fonts window step, while `fonts_window_open`: the window through `hook`, then the
-// chosen family made usable and given to the target, then the open flag as the window left it.
-void fonts_window_step(EditorApp& app, GuiCtx& ctx, const FontsWindowHook& hook);
+// The frame's Fonts window step, while open: the window through `draw`, then the chosen family
+// made usable and given to the target, then the open flag as the window left it.
+void fonts_window_step(EditorApp& app, GuiCtx& ctx, const WindowDraw& draw);
 
 }  // namespace tav

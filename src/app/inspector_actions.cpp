@@ -45,7 +45,7 @@ void run_inspector_action(EditorApp& app, GuiCtx& ctx, std::size_t index, std::s
 }
 
 void open_fonts_window(EditorApp& app) {
-    app.fonts_window_open = true;
+    app.fonts_window.open = true;
     request_font_list(app.fonts);
 }
 

@@ -23,7 +23,6 @@
 #include "ai/music_maker.h"
 #include "ai/narration.h"
 #include "ai/python_env.h"
-#include "app/agent_step.h"
 #include "cards/card_engine_download.h"
 #include "mcp/service/service_control.h"
 #include "platform/unicode.h"

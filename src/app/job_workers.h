@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "app/service_switch.h"
 #include "app/task_outcome.h"
 #include "app/waker.h"
 #include "base/channel.h"
@@ -105,8 +106,6 @@ void card_engine_worker(JobReply reply);
 // Mixes the project's soundtrack into the mix cache (mix_soundtrack): SoundtrackMixed with the
 // file.
 void soundtrack_mix_worker(Project project, JobReply reply);
-
-enum class ServiceSwitch : uint8_t;  // app/agent_step.h
 
 // Switches the agents' service: ServiceSwitched. Start installs it (the start-at-login entry, then
 // the service unless it answers) with install_service's text; stop stops it and removes the

@@ -92,7 +92,7 @@ void key_step(EditorApp& app, GuiCtx& ctx) {
     const KeyAsks asks = read_keys(ctx);
     if (app.playing) {
         player_keys(app, ctx, asks);
-    } else if (!app.pending_action && !app.export_window_open) {
+    } else if (!app.pending_action && !app.export_window.open) {
         editing_keys(app, ctx, asks);
     }
 }

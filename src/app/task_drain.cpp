@@ -73,8 +73,8 @@ struct Apply {
     GuiCtx& ctx;
 
     void operator()(MachineChecked& outcome) const {
-        app.machine_report = std::move(outcome.report);
-        app.installed_models = std::move(outcome.installed);
+        app.voice_music_window.machine_report = std::move(outcome.report);
+        app.voice_music_window.installed_models = std::move(outcome.installed);
     }
 
     void operator()(ModelInstalled& outcome) const {
@@ -138,7 +138,7 @@ struct Apply {
     }
 
     void operator()(ServiceSwitched& outcome) const {
-        app.service_running.reset();
+        app.agent_window.service_running.reset();
         set_status_message(app, ctx, std::move(outcome.text));
     }
 

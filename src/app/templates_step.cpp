@@ -8,6 +8,7 @@
 
 #include "app/add_items.h"
 #include "app/edit_history.h"
+#include "app/editor_app.h"
 #include "app/status_message.h"
 #include "direction/video_templates.h"
 #include "model/timing.h"
@@ -30,9 +31,10 @@ Project template_base(const Project& project, std::optional<Shape> shape) {
 // succeeded, and then as one undo step.
 void make_template_video(EditorApp& app, GuiCtx& ctx) {
     commit_changes(app);
-    Project built = template_base(app.project, app.template_shape);
-    const auto made = build_from_template(built, app.template_key, app.template_fields,
-                                          item_measure(ctx.gui.fonts));
+    const TemplatesWindow& window = app.templates_window;
+    Project built = template_base(app.project, window.shape);
+    const auto made =
+        build_from_template(built, window.key, window.fields, item_measure(ctx.gui.fonts));
     if (!made) {
         set_status_message(app, ctx, made.error());
         return;
@@ -49,24 +51,26 @@ void make_template_video(EditorApp& app, GuiCtx& ctx) {
 
 }  // namespace
 
-void templates_window_step(EditorApp& app, GuiCtx& ctx, const TemplatesWindowHook& hook) {
-    if (!app.templates_window_open) return;
-    TemplateRequests requests;
+void templates_window_step(EditorApp& app, GuiCtx& ctx, const WindowDraw& draw) {
+    TemplatesWindow& window = app.templates_window;
+    if (!window.open) return;
+    window.requests = {};
     bool open = true;
-    if (hook) hook(app, ctx, open, requests);
-    run_template_requests(app, ctx, requests);
-    if (!requests.make) app.templates_window_open = open;
+    if (draw) draw(app, ctx, open);
+    run_template_requests(app, ctx, window.requests);
+    if (!window.requests.make) window.open = open;
 }
 
 void run_template_requests(EditorApp& app, GuiCtx& ctx, const TemplateRequests& requests) {
+    TemplatesWindow& window = app.templates_window;
     if (requests.choose) {
-        app.template_key = *requests.choose;
-        app.template_fields = template_examples(app.template_key);
+        window.key = *requests.choose;
+        window.fields = template_examples(window.key);
     }
-    if (requests.picked_shape) app.template_shape = *requests.picked_shape;
+    if (requests.picked_shape) window.shape = *requests.picked_shape;
     if (requests.make) {
         make_template_video(app, ctx);
-        app.templates_window_open = false;
+        window.open = false;
     }
 }
 

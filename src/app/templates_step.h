@@ -1,11 +1,10 @@
 #pragma once
 
+#include <map>
 #include <optional>
 #include <string>
 
-#include "app/editor_app.h"
-#include "app/frame_drawing.h"
-#include "app/gui_ctx.h"
+#include "app/floating_window.h"
 #include "model/enums.h"
 
 namespace tav {
@@ -17,9 +16,18 @@ struct TemplateRequests {
     bool make = false;
 };
 
-// The frame's Templates step, while `templates_window_open`: the window through `hook`, then its
-// requests in order (choose, shape, make; a build closes the window), then the open flag.
-void templates_window_step(EditorApp& app, GuiCtx& ctx, const TemplatesWindowHook& hook);
+// The "📋 Templates" window's state: the template shown, its form's values and the shape picked.
+struct TemplatesWindow {
+    bool open = false;
+    std::string key = "explain";
+    std::map<std::string, std::string> fields;
+    std::optional<Shape> shape;
+    TemplateRequests requests;  // this frame's
+};
+
+// The frame's Templates step, while open: the window through `draw`, then its requests in order
+// (choose, shape, make; a build closes the window), then the open flag.
+void templates_window_step(EditorApp& app, GuiCtx& ctx, const WindowDraw& draw);
 
 // Carries out the requests after the window, in order: a chosen template's examples replace the
 // form's values; a picked shape is kept; "make" records the pending edit, builds the template on a

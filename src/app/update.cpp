@@ -1,25 +1,20 @@
 #include "app/update.h"
 
-#include "app/agent_step.h"
 #include "app/autosave_step.h"
 #include "app/card_frames_step.h"
 #include "app/dialog_drain.h"
-#include "app/director_step.h"
 #include "app/drop_step.h"
 #include "app/edit_history.h"
 #include "app/engine_downloads.h"
 #include "app/export_run.h"
 #include "app/file_following.h"
 #include "app/file_prompts.h"
-#include "app/fonts_step.h"
 #include "app/fresh_item.h"
 #include "app/key_step.h"
 #include "app/playback.h"
 #include "app/same_project.h"
 #include "app/sound_preview.h"
 #include "app/task_drain.h"
-#include "app/templates_step.h"
-#include "app/voice_music_jobs.h"
 #include "app/window_steps_p.h"
 #include "app/window_title.h"
 #include "board/prepare_textures.h"
@@ -65,6 +60,15 @@ void record_undo_step(EditorApp& app, const GuiCtx& ctx) {
     }
 }
 
+// Each floating window's step, in the table's order, drawing it through the frame's hook.
+void floating_window_steps(EditorApp& app, GuiCtx& ctx, const FrameDrawing& drawing) {
+    for (const FloatingWindow& window : drawing.windows) {
+        window.step(app, ctx, [&drawing, &window](EditorApp& a, GuiCtx& c, bool& open) {
+            if (drawing.floating_window) drawing.floating_window(a, c, window, open);
+        });
+    }
+}
+
 void keep_title(const EditorApp& app, GuiCtx& ctx) {
     std::string title = full_window_title(app);
     if (title != ctx.title) ctx.new_title = std::move(title);
@@ -92,12 +96,7 @@ void update(EditorApp& app, GuiCtx& ctx, const FrameDrawing& drawing) {
     }
     const std::optional<BoardViewport> board = draw_editing_panels(app, ctx, drawing);
     drop_step(app, ctx, board);
-    export_window_step(app, ctx, drawing.export_window);
-    fonts_window_step(app, ctx, drawing.fonts_window);
-    voice_music_window_step(app, ctx, drawing.voice_music_window);
-    agent_window_step(app, ctx, drawing.agent_window);
-    director_window_step(app, ctx, drawing.director_window);
-    templates_window_step(app, ctx, drawing.templates_window);
+    floating_window_steps(app, ctx, drawing);
     save_question_step(app, ctx, drawing.save_prompt);
     recovery_step(app, ctx, drawing.recovery_prompt);
     autosave_step(app, ctx);

@@ -12,7 +12,6 @@
 
 #include <fmt/core.h>
 
-#include "ai/model_catalogue.h"
 #include "app/job_start.h"
 #include "app/job_workers.h"
 #include "library/drawing_library.h"
@@ -70,41 +69,6 @@ void start_music_job(EditorApp& app, const GuiCtx& ctx) {
               [request = std::move(request)](JobReply reply) mutable {
                   music_worker(std::move(request), std::move(reply));
               });
-}
-
-void voice_music_window_step(EditorApp& app, GuiCtx& ctx, const VoiceMusicWindowHook& hook) {
-    if (!app.voice_music_window_open) return;
-    VoiceMusicRequests requests;
-    bool open = true;
-    if (hook) hook(app, ctx, open, requests);
-    run_voice_music_requests(app, ctx, requests);
-    app.voice_music_window_open = open;
-}
-
-void run_voice_music_requests(EditorApp& app, GuiCtx& ctx, const VoiceMusicRequests& requests) {
-    if (requests.repair_ai) {
-        start_job(app, ctx, Task{"Repairing the AI setup…", install_job_key(repair_job_id)},
-                  ai_repair_worker);
-    }
-    if (requests.remove_old_python) {
-        start_job(app, ctx, Task{"Removing the old Python setup…", install_job_key(cleanup_job_id)},
-                  python_cleanup_worker);
-    }
-    if (requests.test_again) {
-        app.machine_report.reset();
-        start_system_test(app, ctx);
-    }
-    if (requests.install) {
-        const std::span<const AiModel> catalogue = ai_catalogue();
-        const auto model = std::ranges::find(catalogue, *requests.install, &AiModel::id);
-        const std::string_view title =
-            model != catalogue.end() ? model->title : std::string_view("model");
-        start_job(app, ctx,
-                  Task{fmt::format("Installing {}…", title), install_job_key(*requests.install)},
-                  [id = *requests.install](JobReply reply) mutable {
-                      model_install_worker(std::move(id), std::move(reply));
-                  });
-    }
 }
 
 void install_log_tail(const std::filesystem::path& log, std::vector<std::string>& lines,

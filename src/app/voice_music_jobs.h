@@ -8,7 +8,6 @@
 #include <vector>
 
 #include "app/editor_app.h"
-#include "app/frame_drawing.h"
 #include "app/gui_ctx.h"
 #include "model/project.h"
 
@@ -25,24 +24,6 @@ std::filesystem::path music_output_base(const std::optional<std::filesystem::pat
 // Starts "Making music…" ("music") for the board with the editor's maker, mood and style, unless
 // a music job runs.
 void start_music_job(EditorApp& app, const GuiCtx& ctx);
-
-// What one frame of the Voice & music window asks for; all empty at the frame's start.
-struct VoiceMusicRequests {
-    bool remove_old_python = false;
-    bool test_again = false;
-    bool repair_ai = false;
-    std::optional<std::string> install;  // a model id
-};
-
-// The frame's Voice & music window step, while `voice_music_window_open`: the window through
-// `hook`, then its requests, then the open flag as the window left it.
-void voice_music_window_step(EditorApp& app, GuiCtx& ctx, const VoiceMusicWindowHook& hook);
-
-// Carries the requests out after the window, in order: repair ("install:repair"), clean-up
-// ("install:cleanup"), test again (the report dropped, then start_system_test), install
-// ("install:{id}", "Installing {title}…" or "Installing model…"); each refused while its key is
-// listed.
-void run_voice_music_requests(EditorApp& app, GuiCtx& ctx, const VoiceMusicRequests& requests);
 
 // The last `count` lines of the install log, oldest first, read from at most its last 64 KiB;
 // "\n" and "\r\n" ends removed; nothing for a missing or unreadable file. `lines` is replaced.

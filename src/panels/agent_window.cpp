@@ -19,8 +19,6 @@
 namespace tav {
 namespace {
 
-constexpr std::string_view agent_window_title = "Connect an AI agent";
-constexpr float agent_window_width = 560.0f;
 constexpr float section_gap = 6.0f;
 constexpr float gap_before_always_on = 10.0f;
 
@@ -108,8 +106,7 @@ void agent_window_body(GuiCtx& ctx, const std::optional<std::filesystem::path>& 
         TextTone::weak);
     vertical_gap(section_gap);
     if (path) {
-        thread_local std::string tip;  // kept for its capacity
-        tip.clear();
+        std::string& tip = frame_string();
         fmt::format_to(std::back_inserter(tip),
                        "Tip: ask the agent to open {}. This window follows its changes live.",
                        path->native());
@@ -129,23 +126,8 @@ void agent_window_body(GuiCtx& ctx, const std::optional<std::filesystem::path>& 
     ImGui::PopFont();
 }
 
-void agent_window(EditorApp& app, GuiCtx& ctx, bool& open, AgentFrame& frame) {
-    const ImGuiIO& io = ImGui::GetIO();
-    const char* title = ui_text(agent_window_title);
-    // Anchored at the centre every frame: it can't be dragged away. Its height fits its body when
-    // it first shows, and again whenever the body outgrows it (the service's row comes and goes).
-    ImGui::SetNextWindowPos(ImVec2(io.DisplaySize.x / 2.0f, io.DisplaySize.y / 2.0f),
-                            ImGuiCond_Always, ImVec2(0.5f, 0.5f));
-    const ImGuiWindow* shown = ImGui::FindWindowByName(title);
-    if (shown == nullptr) {
-        ImGui::SetNextWindowSize(ImVec2(agent_window_width, 0.0f));
-    } else if (shown->ScrollMax.y > 0.0f) {
-        ImGui::SetNextWindowSize(ImVec2(shown->SizeFull.x, 0.0f));
-    }
-    if (ImGui::Begin(title, &open, ImGuiWindowFlags_NoCollapse | ImGuiWindowFlags_NoMove)) {
-        agent_window_body(ctx, app.path, frame);
-    }
-    ImGui::End();
+void agent_window(EditorApp& app, GuiCtx& ctx) {
+    agent_window_body(ctx, app.path, app.agent_window.frame);
 }
 
 }  // namespace tav

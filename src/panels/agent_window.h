@@ -9,9 +9,8 @@
 
 namespace tav {
 
-// The "Connect an AI agent" window, centred, 560 wide at first, resizable, not collapsible: the
-// settings snippet and the two commands with their copy buttons, and the always-on switch.
-void agent_window(EditorApp& app, GuiCtx& ctx, bool& open, AgentFrame& frame);
+// The "Connect an AI agent" window's content for this frame: its body over the window's frame.
+void agent_window(EditorApp& app, GuiCtx& ctx);
 
 // The window's body, top to bottom, every text wrapping at its width: the explanation, the
 // settings snippet in a read-only box of 7 rows and the local command in one of a row (both

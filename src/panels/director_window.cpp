@@ -7,20 +7,14 @@
 #include <fmt/format.h>
 
 #include "panels/buttons.h"
+#include "panels/frame_area.h"
 #include "panels/panel_lines.h"
 #include "panels/ui_fonts.h"
 #include "panels/ui_look.h"
 #include "panels/ui_text.h"
-#include "panels/voice_music_page.h"
 
 namespace tav {
 namespace {
-
-constexpr std::string_view director_title = "🎬 Director";
-constexpr float director_right_offset = 290.0f;  // from the screen's right edge
-constexpr float director_top = 60.0f;
-constexpr float director_width = 440.0f;
-constexpr float director_height = 520.0f;
 
 constexpr uint32_t green_score_from = 85;
 constexpr uint32_t amber_score_from = 65;
@@ -54,8 +48,7 @@ ImU32 severity_colour(std::string_view severity) {
 }
 
 void review_score_stats(const Review& review) {
-    thread_local std::string stats;  // kept for its capacity
-    stats.clear();
+    std::string& stats = frame_string();
     fmt::format_to(std::back_inserter(stats), "{:.0f} s long · {} things to improve",
                    review.length_secs, review.issues.size());
     ImGui::BeginGroup();
@@ -69,9 +62,8 @@ void review_score_stats(const Review& review) {
 }
 
 void review_score(const Review& review) {
-    thread_local std::string score;  // kept for its capacity
-    score.clear();
-    fmt::format_to(std::back_inserter(score), "{}", review.score);
+    char score[16];
+    *fmt::format_to_n(score, sizeof score - 1, "{}", review.score).out = '\0';
     ImFont* big = ui_font(TextStyle::score);
     const float score_height = big->FontSize;
     const float stats_height = 2.0f * ImGui::GetTextLineHeight() + ImGui::GetStyle().ItemSpacing.y;
@@ -80,7 +72,7 @@ void review_score(const Review& review) {
     ImGui::SetCursorPosY(top + (row - score_height) / 2.0f);
     ImGui::PushFont(big);
     ImGui::PushStyleColor(ImGuiCol_Text, score_colour(review.score));
-    ImGui::TextUnformatted(score.c_str());
+    ImGui::TextUnformatted(score);
     ImGui::PopStyleColor();
     ImGui::PopFont();
     ImGui::SameLine();
@@ -109,10 +101,9 @@ void review_issue_header(const Issue& issue) {
 }
 
 void review_issue_actions(const Issue& issue, DirectorRequests& requests) {
-    thread_local std::string label;  // kept for its capacity
+    std::string& label = frame_string();
     bool first = true;
     if (issue.suggestion) {
-        label.clear();
         fmt::format_to(std::back_inserter(label), "Use \"{}\"", *issue.suggestion);
         if (primary_button(ui_text(label)))
             requests.use_suggestion = {*issue.item, *issue.suggestion};
@@ -132,7 +123,7 @@ void review_issue_row(const Issue& issue, DirectorRequests& requests) {
 }
 
 void review_issue_list(const Review& review, DirectorRequests& requests) {
-    thread_local std::string line;  // kept for its capacity
+    std::string& line = frame_string();
     for (const std::string& strength : review.strengths) {
         line.clear();
         fmt::format_to(std::back_inserter(line), "✔ {}", strength);
@@ -160,21 +151,14 @@ void director_window_body(const Review& review, DirectorRequests& requests) {
     ImGui::EndChild();
 }
 
-void director_window(EditorApp&, GuiCtx&, bool& open, const Review& review,
-                     DirectorRequests& requests) {
-    const ImGuiIO& io = ImGui::GetIO();
-    // Anchored by its top right corner every frame: it can't be dragged away.
-    ImGui::SetNextWindowPos(ImVec2(io.DisplaySize.x - director_right_offset, director_top),
-                            ImGuiCond_Always, ImVec2(1.0f, 0.0f));
-    ImGui::SetNextWindowSize(ImVec2(director_width, director_height), ImGuiCond_FirstUseEver);
-    if (ImGui::Begin(ui_text(director_title), &open, ImGuiWindowFlags_NoMove)) {
-        ImGui::PushFont(ui_font(TextStyle::body));
-        ImGui::PushStyleColor(ImGuiCol_Text, text_colour(TextTone::normal));
-        director_window_body(review, requests);
-        ImGui::PopStyleColor();
-        ImGui::PopFont();
-    }
-    ImGui::End();
+void director_window(EditorApp& app, GuiCtx&) {
+    DirectorWindow& window = app.director_window;
+    if (!window.review) return;
+    ImGui::PushFont(ui_font(TextStyle::body));
+    ImGui::PushStyleColor(ImGuiCol_Text, text_colour(TextTone::normal));
+    director_window_body(window.review->review, window.requests);
+    ImGui::PopStyleColor();
+    ImGui::PopFont();
 }
 
 }  // namespace tav

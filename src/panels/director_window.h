@@ -12,11 +12,9 @@
 
 namespace tav {
 
-// The "🎬 Director" window, anchored by its top right corner at (−290, 60) from the screen's,
-// 440 × 520 at first, resizable and collapsible: the score, the two presets, the strengths and the
-// issue cards.
-void director_window(EditorApp& app, GuiCtx& ctx, bool& open, const Review& review,
-                     DirectorRequests& requests);
+// The "🎬 Director" window's content for this frame: the score, the two presets, the strengths
+// and the issue cards of the window's review, filling its requests; nothing without a review.
+void director_window(EditorApp& app, GuiCtx& ctx);
 
 // The window's body: review_score, cinematic_buttons, a separator and review_issue_list in a
 // scroll area that fills the rest of the window.

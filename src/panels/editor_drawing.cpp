@@ -3,20 +3,16 @@
 #include <cstddef>
 
 #include "panels/add_panel.h"
-#include "panels/agent_window.h"
-#include "panels/director_window.h"
-#include "panels/export_window.h"
-#include "panels/fonts_window.h"
+#include "panels/floating_window.h"
+#include "panels/floating_windows.h"
 #include "panels/inspector_panel.h"
 #include "panels/panel_window.h"
 #include "panels/player_bar.h"
 #include "panels/presentation_view.h"
 #include "panels/recovery_prompt.h"
 #include "panels/save_prompt.h"
-#include "panels/templates_window.h"
 #include "panels/timeline_panel.h"
 #include "panels/top_bar.h"
-#include "panels/voice_music_window.h"
 
 namespace tav {
 namespace {
@@ -67,12 +63,8 @@ FrameDrawing editor_drawing(EditingPanelsState& state) {
         presentation_view(app, ctx, rect, state);
         end_panel_window();
     };
-    drawing.export_window = export_window;
-    drawing.fonts_window = fonts_window;
-    drawing.voice_music_window = voice_music_window;
-    drawing.agent_window = agent_window;
-    drawing.director_window = director_window;
-    drawing.templates_window = templates_window;
+    drawing.windows = floating_windows;
+    drawing.floating_window = floating_window;
     drawing.save_prompt = [](GuiCtx& ctx) {
         SaveChoice choice = SaveChoice::none;
         open_save_prompt(ctx, choice);

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <array>
-#include <cfloat>
 #include <string_view>
 
 #include <fmt/format.h>
@@ -22,8 +21,6 @@
 namespace tav {
 namespace {
 
-// Wide enough for the three shape tiles; the notes wrap within it.
-constexpr float export_window_width = 360.0f;
 constexpr float gap_before_kind = 6.0f;
 constexpr float gap_before_saving_note = 4.0f;
 constexpr float gap_before_button = 6.0f;
@@ -142,23 +139,8 @@ std::string export_shapes_note(std::span<const Shape> shapes) {
     return fmt::format("{} videos, one per shape, each reframed to fit.", shapes.size());
 }
 
-void export_window(EditorApp& app, GuiCtx& ctx, bool& open, bool& choose) {
-    const ImGuiIO& io = ImGui::GetIO();
-    // Centred as it opens, then kept there while its notes come and go with the options.
-    ImGui::SetNextWindowPos(ImVec2(io.DisplaySize.x / 2.0f, io.DisplaySize.y / 2.0f),
-                            ImGuiCond_Appearing, ImVec2(0.5f, 0.5f));
-    ImGui::SetNextWindowSizeConstraints(ImVec2(export_window_width, 0.0f),
-                                        ImVec2(export_window_width, FLT_MAX));
-    const bool shown = ImGui::Begin("Export video", &open,
-                                    ImGuiWindowFlags_NoResize | ImGuiWindowFlags_NoCollapse |
-                                        ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoSavedSettings |
-                                        ImGuiWindowFlags_AlwaysAutoResize);
-    if (shown) {
-        // ImGui measures a new window in a hidden frame first: the next frame shows it.
-        if (ImGui::IsWindowAppearing()) repaint_now(ctx);
-        export_window_body(app, ctx, choose);
-    }
-    ImGui::End();
+void export_window(EditorApp& app, GuiCtx& ctx) {
+    export_window_body(app, ctx, app.export_window.choose);
 }
 
 }  // namespace tav

@@ -10,10 +10,9 @@
 
 namespace tav {
 
-// The "Export video" window for this frame, centred, neither resizable nor collapsible: the
-// shapes, the kind, the quality, the length and its notes, and "Choose where to save…", which
-// sets `choose`. Its close button clears `open`.
-void export_window(EditorApp& app, GuiCtx& ctx, bool& open, bool& choose);
+// The "Export video" window's content for this frame: the shapes, the kind, the quality, the
+// length and its notes, and "Choose where to save…", which sets the window's `choose`.
+void export_window(EditorApp& app, GuiCtx& ctx);
 
 // The window's content, top to bottom, in the current window.
 void export_window_body(EditorApp& app, GuiCtx& ctx, bool& choose);

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "panels/ui_text.h"
 #include "render/fonts/builtin_fonts.h"
 #include "render/fonts/painted_line.h"
 #include "render/pen_layout.h"
@@ -34,7 +35,7 @@ float pen_advance(std::string_view text) {
 
 void paint_pen_strokes(gfx::Painter& painter, std::string_view name, std::string_view sample,
                        float size, Vec2 left_middle, gfx::Color32 colour) {
-    thread_local std::string line;  // kept for its capacity
+    std::string& line = frame_string();
     line.assign(name).append(pen_gap);
     // Where the dot's place starts, in layout units.
     const float dot_place = pen_advance(line);
@@ -99,7 +100,7 @@ void paint_font_preview(gfx::Painter& painter, FontContext& fonts, std::string_v
         paint_pen_line(painter, name, sample, size, left_middle, colour);
         return;
     }
-    thread_local std::string line;  // kept for its capacity
+    std::string& line = frame_string();
     line.assign(name).append(preview_separator).append(sample);
     const auto laid_out = lay_out_line(fonts, line, size, painter.pixels_per_point(), family);
     painter.add_text(laid_out, {left_middle.x, left_middle.y - laid_out->size.y / 2.0f}, 0.0f,

@@ -18,12 +18,6 @@
 namespace tav {
 namespace {
 
-constexpr std::string_view fonts_title = "Fonts";
-constexpr float fonts_width = 420.0f;
-constexpr float fonts_height = 560.0f;
-// The window's top right corner, from the screen's.
-constexpr float fonts_right_inset = 290.0f;
-constexpr float fonts_top = 60.0f;
 constexpr float font_search_width = 200.0f;
 constexpr float font_category_width = 130.0f;
 
@@ -75,9 +69,8 @@ bool font_row(GuiCtx& ctx, const FontManager& fonts, const FontRow& row, FontsFr
         window->DrawList->AddRectFilled(box.Min, box.Max, font_row_fill, font_row_radius);
     const float middle = (box.Min.y + box.Max.y) / 2.0f;
 
-    thread_local std::string mark_buffer;  // kept for its capacity
     ImGui::PushFont(ui_font(TextStyle::small));
-    const char* mark = ui_text(font_row_mark(row, fonts, mark_buffer));
+    const char* mark = ui_text(font_row_mark(row, fonts, frame_string()));
     const ImVec2 mark_size = ImGui::CalcTextSize(mark, nullptr, false);
     const ImVec2 mark_at(box.Max.x - font_row_inset - mark_size.x, middle - mark_size.y / 2.0f);
     ImGui::PushStyleColor(ImGuiCol_Text, font_mark_colour);
@@ -88,8 +81,7 @@ bool font_row(GuiCtx& ctx, const FontManager& fonts, const FontRow& row, FontsFr
     // The main text stops short of the mark.
     const ImRect main(box.Min, ImVec2(mark_at.x - font_row_inset, box.Max.y));
     const ImVec2 start(box.Min.x + font_row_inset, middle);
-    thread_local std::string name_buffer;  // kept for its capacity
-    const std::string_view shown = shown_font_name(row.family, name_buffer);
+    const std::string_view shown = shown_font_name(row.family, frame_string());
     if (font_row_drawable(row)) {
         gfx::Painter inside = painter.child({{main.Min.x, main.Min.y}, {main.Max.x, main.Max.y}});
         paint_font_preview(inside, ctx.gui.fonts, row.family, shown, frame.sample,
@@ -146,43 +138,29 @@ void fonts_window_body(EditorApp& app, GuiCtx& ctx, std::size_t& category, Fonts
     ImGui::PushFont(ui_font(TextStyle::body));
     ImGui::PushStyleColor(ImGuiCol_Text, text_colour(TextTone::normal));
     push_window_field_fill();
-    fonts_search_bar(app.font_search, category);
+    fonts_search_bar(app.fonts_window.search, category);
     ImGui::PopStyleColor();
     wrapped_note(catalog_note(app.fonts.catalog_status), TextStyle::small,
                  text_colour(TextTone::weak));
     ImGui::Separator();
 
-    // Kept between frames, so a steady list costs no allocation.
-    thread_local FontNames seen;
-    thread_local std::vector<FontRow> rows;
-    thread_local FontFilter filter;
-    build_font_rows(app.fonts, seen, rows);
-    filter_font_rows(rows, app.font_search, font_categories[category], filter);
+    // Built into the window's kept list, so a steady list costs no allocation.
+    FontsWindow& window = app.fonts_window;
+    build_font_rows(app.fonts, window.seen, window.rows);
+    filter_font_rows(window.rows, window.search, font_categories[category], window.filter);
 
     if (!frame.target)
         wrapped_note("Select a text item on the board to apply a font.", TextStyle::body, accent);
     if (ImGui::BeginChild("font_rows", ImVec2(0.0f, 0.0f)))
-        font_row_list(ctx, app.fonts, rows, frame);
+        font_row_list(ctx, app.fonts, window.rows, frame);
     ImGui::EndChild();
     ImGui::PopStyleColor();
     ImGui::PopFont();
 }
 
-void fonts_window(EditorApp& app, GuiCtx& ctx, bool& open, FontsFrame& frame) {
-    const ImGuiIO& io = ImGui::GetIO();
-    // Anchored every frame: it can't be dragged away.
-    ImGui::SetNextWindowPos(ImVec2(io.DisplaySize.x - fonts_right_inset, fonts_top),
-                            ImGuiCond_Always, ImVec2(1.0f, 0.0f));
-    ImGui::SetNextWindowSize(ImVec2(fonts_width, fonts_height), ImGuiCond_FirstUseEver);
-    if (ImGui::Begin(ui_text(fonts_title), &open, ImGuiWindowFlags_NoMove)) {
-        // The category lives in the window's own memory, so it outlasts closing the window.
-        ImGuiStorage& storage = *ImGui::GetStateStorage();
-        const ImGuiID key = ImGui::GetID("font_category");
-        auto category = static_cast<std::size_t>(storage.GetInt(key, 0));
-        fonts_window_body(app, ctx, category, frame);
-        storage.SetInt(key, static_cast<int>(category));
-    }
-    ImGui::End();
+void fonts_window(EditorApp& app, GuiCtx& ctx) {
+    FontsWindow& window = app.fonts_window;
+    fonts_window_body(app, ctx, window.category, window.frame);
 }
 
 }  // namespace tav

@@ -12,10 +12,9 @@
 
 namespace tav {
 
-// The "Fonts" window, anchored by its top right corner at (−290, 60) from the screen's, 420 × 560
-// at first, resizable and collapsible; its body lists the fonts and records the row clicked. The
-// category filter is kept in the GUI's memory between frames.
-void fonts_window(EditorApp& app, GuiCtx& ctx, bool& open, FontsFrame& frame);
+// The "Fonts" window's content for this frame: its body over the window's state, which keeps the
+// category filter while the window is closed.
+void fonts_window(EditorApp& app, GuiCtx& ctx);
 
 // The window's body: the search row, the note on the catalogue, the hint without a target, and
 // the rows that pass the search and `category` (an index into font_categories) in a scroll area

@@ -61,8 +61,7 @@ void volume_row(float& volume) {
 
 void chosen_music(EditorApp& app, GuiCtx& ctx) {
     Project& project = app.project;
-    thread_local std::string name;  // kept for its capacity
-    name.clear();
+    std::string& name = frame_string();
     fmt::format_to(std::back_inserter(name), "🎵 {}", music_file_name(*project.music));
     ImGui::TextUnformatted(ui_text(name));
     // The path stays in the project; the other rows stay usable.

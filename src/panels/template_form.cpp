@@ -38,7 +38,6 @@ void template_field_box(const CardField& field, std::string& value) {
 
 void template_form_fields(const VideoTemplate& video_template,
                           std::map<std::string, std::string>& values) {
-    thread_local std::string key;  // kept for its capacity: a steady frame allocates nothing
     const ImU32 strong = text_colour(TextTone::strong);
     for (const CardField& field : video_template.fields) {
         ImGui::PushID(field.key.data(), field.key.data() + field.key.size());
@@ -47,6 +46,7 @@ void template_form_fields(const VideoTemplate& video_template,
         ImGui::TextUnformatted(ui_text(field.label));
         ImGui::PopStyleColor();
         ImGui::PopFont();
+        std::string& key = frame_string();
         key.assign(field.key);
         auto found = values.find(key);
         if (found == values.end()) found = values.emplace(key, std::string()).first;
@@ -72,7 +72,7 @@ void template_shape_row(std::optional<Shape> chosen, Shape board_shape,
 }
 
 void template_form(EditorApp& app, TemplateRequests& requests) {
-    const VideoTemplate* video_template = find_template(app.template_key);
+    const VideoTemplate* video_template = find_template(app.templates_window.key);
     if (video_template == nullptr) return;
     wrapped_note(video_template->title, TextStyle::title, text_colour(TextTone::strong));
     wrapped_note(video_template->description, TextStyle::body, text_colour(TextTone::weak));
@@ -85,11 +85,11 @@ void template_form(EditorApp& app, TemplateRequests& requests) {
     const CappedScroll fields = begin_capped_scroll(
         "fields", 0.0f,
         std::clamp(room, template_fields_least_height, template_fields_most_height));
-    if (fields.visible) template_form_fields(*video_template, app.template_fields);
+    if (fields.visible) template_form_fields(*video_template, app.templates_window.fields);
     end_capped_scroll(fields);
     const float footer_top = ImGui::GetCursorPosY();
     vertical_gap(template_form_gap);
-    template_shape_row(app.template_shape, app.project.shape, requests);
+    template_shape_row(app.templates_window.shape, app.project.shape, requests);
     wrapped_note(
         "Leave a field empty to skip that part. Every shot gets its camera, timing and a "
         "voice-over script.",

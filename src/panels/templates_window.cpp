@@ -15,9 +15,6 @@
 namespace tav {
 namespace {
 
-constexpr std::string_view templates_title = "📋 Templates";
-constexpr float templates_window_width = 720.0f;
-constexpr float templates_window_height = 560.0f;
 constexpr float template_list_width = 220.0f;
 constexpr float template_list_most_height = 500.0f;
 const ImVec2 template_choice_least{210.0f, 26.0f};
@@ -55,7 +52,7 @@ void template_choice_list(std::string_view key, TemplateRequests& requests) {
 void template_form_host(EditorApp& app, TemplateRequests& requests) {
     const ImVec2 top = ImGui::GetCursorScreenPos();
     ImGui::BeginGroup();
-    template_list_column(app.template_key, requests);
+    template_list_column(app.templates_window.key, requests);
     ImGui::EndGroup();
     const float list_bottom = ImGui::GetItemRectMax().y;
     ImGui::SameLine();
@@ -70,23 +67,13 @@ void template_form_host(EditorApp& app, TemplateRequests& requests) {
                                         ImGui::GetColorU32(ImGuiCol_Separator));
 }
 
-void templates_window(EditorApp& app, GuiCtx&, bool& open, TemplateRequests& requests) {
-    const ImGuiIO& io = ImGui::GetIO();
-    // Anchored at the centre every frame: it can't be dragged away.
-    ImGui::SetNextWindowPos(ImVec2(io.DisplaySize.x / 2.0f, io.DisplaySize.y / 2.0f),
-                            ImGuiCond_Always, ImVec2(0.5f, 0.5f));
-    ImGui::SetNextWindowSize(ImVec2(templates_window_width, templates_window_height),
-                             ImGuiCond_FirstUseEver);
-    if (ImGui::Begin(ui_text(templates_title), &open,
-                     ImGuiWindowFlags_NoCollapse | ImGuiWindowFlags_NoMove)) {
-        ImGui::PushFont(ui_font(TextStyle::body));
-        ImGui::PushStyleColor(ImGuiCol_Text, text_colour(TextTone::normal));
-        push_window_field_fill();
-        template_form_host(app, requests);
-        ImGui::PopStyleColor(2);
-        ImGui::PopFont();
-    }
-    ImGui::End();
+void templates_window(EditorApp& app, GuiCtx&) {
+    ImGui::PushFont(ui_font(TextStyle::body));
+    ImGui::PushStyleColor(ImGuiCol_Text, text_colour(TextTone::normal));
+    push_window_field_fill();
+    template_form_host(app, app.templates_window.requests);
+    ImGui::PopStyleColor(2);
+    ImGui::PopFont();
 }
 
 }  // namespace tav

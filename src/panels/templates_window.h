@@ -13,9 +13,9 @@
 
 namespace tav {
 
-// The "📋 Templates" window, centred, 720 × 560 at first, resizable, not collapsible: the
-// template list, the form, the shape row and "✨ Make my video".
-void templates_window(EditorApp& app, GuiCtx& ctx, bool& open, TemplateRequests& requests);
+// The "📋 Templates" window's content for this frame: the template list, the form, the shape row
+// and "✨ Make my video", filling the window's requests.
+void templates_window(EditorApp& app, GuiCtx& ctx);
 
 // The window's body, left to right from the top: the template list, a line, the form.
 void template_form_host(EditorApp& app, TemplateRequests& requests);

@@ -159,7 +159,7 @@ void file_menu(EditorApp& app, GuiCtx& ctx) {
     if (ImGui::MenuItem(ui_text("Save as…"))) save_file_as(app, ctx, std::nullopt);
     ImGui::Separator();
     // Whatever the item count: the window itself says when there is nothing to export.
-    if (ImGui::MenuItem(ui_text("Export video…"))) app.export_window_open = true;
+    if (ImGui::MenuItem(ui_text("Export video…"))) app.export_window.open = true;
     ImGui::Separator();
     // As the window's own close button: the frame asks about unsaved changes first.
     if (ImGui::MenuItem(ui_text("Quit"))) ctx.ask_close = true;
@@ -194,18 +194,18 @@ void play_buttons(RowPlace& row, EditorApp& app, const GuiCtx& ctx) {
     if (from_here_shown(app) && row_button(row, from_here_entry)) {
         start_playback(app, ctx, step_times(app.project.elements, *app.selection).step_start);
     }
-    if (row_button(row, export_entry, has_items)) app.export_window_open = true;
+    if (row_button(row, export_entry, has_items)) app.export_window.open = true;
 }
 
 void window_buttons(RowPlace& row, EditorApp& app, GuiCtx& ctx) {
     if (row_button(row, voice_music_entry)) {
-        app.voice_music_window_open = true;
+        app.voice_music_window.open = true;
         // Until the first report arrives, each opening asks for one.
-        if (!app.machine_report) start_system_test(app, ctx);
+        if (!app.voice_music_window.machine_report) start_system_test(app, ctx);
     }
-    if (row_button(row, templates_entry)) app.templates_window_open = true;
-    if (row_button(row, director_entry)) app.director_window_open = true;
-    if (row_button(row, agents_entry)) app.agent_window_open = true;
+    if (row_button(row, templates_entry)) app.templates_window.open = true;
+    if (row_button(row, director_entry)) app.director_window.open = true;
+    if (row_button(row, agents_entry)) app.agent_window.open = true;
 }
 
 // The rest of the row, right of the last button, holds the status strip, and what does not fit

@@ -16,12 +16,12 @@
 #include "ai/model_fit.h"
 #include "ai/speech_voices.h"
 #include "app/voice_music_jobs.h"
+#include "panels/frame_area.h"
 #include "panels/panel_lines.h"
 #include "panels/spinner.h"
 #include "panels/ui_fonts.h"
 #include "panels/ui_look.h"
 #include "panels/ui_text.h"
-#include "panels/voice_music_window.h"
 
 namespace tav {
 namespace {
@@ -133,8 +133,7 @@ void card_title_row(const AiModel& model, const std::optional<ModelFit>& fit) {
 
 void card_licence_row(const AiModel& model, const std::optional<ModelFit>& fit) {
     ImGui::PushFont(ui_font(TextStyle::small));
-    thread_local std::string licence;  // kept for its capacity
-    licence.clear();
+    std::string& licence = frame_string();
     fmt::format_to(std::back_inserter(licence), "License: {}", model.license);
     licence_piece(licence, model.commercial_use ? licence_grey : error_red, true);
     const ImU32 weak = text_colour(TextTone::weak);
@@ -160,7 +159,7 @@ void card_action_row(const EditorApp& app, GuiCtx& ctx, const AiModel& model,
         if (ImGui::Button(ui_text(too_heavy ? "Install anyway" : "⬇ Install")))
             install = std::string(model.id);
         if (ImGui::IsItemHovered()) {
-            thread_local std::string hover;  // kept for its capacity
+            std::string& hover = frame_string();
             install_hover(model, hover);
             hover_text(hover);
         }
@@ -179,21 +178,22 @@ void model_card(const EditorApp& app, GuiCtx& ctx, const AiModel& model,
     // Every card's buttons and link share labels: the model's id sets them apart.
     ImGui::PushID(model.id.data(), model.id.data() + model.id.size());
     std::optional<ModelFit> fit;
-    if (app.machine_report) fit = model_fit(*app.machine_report, model);
-    const auto installed = app.installed_models.find(std::string(model.id));
+    if (app.voice_music_window.machine_report)
+        fit = model_fit(*app.voice_music_window.machine_report, model);
+    const auto installed = app.voice_music_window.installed_models.find(std::string(model.id));
     const FrameArea area = begin_frame_area(card_look);
     card_title_row(model, fit);
     wrapped_in_frame(model.about, text_colour(TextTone::normal));
     card_licence_row(model, fit);
     card_action_row(app, ctx, model, fit,
-                    installed != app.installed_models.end() && installed->second, install);
+                    installed != app.voice_music_window.installed_models.end() && installed->second,
+                    install);
     end_frame_area(area);
     ImGui::PopID();
 }
 
-void install_log() {
+void install_log(std::vector<std::string>& lines) {
     card_text("Install log", text_colour(TextTone::strong));
-    thread_local std::vector<std::string> lines;  // kept for their capacity
     install_log_tail(ai_dir() / "install.log", lines);
     ImGui::PushFont(ui_font(TextStyle::small));
     for (const std::string& line : lines)
@@ -202,49 +202,6 @@ void install_log() {
 }
 
 }  // namespace
-
-FrameArea begin_frame_area(const FrameLook& look) {
-    ImGuiWindow& window = *ImGui::GetCurrentWindow();
-    FrameArea area{.look = look,
-                   .start = window.DC.CursorPos,
-                   .right = ImGui::GetContentRegionMaxAbs().x,
-                   .work_right = window.WorkRect.Max.x,
-                   .content_right = window.ContentRegionRect.Max.x};
-    // The content goes on top; the frame is drawn beneath it once its height is known.
-    window.DrawList->ChannelsSplit(2);
-    window.DrawList->ChannelsSetCurrent(1);
-    window.WorkRect.Max.x = area.right - look.margin;
-    window.ContentRegionRect.Max.x = area.right - look.margin;
-    ImGui::SetCursorScreenPos(ImVec2(area.start.x + look.margin, area.start.y + look.margin));
-    ImGui::BeginGroup();
-    return area;
-}
-
-void end_frame_area(const FrameArea& area) {
-    ImGuiWindow& window = *ImGui::GetCurrentWindow();
-    ImGui::EndGroup();
-    window.WorkRect.Max.x = area.work_right;
-    window.ContentRegionRect.Max.x = area.content_right;
-    const ImVec2 end(area.right, ImGui::GetItemRectMax().y + area.look.margin);
-    window.DrawList->ChannelsSetCurrent(0);
-    if (area.look.fill != 0)
-        window.DrawList->AddRectFilled(area.start, end, area.look.fill, area.look.rounding);
-    if (area.look.outline != 0) {
-        window.DrawList->AddRect(area.start, end, area.look.outline, area.look.rounding, 0,
-                                 area.look.outline_width);
-    }
-    window.DrawList->ChannelsMerge();
-    ImGui::SetCursorScreenPos(area.start);
-    ImGui::Dummy(ImVec2(end.x - area.start.x, end.y - area.start.y));
-}
-
-void wrapped_in_frame(std::string_view text, ImU32 colour) {
-    ImGui::PushStyleColor(ImGuiCol_Text, colour);
-    ImGui::PushTextWrapPos(0.0f);
-    ImGui::TextUnformatted(ui_text(text));
-    ImGui::PopTextWrapPos();
-    ImGui::PopStyleColor();
-}
 
 void install_hover(const AiModel& model, std::string& out) {
     out.clear();
@@ -277,7 +234,7 @@ void voice_music_page(EditorApp& app, GuiCtx& ctx, std::optional<std::string>& i
         }
         vertical_gap(gap_after_list);
     }
-    if (any_install_running(app)) install_log();
+    if (any_install_running(app)) install_log(app.voice_music_window.log_lines);
 }
 
 }  // namespace tav

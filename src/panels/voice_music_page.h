@@ -1,43 +1,22 @@
 #pragma once
 
+#include <optional>
 #include <string>
-#include <string_view>
-
-#include <imgui.h>
 
 #include "ai/model_catalogue.h"
+#include "app/editor_app.h"
+#include "app/gui_ctx.h"
 
 namespace tav {
-
-// How a frame drawn around a block of widgets looks; a colour of 0 draws nothing.
-struct FrameLook {
-    ImU32 fill = 0;
-    ImU32 outline = 0;
-    float outline_width = 1.0f;
-    float margin = 8.0f;  // inside, on every side
-    float rounding = 8.0f;
-};
-
-// A frame around what the current window draws between begin_frame_area and end_frame_area: as
-// wide as the room left, as high as its content plus the margins. Inside, widgets lay out, wrap
-// and right-align within the margins. Frames don't nest.
-struct FrameArea {
-    FrameLook look;
-    ImVec2 start;
-    float right = 0.0f;
-    float work_right = 0.0f;     // the window's own, put back at the end
-    float content_right = 0.0f;  // likewise
-};
-FrameArea begin_frame_area(const FrameLook& look);
-void end_frame_area(const FrameArea& area);
-
-// Text in `colour` wrapped at the room's right edge (inside a frame, its inner edge).
-void wrapped_in_frame(std::string_view text, ImU32 colour);
 
 // The install button's hover text of `model`, into `out` (replaced): for a voice of the speech
 // program "About {} MB download into Tavrolin's own folder. No Python needed." (132 MB for kokoro,
 // 38 for kitten, 28 more while the program itself is not on disk), else "About {} GB download
 // into Tavrolin's own folder" with its disk size in whole GB.
 void install_hover(const AiModel& model, std::string& out);
+
+// The model page: "Voices" and "Music", one framed card per catalogue model, and the install log
+// while an install runs.
+void voice_music_page(EditorApp& app, GuiCtx& ctx, std::optional<std::string>& install);
 
 }  // namespace tav

@@ -8,6 +8,7 @@
 #include <imgui.h>
 
 #include "panels/buttons.h"
+#include "panels/frame_area.h"
 #include "panels/panel_lines.h"
 #include "panels/spinner.h"
 #include "panels/ui_fonts.h"
@@ -17,9 +18,6 @@
 namespace tav {
 namespace {
 
-constexpr std::string_view voice_music_title = "Voice & music on this computer";
-constexpr float voice_music_width = 560.0f;
-constexpr float voice_music_height = 620.0f;
 constexpr float gap_after_privacy = 4.0f;
 constexpr float gap_before_models = 6.0f;
 constexpr FrameLook report_look{.fill = IM_COL32(240, 242, 246, 255),
@@ -35,8 +33,7 @@ void machine_test_pending(GuiCtx& ctx) {
 }
 
 void old_python_row(float unused_gb, VoiceMusicRequests& requests) {
-    thread_local std::string line;  // kept for its capacity
-    line.clear();
+    std::string& line = frame_string();
     fmt::format_to(std::back_inserter(line),
                    "The old Python voice setup ({:.1f} GB) isn't needed any more.", unused_gb);
     ImGui::PushFont(ui_font(TextStyle::small));
@@ -64,8 +61,7 @@ void machine_test_buttons(VoiceMusicRequests& requests) {
 void machine_report_panel(const DeviceReport& report, VoiceMusicRequests& requests) {
     const ImU32 normal = text_colour(TextTone::normal);
     wrapped_in_frame("This computer", text_colour(TextTone::strong));
-    thread_local std::string line;  // kept for its capacity
-    line.clear();
+    std::string& line = frame_string();
     fmt::format_to(std::back_inserter(line), "{} · {} cores · {:.0f} GB memory",
                    report.cpu.empty() ? report.os : report.cpu, report.cores, report.ram_gb);
     if (report.free_disk_gb)
@@ -103,9 +99,9 @@ void voice_music_window_body(EditorApp& app, GuiCtx& ctx, VoiceMusicRequests& re
     wrapped_in_frame("Voice-overs and music are made here on your computer. Nothing is uploaded.",
                      text_colour(TextTone::normal));
     vertical_gap(gap_after_privacy);
-    if (app.machine_report) {
+    if (app.voice_music_window.machine_report) {
         const FrameArea area = begin_frame_area(report_look);
-        machine_report_panel(*app.machine_report, requests);
+        machine_report_panel(*app.voice_music_window.machine_report, requests);
         end_frame_area(area);
     } else {
         machine_test_pending(ctx);
@@ -119,17 +115,8 @@ void voice_music_window_body(EditorApp& app, GuiCtx& ctx, VoiceMusicRequests& re
     ImGui::PopFont();
 }
 
-void voice_music_window(EditorApp& app, GuiCtx& ctx, bool& open, VoiceMusicRequests& requests) {
-    const ImGuiIO& io = ImGui::GetIO();
-    // Anchored at the centre every frame: it can't be dragged away.
-    ImGui::SetNextWindowPos(ImVec2(io.DisplaySize.x / 2.0f, io.DisplaySize.y / 2.0f),
-                            ImGuiCond_Always, ImVec2(0.5f, 0.5f));
-    ImGui::SetNextWindowSize(ImVec2(voice_music_width, voice_music_height), ImGuiCond_FirstUseEver);
-    if (ImGui::Begin(ui_text(voice_music_title), &open,
-                     ImGuiWindowFlags_NoCollapse | ImGuiWindowFlags_NoMove)) {
-        voice_music_window_body(app, ctx, requests);
-    }
-    ImGui::End();
+void voice_music_window(EditorApp& app, GuiCtx& ctx) {
+    voice_music_window_body(app, ctx, app.voice_music_window.requests);
 }
 
 }  // namespace tav

@@ -73,8 +73,7 @@ void voice_clip_row(Narration& narration, std::string_view& action) {
         "stops to wait.");
     if (!narration.audio) return;
 
-    thread_local std::string made;  // kept for its capacity
-    made.clear();
+    std::string& made = frame_string();
     fmt::format_to(std::back_inserter(made), "✔ {:.1f} s", narration.secs);
     const char* shown = ui_text(made);
     wrap_next(ImGui::CalcTextSize(shown).x, false);

@@ -48,28 +48,30 @@ std::size_t agent_health_requests(const test::FixtureServer& server) {
 // Runs the agent window's step at input times of its own; the hook keeps what the window was
 // given and asks for what the test sets.
 struct AgentStepRun {
-    AgentStepRun() { f.app->agent_window_open = true; }
+    AgentStepRun() { f.app->agent_window.open = true; }
 
     void step(double time) {
         f.next_frame(time);
-        agent_window_step(
-            *f.app, f.ctx, [this](EditorApp&, GuiCtx&, bool& open, AgentFrame& frame) {
-                ++drawn;
-                EXPECT_FALSE(frame.copy || frame.service) << "every frame starts with no request";
-                shown = frame;
-                frame.copy = copy;
-                frame.service = service;
-                if (close) open = false;
-            });
+        agent_window_step(*f.app, f.ctx, [this](EditorApp& app, GuiCtx&, bool& open) {
+            AgentFrame& frame = app.agent_window.frame;
+            ++drawn;
+            EXPECT_FALSE(frame.copy || frame.service) << "every frame starts with no request";
+            shown = frame;
+            frame.copy = copy;
+            frame.service = service;
+            if (close) open = false;
+        });
     }
 
     // Steps at `time` until the probe out at the start, if any, has answered (up to 10 s): no
     // probe is out any more, or the next one went out.
     void step_until_answered(double time) {
-        const double sent = f.app->service_checked_at;
+        const double sent = f.app->agent_window.service_checked_at;
         for (int wait = 0; wait < 1000; ++wait) {
             step(time);
-            if (!f.app->service_probe || f.app->service_checked_at != sent) return;
+            if (!f.app->agent_window.service_probe ||
+                f.app->agent_window.service_checked_at != sent)
+                return;
             std::this_thread::sleep_for(10ms);
         }
         ADD_FAILURE() << "the probe never answered";
@@ -167,8 +169,8 @@ TEST(AgentWindowStep, TheCommandsUseTheServicePortOrItsDefault) {
         SCOPED_TRACE(c.port.value_or("unset"));
         const test::ScopedEnv port{"TAVROLIN_PORT", c.port};
         AgentStepRun run;
-        run.f.app->service_running = false;  // known: no probe goes out
-        run.f.app->service_checked_at = 1.0;
+        run.f.app->agent_window.service_running = false;  // known: no probe goes out
+        run.f.app->agent_window.service_checked_at = 1.0;
         run.step(1.0);
         EXPECT_EQ(run.shown.texts.service_address, c.address);
         EXPECT_EQ(run.shown.texts.http_command,
@@ -198,10 +200,11 @@ TEST(AgentWindowStep, AnyAnswerButTheServicesReadsAsStopped) {
             std::to_string(c.health ? agent_fixture_port(server) : test::free_loopback_port())};
         AgentStepRun run;
         run.step(1.0);
-        EXPECT_FALSE(run.f.app->service_running) << "the frame doesn't wait for the answer";
+        EXPECT_FALSE(run.f.app->agent_window.service_running)
+            << "the frame doesn't wait for the answer";
         EXPECT_FALSE(run.shown.running);
         run.step_until_answered(1.1);
-        EXPECT_EQ(run.f.app->service_running, c.running);
+        EXPECT_EQ(run.f.app->agent_window.service_running, c.running);
         EXPECT_EQ(run.shown.running, c.running);
         EXPECT_FALSE(run.f.app->status) << "reading the state shows no message";
     }
@@ -222,10 +225,10 @@ TEST(AgentWindowStep, ASilentProgramOnThePortNeverHoldsTheFrame) {
     EXPECT_LT(std::chrono::steady_clock::now() - started, 1500ms);
     EXPECT_EQ(run.drawn, 11);
     EXPECT_EQ(agent_health_requests(silent), 1u);
-    EXPECT_FALSE(run.f.app->service_running);
+    EXPECT_FALSE(run.f.app->agent_window.service_running);
 
     run.step_until_answered(5.1);  // the probe gives up reading after 2 s
-    EXPECT_EQ(run.f.app->service_running, false);
+    EXPECT_EQ(run.f.app->agent_window.service_running, false);
 }
 
 TEST(AgentWindowStep, TheStateIsReadAtOpeningThenEveryThreeSecondsAndNeverWhileClosed) {
@@ -236,7 +239,7 @@ TEST(AgentWindowStep, TheStateIsReadAtOpeningThenEveryThreeSecondsAndNeverWhileC
     run.step(0.0);
     run.step_until_answered(0.0);
     EXPECT_EQ(agent_health_requests(server), 1u) << "opening reads the state at once";
-    EXPECT_EQ(run.f.app->service_running, true);
+    EXPECT_EQ(run.f.app->agent_window.service_running, true);
     EXPECT_GT(run.f.ctx.repaint_at.value_or(0.0), 3.0) << "a frame comes when it is due";
     // Ten seconds of input time, a frame every 0.1 s, each answer taken in before the next frame.
     for (int frame = 1; frame <= 100; ++frame) {
@@ -245,7 +248,7 @@ TEST(AgentWindowStep, TheStateIsReadAtOpeningThenEveryThreeSecondsAndNeverWhileC
     }
     EXPECT_EQ(agent_health_requests(server), 4u);  // at 0, 3, 6 and 9 s
 
-    run.f.app->agent_window_open = false;
+    run.f.app->agent_window.open = false;
     const int drawn = run.drawn;
     for (int frame = 101; frame <= 200; ++frame)
         run.step(0.1 * frame);
@@ -254,7 +257,7 @@ TEST(AgentWindowStep, TheStateIsReadAtOpeningThenEveryThreeSecondsAndNeverWhileC
     EXPECT_EQ(run.drawn, drawn);
 
     // Reopened with a stale state: read again at once, the last answer shown meanwhile.
-    run.f.app->agent_window_open = true;
+    run.f.app->agent_window.open = true;
     run.step(20.1);
     EXPECT_TRUE(run.shown.running);
     run.step_until_answered(20.2);
@@ -267,27 +270,28 @@ TEST(AgentWindowStep, AnAnswerThatASwitchJobOvertookIsDropped) {
     const test::ScopedEnv port{"TAVROLIN_PORT", std::to_string(agent_fixture_port(server))};
     AgentStepRun run;
     run.step(1.0);
-    ASSERT_TRUE(run.f.app->service_probe);
+    ASSERT_TRUE(run.f.app->agent_window.service_probe);
     // A stop job is listed while the probe is out, and ends (its outcome makes the state unknown)
     // before the answer comes.
     run.f.app->tasks.push_back(Task{"Stopping the service…", std::string(service_job_key)});
     run.step(1.1);
     EXPECT_TRUE(run.shown.busy);
     run.f.app->tasks.clear();
-    run.f.app->service_running.reset();
+    run.f.app->agent_window.service_running.reset();
     std::this_thread::sleep_for(600ms);
     run.step(1.2);
-    EXPECT_FALSE(run.f.app->service_running) << "the answer from before the switch is dropped";
-    EXPECT_TRUE(run.f.app->service_probe) << "and the state is read again";
+    EXPECT_FALSE(run.f.app->agent_window.service_running)
+        << "the answer from before the switch is dropped";
+    EXPECT_TRUE(run.f.app->agent_window.service_probe) << "and the state is read again";
     run.step_until_answered(1.3);
-    EXPECT_EQ(run.f.app->service_running, true);
+    EXPECT_EQ(run.f.app->agent_window.service_running, true);
     EXPECT_EQ(agent_health_requests(server), 2u);
 }
 
 TEST(AgentWindowStep, CopyPutsTheTextOnTheClipboardAndSaysCopiedEveryTime) {
     AgentStepRun run;
-    run.f.app->service_running = false;
-    run.f.app->service_checked_at = 1.0;
+    run.f.app->agent_window.service_running = false;
+    run.f.app->agent_window.service_checked_at = 1.0;
     run.copy = "claude mcp add tavrolin -- '/opt/tavrolin' --mcp";
     run.step(1.0);
     EXPECT_EQ(run.f.ctx.copied_text, run.copy);
@@ -305,13 +309,13 @@ TEST(AgentWindowStep, CopyPutsTheTextOnTheClipboardAndSaysCopiedEveryTime) {
     run.close = true;
     run.step(2.5);
     EXPECT_FALSE(run.f.ctx.copied_text);
-    EXPECT_FALSE(run.f.app->agent_window_open);
+    EXPECT_FALSE(run.f.app->agent_window.open);
 }
 
 TEST(AgentWindowStep, ASwitchWhileAServiceJobIsListedDoesNothing) {
     AgentStepRun run;
-    run.f.app->service_running = true;
-    run.f.app->service_checked_at = 1.0;
+    run.f.app->agent_window.service_running = true;
+    run.f.app->agent_window.service_checked_at = 1.0;
     const Task stopping{"Stopping the service…", std::string(service_job_key)};
     run.f.app->tasks = {stopping};
     run.service = ServiceSwitch::start;
@@ -329,8 +333,8 @@ TEST(AgentWindowStep, TurningOffWhatIsntRunningRemovesTheLoginEntryAndSaysStoppe
     const test::ScopedEnv port{"TAVROLIN_PORT", std::to_string(test::free_loopback_port())};
     ASSERT_TRUE(login_task(LoginTaskUse::create));
     AgentStepRun run;
-    run.f.app->service_running = true;
-    run.f.app->service_checked_at = 1.0;
+    run.f.app->agent_window.service_running = true;
+    run.f.app->agent_window.service_checked_at = 1.0;
     run.service = ServiceSwitch::stop;
     run.step(1.0);
     ASSERT_EQ(run.f.app->tasks.size(), 1u);
@@ -338,7 +342,7 @@ TEST(AgentWindowStep, TurningOffWhatIsntRunningRemovesTheLoginEntryAndSaysStoppe
     EXPECT_EQ(run.f.app->tasks[0].key, "service");
     ASSERT_TRUE(test::drain_until_idle(*run.f.app, run.f.ctx));
     EXPECT_EQ(run.f.app->status, "The Tavrolin service is stopped and won't start at login.");
-    EXPECT_FALSE(run.f.app->service_running) << "read again by the next frame";
+    EXPECT_FALSE(run.f.app->agent_window.service_running) << "read again by the next frame";
     EXPECT_FALSE(fs::exists(autostart_entry_path()));
 }
 

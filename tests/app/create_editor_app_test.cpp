@@ -94,9 +94,9 @@ TEST(CreateEditorApp, StartsOnTheStarterProject) {
     EXPECT_EQ(app->quality, 1080u);
     EXPECT_TRUE(app->ffmpeg_found);  // Debian's ffmpeg is installed here
     EXPECT_EQ(app->export_kind, OutputKind::Mp4);
-    EXPECT_EQ(app->template_key, "explain");
-    EXPECT_FALSE(app->template_fields.empty());
-    EXPECT_EQ(app->template_fields, template_examples("explain"));
+    EXPECT_EQ(app->templates_window.key, "explain");
+    EXPECT_FALSE(app->templates_window.fields.empty());
+    EXPECT_EQ(app->templates_window.fields, template_examples("explain"));
 
     // Autosave is on, with this editor's file claimed.
     EXPECT_TRUE(app->autosave_live);

@@ -242,9 +242,11 @@ struct DirectorHookLog {
     bool close = false;
     DirectorRequests asked;
 
-    DirectorWindowHook hook() {
-        return [this](EditorApp&, GuiCtx&, bool& open, const Review& review,
-                      DirectorRequests& requests) {
+    WindowDraw hook() {
+        return [this](EditorApp& app, GuiCtx&, bool& open) {
+            ASSERT_TRUE(app.director_window.review);
+            const Review& review = app.director_window.review->review;
+            DirectorRequests& requests = app.director_window.requests;
             EXPECT_TRUE(open);
             EXPECT_FALSE(requests.polish || requests.use_suggestion || requests.show_item)
                 << "every frame starts with no request";
@@ -267,15 +269,15 @@ TEST(DirectorWindowStep, ReviewsTheBoardAsItIsInEveryFrame) {
 
     director_window_step(app, f.ctx, window.hook());
     EXPECT_TRUE(window.reviews.empty()) << "a closed window reviews nothing";
-    EXPECT_FALSE(app.director_review);
+    EXPECT_FALSE(app.director_window.review);
 
-    app.director_window_open = true;
+    app.director_window.open = true;
     director_window_step(app, f.ctx, window.hook());
-    ASSERT_TRUE(app.director_review);
+    ASSERT_TRUE(app.director_window.review);
     EXPECT_TRUE(director_same_review(window.reviews[0], review_project(app.project)));
     // A mark in the kept review shows whether the next frame reviews afresh.
     constexpr uint32_t kept_mark = 12345;
-    app.director_review->review.score = kept_mark;
+    app.director_window.review->review.score = kept_mark;
     director_window_step(app, f.ctx, window.hook());
     ASSERT_EQ(window.reviews.size(), 2u);
     EXPECT_EQ(window.reviews[1].score, kept_mark) << "an unchanged board keeps its review";
@@ -298,13 +300,13 @@ TEST(DirectorWindowStep, ReviewsTheBoardAsItIsInEveryFrame) {
 
     window.close = true;
     director_window_step(app, f.ctx, window.hook());
-    EXPECT_FALSE(app.director_window_open);
-    EXPECT_FALSE(app.director_review) << "a closed window keeps no copy of the board";
+    EXPECT_FALSE(app.director_window.open);
+    EXPECT_FALSE(app.director_window.review) << "a closed window keeps no copy of the board";
 
     // Without a hook (nothing drawn) the window stays as it is.
-    app.director_window_open = true;
+    app.director_window.open = true;
     director_window_step(app, f.ctx, {});
-    EXPECT_TRUE(app.director_window_open);
+    EXPECT_TRUE(app.director_window.open);
 }
 
 }  // namespace

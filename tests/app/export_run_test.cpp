@@ -18,6 +18,7 @@
 #include <fmt/core.h>
 #include <gtest/gtest.h>
 
+#include "app/export_step.h"
 #include "export/render_video.h"
 #include "tests/app/editor_fixture.h"
 #include "tests/platform/fake_dialog_programs.h"
@@ -124,7 +125,8 @@ TEST(ExportWindowStep, TheChoiceClosesTheWindowAndAsksForTheTargetLeavingARunAlo
     int drawn = 0;
     bool press_choose = false;
     bool press_close = false;
-    const ExportWindowHook hook = [&](EditorApp&, GuiCtx&, bool& open, bool& choose) {
+    const WindowDraw hook = [&](EditorApp& app, GuiCtx&, bool& open) {
+        bool& choose = app.export_window.choose;
         ++drawn;
         EXPECT_TRUE(open);
         EXPECT_FALSE(choose);
@@ -137,24 +139,24 @@ TEST(ExportWindowStep, TheChoiceClosesTheWindowAndAsksForTheTargetLeavingARunAlo
     EXPECT_EQ(drawn, 0);
 
     // Open, nothing pressed: stays open.
-    f.app->export_window_open = true;
+    f.app->export_window.open = true;
     export_window_step(*f.app, f.next_frame(1.1), hook);
     EXPECT_EQ(drawn, 1);
-    EXPECT_TRUE(f.app->export_window_open);
+    EXPECT_TRUE(f.app->export_window.open);
 
     // The close button.
     press_close = true;
     export_window_step(*f.app, f.next_frame(1.2), hook);
-    EXPECT_FALSE(f.app->export_window_open);
+    EXPECT_FALSE(f.app->export_window.open);
     EXPECT_FALSE(f.app->dialogs.rx.recv_until(std::chrono::steady_clock::now() + 300ms));
 
     // "Choose where to save…": the window closes and the dialog's answer comes as the target.
     press_close = false;
     press_choose = true;
-    f.app->export_window_open = true;
+    f.app->export_window.open = true;
     export_window_step(*f.app, f.next_frame(1.3), hook);
     EXPECT_EQ(drawn, 3);
-    EXPECT_FALSE(f.app->export_window_open);
+    EXPECT_FALSE(f.app->export_window.open);
     const auto chosen = f.app->dialogs.rx.recv_until(std::chrono::steady_clock::now() + 10s);
     ASSERT_TRUE(chosen.has_value());
     const auto* target = std::get_if<dialog_result::ExportTarget>(&*chosen);

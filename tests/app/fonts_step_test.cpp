@@ -297,14 +297,15 @@ class FontsStepTest : public test::FontServiceTest {
             test::read_file("/usr/share/fonts/opentype/comic-neue/ComicNeue-Regular.otf"));
         test::write_file(fonts_folder() / "Step Broken.ttf", "not a font at all");
         app.fonts = create_font_manager([] {});
-        app.fonts_window_open = true;
+        app.fonts_window.open = true;
     }
 
     // One frame's step whose window clicks `family` (nothing when none) and stays open unless
     // `close`; gives what the window was given.
     FontsFrame step(std::optional<std::string> family, bool close = false) {
         FontsFrame given;
-        fonts_window_step(app, f.ctx, [&](EditorApp&, GuiCtx&, bool& open, FontsFrame& frame) {
+        fonts_window_step(app, f.ctx, [&](EditorApp& shown, GuiCtx&, bool& open) {
+            FontsFrame& frame = shown.fonts_window.frame;
             given = frame;
             if (family) frame.chosen = family;
             if (close) open = false;
@@ -324,7 +325,7 @@ TEST_F(FontsStepTest, ChoosingGivesATextItemTheFamilyAsOneUndoStep) {
     EXPECT_EQ(given.sample, "Big ideas,");
     EXPECT_EQ(std::get<Text>(app.project.elements[0].kind).font, "Step Comic");
     EXPECT_EQ(app.fonts.just_registered, std::vector<std::string>{"Step Comic"});
-    EXPECT_TRUE(app.fonts_window_open);
+    EXPECT_TRUE(app.fonts_window.open);
 
     commit_changes(app);
     EXPECT_EQ(app.undo_stack.size(), 1u);
@@ -375,9 +376,9 @@ TEST_F(FontsStepTest, AFontFileThatIsNoFontShowsWhyOnItsRow) {
 TEST_F(FontsStepTest, TheWindowsCloseButtonClosesItAndAClosedWindowIsNotDrawn) {
     app.selection = 0;
     step(std::nullopt, true);
-    EXPECT_FALSE(app.fonts_window_open);
+    EXPECT_FALSE(app.fonts_window.open);
     int drawn = 0;
-    fonts_window_step(app, f.ctx, [&](EditorApp&, GuiCtx&, bool&, FontsFrame&) { ++drawn; });
+    fonts_window_step(app, f.ctx, [&](EditorApp&, GuiCtx&, bool&) { ++drawn; });
     EXPECT_EQ(drawn, 0);
     EXPECT_EQ(std::get<Text>(app.project.elements[0].kind).font, "Clean");
 }

@@ -130,12 +130,12 @@ class InspectorFontsTest : public test::FontServiceTest {
 TEST_F(InspectorFontsTest, FontsOpensTheWindowAndAsksForTheListOnce) {
     EditorApp& app = *f.app;
     run_inspector_action(app, f.ctx, 0, "fonts");
-    EXPECT_TRUE(app.fonts_window_open);
+    EXPECT_TRUE(app.fonts_window.open);
     EXPECT_TRUE(app.fonts.list_requested);
     EXPECT_EQ(app.fonts.catalog_status, CatalogStatus::loading);
-    app.fonts_window_open = false;
+    app.fonts_window.open = false;
     run_inspector_action(app, f.ctx, 3, "fonts");
-    EXPECT_TRUE(app.fonts_window_open);
+    EXPECT_TRUE(app.fonts_window.open);
 
     ASSERT_TRUE(wakes.try_acquire_for(30s));
     drain_font_messages(app.fonts);

@@ -182,7 +182,7 @@ TEST(KeyStep, NothingActsWhileTextIsEditedAQuestionWaitsOrTheExportWindowIsOpen)
          [](EditorApp& app) {
              app.project.title = "edited";
              app.selection = 1;
-             app.export_window_open = true;
+             app.export_window.open = true;
          },
          unchanged, untaken},
     });

@@ -92,7 +92,7 @@ TEST(TaskDrain, FailuresShowTheirTextUnchangedAndEndOnlyTheirOwnTask) {
         f.list(c.key);
         f.list("other");
         f.list(c.key);
-        f.app->service_running = true;
+        f.app->agent_window.service_running = true;
         const std::string text = std::visit(
             [](const auto& o) -> std::string {
                 using T = std::decay_t<decltype(o)>;
@@ -111,7 +111,7 @@ TEST(TaskDrain, FailuresShowTheirTextUnchangedAndEndOnlyTheirOwnTask) {
         EXPECT_EQ(task_keys(*f.app), (std::vector<std::string>{c.key + "x", "other"}));
         EXPECT_EQ(f.app->status, text);
         EXPECT_EQ(f.app->project, before);
-        EXPECT_EQ(f.app->service_running.has_value(), c.key != "service");
+        EXPECT_EQ(f.app->agent_window.service_running.has_value(), c.key != "service");
     }
 }
 
@@ -205,7 +205,7 @@ TEST(TaskDrain, AnInstalledModelIsNamedByItsCatalogueTitle) {
 
 TEST(TaskDrain, AnInstalledModelStartsTheMachineCheckWhoseReportReplacesTheOldOne) {
     DrainFixture f;
-    f.app->installed_models = {{"gone", true}};
+    f.app->voice_music_window.installed_models = {{"gone", true}};
     f.ctx.waker = std::make_shared<Waker>();
     std::promise<void> woken;
     f.ctx.waker->set([&woken] { woken.set_value(); });
@@ -217,10 +217,10 @@ TEST(TaskDrain, AnInstalledModelStartsTheMachineCheckWhoseReportReplacesTheOldOn
     ASSERT_EQ(woken.get_future().wait_for(120s), std::future_status::ready);
     f.drain();
     EXPECT_TRUE(f.app->tasks.empty());
-    ASSERT_TRUE(f.app->machine_report);
-    EXPECT_EQ(f.app->installed_models.size(), ai_models().size());
-    EXPECT_FALSE(f.app->installed_models.contains("gone"));
-    EXPECT_TRUE(f.app->installed_models.at("composer"));
+    ASSERT_TRUE(f.app->voice_music_window.machine_report);
+    EXPECT_EQ(f.app->voice_music_window.installed_models.size(), ai_models().size());
+    EXPECT_FALSE(f.app->voice_music_window.installed_models.contains("gone"));
+    EXPECT_TRUE(f.app->voice_music_window.installed_models.at("composer"));
 }
 
 TEST(TaskDrain, MusicSetsTheFileAndTempo) {
@@ -295,11 +295,11 @@ TEST(TaskDrain, TheFetchedCardEngineLetsFailedCardsRenderAgain) {
 
 TEST(TaskDrain, AServiceSwitchMakesTheServiceStateUnknown) {
     DrainFixture f;
-    f.app->service_running = false;
+    f.app->agent_window.service_running = false;
     f.list("service");
     f.send(ServiceSwitched{"The service is running.", false});
     f.drain();
-    EXPECT_FALSE(f.app->service_running);
+    EXPECT_FALSE(f.app->agent_window.service_running);
     EXPECT_EQ(f.app->status, "The service is running.");
     EXPECT_TRUE(f.app->tasks.empty());
 }

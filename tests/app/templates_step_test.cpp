@@ -23,10 +23,10 @@ struct TemplatesHookStandIn {
     TemplateRequests asked;
     bool close = false;
     int calls = 0;
-    TemplatesWindowHook hook() {
-        return [this](EditorApp&, GuiCtx&, bool& open, TemplateRequests& requests) {
+    WindowDraw hook() {
+        return [this](EditorApp& app, GuiCtx&, bool& open) {
             ++calls;
-            requests = asked;
+            app.templates_window.requests = asked;
             if (close) open = false;
         };
     }
@@ -47,8 +47,8 @@ TemplateRequests template_shape_request(Shape shape) {
 struct TemplatesStep : testing::Test, test::EditorFixture {
     TemplatesStep() {
         next_frame(1.0);
-        app->template_fields = template_examples(app->template_key);
-        app->templates_window_open = true;
+        app->templates_window.fields = template_examples(app->templates_window.key);
+        app->templates_window.open = true;
     }
     void make() {
         TemplateRequests requests;
@@ -68,25 +68,25 @@ TEST_F(TemplatesStep, ChoosingATemplateResetsTheFormToItsExamples) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        app->template_key = "explain";
-        app->template_fields = template_examples("explain");
-        app->template_fields["question"] = "Typed by hand";
-        app->template_fields["stray"] = "left from before";
+        app->templates_window.key = "explain";
+        app->templates_window.fields = template_examples("explain");
+        app->templates_window.fields["question"] = "Typed by hand";
+        app->templates_window.fields["stray"] = "left from before";
         run_template_requests(*app, ctx, template_choice_request(c.key));
-        EXPECT_EQ(app->template_key, c.key);
-        EXPECT_EQ(app->template_fields, template_examples(c.key));
-        EXPECT_TRUE(app->templates_window_open);
+        EXPECT_EQ(app->templates_window.key, c.key);
+        EXPECT_EQ(app->templates_window.fields, template_examples(c.key));
+        EXPECT_TRUE(app->templates_window.open);
     }
 }
 
 TEST_F(TemplatesStep, APickedShapeStaysUntilAnotherIsPicked) {
     run_template_requests(*app, ctx, template_shape_request(Shape::Square));
-    EXPECT_EQ(app->template_shape, Shape::Square);
+    EXPECT_EQ(app->templates_window.shape, Shape::Square);
     run_template_requests(*app, ctx, TemplateRequests{});
-    EXPECT_EQ(app->template_shape, Shape::Square);
+    EXPECT_EQ(app->templates_window.shape, Shape::Square);
     app->project.shape = Shape::Tall;
     run_template_requests(*app, ctx, template_shape_request(Shape::Wide));
-    EXPECT_EQ(app->template_shape, Shape::Wide);
+    EXPECT_EQ(app->templates_window.shape, Shape::Wide);
     EXPECT_TRUE(app->project.elements == starter_project().elements) << "the board is untouched";
 }
 
@@ -106,7 +106,7 @@ TEST_F(TemplatesStep, TheVideoTakesThePickedShapeElseTheBoards) {
         app->project = starter_project();
         app->project.shape = c.board;
         app->committed = app->project;
-        app->template_shape = c.picked;
+        app->templates_window.shape = c.picked;
         make();
         EXPECT_EQ(app->project.shape, c.video);
         EXPECT_FALSE(app->project.elements.empty());
@@ -128,7 +128,7 @@ TEST_F(TemplatesStep, ABuildReplacesTheBoardKeepsItsLookAndReportsTheLength) {
 
     make();
     const Project& built = app->project;
-    EXPECT_FALSE(app->templates_window_open);
+    EXPECT_FALSE(app->templates_window.open);
     ASSERT_GT(built.elements.size(), 3u);
     EXPECT_TRUE(built.elements.front().id >= old.next_id) << "no item of the old board is kept";
     // The old title is dropped, so the template names the video after its question.
@@ -162,9 +162,9 @@ TEST_F(TemplatesStep, UndoStepsBackOneBuildAndThenTheEditBeforeIt) {
     const Project edited = app->project;
     make();
     const Project first = app->project;
-    app->templates_window_open = true;
-    app->template_key = "tips";
-    app->template_fields = template_examples("tips");
+    app->templates_window.open = true;
+    app->templates_window.key = "tips";
+    app->templates_window.fields = template_examples("tips");
     make();
     EXPECT_FALSE(app->project == first);
 
@@ -177,8 +177,8 @@ TEST_F(TemplatesStep, UndoStepsBackOneBuildAndThenTheEditBeforeIt) {
 }
 
 TEST_F(TemplatesStep, AFailedBuildKeepsTheBoardShowsWhyAndClosesTheWindow) {
-    app->template_key = "no-such-template";
-    app->template_fields = {{"question", "Why?"}};
+    app->templates_window.key = "no-such-template";
+    app->templates_window.fields = {{"question", "Why?"}};
     const Project old = app->project;
     const std::size_t steps = app->undo_stack.size();
     make();
@@ -187,35 +187,35 @@ TEST_F(TemplatesStep, AFailedBuildKeepsTheBoardShowsWhyAndClosesTheWindow) {
     EXPECT_EQ(app->status, unknown_template_message("no-such-template"));
     EXPECT_TRUE(
         app->status->starts_with("No template called 'no-such-template'. Options: explain"));
-    EXPECT_FALSE(app->templates_window_open);
+    EXPECT_FALSE(app->templates_window.open);
 }
 
 TEST_F(TemplatesStep, TheStepDrawsOnlyAnOpenWindowAndCarriesOutItsRequests) {
     TemplatesHookStandIn window;
     window.asked.choose = "tips";
-    app->templates_window_open = false;
+    app->templates_window.open = false;
     templates_window_step(*app, ctx, window.hook());
     EXPECT_EQ(window.calls, 0);
-    EXPECT_EQ(app->template_key, "explain");
+    EXPECT_EQ(app->templates_window.key, "explain");
 
-    app->templates_window_open = true;
+    app->templates_window.open = true;
     templates_window_step(*app, ctx, window.hook());
     EXPECT_EQ(window.calls, 1);
-    EXPECT_EQ(app->template_key, "tips");
-    EXPECT_EQ(app->template_fields, template_examples("tips"));
-    EXPECT_TRUE(app->templates_window_open);
+    EXPECT_EQ(app->templates_window.key, "tips");
+    EXPECT_EQ(app->templates_window.fields, template_examples("tips"));
+    EXPECT_TRUE(app->templates_window.open);
 
     window.asked = {};
     window.close = true;
     templates_window_step(*app, ctx, window.hook());
-    EXPECT_FALSE(app->templates_window_open) << "its close button";
+    EXPECT_FALSE(app->templates_window.open) << "its close button";
 
     // A build closes the window though the window itself stayed open.
     window.asked.make = true;
     window.close = false;
-    app->templates_window_open = true;
+    app->templates_window.open = true;
     templates_window_step(*app, ctx, window.hook());
-    EXPECT_FALSE(app->templates_window_open);
+    EXPECT_FALSE(app->templates_window.open);
     EXPECT_TRUE(app->status && app->status->starts_with("Your video is ready")) << *app->status;
 }
 

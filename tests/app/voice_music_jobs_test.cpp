@@ -17,6 +17,7 @@
 
 #include "ai/ai_paths.h"
 #include "app/job_start.h"
+#include "app/voice_music_step.h"
 #include "model/data_folder.h"
 #include "tests/ai/python_env_world.h"
 #include "tests/app/editor_fixture.h"
@@ -105,8 +106,9 @@ struct WindowHook {
     bool close = false;
     VoiceMusicRequests asked;
 
-    VoiceMusicWindowHook hook() {
-        return [this](EditorApp&, GuiCtx&, bool& open, VoiceMusicRequests& requests) {
+    WindowDraw hook() {
+        return [this](EditorApp& app, GuiCtx&, bool& open) {
+            VoiceMusicRequests& requests = app.voice_music_window.requests;
             ++calls;
             EXPECT_TRUE(open);
             EXPECT_FALSE(requests.remove_old_python || requests.test_again || requests.repair_ai ||
@@ -121,19 +123,19 @@ struct WindowHook {
 TEST(VoiceMusicJobs, TheWindowStepRunsOnlyWhileTheWindowIsOpen) {
     test::EditorFixture f;
     f.app->tasks.push_back(Task{"Testing this computer…", "device"});
-    f.app->machine_report = DeviceReport{};
+    f.app->voice_music_window.machine_report = DeviceReport{};
     WindowHook window;
     window.asked.test_again = true;
 
     voice_music_window_step(*f.app, f.ctx, window.hook());
     EXPECT_EQ(window.calls, 0);
-    EXPECT_TRUE(f.app->machine_report) << "a closed window asks for nothing";
+    EXPECT_TRUE(f.app->voice_music_window.machine_report) << "a closed window asks for nothing";
 
-    f.app->voice_music_window_open = true;
+    f.app->voice_music_window.open = true;
     voice_music_window_step(*f.app, f.ctx, window.hook());
     EXPECT_EQ(window.calls, 1);
-    EXPECT_TRUE(f.app->voice_music_window_open);
-    EXPECT_FALSE(f.app->machine_report) << "the test runs again";
+    EXPECT_TRUE(f.app->voice_music_window.open);
+    EXPECT_FALSE(f.app->voice_music_window.machine_report) << "the test runs again";
     EXPECT_EQ(task_list(*f.app), std::vector<std::string>{"Testing this computer… (device)"})
         << "no second check while one runs";
 
@@ -141,12 +143,12 @@ TEST(VoiceMusicJobs, TheWindowStepRunsOnlyWhileTheWindowIsOpen) {
     window.asked = {};
     voice_music_window_step(*f.app, f.ctx, window.hook());
     EXPECT_EQ(window.calls, 2);
-    EXPECT_FALSE(f.app->voice_music_window_open);
+    EXPECT_FALSE(f.app->voice_music_window.open);
 
     // Without a hook (nothing drawn) the window stays as it is.
-    f.app->voice_music_window_open = true;
+    f.app->voice_music_window.open = true;
     voice_music_window_step(*f.app, f.ctx, {});
-    EXPECT_TRUE(f.app->voice_music_window_open);
+    EXPECT_TRUE(f.app->voice_music_window.open);
 }
 
 TEST(VoiceMusicJobs, RequestsStartTheirJobsInOrder) {
@@ -173,7 +175,7 @@ TEST(VoiceMusicJobs, RequestsStartTheirJobsInOrder) {
         SCOPED_TRACE(c.what);
         test::EditorFixture f;
         f.next_frame(1.0);
-        f.app->machine_report = DeviceReport{};
+        f.app->voice_music_window.machine_report = DeviceReport{};
         VoiceMusicRequests requests{.remove_old_python = c.all_but_install,
                                     .test_again = c.all_but_install,
                                     .repair_ai = c.all_but_install,
@@ -181,7 +183,7 @@ TEST(VoiceMusicJobs, RequestsStartTheirJobsInOrder) {
         if (c.install) requests.install = c.install;
         run_voice_music_requests(*f.app, f.ctx, requests);
         EXPECT_EQ(task_list(*f.app), c.tasks);
-        EXPECT_EQ(f.app->machine_report.has_value(), !c.all_but_install);
+        EXPECT_EQ(f.app->voice_music_window.machine_report.has_value(), !c.all_but_install);
         ASSERT_TRUE(test::drain_until_idle(*f.app, f.ctx));
     }
 }

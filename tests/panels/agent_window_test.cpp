@@ -28,6 +28,7 @@
 #include "platform/child_process.h"
 #include "platform/process.h"
 #include "tests/mcp/service/service_child.h"
+#include "tests/panels/floating_window_run.h"
 #include "tests/panels/headless_ui.h"
 #include "tests/panels/window_fixture.h"
 #include "tests/platform/fixture_server.h"
@@ -220,11 +221,12 @@ struct AgentWindowRun {
     AgentWindowRun() : ui({1360, 820}) {
         ui.covering_window = false;
         apply_editor_look(ImGui::GetStyle());
+        app.agent_window.frame = agent_frame_of(false, false);
     }
     void draw() {
-        frame.copy.reset();
-        frame.service.reset();
-        agent_window(app, ui.ctx, open, frame);
+        app.agent_window.frame.copy.reset();
+        app.agent_window.frame.service.reset();
+        test::window_drawing(agent_title)(app, ui.ctx, open);
     }
     ImGuiWindow& window() {
         ImGuiWindow* found = ImGui::FindWindowByName(agent_title);
@@ -235,32 +237,24 @@ struct AgentWindowRun {
     test::HeadlessUi ui;
     EditorApp app;
     bool open = true;
-    AgentFrame frame = agent_frame_of(false, false);
 };
 
-TEST(AgentWindow, CentredFittedToItsBodyAsItGrowsAndClosedByItsButton) {
+// The service's command and its button come in: the window grows to show them.
+TEST(AgentWindow, GrowsToShowTheServicesRow) {
     AgentWindowRun run;
     for (int frame = 0; frame < 3; ++frame)
         run.ui.frame([&] { run.draw(); });
     const ImGuiWindow& window = run.window();
-    EXPECT_FLOAT_EQ(window.Size.x, 560.0f);
-    EXPECT_FLOAT_EQ(window.Pos.x + window.Size.x / 2.0f, 680.0f);
-    EXPECT_NEAR(window.Pos.y + window.Size.y / 2.0f, 410.0f, 0.5f);
-    EXPECT_EQ(window.Flags & ImGuiWindowFlags_NoResize, 0);
-    EXPECT_NE(window.Flags & ImGuiWindowFlags_NoCollapse, 0);
     EXPECT_EQ(window.ScrollMax.y, 0.0f);
     const float stopped_height = window.Size.y;
 
-    // The service's command and its button come in: the window grows to show them.
-    run.frame.running = true;
+    run.app.agent_window.frame.running = true;
     for (int frame = 0; frame < 3; ++frame)
         run.ui.frame([&] { run.draw(); });
     EXPECT_GT(window.Size.y, stopped_height + 40.0f);
     EXPECT_EQ(window.ScrollMax.y, 0.0f);
     EXPECT_FLOAT_EQ(window.Size.x, 560.0f);
-
-    ASSERT_TRUE(run.ui.click_title_bar_close(window, [&] { run.draw(); }));
-    EXPECT_FALSE(run.open);
+    EXPECT_NEAR(window.Pos.y + window.Size.y / 2.0f, 410.0f, 0.5f);
 }
 
 // The settings box is as high as the snippet: its last "}" shows without scrolling.
@@ -315,12 +309,12 @@ struct AgentStepInUi {
     AgentStepInUi() : ui({1360, 820}) {
         ui.covering_window = false;
         apply_editor_look(ImGui::GetStyle());
-        app.agent_window_open = true;
+        app.agent_window.open = true;
     }
     std::string texts() {
         ui.ctx.input_time += 0.05;
-        const std::string logged =
-            ui.logged_texts([&] { agent_window_step(app, ui.ctx, agent_window); });
+        const std::string logged = ui.logged_texts(
+            [&] { agent_window_step(app, ui.ctx, test::window_drawing(agent_title)); });
         drain_task_outcomes(app, ui.ctx);
         return logged;
     }
@@ -350,11 +344,12 @@ TEST(AgentServiceSwitch, KeepRunningInstallsTheRealServiceAndTurnOffRemovesIt) {
     const AgentServiceMachine machine;
     AgentStepInUi run;
     const auto answered = [](const EditorApp& app, const std::string&) {
-        return app.service_running.has_value() && !app.service_probe && app.tasks.empty();
+        return app.agent_window.service_running.has_value() && !app.agent_window.service_probe &&
+               app.tasks.empty();
     };
     std::string texts = run.texts_once(answered);
     ASSERT_TRUE(test::logged_has(texts, "Keep running for agents")) << texts;
-    EXPECT_EQ(run.app.service_running, false);
+    EXPECT_EQ(run.app.agent_window.service_running, false);
 
     run.click("Keep running for agents");
     ASSERT_EQ(run.app.tasks.size(), 1u);
@@ -444,7 +439,7 @@ TEST(AgentWindow, WithTheServiceRunningThroughTheEditor) {
     app.project = starter_project();
     app.committed = app.project;
     app.path = "/home/maya/Videos/Product launch.tavrodoc";
-    app.agent_window_open = true;
+    app.agent_window.open = true;
     EditingPanelsState panels;
     const FrameDrawing drawing = editor_drawing(panels);
 
@@ -500,8 +495,8 @@ TEST(AgentWindow, WithTheServiceRunningThroughTheEditor) {
         script, [&app] { app.textures = {}; });
     ASSERT_EQ(run.exit_code, 0);
     EXPECT_LT(run.frames, last_frame) << "every copy was read back";
-    EXPECT_TRUE(app.agent_window_open);
-    EXPECT_EQ(app.service_running, true);
+    EXPECT_TRUE(app.agent_window.open);
+    EXPECT_EQ(app.agent_window.service_running, true);
     ASSERT_EQ(read_back.size(), std::size(copies));
     for (std::size_t k = 0; k < std::size(copies); ++k) {
         EXPECT_EQ(read_back[k], *copies[k].text) << copies[k].label;

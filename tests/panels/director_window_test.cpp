@@ -16,6 +16,7 @@
 #include "panels/panel_window.h"
 #include "panels/ui_look.h"
 #include "tests/panels/editor_run.h"
+#include "tests/panels/floating_window_run.h"
 #include "tests/panels/headless_ui.h"
 #include "tests/panels/window_fixture.h"
 #include "tests/platform/scoped_env.h"
@@ -152,16 +153,13 @@ struct DirectorWindowRun {
     DirectorWindowRun() : ui({1360, 820}) {
         ui.covering_window = false;
         apply_editor_look(ImGui::GetStyle());
+        app.director_window.review = KeptReview{.project = {}, .review = review};
     }
     void draw() {
-        requests = {};
-        director_window(app, ui.ctx, open, review, requests);
+        app.director_window.requests = {};
+        test::window_drawing(director_window_title)(app, ui.ctx, open);
     }
-    ImGuiWindow& window() {
-        ImGuiWindow* found = ImGui::FindWindowByName(ui_text(director_window_title));
-        EXPECT_NE(found, nullptr);
-        return *found;
-    }
+    const DirectorRequests& requests() const { return app.director_window.requests; }
 
     test::HeadlessUi ui;
     EditorApp app;
@@ -171,25 +169,14 @@ struct DirectorWindowRun {
                              director_issue("medium", 2, "Item 3 is hard to see.")},
                   .score = 87,
                   .length_secs = 20.0f};
-    DirectorRequests requests;
 };
 
-TEST(DirectorWindow, AnchoredTopRightAtItsFirstSizeAndClosedByItsButton) {
+TEST(DirectorWindow, EachCardsShowItemButtonAsksForItsItem) {
     DirectorWindowRun run;
     run.ui.frame([&] { run.draw(); });
     run.ui.frame([&] { run.draw(); });
-    const ImGuiWindow& window = run.window();
-    EXPECT_FLOAT_EQ(window.Size.x, 440.0f);
-    EXPECT_FLOAT_EQ(window.Size.y, 520.0f);
-    EXPECT_FLOAT_EQ(window.Pos.x + window.Size.x, 1360.0f - 290.0f);
-    EXPECT_FLOAT_EQ(window.Pos.y, 60.0f);
-    EXPECT_EQ(window.Flags & ImGuiWindowFlags_NoResize, 0);
-    EXPECT_EQ(window.Flags & ImGuiWindowFlags_NoCollapse, 0);
-    // The list fills the rest of the window.
     const ImGuiWindow* list = find_child_window(ui_text(director_window_title), "issues");
     ASSERT_NE(list, nullptr);
-    EXPECT_NEAR(list->Pos.y + list->Size.y,
-                window.Pos.y + window.Size.y - ImGui::GetStyle().WindowPadding.y, 1.0f);
 
     // Down the cards' left edge: the second card's "Show item 3" is the last button.
     const float x = list->Pos.x + 12.0f;
@@ -197,14 +184,10 @@ TEST(DirectorWindow, AnchoredTopRightAtItsFirstSizeAndClosedByItsButton) {
         run.ui.items_along({x, list->Pos.y}, {x, list->Pos.y + list->Size.y}, [&] { run.draw(); });
     ASSERT_EQ(column.size(), 2u);
     run.ui.click(column.back().middle(), [&] { run.draw(); });
-    EXPECT_EQ(run.requests.show_item, std::optional<std::size_t>(2));
+    EXPECT_EQ(run.requests().show_item, std::optional<std::size_t>(2));
     run.ui.click(column.front().middle(), [&] { run.draw(); });
-    EXPECT_EQ(run.requests.show_item, std::optional<std::size_t>(0));
+    EXPECT_EQ(run.requests().show_item, std::optional<std::size_t>(0));
     EXPECT_TRUE(run.open);
-
-    // Along the title bar from the right, the first item is its close button.
-    ASSERT_TRUE(run.ui.click_title_bar_close(window, [&] { run.draw(); }));
-    EXPECT_FALSE(run.open);
 }
 
 constexpr int director_picture_frame = 10;
@@ -234,7 +217,7 @@ test::WindowRun director_editor_run(EditorApp& app, const Project& board, int la
                                     const std::function<void(int frame)>& after = {}) {
     app.project = board;
     app.committed = app.project;
-    app.director_window_open = true;
+    app.director_window.open = true;
     test::WindowScript script;
     script.captures = {director_picture_frame};
     script.last_frame = last_frame;
@@ -257,8 +240,8 @@ TEST(DirectorWindow, ReviewsANarratedTallBoardInTheEditorAndPutsInTheNewOpeningL
     const test::WindowRun run = director_editor_run(
         app, director_picture_board(), director_picture_frame + 6, [&](int frame) {
             if (frame != director_picture_frame + 1) return;
-            ASSERT_TRUE(app.director_review);
-            issues_shown = app.director_review->review.issues.size();
+            ASSERT_TRUE(app.director_window.review);
+            issues_shown = app.director_window.review->review.issues.size();
             click_in_issue_card(0, "Use \"Ever wondered how plants grow?\"");
         });
     ASSERT_EQ(run.exit_code, 0);
@@ -270,10 +253,10 @@ TEST(DirectorWindow, ReviewsANarratedTallBoardInTheEditorAndPutsInTheNewOpeningL
     EXPECT_EQ(std::get<Text>(app.project.elements[0].kind).text,
               "Ever\nwondered how\nplants grow?");
     EXPECT_EQ(shown_status(app, 0), "New opening line in place. Undo brings the old one back.");
-    EXPECT_TRUE(app.director_window_open);
-    ASSERT_TRUE(app.director_review);
-    ASSERT_EQ(app.director_review->review.issues.size(), 1u);
-    EXPECT_EQ(app.director_review->review.issues[0].message, "There is no music.");
+    EXPECT_TRUE(app.director_window.open);
+    ASSERT_TRUE(app.director_window.review);
+    ASSERT_EQ(app.director_window.review->review.issues.size(), 1u);
+    EXPECT_EQ(app.director_window.review->review.issues[0].message, "There is no music.");
 }
 
 // The empty board: score 0 in red and its one issue with a red dot, without buttons.

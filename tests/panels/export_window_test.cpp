@@ -8,6 +8,7 @@
 #include <imgui_internal.h>
 
 #include "app/starter_project.h"
+#include "tests/panels/floating_window_run.h"
 #include "tests/panels/headless_ui.h"
 
 namespace tav {
@@ -184,7 +185,7 @@ struct ExportWindowRun {
         app.project.shape = Shape::Tall;
     }
 
-    void draw() { export_window(app, ui.ctx, open, choose); }
+    void draw() { test::window_drawing("Export video")(app, ui.ctx, open); }
 
     ImGuiWindow& window() {
         ImGuiWindow* found = ImGui::FindWindowByName("Export video");
@@ -195,7 +196,6 @@ struct ExportWindowRun {
     test::HeadlessUi ui;
     EditorApp app;
     bool open = true;
-    bool choose = false;
 };
 
 TEST(ExportWindowBody, TheTilesTickShapesBesideTheProjectsOwn) {
@@ -215,7 +215,7 @@ TEST(ExportWindowBody, TheTilesTickShapesBesideTheProjectsOwn) {
     run.ui.click(tiles[0].middle(), [&] { run.draw(); });
     EXPECT_EQ(run.app.export_shape_list, (Shapes{Shape::Wide}));
     EXPECT_TRUE(run.open);
-    EXPECT_FALSE(run.choose);
+    EXPECT_FALSE(run.app.export_window.choose);
 }
 
 TEST(ExportWindowBody, ItsButtonAsksForATargetAndItsCloseButtonClosesIt) {
@@ -234,7 +234,7 @@ TEST(ExportWindowBody, ItsButtonAsksForATargetAndItsCloseButtonClosesIt) {
                                            {x, window.Pos.y + window.Size.y}, [&] { run.draw(); });
     ASSERT_FALSE(column.empty());
     run.ui.click(column.back().middle(), [&] { run.draw(); });
-    EXPECT_TRUE(run.choose);
+    EXPECT_TRUE(run.app.export_window.choose);
     EXPECT_TRUE(run.open);
 
     // Along the title bar from the right, the first item is its close button.

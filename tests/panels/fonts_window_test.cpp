@@ -18,6 +18,7 @@
 #include "panels/ui_look.h"
 #include "render/fonts/font_manager.h"
 #include "tests/panels/editor_run.h"
+#include "tests/panels/floating_window_run.h"
 #include "tests/panels/headless_ui.h"
 #include "tests/panels/window_fixture.h"
 #include "tests/platform/scoped_env.h"
@@ -140,7 +141,7 @@ TEST(FontsWindowBody, NamesAndMarksOfFontsNotYetDrawable) {
     run.app.fonts.failed = {{"Kalam", "Google Fonts has no font called \"Kalam\"."},
                             {"Permanent Marker", "This font file can't be used."}};
     run.app.fonts.system_fonts = {{"Body Local", "/usr/share/fonts/Body Local.ttf"}};
-    run.app.font_search = "a";
+    run.app.fonts_window.search = "a";
     const std::string texts = run.texts();
     for (const std::string_view shown :
          {"Caveat", "Downloading…", "This font file can't be used.", "Handwriting · ⬇"}) {
@@ -159,7 +160,7 @@ TEST(FontsWindowBody, NamesAndMarksOfFontsNotYetDrawable) {
 
 TEST(FontsWindowBody, AClickOnARowChoosesItsFamily) {
     FontsBodyRun run;
-    run.app.font_search = "mono";
+    run.app.fonts_window.search = "mono";
     run.ui.frame([&] { run.draw(); });
     std::optional<std::string> chosen;
     const Vec2 second = run.row_middle(1);
@@ -202,52 +203,20 @@ struct FontsWindowRun {
     FontsWindowRun() : ui({1360, 820}) {
         ui.covering_window = false;
         apply_editor_look(ImGui::GetStyle());
+        app.fonts_window.frame.sample = default_font_sample;
     }
-    void draw() { fonts_window(app, ui.ctx, open, frame); }
+    void draw() { test::window_drawing(fonts_window_title)(app, ui.ctx, open); }
     std::string texts() {
         return ui.logged_texts([&] { draw(); });
-    }
-    ImGuiWindow& window() {
-        ImGuiWindow* found = ImGui::FindWindowByName(fonts_window_title);
-        EXPECT_NE(found, nullptr);
-        return *found;
     }
 
     test::HeadlessUi ui;
     EditorApp app;
     bool open = true;
-    FontsFrame frame{.target = std::nullopt,
-                     .current_font = std::nullopt,
-                     .sample = std::string(default_font_sample),
-                     .chosen = std::nullopt};
 };
 
-TEST(FontsWindow, AnchoredAtTheTopRightAtItsFirstSizeAndClosedByItsButton) {
-    FontsWindowRun run;
-    run.ui.frame([&] { run.draw(); });
-    run.ui.frame([&] { run.draw(); });
-    const ImGuiWindow& window = run.window();
-    EXPECT_FLOAT_EQ(window.Size.x, 420.0f);
-    EXPECT_FLOAT_EQ(window.Size.y, 560.0f);
-    EXPECT_FLOAT_EQ(window.Pos.x + window.Size.x, 1360.0f - 290.0f);
-    EXPECT_FLOAT_EQ(window.Pos.y, 60.0f);
-    EXPECT_NE(window.Flags & ImGuiWindowFlags_NoMove, 0);
-    EXPECT_EQ(window.Flags & ImGuiWindowFlags_NoResize, 0);
-    EXPECT_EQ(window.Flags & ImGuiWindowFlags_NoCollapse, 0);
-    // The list fills the rest of the window, however few rows pass.
-    run.app.font_search = "no such family";
-    run.ui.frame([&] { run.draw(); });
-    const ImGuiWindow* rows = find_child_window(fonts_window_title, "font_rows");
-    ASSERT_NE(rows, nullptr);
-    EXPECT_NEAR(rows->Pos.y + rows->Size.y,
-                window.Pos.y + window.Size.y - ImGui::GetStyle().WindowPadding.y, 1.0f);
-
-    ASSERT_TRUE(run.ui.click_title_bar_close(window, [&] { run.draw(); }));
-    EXPECT_FALSE(run.open);
-}
-
-// The category is kept in the GUI's memory: closed and opened again, the window still filters by
-// it.
+// The category is kept in the window's state: closed and opened again, the window still filters
+// by it.
 TEST(FontsWindow, TheCategorySurvivesClosingAndReopening) {
     FontsWindowRun run;
     EXPECT_TRUE(test::logged_has(run.texts(), "Caveat"));
@@ -290,13 +259,13 @@ TEST(FontsWindow, TheStarterTextItemsFonts) {
     // Picked before: both are read now and drawable from the first frame.
     ensure_font_family(app.fonts, "Fixture Comic");
     ensure_font_family(app.fonts, "Fixture Serif");
-    app.fonts_window_open = true;
+    app.fonts_window.open = true;
     test::WindowScript script;
     script.captures = {capture};
     script.last_frame = capture + 2;
     const test::WindowRun run = test::run_editor(app, script);
     ASSERT_EQ(run.exit_code, 0);
-    EXPECT_TRUE(app.fonts_window_open);
+    EXPECT_TRUE(app.fonts_window.open);
     EXPECT_EQ(std::get<Text>(app.project.elements[0].kind).font, "Clean");
     test::expect_window_matches_golden("fonts-window", run.pictures.at(capture));
 }

@@ -16,9 +16,9 @@
 #include "model/reframe.h"
 #include "model/timing.h"
 #include "panels/editor_drawing.h"
-#include "panels/export_window.h"
 #include "panels/presentation_view.h"
 #include "render/element_size.h"
+#include "tests/panels/floating_window_run.h"
 #include "tests/panels/window_fixture.h"
 #include "tests/platform/scoped_env.h"
 #include "tests/platform/slow_ffmpeg.h"
@@ -142,15 +142,14 @@ TEST(ExportWindow, WideAndTallTicked) {
     app.quality = 1080;
     app.ffmpeg_found = true;
     bool open = true;
-    bool choose = false;
     test::WindowScript script;
     script.captures = {8};
     script.last_frame = 10;
     const test::WindowRun run = test::run_scripted_window(
-        [&](GuiCtx& ctx) { export_window(app, ctx, open, choose); }, script);
+        [&](GuiCtx& ctx) { test::window_drawing("Export video")(app, ctx, open); }, script);
     ASSERT_EQ(run.exit_code, 0);
     EXPECT_TRUE(open);
-    EXPECT_FALSE(choose);
+    EXPECT_FALSE(app.export_window.choose);
     test::expect_window_matches_golden("export-window", run.pictures.at(8));
 }
 

@@ -19,6 +19,7 @@
 #include "panels/panel_window.h"
 #include "panels/ui_look.h"
 #include "tests/panels/editor_run.h"
+#include "tests/panels/floating_window_run.h"
 #include "tests/panels/headless_ui.h"
 
 namespace tav {
@@ -256,7 +257,7 @@ TEST(TemplateForm, ShowsTheChosenTemplateTopToBottomAndAsksToMakeIt) {
     test::HeadlessUi ui({500, 900});
     EditorApp app;
     app.project = starter_project();
-    app.template_fields = template_examples("explain");
+    app.templates_window.fields = template_examples("explain");
     TemplateRequests requests;
     gfx::Rect make_rect;
     const auto form = [&] {
@@ -295,7 +296,7 @@ TEST(TemplateForm, ShowsTheChosenTemplateTopToBottomAndAsksToMakeIt) {
     EXPECT_TRUE(requests.make);
     EXPECT_FALSE(requests.choose || requests.picked_shape);
 
-    app.template_key = "no-such-template";
+    app.templates_window.key = "no-such-template";
     EXPECT_EQ(ui.logged_texts(form), "\n") << "a key that names no template leaves the form empty";
 }
 
@@ -305,15 +306,15 @@ struct TemplatesWindowRun {
         ui.covering_window = false;
         apply_editor_look(ImGui::GetStyle());
         app.project = starter_project();
-        app.template_fields = template_examples(app.template_key);
+        app.templates_window.fields = template_examples(app.templates_window.key);
     }
     void frames(int count) {
         for (int k = 0; k < count; ++k)
             ui.frame([&] { draw(); });
     }
     void draw() {
-        requests = {};
-        templates_window(app, ui.ctx, open, requests);
+        app.templates_window.requests = {};
+        test::window_drawing(templates_window_title)(app, ui.ctx, open);
     }
     ImGuiWindow& window() {
         ImGuiWindow* found = ImGui::FindWindowByName(ui_text(templates_window_title));
@@ -329,25 +330,7 @@ struct TemplatesWindowRun {
     test::HeadlessUi ui;
     EditorApp app;
     bool open = true;
-    TemplateRequests requests;
 };
-
-TEST(TemplatesWindow, CentredAtItsFirstSizeAndClosedByItsButton) {
-    TemplatesWindowRun run;
-    run.frames(2);
-    const ImGuiWindow& window = run.window();
-    EXPECT_FLOAT_EQ(window.Size.x, 720.0f);
-    EXPECT_FLOAT_EQ(window.Size.y, 560.0f);
-    EXPECT_FLOAT_EQ(window.Pos.x + window.Size.x / 2.0f, 680.0f);
-    EXPECT_FLOAT_EQ(window.Pos.y + window.Size.y / 2.0f, 410.0f);
-    EXPECT_EQ(window.Flags & ImGuiWindowFlags_NoResize, 0);
-    EXPECT_NE(window.Flags & ImGuiWindowFlags_NoCollapse, 0);
-    EXPECT_NE(window.Flags & ImGuiWindowFlags_NoMove, 0);
-
-    ASSERT_TRUE(run.ui.click_title_bar_close(window, [&] { run.draw(); }));
-    EXPECT_FALSE(run.open);
-    EXPECT_FALSE(run.requests.make || run.requests.choose || run.requests.picked_shape);
-}
 
 TEST(TemplatesWindow, ItsScrollAreasShrinkToTheirContentUpToTheirLimits) {
     TemplatesWindowRun run;
@@ -368,8 +351,8 @@ TEST(TemplatesWindow, ItsScrollAreasShrinkToTheirContentUpToTheirLimits) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.key);
-        run.app.template_key = c.key;
-        run.app.template_fields = template_examples(c.key);
+        run.app.templates_window.key = c.key;
+        run.app.templates_window.fields = template_examples(c.key);
         run.frames(3);
         const ImGuiWindow& fields = run.child("fields");
         // The rows below the fields stay in the window: only the fields scroll.
@@ -396,8 +379,8 @@ TEST(TemplatesWindow, ExplainShownThroughTheEditor) {
     app.project = starter_project();
     app.committed = app.project;
     app.ffmpeg_found = true;
-    app.template_fields = template_examples("explain");
-    app.templates_window_open = true;
+    app.templates_window.fields = template_examples("explain");
+    app.templates_window.open = true;
     const Project old = app.project;
     test::WindowScript script;
     script.captures = {picture_frame};
@@ -411,7 +394,7 @@ TEST(TemplatesWindow, ExplainShownThroughTheEditor) {
     ASSERT_EQ(run.exit_code, 0);
     test::expect_window_matches_golden("templates-window", run.pictures.at(picture_frame));
 
-    EXPECT_FALSE(app.templates_window_open);
+    EXPECT_FALSE(app.templates_window.open);
     EXPECT_FALSE(app.project == old);
     EXPECT_EQ(app.project.title, "Why are leaves green?");
     EXPECT_TRUE(app.status && app.status->starts_with("Your video is ready (")) << *app.status;

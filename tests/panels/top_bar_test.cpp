@@ -71,12 +71,12 @@ TEST(TopBar, EmptyBoardGreysPlayAndExportWhileTheFileMenuStillOpensTheExportWind
     run.app.project.elements.clear();
     run.app.committed = run.app.project;
     run.click("⬇ Export video");
-    EXPECT_FALSE(run.app.export_window_open);
+    EXPECT_FALSE(run.app.export_window.open);
     run.click("▶ Play");
     EXPECT_FALSE(run.app.playing);
 
     run.click_file_menu("Export video…");
-    EXPECT_TRUE(run.app.export_window_open);
+    EXPECT_TRUE(run.app.export_window.open);
     EXPECT_FALSE(menu_open()) << "the click closes the menu";
 }
 
@@ -167,18 +167,18 @@ TEST(TopBar, QuitAsksTheWindowToClose) {
 TEST(TopBar, WindowButtonsOpenTheirWindows) {
     const struct {
         const char* label;
-        bool EditorApp::*open;
+        bool& (*open)(EditorApp&);
     } cases[] = {
-        {"🎤 Voice & music", &EditorApp::voice_music_window_open},
-        {"📋 Templates", &EditorApp::templates_window_open},
-        {"🎬 Director", &EditorApp::director_window_open},
-        {"🔌 Agents", &EditorApp::agent_window_open},
+        {"🎤 Voice & music", [](EditorApp& app) -> bool& { return app.voice_music_window.open; }},
+        {"📋 Templates", [](EditorApp& app) -> bool& { return app.templates_window.open; }},
+        {"🎬 Director", [](EditorApp& app) -> bool& { return app.director_window.open; }},
+        {"🔌 Agents", [](EditorApp& app) -> bool& { return app.agent_window.open; }},
     };
     for (const auto& c : cases) {
         TopBarRun run;
-        run.app.machine_report = DeviceReport{};  // no machine check starts
+        run.app.voice_music_window.machine_report = DeviceReport{};  // no machine check starts
         run.click(c.label);
-        EXPECT_TRUE(run.app.*c.open) << c.label;
+        EXPECT_TRUE(c.open(run.app)) << c.label;
         EXPECT_TRUE(run.app.tasks.empty()) << c.label;
     }
 }
@@ -190,7 +190,7 @@ TEST(TopBar, VoiceAndMusicChecksTheMachineUntilAReportArrived) {
     TopBarRun run;
     run.app.tasks.push_back({"Testing this computer…", "device"});  // one is running
     run.click("🎤 Voice & music");
-    EXPECT_TRUE(run.app.voice_music_window_open);
+    EXPECT_TRUE(run.app.voice_music_window.open);
     EXPECT_EQ(run.app.tasks.size(), 1u) << "a second check of the same key is refused";
 
     run.app.tasks.clear();

@@ -19,6 +19,7 @@
 #include "panels/panel_window.h"
 #include "panels/ui_look.h"
 #include "panels/voice_music_page.h"
+#include "tests/panels/floating_window_run.h"
 #include "tests/panels/headless_ui.h"
 #include "tests/panels/window_fixture.h"
 #include "tests/platform/fake_dialog_programs.h"
@@ -199,7 +200,7 @@ TEST(VoiceMusicWindowBody, TestingThisComputerUntilTheReportArrives) {
     EXPECT_TRUE(ui.ctx.repaint_at) << "the spinner turns";
     EXPECT_TRUE(test::logged_has(texts, "Voices")) << "the page shows meanwhile: " << texts;
 
-    app.machine_report = laptop_report();
+    app.voice_music_window.machine_report = laptop_report();
     texts = ui.logged_texts(body);
     EXPECT_TRUE(test::logged_has(texts, privacy)) << texts;
     EXPECT_FALSE(test::logged_has(texts, "Testing this computer…")) << texts;
@@ -285,8 +286,8 @@ TEST(VoiceMusicPage, CardsShowTheirFitLicenceAndWhatCanBeDone) {
         SCOPED_TRACE(c.what);
         test::HeadlessUi ui({560, 2000});
         EditorApp app;
-        if (c.report) app.machine_report = laptop_report();
-        app.installed_models = c.installed;
+        if (c.report) app.voice_music_window.machine_report = laptop_report();
+        app.voice_music_window.installed_models = c.installed;
         for (const std::string& key : c.installing)
             app.tasks.push_back(Task{"Installing…", key});
         std::optional<std::string> request;
@@ -331,7 +332,7 @@ void click_in_card(std::string_view id, std::string_view label) {
 TEST(VoiceMusicPage, InstallButtonsAskForTheirModelReplacingAnEarlierRequest) {
     test::HeadlessUi ui({560, 2000});
     EditorApp app;
-    app.machine_report = laptop_report();
+    app.voice_music_window.machine_report = laptop_report();
     std::optional<std::string> request = "omnivoice";
     const auto page = [&] { voice_music_page(app, ui.ctx, request); };
     ui.frame(page);
@@ -343,7 +344,7 @@ TEST(VoiceMusicPage, InstallButtonsAskForTheirModelReplacingAnEarlierRequest) {
     EXPECT_EQ(request, "heartmula");
 
     // Installed, built in or set up by hand: no button to press.
-    app.installed_models["kokoro"] = true;
+    app.voice_music_window.installed_models["kokoro"] = true;
     request.reset();
     for (const auto& [id, label] :
          {std::pair{"kokoro", "⬇ Install"}, {"system", "⬇ Install"}, {"acestep", "⬇ Install"}}) {
@@ -437,66 +438,22 @@ TEST(VoiceMusicPage, AboutThisModelOpensItsPageInTheBrowser) {
     EXPECT_FALSE(request);
 }
 
-// The window in a headless editor-sized display, drawn alone.
-struct VoiceMusicWindowRun {
-    VoiceMusicWindowRun() : ui({1360, 820}) {
-        ui.covering_window = false;
-        apply_editor_look(ImGui::GetStyle());
-    }
-    void draw() {
-        requests = {};
-        voice_music_window(app, ui.ctx, open, requests);
-    }
-    ImGuiWindow& window() {
-        ImGuiWindow* found = ImGui::FindWindowByName(window_title);
-        EXPECT_NE(found, nullptr);
-        return *found;
-    }
-
-    test::HeadlessUi ui;
-    EditorApp app;
-    bool open = true;
-    VoiceMusicRequests requests;
-};
-
-TEST(VoiceMusicWindow, CentredAtItsFirstSizeAndClosedByItsButton) {
-    VoiceMusicWindowRun run;
-    run.ui.frame([&] { run.draw(); });
-    run.ui.frame([&] { run.draw(); });
-    const ImGuiWindow& window = run.window();
-    EXPECT_FLOAT_EQ(window.Size.x, 560.0f);
-    EXPECT_FLOAT_EQ(window.Size.y, 620.0f);
-    EXPECT_FLOAT_EQ(window.Pos.x + window.Size.x / 2.0f, 680.0f);
-    EXPECT_FLOAT_EQ(window.Pos.y + window.Size.y / 2.0f, 410.0f);
-    EXPECT_EQ(window.Flags & ImGuiWindowFlags_NoResize, 0);
-    EXPECT_NE(window.Flags & ImGuiWindowFlags_NoCollapse, 0);
-    // The model page fills the rest of the window.
-    const ImGuiWindow* page = find_child_window(window_title, "models");
-    ASSERT_NE(page, nullptr);
-    EXPECT_NEAR(page->Pos.y + page->Size.y,
-                window.Pos.y + window.Size.y - ImGui::GetStyle().WindowPadding.y, 1.0f);
-
-    // Along the title bar from the right, the first item is its close button.
-    ASSERT_TRUE(run.ui.click_title_bar_close(window, [&] { run.draw(); }));
-    EXPECT_FALSE(run.open);
-}
-
 // The real window on a laptop's report with Kokoro installed: the page's top, then its end.
 TEST(VoiceMusicWindow, TheLaptopWithKokoroInstalled) {
     constexpr int top_frame = 8;
     constexpr int end_frame = 14;
     EditorApp app;
-    app.machine_report = laptop_report();
-    app.installed_models = {{"kokoro", true}, {"kitten", false}, {"omnivoice", false}};
+    app.voice_music_window.machine_report = laptop_report();
+    app.voice_music_window.installed_models = {
+        {"kokoro", true}, {"kitten", false}, {"omnivoice", false}};
     bool open = true;
-    VoiceMusicRequests requests;
     test::WindowScript script;
     script.captures = {top_frame, end_frame};
     script.last_frame = end_frame + 2;
     int frame = 0;
     const test::WindowRun run = test::run_scripted_window(
         [&](GuiCtx& ctx) {
-            voice_music_window(app, ctx, open, requests);
+            test::window_drawing(window_title)(app, ctx, open);
             if (frame++ != top_frame) return;
             ImGuiWindow* page = find_child_window(window_title, "models");
             ASSERT_NE(page, nullptr);
@@ -505,6 +462,7 @@ TEST(VoiceMusicWindow, TheLaptopWithKokoroInstalled) {
         script);
     ASSERT_EQ(run.exit_code, 0);
     EXPECT_TRUE(open);
+    const VoiceMusicRequests& requests = app.voice_music_window.requests;
     EXPECT_FALSE(requests.install || requests.test_again || requests.repair_ai ||
                  requests.remove_old_python);
     test::expect_window_matches_golden("voice-music-window", run.pictures.at(top_frame));

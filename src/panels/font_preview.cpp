@@ -72,6 +72,8 @@ struct KeptPenLine {
 
 void paint_pen_line(gfx::Painter& painter, std::string_view name, std::string_view sample,
                     float size, Vec2 left_middle, gfx::Color32 colour) {
+    // Per thread: laying the pen line out again every frame costs the Fonts window a third more
+    // of its time (bench/editor_windows).
     thread_local KeptPenLine kept;
     if (!kept.list || kept.name != name || kept.sample != sample || kept.clip != painter.clip() ||
         kept.pixels_per_point != painter.pixels_per_point() || kept.size != size ||

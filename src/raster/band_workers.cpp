@@ -138,6 +138,8 @@ void run_in_bands(std::span<uint8_t> frame, uint32_t width, uint32_t height, Ban
     if (width == 0 || height == 0) return;
     static const unsigned processors = std::thread::hardware_concurrency();
     const BandPlan plan = plan_bands(height, processors);
+    // One pool per drawing thread: a pool started per frame doubles rasterising
+    // (bench/board_frame).
     thread_local BandPool pool;
     pool.run(frame, width, plan, task);
 }

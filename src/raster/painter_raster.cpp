@@ -36,6 +36,7 @@ void rasterise_painters(std::span<const gfx::Painter> painters, gfx::Fonts& font
     // memory; lists past this call's are let go, or a thread that draws groups of passes would
     // keep every list it ever held at its largest. Tessellated once every painter has painted,
     // against the atlas as it ends.
+    // Per thread: fresh lists double a full frame of text (bench/text_measure).
     thread_local std::vector<std::vector<gfx::ClippedPrimitive>> primitives;
     thread_local std::vector<std::span<const gfx::ClippedPrimitive>> lists;
     primitives.resize(painters.size());

@@ -852,7 +852,8 @@ void rasterise_in_bands(std::span<const gfx::ClippedPrimitive> primitives,
 void rasterise_lists_in_bands(std::span<const std::span<const gfx::ClippedPrimitive>> lists,
                               const TextureStore& textures, std::span<uint8_t> frame,
                               uint32_t width, uint32_t height, BandTask before, DrawingTask after) {
-    // Kept from frame to frame on this thread; the bands' threads see them through the spans (a
+    // Kept from frame to frame on this thread (fresh lists double a full frame of text,
+    // bench/text_measure); the bands' threads see them through the spans (a
     // thread_local named on another thread is that thread's own). Each band notes its written
     // columns in its own rows of the frame's.
     thread_local std::vector<std::vector<RunRows>> runs;

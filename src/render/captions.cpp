@@ -172,8 +172,8 @@ void paint_word_cells(FontContext& fonts, gfx::Painter& painter, const CaptionPl
                    : lay_out_line(fonts, chunk[i], size, ppp);
     };
 
-    thread_local std::vector<WordCell> cells;
-    thread_local std::vector<WordLine> lines;
+    std::vector<WordCell> cells;
+    std::vector<WordLine> lines;
     cells.clear();
     for (std::size_t i = 0; i < chunk.size(); ++i) {
         const bool key = holds(keys, i);
@@ -300,7 +300,7 @@ void paint_captions(FontContext& fonts, gfx::Painter& painter, const Project& pr
                     gfx::Rect rect, float t) {
     if (!project.captions) return;
     const CaptionStyle style = shown_caption_style(project);
-    thread_local CaptionText text;
+    CaptionText text;
     const std::optional<CaptionMoment> moment =
         caption_moment(project.elements, caption_chunk_size(style), t, text);
     if (!moment) return;

@@ -63,14 +63,14 @@ std::optional<ItemTexture> frame_texture(TextureSource& textures, const CardFram
     return textures.load_element_picture(entry.key, frame, 0, 0);
 }
 
-// Why the card has no frame yet: its failure, the missing browser, or that it is being drawn.
+// Why the card has no frame yet: its failure, the missing browser, or that it is being drawn
+// (written into `note`).
 std::string_view waiting_message(const std::optional<CardRender>& render,
-                                 const PaintContext& context) {
+                                 const PaintContext& context, std::string& note) {
     if (render) {
         if (const auto* failed = std::get_if<CardFailed>(&*render)) return failed->message;
     }
     if (context.browser_found && !context.browser_found()) return needs_browser;
-    thread_local std::string note;  // kept for its capacity
     drawing_card_note(render ? std::get_if<CardRendering>(&*render) : nullptr, note);
     return note;
 }
@@ -106,7 +106,8 @@ PaintedContent paint_card(gfx::Painter& painter, const ContentRequest& request, 
                                   : std::nullopt;
     if (texture) return paint_picture(painter, request, texture, entry->key);
 
-    paint_waiting_card(painter, request, waiting_message(render, context));
+    std::string note;  // a card waits only until it is drawn
+    paint_waiting_card(painter, request, waiting_message(render, context, note));
     return {};
 }
 

@@ -45,7 +45,7 @@ Vec2 mean_point(std::span<const Vec2> points) {
 template <class Map>
 void paint_fills(gfx::Painter& painter, std::span<const PenStroke> regions, Map&& map,
                  gfx::Color32 colour, float thin_tolerance) {
-    thread_local std::vector<Vec2> outline;
+    std::vector<Vec2> outline;
     for (const PenStroke& region : regions) {
         if (region.size() < 3) continue;
         outline.clear();

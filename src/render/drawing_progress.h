@@ -39,6 +39,7 @@ Vec2 partial_stroke_end(const PenStroke& stroke, std::size_t point, float fracti
 
 // The points of the current stroke mapped to the painter, reused from call to call.
 inline std::vector<Vec2>& mapped_stroke_buffer() {
+    // Per thread: a fresh buffer per stroke slows painting by a third (bench/pen).
     thread_local std::vector<Vec2> points;
     return points;
 }

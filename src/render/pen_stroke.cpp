@@ -38,6 +38,7 @@ struct Scratch {
 };
 
 Scratch& scratch() {
+    // Per thread: fresh buffers per stroke slow painting by a third (bench/pen).
     thread_local Scratch buffers;
     return buffers;
 }

@@ -38,10 +38,10 @@ constexpr float mask_under_gray = 0.35f;
 
 constexpr gfx::Rect whole_texture{{0.0f, 0.0f}, {1.0f, 1.0f}};
 
-// The stage image `stage` of the picture `source`, through one key buffer per thread.
+// The stage image `stage` of the picture `source`.
 std::optional<ItemTexture> stage_texture(TextureSource& textures, std::string_view source,
                                          std::string_view stage) {
-    thread_local std::string key;
+    std::string key;
     key.assign(source);
     key += '#';
     key += stage;

@@ -28,6 +28,7 @@ struct ThinScratch {
 void thin_points(std::vector<Vec2>& points, float tolerance) {
     const std::size_t n = points.size();
     if (!(tolerance > 0.0f) || n < 3) return;
+    // Per thread, as the pen's buffers: fresh ones per stroke slow painting by a third (bench/pen).
     thread_local ThinScratch scratch;
     std::vector<uint8_t>& keep = scratch.keep;
     keep.assign(n, 0);

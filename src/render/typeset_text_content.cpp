@@ -79,7 +79,7 @@ std::size_t line_start(std::string_view text, std::size_t line) {
 PaintedContent write_with_pen(gfx::Painter& painter, const TypesetFont& with, std::string_view text,
                               const gfx::Galley& whole, const TextPlace& place, float c,
                               gfx::Color32 ink) {
-    thread_local std::vector<GlyphSpan> spans;
+    std::vector<GlyphSpan> spans;
     glyph_spans(whole, spans);
     if (spans.empty()) return {};
     const std::size_t n = spans.size();

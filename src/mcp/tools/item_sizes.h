@@ -16,7 +16,9 @@ namespace tav {
 // them. Text is measured through a measuring context kept per thread (thread_local): empty at
 // first, then the default fonts plus every family the thread has met, in the order met. It only
 // grows and lives as long as its thread, so the service's workers and the standard-input loop
-// each measure with their own context, at once and without locks.
+// each measure with their own context, at once and without locks. A context per session instead
+// would be built again for every session: with 50 sessions on 6 workers that cuts the calls a
+// second by a third and triples the memory (bench/agent_http).
 
 // The unturned board size [w, h] of an item, as `element_size` gives it. Drawings, pictures,
 // vector pictures and cards are sized from what they store and never touch a font context. A

@@ -1,33 +1,9 @@
 #pragma once
 
-#include <cstddef>
-#include <cstdint>
-#include <optional>
-#include <string>
-#include <utility>
-
 #include "app/floating_window.h"
-#include "app/kept_review.h"
+#include "app/window_states.h"
 
 namespace tav {
-
-// The two direction presets of the Director window.
-enum class PolishChoice : uint8_t { cinematic, bolder };
-
-// What one frame of the Director window asks for; all empty at the frame's start.
-struct DirectorRequests {
-    std::optional<PolishChoice> polish;
-    std::optional<std::pair<std::size_t, std::string>> use_suggestion;  // item, new opening line
-    std::optional<std::size_t> show_item;
-};
-
-// The "🎬 Director" window's state.
-struct DirectorWindow {
-    bool open = false;
-    // The review it shows, remade only when the board changes; dropped when it closes.
-    std::optional<KeptReview> review;
-    DirectorRequests requests;  // this frame's
-};
 
 // The frame's Director step, while open: the review of the board (kept while the board is
 // unchanged), the window through `draw`, then its requests in order (preset, opening line, show),

@@ -8,18 +8,13 @@
 #include <utility>
 #include <vector>
 
-#include "app/agent_step.h"
 #include "app/board_drag.h"
 #include "app/board_items.h"
 #include "app/dialog_result.h"
-#include "app/director_step.h"
 #include "app/editor_records.h"
-#include "app/export_step.h"
-#include "app/fonts_step.h"
 #include "app/panel_states.h"
 #include "app/task_outcome.h"
-#include "app/templates_step.h"
-#include "app/voice_music_step.h"
+#include "app/window_states.h"
 #include "base/channel.h"
 #include "base/geometry.h"
 #include "board/board_textures.h"

@@ -3,33 +3,12 @@
 #include <cstddef>
 #include <optional>
 #include <string>
-#include <vector>
 
 #include "app/floating_window.h"
-#include "app/font_rows.h"
+#include "app/window_states.h"
 #include "model/project.h"
 
 namespace tav {
-
-// What the Fonts window is given for one frame, and the family clicked in it.
-struct FontsFrame {
-    std::optional<std::size_t> target;        // the selected text or card item
-    std::optional<std::string> current_font;  // the target's font
-    std::string sample;                       // the text the rows are previewed in
-    std::optional<std::string> chosen;        // set by a click on a row
-};
-
-// The "Fonts" window's state.
-struct FontsWindow {
-    bool open = false;
-    std::string search;
-    std::size_t category = 0;  // into font_categories; kept while the window is closed
-    FontsFrame frame;          // kept between frames, so its texts keep their memory
-    // The list, built again every frame into the memory of the last.
-    FontNames seen;
-    std::vector<FontRow> rows;
-    FontFilter filter;
-};
 
 // The preview text when there is no text to show.
 inline constexpr const char* default_font_sample = "Big ideas, simply drawn";

@@ -1,29 +1,9 @@
 #pragma once
 
-#include <map>
-#include <optional>
-#include <string>
-
 #include "app/floating_window.h"
-#include "model/enums.h"
+#include "app/window_states.h"
 
 namespace tav {
-
-// What one frame of the Templates window asks for; all empty at the frame's start.
-struct TemplateRequests {
-    std::optional<std::string> choose;  // a template key
-    std::optional<Shape> picked_shape;
-    bool make = false;
-};
-
-// The "📋 Templates" window's state: the template shown, its form's values and the shape picked.
-struct TemplatesWindow {
-    bool open = false;
-    std::string key = "explain";
-    std::map<std::string, std::string> fields;
-    std::optional<Shape> shape;
-    TemplateRequests requests;  // this frame's
-};
 
 // The frame's Templates step, while open: the window through `draw`, then its requests in order
 // (choose, shape, make; a build closes the window), then the open flag.

@@ -13,6 +13,9 @@ cases=(
     'clean|0'
     'upward|1|upward/gfx/painter.h:3: "render/board.h" points up the layers|upward/gfx/shapes.h:2: "../render/board.h" leaves its folder|upward/render/fonts/faces.h:2: "render/board.h" points up the layers'
     'private|1|private/render/board.h:2: "gfx/atlas_p.h" is private to gfx|private/render/glyphs.cpp:1: "fonts/faces_p.h" is private to render/fonts'
+    # Two public headers of a folder whose files include each other; a private header including
+    # its own public one is allowed.
+    'pairs|1|pairs/gfx/fonts.h:3: "gfx/layout.h" and pairs/gfx/layout.cpp:3: "gfx/fonts.h": gfx/fonts and gfx/layout include each other'
     'unlisted|1|unlisted/gfx/painter.h:2: "widgets/button.h": folder widgets is not in the layer table|unlisted/widgets/button.h: folder widgets is not in the layer table'
 )
 

@@ -1,0 +1,3 @@
+#include "gfx/fonts.h"
+
+#include "gfx/fonts_p.h"

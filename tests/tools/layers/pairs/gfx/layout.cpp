@@ -1,0 +1,3 @@
+#include "gfx/layout.h"
+
+#include "gfx/fonts.h"

@@ -25,7 +25,7 @@ constexpr WindowPlacement beside_inspector{WindowAnchor::top_right, {-290.0f, 60
 constexpr WindowFlags collapsible{.collapsible = true};
 constexpr WindowFlags not_collapsible{.collapsible = false};
 
-constexpr std::array<FloatingWindow, 6> rows{{
+constexpr auto rows = std::to_array<FloatingWindow>({
     // Centred as it opens, then kept there while its notes come and go with the options; wide
     // enough for the three shape tiles, the notes wrapping within it.
     {"Export video", centred_once, fixed_width(360.0f), not_collapsible, export_window_step,
@@ -41,7 +41,7 @@ constexpr std::array<FloatingWindow, 6> rows{{
      director_window},
     {"📋 Templates", centred, first_size(720.0f, 560.0f), not_collapsible, templates_window_step,
      templates_window},
-}};
+});
 
 }  // namespace
 

@@ -8,7 +8,6 @@
 #include <cerrno>
 #include <cstdlib>
 #include <optional>
-#include <thread>
 #include <unordered_set>
 #include <vector>
 
@@ -26,6 +25,7 @@
 #include "platform/errno_text.h"
 #include "platform/file_io.h"
 #include "platform/folders.h"
+#include "platform/processors.h"
 #include "platform/unicode.h"
 
 namespace tav {
@@ -52,8 +52,7 @@ fs::path dictionary_path(const SpeechVoice& row, std::string_view speaker, const
 }
 
 unsigned thread_count() {
-    const unsigned processors = std::thread::hardware_concurrency();
-    return processors == 0 ? 2 : std::min(processors, max_threads);
+    return std::min(usable_processors(), max_threads);
 }
 
 // The words file of one run in the private temporary folder, removed with the object.

@@ -14,6 +14,7 @@
 #include "export/encode_video.h"
 #include "export/export_frame.h"
 #include "export/offscreen_renderer.h"
+#include "platform/processors.h"
 
 namespace tav {
 namespace {
@@ -141,7 +142,7 @@ DrawingEnd draw_export_frames(const ExportFrames& frames, unsigned drawers, uint
 }
 
 unsigned export_drawer_count() {
-    return std::thread::hardware_concurrency() >= 4 ? 2 : 1;
+    return usable_processors() >= 4 ? 2 : 1;
 }
 
 uint32_t export_frames_ahead(std::size_t frame_bytes, unsigned drawers) {

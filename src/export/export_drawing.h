@@ -36,7 +36,7 @@ struct ExportFrames {
 DrawingEnd draw_export_frames(const ExportFrames& frames, unsigned drawers, uint32_t ahead,
                               FrameSender& sender, ExportProgress& progress);
 
-// Two drawers where the machine has four processors or more, else one.
+// Two drawers where this process may use four processors or more, else one.
 unsigned export_drawer_count();
 
 // How many frames of `frame_bytes` the drawers may run ahead: as many as keep all the frames an

@@ -28,16 +28,18 @@
 #include "platform/atomic_file.h"
 #include "platform/errno_text.h"
 #include "platform/file_io.h"
+#include "platform/processors.h"
 
 namespace tav {
 namespace {
 
 namespace fs = std::filesystem;
 
-// Frames encoded at once, one writer thread each: one per hardware thread, but no more than the
-// frames an encoder may hold (encoder_held_frames), as each writer holds its frame's pixels.
+// Frames encoded at once, one writer thread each: one per processor this process may use, but no
+// more than the frames an encoder may hold (encoder_held_frames), as each writer holds its frame's
+// pixels.
 std::size_t writer_count() {
-    return std::clamp<std::size_t>(std::thread::hardware_concurrency(), 1, encoder_held_frames);
+    return std::clamp<std::size_t>(usable_processors(), 1, encoder_held_frames);
 }
 
 // A frame on its way to its picture: a writer encodes it into a temporary file beside the

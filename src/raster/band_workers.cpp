@@ -9,6 +9,8 @@
 #include <thread>
 #include <vector>
 
+#include "platform/processors.h"
+
 namespace tav {
 namespace {
 
@@ -136,8 +138,8 @@ void run_in_bands(std::span<uint8_t> frame, uint32_t width, uint32_t height, Ban
         throw std::invalid_argument("the frame buffer is not width x height x 4 bytes");
     }
     if (width == 0 || height == 0) return;
-    static const unsigned processors = std::thread::hardware_concurrency();
-    const BandPlan plan = plan_bands(height, processors);
+    // Read every frame (one system call), so the bands follow the processors the process may use.
+    const BandPlan plan = plan_bands(height, usable_processors());
     // One pool per drawing thread: a pool started per frame doubles rasterising
     // (bench/board_frame).
     thread_local BandPool pool;

@@ -43,12 +43,12 @@ class TaskRef {
 // Work on one band of a frame: `rows` are whole rows whose top row is frame row `first_row`.
 using BandTask = TaskRef<std::span<uint8_t>, uint32_t>;
 
-// Runs `task` once per band of `frame` (width x height x 4 bytes, cut by plan_bands for this
-// machine), on the plan's threads at once, and returns when every band has ended. The threads are
-// started by the first call on a thread and kept for that thread's later calls, so a frame costs a
-// wake-up, not a thread start; the calling thread takes bands too. When no thread can be started
-// the bands run one after another here. A fault in a band is rethrown here once every
-// band has ended (the first band's fault first).
+// Runs `task` once per band of `frame` (width x height x 4 bytes, cut by plan_bands for the
+// processors this process may use), on the plan's threads at once, and returns when every band has
+// ended. The threads are started by the first call on a thread and kept for that thread's later
+// calls, so a frame costs a wake-up, not a thread start; the calling thread takes bands too. When
+// no thread can be started the bands run one after another here. A fault in a band is rethrown here
+// once every band has ended (the first band's fault first).
 void run_in_bands(std::span<uint8_t> frame, uint32_t width, uint32_t height, BandTask task);
 
 }  // namespace tav

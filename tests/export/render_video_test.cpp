@@ -30,6 +30,7 @@
 #include "tests/export/encoder_run.h"
 #include "tests/export/gif_read.h"
 #include "tests/gfx/pixel_compare.h"
+#include "tests/platform/affinity_child.h"
 #include "tests/platform/scoped_env.h"
 #include "tests/platform/test_files.h"
 
@@ -125,6 +126,20 @@ TEST(ExportShortSide, AGifIsDrawnAt360AndOthersAtTheQualityHeldTo360To2160) {
     for (const auto& [kind, quality, side] : cases) {
         SCOPED_TRACE(quality);
         EXPECT_EQ(export_short_side(kind, quality), side);
+    }
+}
+
+// The drawers follow the processors the process may use, not the machine's: two from four.
+TEST(ExportDrawerCount, FollowsTheProcessorsTheProcessMayUse) {
+    const struct {
+        unsigned processors;
+        uint32_t drawers;
+    } cases[] = {{1, 1}, {3, 1}, {4, 2}};
+    for (const auto& c : cases) {
+        const std::optional<uint32_t> drawers =
+            test::measured_on_processors(c.processors, [] { return export_drawer_count(); });
+        if (!drawers) continue;  // this process may use fewer
+        EXPECT_EQ(*drawers, c.drawers) << c.processors << " processors";
     }
 }
 

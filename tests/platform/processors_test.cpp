@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/platform/affinity_child.h"
+
 namespace tav {
 namespace {
 
@@ -17,6 +19,16 @@ TEST(Processors, CountsTheProcessorsThisProcessMayUse) {
     EXPECT_EQ(usable_processors(), static_cast<uint32_t>(CPU_COUNT(&allowed)));
     EXPECT_GE(usable_processors(), 1u);
     EXPECT_TRUE(available_memory().has_value()) << "/proc/meminfo says MemAvailable";
+}
+
+TEST(Processors, FollowTheAffinityAChildIsGiven) {
+    for (const unsigned processors : {1u, 2u}) {
+        const std::optional<uint32_t> usable =
+            test::measured_on_processors(processors, [] { return usable_processors(); });
+        if (!usable)
+            GTEST_SKIP() << "this process may use fewer than " << processors << " processors";
+        EXPECT_EQ(*usable, processors);
+    }
 }
 
 TEST(Processors, ReadsTheMemoryAvailable) {

@@ -1,12 +1,18 @@
 #include "raster/band_workers.h"
 
 #include <atomic>
+#include <chrono>
+#include <mutex>
+#include <set>
 #include <stdexcept>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
+
+#include "platform/processors.h"
+#include "tests/platform/affinity_child.h"
 
 namespace tav {
 namespace {
@@ -60,7 +66,7 @@ TEST(BandWorkersThreads, AFaultInABandReachesTheCallerAfterTheOthersEnd) {
         } catch (const std::runtime_error& fault) {
             EXPECT_EQ(fault.what(), "row " + std::to_string(faulty_row));
         }
-        const uint32_t bands = plan_bands(1000, std::thread::hardware_concurrency()).bands;
+        const uint32_t bands = plan_bands(1000, usable_processors()).bands;
         EXPECT_EQ(ended, static_cast<int>(bands) - 1);
     }
     std::atomic<int> rows_seen = 0;
@@ -68,6 +74,32 @@ TEST(BandWorkersThreads, AFaultInABandReachesTheCallerAfterTheOthersEnd) {
     run_in_bands(frame, 4, 1000, count);
     EXPECT_EQ(rows_seen, 1000);
     EXPECT_THROW(run_in_bands(frame, 4, 999, count), std::invalid_argument);
+}
+
+// A frame's bands run on no more threads than the processors the process may use (taskset, a
+// container), however many the machine has.
+TEST(BandWorkers, RunOnNoMoreThreadsThanTheProcessMayUse) {
+    for (const unsigned processors : {1u, 2u}) {
+        const std::optional<uint32_t> threads = test::measured_on_processors(processors, [] {
+            constexpr uint32_t width = 4;
+            constexpr uint32_t height = 1080;
+            std::vector<uint8_t> frame(std::size_t{width} * height * 4, 0);
+            std::mutex mutex;
+            std::set<std::thread::id> seen;
+            auto note = [&](std::span<uint8_t>, uint32_t) {
+                // Long enough for every thread of the pool to take a band.
+                std::this_thread::sleep_for(std::chrono::milliseconds(5));
+                const std::lock_guard lock(mutex);
+                seen.insert(std::this_thread::get_id());
+            };
+            run_in_bands(frame, width, height, note);
+            return static_cast<uint32_t>(seen.size());
+        });
+        if (!threads)
+            GTEST_SKIP() << "this process may use fewer than " << processors << " processors";
+        EXPECT_GE(*threads, 1u) << processors;
+        EXPECT_LE(*threads, processors);
+    }
 }
 
 }  // namespace

@@ -6,17 +6,154 @@
 #include <charconv>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "platform/file_io.h"
 
 namespace tav {
 
+namespace {
+
+std::optional<int64_t> whole_number(std::string_view text) {
+    while (!text.empty() && (text.back() == '\n' || text.back() == ' '))
+        text.remove_suffix(1);
+    int64_t value = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (error != std::errc() || end != text.data() + text.size() || text.empty())
+        return std::nullopt;
+    return value;
+}
+
+// The fields of one line, split at spaces.
+std::vector<std::string_view> fields_of(std::string_view line) {
+    std::vector<std::string_view> fields;
+    while (!line.empty()) {
+        const std::size_t space = line.find(' ');
+        if (space != 0) fields.push_back(line.substr(0, space));
+        if (space == std::string_view::npos) break;
+        line.remove_prefix(space + 1);
+    }
+    return fields;
+}
+
+// Calls `each` with every line of `text`.
+template <class Each>
+void for_each_line(std::string_view text, Each&& each) {
+    while (!text.empty()) {
+        const std::size_t end = text.find('\n');
+        each(text.substr(0, end));
+        if (end == std::string_view::npos) break;
+        text.remove_prefix(end + 1);
+    }
+}
+
+bool holds_word(std::string_view list, std::string_view word) {
+    bool found = false;
+    while (!found) {
+        const std::size_t comma = list.find(',');
+        found = list.substr(0, comma) == word;
+        if (comma == std::string_view::npos) break;
+        list.remove_prefix(comma + 1);
+    }
+    return found;
+}
+
+// The folders from the cgroup `path` up to the mount at `mount_point` of the hierarchy's `root`;
+// none when the cgroup lies outside what is mounted there.
+std::vector<std::string> folders_up(std::string_view mount_point, std::string_view root,
+                                    std::string_view path) {
+    if (root != "/") {
+        if (!path.starts_with(root) || (path.size() > root.size() && path[root.size()] != '/'))
+            return {};
+        path.remove_prefix(root.size());
+    }
+    while (!path.empty() && path.back() == '/')
+        path.remove_suffix(1);
+    std::vector<std::string> folders;
+    for (;;) {
+        folders.push_back(std::string(mount_point) + std::string(path));
+        if (path.empty()) break;
+        path = path.substr(0, path.rfind('/'));
+    }
+    return folders;
+}
+
+std::optional<uint32_t> least(std::optional<uint32_t> a, std::optional<uint32_t> b) {
+    if (!a) return b;
+    if (!b) return a;
+    return std::min(*a, *b);
+}
+
+}  // namespace
+
+std::optional<uint32_t> quota_processors(std::string_view quota, std::string_view period) {
+    const std::optional<int64_t> q = whole_number(quota);
+    const std::optional<int64_t> p = whole_number(period);
+    if (!q || !p || *q <= 0 || *p <= 0) return std::nullopt;
+    const int64_t whole = *q / *p + (*q % *p != 0 ? 1 : 0);
+    return static_cast<uint32_t>(std::clamp<int64_t>(whole, 1, UINT32_MAX));
+}
+
+CgroupCpuFolders cgroup_cpu_folders(std::string_view mountinfo, std::string_view cgroups) {
+    std::optional<std::string_view> v2_path;
+    std::optional<std::string_view> v1_path;
+    for_each_line(cgroups, [&](std::string_view line) {
+        // "ID:CONTROLLERS:PATH"; cgroup v2's line is "0::PATH".
+        const std::size_t first = line.find(':');
+        const std::size_t second =
+            first == std::string_view::npos ? first : line.find(':', first + 1);
+        if (second == std::string_view::npos) return;
+        const std::string_view controllers = line.substr(first + 1, second - first - 1);
+        const std::string_view path = line.substr(second + 1);
+        if (line.substr(0, first) == "0" && controllers.empty())
+            v2_path = path;
+        else if (holds_word(controllers, "cpu"))
+            v1_path = path;
+    });
+    CgroupCpuFolders folders;
+    for_each_line(mountinfo, [&](std::string_view line) {
+        // "ID PARENT MAJOR:MINOR ROOT MOUNT_POINT OPTIONS [OPTIONAL...] - TYPE SOURCE
+        // SUPER_OPTIONS"
+        const std::vector<std::string_view> fields = fields_of(line);
+        const auto dash = std::find(fields.begin(), fields.end(), "-");
+        if (fields.size() < 5 || dash == fields.end() || fields.end() - dash < 4) return;
+        const std::string_view type = dash[1];
+        if (type == "cgroup2" && v2_path && folders.v2.empty())
+            folders.v2 = folders_up(fields[4], fields[3], *v2_path);
+        else if (type == "cgroup" && v1_path && folders.v1.empty() && holds_word(dash[3], "cpu"))
+            folders.v1 = folders_up(fields[4], fields[3], *v1_path);
+    });
+    return folders;
+}
+
+std::optional<uint32_t> cgroup_processors() {
+    const std::optional<std::string> mountinfo = read_file_content("/proc/self/mountinfo");
+    const std::optional<std::string> cgroups = read_file_content("/proc/self/cgroup");
+    if (!mountinfo || !cgroups) return std::nullopt;
+    const CgroupCpuFolders folders = cgroup_cpu_folders(*mountinfo, *cgroups);
+    std::optional<uint32_t> limit;
+    for (const std::string& folder : folders.v2) {
+        const std::optional<std::string> cpu_max = read_file_content(folder + "/cpu.max");
+        if (!cpu_max) continue;
+        const std::vector<std::string_view> fields = fields_of(*cpu_max);
+        if (fields.size() == 2) limit = least(limit, quota_processors(fields[0], fields[1]));
+    }
+    for (const std::string& folder : folders.v1) {
+        const std::optional<std::string> quota = read_file_content(folder + "/cpu.cfs_quota_us");
+        const std::optional<std::string> period = read_file_content(folder + "/cpu.cfs_period_us");
+        if (quota && period) limit = least(limit, quota_processors(*quota, *period));
+    }
+    return limit;
+}
+
 uint32_t usable_processors() {
+    static const std::optional<uint32_t> quota = cgroup_processors();
     cpu_set_t allowed;
     CPU_ZERO(&allowed);
     if (sched_getaffinity(0, sizeof allowed, &allowed) != 0) return 1;
     const int count = CPU_COUNT(&allowed);
-    return count > 0 ? static_cast<uint32_t>(count) : 1;
+    const uint32_t mask = count > 0 ? static_cast<uint32_t>(count) : 1;
+    return quota ? std::min(mask, *quota) : mask;
 }
 
 std::optional<uint64_t> meminfo_available(std::string_view meminfo) {

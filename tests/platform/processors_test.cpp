@@ -2,8 +2,11 @@
 
 #include <sched.h>
 
+#include <algorithm>
 #include <optional>
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -16,7 +19,8 @@ TEST(Processors, CountsTheProcessorsThisProcessMayUse) {
     cpu_set_t allowed;
     CPU_ZERO(&allowed);
     ASSERT_EQ(sched_getaffinity(0, sizeof allowed, &allowed), 0);
-    EXPECT_EQ(usable_processors(), static_cast<uint32_t>(CPU_COUNT(&allowed)));
+    const auto mask = static_cast<uint32_t>(CPU_COUNT(&allowed));
+    EXPECT_EQ(usable_processors(), std::min(mask, cgroup_processors().value_or(mask)));
     EXPECT_GE(usable_processors(), 1u);
     EXPECT_TRUE(available_memory().has_value()) << "/proc/meminfo says MemAvailable";
 }
@@ -28,6 +32,78 @@ TEST(Processors, FollowTheAffinityAChildIsGiven) {
         if (!usable)
             GTEST_SKIP() << "this process may use fewer than " << processors << " processors";
         EXPECT_EQ(*usable, processors);
+    }
+}
+
+TEST(Processors, ACpuQuotaGivesItsProcessorsRoundedUp) {
+    const struct {
+        std::string_view quota;
+        std::string_view period;
+        std::optional<uint32_t> processors;
+    } cases[] = {
+        {"150000", "100000", 2},
+        {"50000", "100000", 1},
+        {"200000\n", "100000\n", 2},
+        {"400000", "100000", 4},
+        {"1", "1000000", 1},
+        {"max", "100000", std::nullopt},
+        {"-1", "100000", std::nullopt},
+        {"100000", "0", std::nullopt},
+        {"lots", "100000", std::nullopt},
+        {"", "100000", std::nullopt},
+        {"100000 5", "100000", std::nullopt},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(quota_processors(c.quota, c.period), c.processors)
+            << c.quota << " / " << c.period;
+}
+
+TEST(Processors, FindsTheCgroupFoldersWhoseQuotasBindTheProcess) {
+    using Folders = std::vector<std::string>;
+    const std::string unified =
+        "30 23 0:26 / /sys/fs/cgroup rw,nosuid,nodev,noexec,relatime shared:4 - cgroup2 cgroup2 "
+        "rw,nsdelegate\n";
+    const std::string hybrid =
+        "31 24 0:27 / /sys/fs/cgroup/cpu,cpuacct rw,relatime shared:9 - cgroup cgroup "
+        "rw,cpu,cpuacct\n"
+        "32 24 0:28 / /sys/fs/cgroup/cpuset rw,relatime shared:10 - cgroup cgroup rw,cpuset\n"
+        "33 24 0:29 / /sys/fs/cgroup/unified rw,relatime shared:11 - cgroup2 cgroup2 rw\n";
+    // A container's view: only its own part of the hierarchy is mounted.
+    const std::string rooted =
+        "40 39 0:30 /docker/abc /sys/fs/cgroup/cpu ro,relatime - cgroup cgroup ro,cpu\n";
+    const struct {
+        const char* name;
+        std::string mountinfo;
+        std::string cgroups;
+        Folders v2;
+        Folders v1;
+    } cases[] = {
+        {"unified",
+         unified,
+         "0::/user.slice/app.scope\n",
+         {"/sys/fs/cgroup/user.slice/app.scope", "/sys/fs/cgroup/user.slice", "/sys/fs/cgroup"},
+         {}},
+        {"a namespace's root", unified, "0::/\n", {"/sys/fs/cgroup"}, {}},
+        {"hybrid",
+         hybrid,
+         "4:cpu,cpuacct:/docker/abc\n3:cpuset:/\n0::/\n",
+         {"/sys/fs/cgroup/unified"},
+         {"/sys/fs/cgroup/cpu,cpuacct/docker/abc", "/sys/fs/cgroup/cpu,cpuacct/docker",
+          "/sys/fs/cgroup/cpu,cpuacct"}},
+        {"cpuacct is not cpu", hybrid, "2:cpuacct:/x\n", {}, {}},
+        {"a mount of part of the hierarchy",
+         rooted,
+         "1:cpu:/docker/abc/job\n",
+         {},
+         {"/sys/fs/cgroup/cpu/job", "/sys/fs/cgroup/cpu"}},
+        {"a cgroup outside the mounted part", rooted, "1:cpu:/docker/abcd\n", {}, {}},
+        {"nothing mounted", "", "0::/user.slice\n", {}, {}},
+        {"garbled", "1 2 3\n- - -\n", "nonsense\n::\n", {}, {}},
+    };
+    for (const auto& c : cases) {
+        const CgroupCpuFolders folders = cgroup_cpu_folders(c.mountinfo, c.cgroups);
+        EXPECT_EQ(folders.v2, c.v2) << c.name;
+        EXPECT_EQ(folders.v1, c.v1) << c.name;
     }
 }
 

@@ -16,6 +16,7 @@
 #include "ai/run_captured.h"
 #include "ai/speech_voices.h"
 #include "base/process_setting.h"
+#include "base/text_lines.h"
 #include "export/probe_tool.h"
 #include "model/data_folder.h"
 #include "platform/file_io.h"
@@ -52,17 +53,6 @@ std::optional<double> decimal_number(std::string_view word) {
         return std::nullopt;
     }
     return value;
-}
-
-std::vector<std::string_view> text_lines(std::string_view text) {
-    std::vector<std::string_view> lines;
-    while (!text.empty()) {
-        const std::size_t end = text.find('\n');
-        lines.push_back(text.substr(0, end));
-        if (end == std::string_view::npos) break;
-        text.remove_prefix(end + 1);
-    }
-    return lines;
 }
 
 std::optional<std::string_view> first_line_starting(std::string_view text, std::string_view start) {

@@ -12,6 +12,7 @@
 #include "app/status_message.h"
 #include "app/timeline_order.h"
 #include "app/voice_music_jobs.h"
+#include "base/text_lines.h"
 #include "direction/auto_direct.h"
 #include "model/text_wrap.h"
 #include "model/timing.h"

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstddef>
 
+#include "base/text_lines.h"
 #include "cards/card_kinds.h"
 #include "model/text_wrap.h"
 #include "platform/unicode.h"

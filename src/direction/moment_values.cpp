@@ -1,5 +1,6 @@
 #include "direction/moment_values.h"
 
+#include "base/text_lines.h"
 #include "model/text_wrap.h"
 #include "platform/unicode.h"
 

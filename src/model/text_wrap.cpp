@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "base/saturate.h"
+#include "base/text_lines.h"
 #include "platform/unicode.h"
 
 namespace tav {
@@ -19,22 +20,6 @@ bool has_bullet(std::string_view prefix) {
 }
 
 }  // namespace
-
-std::vector<std::string_view> text_lines(std::string_view text) {
-    std::vector<std::string_view> lines;
-    while (!text.empty()) {
-        const std::size_t feed = text.find('\n');
-        std::string_view line = text.substr(0, feed);
-        if (feed == std::string_view::npos) {
-            lines.push_back(line);
-            break;
-        }
-        if (line.ends_with('\r')) line.remove_suffix(1);
-        lines.push_back(line);
-        text.remove_prefix(feed + 1);
-    }
-    return lines;
-}
 
 std::string wrap_text(std::string_view text, std::size_t chars_per_line) {
     // The prefix runs up to the first letter or digit; without one there is none.

@@ -11,10 +11,6 @@
 
 namespace tav {
 
-// The pieces between line feeds, a carriage return before a line feed dropped with it; a final
-// line feed ends the last line rather than opening an empty one.
-std::vector<std::string_view> text_lines(std::string_view text);
-
 // Fills one paragraph greedily into lines of at most `chars_per_line` characters; the text's
 // line breaks count as spaces and a word longer than a line stands alone. A leading bullet
 // ("*", "-" or "•") stays on the first line and later lines are indented by four spaces;

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "base/text_lines.h"
 #include "platform/file_io.h"
 
 namespace tav {
@@ -34,17 +35,6 @@ std::vector<std::string_view> fields_of(std::string_view line) {
         line.remove_prefix(space + 1);
     }
     return fields;
-}
-
-// Calls `each` with every line of `text`.
-template <class Each>
-void for_each_line(std::string_view text, Each&& each) {
-    while (!text.empty()) {
-        const std::size_t end = text.find('\n');
-        each(text.substr(0, end));
-        if (end == std::string_view::npos) break;
-        text.remove_prefix(end + 1);
-    }
 }
 
 bool holds_word(std::string_view list, std::string_view word) {
@@ -97,32 +87,31 @@ std::optional<uint32_t> quota_processors(std::string_view quota, std::string_vie
 CgroupCpuFolders cgroup_cpu_folders(std::string_view mountinfo, std::string_view cgroups) {
     std::optional<std::string_view> v2_path;
     std::optional<std::string_view> v1_path;
-    for_each_line(cgroups, [&](std::string_view line) {
+    for (const std::string_view line : text_lines(cgroups)) {
         // "ID:CONTROLLERS:PATH"; cgroup v2's line is "0::PATH".
         const std::size_t first = line.find(':');
         const std::size_t second =
             first == std::string_view::npos ? first : line.find(':', first + 1);
-        if (second == std::string_view::npos) return;
+        if (second == std::string_view::npos) continue;
         const std::string_view controllers = line.substr(first + 1, second - first - 1);
         const std::string_view path = line.substr(second + 1);
         if (line.substr(0, first) == "0" && controllers.empty())
             v2_path = path;
         else if (holds_word(controllers, "cpu"))
             v1_path = path;
-    });
+    }
     CgroupCpuFolders folders;
-    for_each_line(mountinfo, [&](std::string_view line) {
-        // "ID PARENT MAJOR:MINOR ROOT MOUNT_POINT OPTIONS [OPTIONAL...] - TYPE SOURCE
-        // SUPER_OPTIONS"
+    for (const std::string_view line : text_lines(mountinfo)) {
+        // ID PARENT MAJOR:MINOR ROOT MOUNT_POINT OPTIONS [OPTIONAL...] - TYPE SOURCE SUPER_OPTIONS
         const std::vector<std::string_view> fields = fields_of(line);
         const auto dash = std::find(fields.begin(), fields.end(), "-");
-        if (fields.size() < 5 || dash == fields.end() || fields.end() - dash < 4) return;
+        if (fields.size() < 5 || dash == fields.end() || fields.end() - dash < 4) continue;
         const std::string_view type = dash[1];
         if (type == "cgroup2" && v2_path && folders.v2.empty())
             folders.v2 = folders_up(fields[4], fields[3], *v2_path);
         else if (type == "cgroup" && v1_path && folders.v1.empty() && holds_word(dash[3], "cpu"))
             folders.v1 = folders_up(fields[4], fields[3], *v1_path);
-    });
+    }
     return folders;
 }
 

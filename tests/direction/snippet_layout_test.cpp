@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include "base/text_lines.h"
 #include "model/text_wrap.h"
 #include "platform/unicode.h"
 #include "tests/direction/tree_items.h"

@@ -10,6 +10,7 @@
 #include <fmt/core.h>
 #include <gtest/gtest.h>
 
+#include "base/text_lines.h"
 #include "mcp/tools/item_sizes.h"
 #include "model/text_wrap.h"
 #include "platform/unicode.h"

@@ -16,7 +16,6 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
-#include <thread>
 #include <variant>
 #include <vector>
 
@@ -34,6 +33,7 @@
 #include "model/enums.h"
 #include "model/project.h"
 #include "model/timing.h"
+#include "platform/processors.h"
 #include "raster/rasterise.h"
 #include "raster/texture_store.h"
 #include "render/baked_record.h"
@@ -308,7 +308,7 @@ int main() {
         project.elements.size(), moment_count, shown, entering, leaving, shapes, vertices);
     fmt::print("first frame: preparing textures {:.1f} ms, painting {:.1f} ms\n", prepare_ms,
                first_paint_ms);
-    const uint32_t threads = plan_bands(height, std::thread::hardware_concurrency()).threads;
+    const uint32_t threads = plan_bands(height, usable_processors()).threads;
     const double per = 1.0 / moment_count;
     fmt::print(
         "per moment: painting {:.3f} ms, tessellating {:.3f} ms (one thread); "

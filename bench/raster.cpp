@@ -8,7 +8,6 @@
 #include <cstring>
 #include <random>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include <fmt/core.h>
@@ -17,6 +16,7 @@
 #include "gfx/painter.h"
 #include "gfx/tessellator.h"
 #include "gfx/textures_store.h"
+#include "platform/processors.h"
 #include "raster/rasterise.h"
 #include "raster/texture_store.h"
 
@@ -121,7 +121,7 @@ int main() {
                                                 fonts.atlas().height)});
     }
 
-    const uint32_t threads = plan_bands(height, std::thread::hardware_concurrency()).threads;
+    const uint32_t threads = plan_bands(height, usable_processors()).threads;
     std::vector<uint8_t> frame(std::size_t{width} * height * 4, 0);
     std::vector<uint8_t> copy(frame.size(), 0);
     const double copy_ms =

@@ -7,7 +7,6 @@
 #include <optional>
 #include <sstream>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include <fmt/core.h>
@@ -15,6 +14,7 @@
 
 #include "ai/ai_time_limits.h"
 #include "ai/speech_voices.h"
+#include "platform/processors.h"
 #include "tests/platform/scoped_env.h"
 #include "tests/platform/test_files.h"
 
@@ -135,7 +135,7 @@ TEST(SpeechProgram, RunsTheProgramWithItsOptionsAndGetsAClip) {
     EXPECT_EQ(test::read_file(*spoken).substr(0, 4), "RIFF");
 
     const fs::path voice = world.voices() / "kokoro";
-    const unsigned threads = std::min(std::max(std::thread::hardware_concurrency(), 1u), 4u);
+    const unsigned threads = std::min(usable_processors(), 4u);
     EXPECT_EQ(world.args(), (std::vector<std::string>{
                                 "--kokoro-model=" + (voice / "model.int8.onnx").string(),
                                 "--kokoro-voices=" + (voice / "voices.bin").string(),

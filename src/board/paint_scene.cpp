@@ -25,31 +25,33 @@ void paint_scene(const BoardTextures& board, GuiContext& gui, gfx::Painter& pain
                 t, boil, skip_background);
 }
 
-void paint_scene(const BoardTextures& board, GuiContext& gui, gfx::Painter& painter,
-                 const Project& project, const CameraPlan& plan, gfx::Rect rect, float t, bool boil,
-                 bool skip_background) {
-    gfx::Painter clipped = painter.child(rect);
-    if (!skip_background)
-        paint_board_background(board, project.texture, project.background, clipped, rect);
+namespace {
 
-    BoardState state;
-    camera_at(project, plan, t, state);
-    BoardTextureSource textures(board, gui.textures);
-    const PaintContext context{.boil_frame = boil ? std::optional(boil_frame(t)) : std::nullopt,
-                               .fonts = gui.fonts,
-                               .left_handed = project.left_handed,
-                               .motion = project.motion,
-                               .find_drawing = library_drawing,
-                               .textures = &textures,
-                               .browser_found = browser_available};
-    const BoardViewport view{.rect = rect,
-                             .centre = state.view.center,
-                             .zoom = state.view.zoom,
-                             .board_width = board_width(project.shape)};
+PaintContext scene_context(GuiContext& gui, BoardTextureSource& textures, const Project& project,
+                           float t, bool boil) {
+    return {.boil_frame = boil ? std::optional(boil_frame(t)) : std::nullopt,
+            .fonts = gui.fonts,
+            .left_handed = project.left_handed,
+            .motion = project.motion,
+            .find_drawing = library_drawing,
+            .textures = &textures,
+            .browser_found = browser_available};
+}
 
+BoardViewport scene_view(const Project& project, const BoardState& state, gfx::Rect rect) {
+    return {.rect = rect,
+            .centre = state.view.center,
+            .zoom = state.view.zoom,
+            .board_width = board_width(project.shape)};
+}
+
+// Paints the items [first, end) of `state`; where the pen tip of the item being drawn stands.
+std::optional<Vec2> paint_items(GuiContext& gui, gfx::Painter& clipped, const PaintContext& context,
+                                const BoardViewport& view, const Project& project,
+                                const BoardState& state, std::size_t first, std::size_t end) {
     const bool pen_shown = project.hand != Pen::None;
     std::optional<Vec2> tip;
-    for (std::size_t i = 0; i < project.elements.size(); ++i) {
+    for (std::size_t i = first; i < end; ++i) {
         const ItemState& item = state.items[i];
         if (!(item.progress > 0.0f)) continue;
         const Element& element = project.elements[i];
@@ -68,12 +70,54 @@ void paint_scene(const BoardTextures& board, GuiContext& gui, gfx::Painter& pain
                           item.since_drawn, pen_shown);
         if (state.pen_item == i) tip = item_tip;
     }
+    return tip;
+}
 
+// The items from `first` on and the hand, into the clipped painter.
+void paint_items_and_hand(const BoardTextures& board, GuiContext& gui, gfx::Painter& clipped,
+                          const Project& project, const BoardState& state, gfx::Rect rect, float t,
+                          bool boil, std::size_t first) {
+    BoardTextureSource textures(board, gui.textures);
+    const PaintContext context = scene_context(gui, textures, project, t, boil);
+    const std::optional<Vec2> tip =
+        paint_items(gui, clipped, context, scene_view(project, state, rect), project, state, first,
+                    project.elements.size());
     if (tip) {
         const float hand_size = std::fmin(rect.width(), rect.height()) / 1080.0f * 1.15f;
         paint_hand(board, gui, clipped, project, *tip, hand_size, t);
     }
+}
+
+}  // namespace
+
+void paint_scene(const BoardTextures& board, GuiContext& gui, gfx::Painter& painter,
+                 const Project& project, const CameraPlan& plan, gfx::Rect rect, float t, bool boil,
+                 bool skip_background) {
+    gfx::Painter clipped = painter.child(rect);
+    if (!skip_background)
+        paint_board_background(board, project.texture, project.background, clipped, rect);
+    BoardState state;
+    camera_at(project, plan, t, state);
+    paint_items_and_hand(board, gui, clipped, project, state, rect, t, boil, 0);
     if (!skip_background && project.vignette) paint_vignette(clipped, rect);
+    if (project.captions) paint_captions(gui.fonts, clipped, project, rect, t);
+}
+
+void paint_scene_items(const BoardTextures& board, GuiContext& gui, gfx::Painter& painter,
+                       const Project& project, const BoardState& state, gfx::Rect rect, float t,
+                       bool boil, std::size_t first, std::size_t end) {
+    gfx::Painter clipped = painter.child(rect);
+    BoardTextureSource textures(board, gui.textures);
+    const PaintContext context = scene_context(gui, textures, project, t, boil);
+    paint_items(gui, clipped, context, scene_view(project, state, rect), project, state, first,
+                end);
+}
+
+void paint_scene_over(const BoardTextures& board, GuiContext& gui, gfx::Painter& painter,
+                      const Project& project, const BoardState& state, gfx::Rect rect, float t,
+                      bool boil, std::size_t first) {
+    gfx::Painter clipped = painter.child(rect);
+    paint_items_and_hand(board, gui, clipped, project, state, rect, t, boil, first);
     if (project.captions) paint_captions(gui.fonts, clipped, project, rect, t);
 }
 

@@ -25,6 +25,19 @@ void paint_scene(const BoardTextures& board, GuiContext& gui, gfx::Painter& pain
                  const Project& project, const CameraPlan& plan, gfx::Rect rect, float t, bool boil,
                  bool skip_background);
 
+// The items [first, end) of `state`, the board at `t` seconds (camera_at), in play order, and
+// nothing else: a layer of items that later frames paint over.
+void paint_scene_items(const BoardTextures& board, GuiContext& gui, gfx::Painter& painter,
+                       const Project& project, const BoardState& state, gfx::Rect rect, float t,
+                       bool boil, std::size_t first, std::size_t end);
+
+// The scene of `state` at `t` over what the target already holds: the items from `first` on, the
+// hand and the captions; no background or vignette. Over the background with the items before
+// `first` (paint_scene_items), it paints what paint_scene does without its background.
+void paint_scene_over(const BoardTextures& board, GuiContext& gui, gfx::Painter& painter,
+                      const Project& project, const BoardState& state, gfx::Rect rect, float t,
+                      bool boil, std::size_t first);
+
 // Whether the project's lines boil: drawn with a pencil or chalk, or on a chalk board.
 bool lines_boil(const Project& project);
 

@@ -42,14 +42,13 @@ void ExportFrameDrawer::draw(float t, std::span<uint8_t> pixels) {
                    std::span<const WrittenColumns> written) {
         const std::size_t first_byte = first_row * stride;
         const std::span<uint16_t> sums = std::span(sums_).subspan(first_byte, rows.size());
-        // Built by the first sample's drawing.
-        const std::span<const uint8_t> background =
-            std::span<const uint8_t>(*renderer.background_layer).subspan(first_byte, rows.size());
+        // What every sample's drawing started from.
+        const std::span<const uint8_t> base = renderer.base.subspan(first_byte, rows.size());
         if (k == 0) {
-            start_blur_sums(rows, background, blur->samples, sums);
+            start_blur_sums(rows, base, blur->samples, sums);
         } else {
             for_each_written_run(written, stride, [&](std::size_t at, std::size_t bytes) {
-                add_blur_difference(rows.subspan(at, bytes), background.subspan(at, bytes),
+                add_blur_difference(rows.subspan(at, bytes), base.subspan(at, bytes),
                                     sums.subspan(at, bytes));
             });
         }

@@ -18,6 +18,7 @@
 #include "export/offscreen_pass_p.h"
 #include "model/reframe.h"
 #include "render/element_size.h"
+#include "render/paint_context.h"
 #include "render/vignette.h"
 
 namespace tav {
@@ -129,6 +130,66 @@ void finish_offscreen_frame(std::span<uint8_t> pixels, std::span<const uint8_t> 
 
 namespace {
 
+// Brings the settled layer to the boards of `times` (renderer.states) and says how many items,
+// from the first, the frames take from it; 0 when they start from the background.
+std::size_t settle_items(OffscreenRenderer& renderer, const Project& project,
+                         std::span<const float> times) {
+    const std::span<const BoardState> states(renderer.states.data(), times.size());
+    const Camera view = states.front().view;
+    const bool held = renderer.last_view == view;
+    renderer.last_view = states.back().view;
+    std::optional<uint32_t> boil;
+    if (renderer.line_boil) boil = boil_frame(times.front());
+    for (std::size_t k = 1; k < times.size(); ++k) {
+        if (!(states[k].view == view)) return 0;
+        if (renderer.line_boil && boil_frame(times[k]) != boil) return 0;
+    }
+    if (!renderer.use_settled_layer || !held) return 0;
+
+    // The items every board agrees rest (or show nothing), up to the first one that changes.
+    std::vector<ItemStillness>& still = renderer.stillness;
+    still.clear();
+    std::size_t count = 0;  // up to the last resting one: blank ones after it paint nothing
+    for (std::size_t i = 0; i < project.elements.size(); ++i) {
+        const Element& element = project.elements[i];
+        auto of = [&](const BoardState& state) {
+            const ItemState& item = state.items[i];
+            return item_stillness(element, item.progress, item.exit_progress, item.since_drawn);
+        };
+        const ItemStillness first = of(states.front());
+        if (first == ItemStillness::changing) break;
+        if (!std::ranges::all_of(states.subspan(1), [&](const auto& s) { return of(s) == first; }))
+            break;
+        still.push_back(first);
+        if (first == ItemStillness::resting) count = still.size();
+    }
+    if (count == 0) return 0;
+
+    std::optional<SettledLayer>& layer = renderer.settled;
+    const bool extends =
+        layer && layer->view == view && layer->boil_frame == boil && layer->items.size() <= count &&
+        std::ranges::equal(layer->items, std::span(still).first(layer->items.size()));
+    const std::size_t from = extends ? layer->items.size() : 0;
+    if (!extends) {
+        if (!layer) layer.emplace();
+        layer->pixels = *renderer.background_layer;  // same size: no allocation after the first
+        layer->view = view;
+        layer->boil_frame = boil;
+    }
+    if (from < count) {
+        run_offscreen_pass(
+            renderer,
+            [&](GuiContext& gui, gfx::Painter& painter, gfx::Rect screen) {
+                prepare_item_textures(renderer.board, gui, project);
+                paint_scene_items(renderer.board, gui, painter, project, states.front(), screen,
+                                  times.front(), renderer.line_boil, from, count);
+            },
+            layer->pixels);
+    }
+    layer->items.assign(still.begin(), still.begin() + static_cast<std::ptrdiff_t>(count));
+    return count;
+}
+
 // The board at each of `times` into `scratch`, band by band, finished or not; `drawn` takes each
 // band once drawing k is in it.
 void draw_boards(OffscreenRenderer& renderer, const Project& project, std::span<const float> times,
@@ -138,11 +199,17 @@ void draw_boards(OffscreenRenderer& renderer, const Project& project, std::span<
     }
     if (!renderer.background_layer) build_layers(renderer, project);
     let_go_unused_frames(renderer.board);
-    // The background copy and the finishing run on each band's thread, around its drawing.
-    const std::span<const uint8_t> background = *renderer.background_layer;
+    if (renderer.states.size() < times.size()) renderer.states.resize(times.size());
+    for (std::size_t k = 0; k < times.size(); ++k)
+        camera_at(project, *renderer.camera_plan, times[k], renderer.states[k]);
+    const std::size_t settled = settle_items(renderer, project, times);
+    renderer.base = settled > 0 ? std::span<const uint8_t>(renderer.settled->pixels)
+                                : std::span<const uint8_t>(*renderer.background_layer);
+    // The base copy and the finishing run on each band's thread, around its drawing.
+    const std::span<const uint8_t> base = renderer.base;
     const std::size_t stride = std::size_t{renderer.frame_width} * 4;
     auto fill = [&](std::span<uint8_t> rows, uint32_t first_row) {
-        const auto from = background.subspan(first_row * stride, rows.size());
+        const auto from = base.subspan(first_row * stride, rows.size());
         std::ranges::copy(from, rows.begin());
     };
     const auto last = static_cast<uint32_t>(times.size() - 1);
@@ -151,8 +218,8 @@ void draw_boards(OffscreenRenderer& renderer, const Project& project, std::span<
         if (finish) finish_offscreen_rows(renderer, rows, first_row);
         drawn(rows, first_row, k, written);
         if (k == last) return;
-        // The next drawing starts from the background: it comes back where this one wrote.
-        const uint8_t* from = background.data() + first_row * stride;
+        // The next drawing starts from the base: it comes back where this one wrote.
+        const uint8_t* from = base.data() + first_row * stride;
         for_each_written_run(written, stride, [&](std::size_t at, std::size_t bytes) {
             std::memcpy(rows.data() + at, from + at, bytes);
         });
@@ -162,8 +229,8 @@ void draw_boards(OffscreenRenderer& renderer, const Project& project, std::span<
         [&](GuiContext& gui, gfx::Painter& painter, gfx::Rect screen, uint32_t k) {
             // The items' textures do not depend on the time: the first pass loads them for all.
             if (k == 0) prepare_item_textures(renderer.board, gui, project);
-            paint_scene(renderer.board, gui, painter, project, *renderer.camera_plan, screen,
-                        times[k], renderer.line_boil, true);
+            paint_scene_over(renderer.board, gui, painter, project, renderer.states[k], screen,
+                             times[k], renderer.line_boil, settled);
         },
         scratch, fill, after);
 }

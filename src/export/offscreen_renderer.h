@@ -15,6 +15,7 @@
 #include "raster/rasterise.h"
 #include "raster/soft_texture.h"
 #include "render/fonts/font_context.h"
+#include "render/item_painter.h"
 
 namespace tav {
 
@@ -31,10 +32,22 @@ struct FrameSize {
 // the short side both ways.
 FrameSize offscreen_frame_size(uint32_t quality, Shape shape);
 
+// The background with the items that rest (item_stillness) before the first item that changes,
+// painted at one camera view and one boil frame: frames that share them start from a copy of it
+// and paint only the items after those, which gives the same bytes as painting every item.
+struct SettledLayer {
+    std::vector<uint8_t> pixels;  // premultiplied RGBA at frame size, unfinished
+    Camera view;
+    std::optional<uint32_t> boil_frame;
+    // Each item the layer holds, in play order: blank or resting.
+    std::vector<ItemStillness> items;
+};
+
 // Draws the frames of one output (one shape at one size) on the processor, with fonts and
 // textures of its own. The board's background and the vignette are made once, at the first frame,
-// and every frame starts from a copy of the background; cards missing from the frame cache are
-// rendered when first needed. Owned and used by one thread; movable.
+// and every frame starts from a copy of the background, or of the settled layer while the camera
+// holds; cards missing from the frame cache are rendered when first needed. Owned and used by one
+// thread; movable.
 struct OffscreenRenderer {
     uint32_t frame_width = 0;
     uint32_t frame_height = 0;
@@ -47,6 +60,17 @@ struct OffscreenRenderer {
     // The project's camera plan, built with the layers: planning costs far more than a frame's
     // camera, and every frame is drawn from the same project.
     std::optional<CameraPlan> camera_plan;
+    // Kept while the camera holds; only for a view that held since the renderer's last frame, so
+    // a camera move costs nothing more than before.
+    std::optional<SettledLayer> settled;
+    bool use_settled_layer = true;  // off: every frame paints every item, to compare with
+    std::optional<Camera> last_view;
+    // What the frame being drawn starts from: the background, or the settled layer. Valid while
+    // draw_offscreen_samples' task runs.
+    std::span<const uint8_t> base;
+    // The boards of the frame being drawn and the items' stillness, kept for their storage.
+    std::vector<BoardState> states;
+    std::vector<ItemStillness> stillness;
     // On the heap, as the board's textures keep pointers to them.
     std::unique_ptr<FontContext> fonts;
     std::unique_ptr<gfx::Textures> textures;
@@ -80,12 +104,13 @@ void draw_offscreen_frame_into(OffscreenRenderer& renderer, const Project& proje
 // unfinished: no vignette, and alpha as the drawing left it. Once drawing k is whole in a band's
 // rows they go to `drawn(rows, first_row, k, written)` on that band's thread, before the next
 // drawing takes the rows, so every drawing of a band is made while its rows stay in that
-// processor's cache. Outside the columns that `written` gives for each row, the rows hold the
-// background; `drawn` must leave the rows as it finds them, except after the last drawing, when
-// they are its own (a blurred frame's average may take them). For blur samples, whose average is
-// finished once (finish_offscreen_rows): the vignette scales each pixel alike, so finishing the
-// average gives the finished samples' average within 1, and a pixel every sample shares exactly
-// its sharp value. Throws std::invalid_argument for a frame of another size.
+// processor's cache. Outside the columns that `written` gives for each row, the rows hold
+// `renderer.base` (the background, or the settled layer); `drawn` must leave the rows as it finds
+// them, except after the last drawing, when they are its own (a blurred frame's average may take
+// them). For blur samples, whose average is finished once (finish_offscreen_rows): the vignette
+// scales each pixel alike, so finishing the average gives the finished samples' average within 1,
+// and a pixel every sample shares exactly its sharp value. Throws std::invalid_argument for a frame
+// of another size.
 void draw_offscreen_samples(OffscreenRenderer& renderer, const Project& project,
                             std::span<const float> times, std::span<uint8_t> scratch,
                             DrawingTask drawn);

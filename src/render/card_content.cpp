@@ -9,6 +9,7 @@
 #include "render/card_frames.h"
 #include "render/card_key.h"
 #include "render/content_painters_p.h"
+#include "render/entrances.h"
 #include "render/item_colours.h"
 
 namespace tav {
@@ -109,6 +110,22 @@ PaintedContent paint_card(gfx::Painter& painter, const ContentRequest& request, 
     std::string note;  // a card waits only until it is drawn
     paint_waiting_card(painter, request, waiting_message(render, context, note));
     return {};
+}
+
+std::optional<float> card_still_after(const Element& element, const Web&) {
+    const std::optional<CardJob> job = card_key(element.id, element.kind, element.color);
+    const std::optional<CardRender> render = load_card_frames(job->key);
+    const CardReady* ready = render ? std::get_if<CardReady>(&*render) : nullptr;
+    // A card waiting for its render shows a note that can change.
+    if (ready == nullptr) return std::nullopt;
+    const Baked& baked = ready->baked;
+    if (baked.frames == 0 || !(baked.fps > 0.0f)) return 0.0f;
+    // Held on its last frame once the clock reaches it (frame_texture); a frame later, so that
+    // the clock's rounding cannot still show the one before.
+    const float held = static_cast<float>(baked.frames) / baked.fps;
+    const float clock_at_entry =
+        effective_reveal(element) == Reveal::Stages ? 0.0f : element.draw_secs;
+    return std::fmax(held - clock_at_entry, 0.0f);
 }
 
 }  // namespace tav

@@ -64,4 +64,7 @@ PaintedContent paint_vector(gfx::Painter& painter, const ContentRequest& request
 // none, a placeholder saying why.
 PaintedContent paint_card(gfx::Painter& painter, const ContentRequest& request, const Web& web);
 
+// When a card's painting stops changing (content_still_after).
+std::optional<float> card_still_after(const Element& element, const Web& web);
+
 }  // namespace tav

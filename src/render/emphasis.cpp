@@ -82,6 +82,25 @@ void apply_settle_and_emphasis(ItemTransform& transform, const ItemGeometry& ite
     }
 }
 
+std::optional<float> emphasis_still_after(const Element& element, Reveal reveal) {
+    const bool drawn = effect(reveal).hand_draws;
+    const float settled = drawn && !std::holds_alternative<Text>(element.kind) ? settle_secs : 0.0f;
+    switch (element.emphasis) {
+        case Emphasis::Pulse:
+        case Emphasis::Wiggle:
+        case Emphasis::Float:
+            return std::nullopt;
+        case Emphasis::Highlight:
+            return std::fmax(settled, highlight_secs);
+        case Emphasis::Underline:
+        case Emphasis::Circle:
+            return std::fmax(settled, mark_secs);
+        case Emphasis::None:
+            break;
+    }
+    return settled;
+}
+
 void paint_highlight(gfx::Painter& painter, gfx::Rect box, float pixels_per_unit, float t,
                      float alpha) {
     const float g = grown(t, highlight_secs);

@@ -21,6 +21,10 @@ namespace tav {
 void apply_settle_and_emphasis(ItemTransform& transform, const ItemGeometry& item,
                                const Element& element, Reveal reveal, float t, Motion motion);
 
+// Seconds after its entrance from which the settle and the emphasis leave the item as it is for
+// good; none for an emphasis that keeps moving (Pulse, Wiggle, Float).
+std::optional<float> emphasis_still_after(const Element& element, Reveal reveal);
+
 // The highlight bar behind an item whose unturned box is `box`: 8 board units wider than it on
 // each side and 2 taller, grown in from the left over 0.5 s, complete in a still picture.
 // `pixels_per_unit` is painter units per board unit, `alpha` the item's.

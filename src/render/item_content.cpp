@@ -43,6 +43,15 @@ PaintedContent paint_item_content(gfx::Painter& painter, const ContentRequest& r
                       request.element.kind);
 }
 
+std::optional<float> content_still_after(const Element& element) {
+    if (const auto* vector = std::get_if<Vector>(&element.kind)) {
+        // Its frames wrap round: it never holds.
+        if (vector->frames > 0.0f) return std::nullopt;
+    }
+    if (const auto* web = std::get_if<Web>(&element.kind)) return card_still_after(element, *web);
+    return 0.0f;
+}
+
 float content_overhang(const Element& element, float pixels_per_unit) {
     const Text* text = std::get_if<Text>(&element.kind);
     if (text == nullptr || text->font == pen_family) return 0.0f;

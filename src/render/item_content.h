@@ -41,6 +41,11 @@ struct PaintedContent {
 // context's texture source whole, in bands under the pen or in stages, or a placeholder.
 PaintedContent paint_item_content(gfx::Painter& painter, const ContentRequest& request);
 
+// Seconds after its entrance from which the item's content paints alike at every later moment:
+// 0 for content that does not move once entered, the end of a card's animation (held on its last
+// frame); none for a looping vector animation or a card that is not yet drawn.
+std::optional<float> content_still_after(const Element& element);
+
 // How far beyond its box an item's content can reach while it enters, painter units at effect
 // scale 1 (`pixels_per_unit` painter units per board unit): typeset words and characters rise
 // from half their font size below their place.

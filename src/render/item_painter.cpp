@@ -110,4 +110,13 @@ std::optional<Vec2> paint_element(gfx::Painter& painter, const PaintContext& con
     return tip;
 }
 
+ItemStillness item_stillness(const Element& element, float p, float e, float t) {
+    if (!(p > 0.0f) || e >= 1.0f) return ItemStillness::blank;
+    if (p < 1.0f || !(e <= 0.0f)) return ItemStillness::changing;
+    const std::optional<float> posed = emphasis_still_after(element, effective_reveal(element));
+    const std::optional<float> content = content_still_after(element);
+    if (!posed || !content || !(t >= std::fmax(*posed, *content))) return ItemStillness::changing;
+    return ItemStillness::resting;
+}
+
 }  // namespace tav

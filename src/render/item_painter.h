@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <optional>
 
 #include "base/geometry.h"
@@ -26,5 +27,13 @@ namespace tav {
 std::optional<Vec2> paint_element(gfx::Painter& painter, const PaintContext& context,
                                   const BoardViewport& view, const Element& element, float p,
                                   float e, float t, bool hand);
+
+// What paint_element paints of an item at (p, e, t), as far as later moments repeat it:
+enum class ItemStillness : uint8_t {
+    changing,  // entering, leaving, or still moving after its entrance
+    blank,     // nothing: not started, or gone
+    resting,   // the same at every later t until its exit starts
+};
+ItemStillness item_stillness(const Element& element, float p, float e, float t);
 
 }  // namespace tav

@@ -1,0 +1,82 @@
+// Frames that start from the layer of settled items are the frames painted item by item.
+#include <array>
+
+#include <gtest/gtest.h>
+
+#include "tests/export/grid_project.h"
+#include "tests/export/settled_frames.h"
+
+namespace tav {
+namespace {
+
+TEST(SettledLayer, AGridHeldInViewDrawsAsEveryItemPaintedAgain) {
+    // Three seconds with 200 to 260 items on the board, each drawn in little more than a frame.
+    const test::SettledComparison compared =
+        test::compare_settled_frames(test::grid_project(20, 16, 0.05f), 360, 25.0f, 250, 325);
+    EXPECT_FALSE(compared.first_difference) << "frame " << *compared.first_difference;
+    // The camera holds throughout: nearly every frame starts from the layer.
+    EXPECT_GT(compared.layered, compared.frames * 3 / 4) << compared.frames;
+}
+
+// Shots in three corners of the board, the camera moving between them and holding on each, with
+// items that keep moving (Pulse, Wiggle), settle after their emphasis, glide, and leave.
+Project moving_camera_project() {
+    Project project = new_project();
+    project.camera_drift = false;
+    project.captions = false;
+    struct Item {
+        Kind kind;
+        Vec2 at;
+        Emphasis emphasis;
+        Reveal reveal;
+        Exit exit;
+    };
+    const std::array items{
+        Item{Text{"First", 60.0f, "Clean"},
+             {400, 250},
+             Emphasis::Underline,
+             Reveal::Draw,
+             Exit::Stay},
+        Item{Drawing{"Light bulb"}, {700, 300}, Emphasis::Pulse, Reveal::Draw, Exit::Stay},
+        Item{Text{"held", 50.0f, handwriting_font},
+             {450, 420},
+             Emphasis::Highlight,
+             Reveal::Draw,
+             Exit::FadeOut},
+        Item{Text{"Second", 60.0f, "Clean"},
+             {1500, 300},
+             Emphasis::Circle,
+             Reveal::Typewriter,
+             Exit::Stay},
+        Item{Drawing{"Light bulb"}, {1300, 350}, Emphasis::Wiggle, Reveal::Draw, Exit::Stay},
+        Item{
+            Text{"Second", 60.0f, "Clean"}, {1500, 450}, Emphasis::None, Reveal::Glide, Exit::Stay},
+        Item{Text{"Third", 60.0f, "Clean"},
+             {900, 800},
+             Emphasis::None,
+             Reveal::Draw,
+             Exit::ShrinkOut},
+        Item{Drawing{"Light bulb"}, {1100, 850}, Emphasis::Float, Reveal::Draw, Exit::Stay},
+    };
+    for (const Item& item : items) {
+        Element& element = project.elements.emplace_back(new_element(project, item.kind, item.at));
+        element.emphasis = item.emphasis;
+        element.reveal = item.reveal;
+        element.exit = item.exit;
+        element.draw_secs = 0.6f;
+        element.pause_secs = 0.5f;
+        element.move_secs = 0.6f;
+    }
+    return project;
+}
+
+TEST(SettledLayer, ACameraMovingAndHoldingDrawsAsEveryItemPaintedAgain) {
+    const test::SettledComparison compared =
+        test::compare_settled_frames(moving_camera_project(), 360, 25.0f);
+    EXPECT_FALSE(compared.first_difference) << "frame " << *compared.first_difference;
+    EXPECT_GT(compared.layered, 0u);
+    EXPECT_LT(compared.layered, compared.frames);
+}
+
+}  // namespace
+}  // namespace tav

@@ -105,27 +105,26 @@ ExportOutcome render_video(const Project& project, const fs::path& out, uint32_t
     EncoderResult encoded;
     // Declared before the sender: should drawing throw, the sender goes first, which closes the
     // queue, and the encoder ends (as cancelled) before its thread is joined.
-    std::jthread encoder(
-        [&encoded, receiver = std::move(queue.receiver), &out, kind, fps, length,
-         soundtrack = std::move(soundtrack),
-         start = EncoderStart{.size = size, .mixing = mixing.get()}]() mutable noexcept {
-            try {
-                // Only looked for on the search path: running ffmpeg to see that it runs would cost
-                // as much as starting it for the video.
-                if (kind == OutputKind::Mp4 && !find_program("ffmpeg")) {
-                    if (std::expected<void, std::string> fetched = download_ffmpeg(); !fetched) {
-                        encoded.outcome = export_failed(std::move(fetched.error()));
-                        // Dropped here, the queue refuses the drawers' next frame.
-                        const FrameReceiver dropped = std::move(receiver);
-                        return;
-                    }
+    const EncoderStart start{.size = size, .mixing = mixing.get()};
+    std::jthread encoder([&encoded, receiver = std::move(queue.receiver), &out, kind, fps, length,
+                          soundtrack = std::move(soundtrack), start]() mutable noexcept {
+        try {
+            // Only looked for on the search path: running ffmpeg to see that it runs would cost
+            // as much as starting it for the video.
+            if (kind == OutputKind::Mp4 && !find_program("ffmpeg")) {
+                if (std::expected<void, std::string> fetched = download_ffmpeg(); !fetched) {
+                    encoded.outcome = export_failed(std::move(fetched.error()));
+                    // Dropped here, the queue refuses the drawers' next frame.
+                    const FrameReceiver dropped = std::move(receiver);
+                    return;
                 }
-                encoded.outcome = encode_video(std::move(receiver), out, kind, fps, length,
-                                               std::move(soundtrack), ffmpeg_stall_limit, start);
-            } catch (...) {
-                encoded.faulted = true;
             }
-        });
+            encoded.outcome = encode_video(std::move(receiver), out, kind, fps, length,
+                                           std::move(soundtrack), ffmpeg_stall_limit, start);
+        } catch (...) {
+            encoded.faulted = true;
+        }
+    });
     std::optional<FrameSender> sender(std::move(queue.sender));
 
     const DrawingEnd drawn = draw_export_frames({*prepared, short_side, shape, fps, total}, drawers,

@@ -215,7 +215,7 @@ TEST(Mp4Encoder, GivenTheFrameSizeFfmpegStartsBeforeTheFirstFrame) {
 // A soundtrack still being mixed: ffmpeg starts before the mix is made and reads it from the pipe,
 // the file's bytes (300 KiB, which fill the pipe several times); without a mix after all, ffmpeg,
 // which has taken nothing yet, is started again without sound.
-TEST(Mp4SoundtrackThreads, FfmpegWaitsForTheMixInAPipeOrStartsAgainWithoutIt) {
+TEST(SoundtrackPipeThreads, FfmpegWaitsForTheMixInAPipeOrStartsAgainWithoutIt) {
     const struct {
         const char* name;
         bool made;

@@ -327,15 +327,14 @@ TEST(RenderVideo, TwoExportsOfOneProjectWriteTheSameFiles) {
     EXPECT_TRUE(gifs[0] == gifs[1]);
 }
 
-// An ffmpeg that answers the probe but gives up after the first frames: the next send fails, the
-// loop stops, and ffmpeg's sentence is the outcome, not a cancel.
+// An ffmpeg that gives up after the first frames: the next send fails, the loop stops, and
+// ffmpeg's sentence is the outcome, not a cancel.
 TEST(RenderVideo, AnFfmpegThatStopsEndsTheRunWithItsSentence) {
     RunWorld world;
     const fs::path tools = world.root() / "tools";
     fs::create_directories(tools);
     test::write_file(tools / "ffmpeg",
                      "#!/bin/sh\n"
-                     "[ \"$1\" = -version ] && exit 0\n"
                      "head -c 100 > /dev/null\n"
                      "echo 'Conversion failed!' >&2\n"
                      "exit 1\n");

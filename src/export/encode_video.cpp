@@ -12,7 +12,7 @@ namespace {
 std::expected<std::unique_ptr<VideoSink>, std::string> open_sink(
     const std::filesystem::path& out, OutputKind kind, float fps, float length,
     std::optional<std::string> soundtrack, FrameReceiver& queue,
-    std::chrono::milliseconds stall_limit) {
+    std::chrono::milliseconds stall_limit, const EncoderStart& start) {
     switch (kind) {
         case OutputKind::Gif:
             return gif_sink(out, fps);
@@ -20,7 +20,7 @@ std::expected<std::unique_ptr<VideoSink>, std::string> open_sink(
             return png_frames_sink(out, queue);
         case OutputKind::Mp4:
         default:
-            return mp4_sink(out, fps, length, std::move(soundtrack), queue, stall_limit);
+            return mp4_sink(out, fps, length, std::move(soundtrack), start, queue, stall_limit);
     }
 }
 
@@ -28,9 +28,9 @@ std::expected<std::unique_ptr<VideoSink>, std::string> open_sink(
 
 ExportOutcome encode_video(FrameReceiver queue, const std::filesystem::path& out, OutputKind kind,
                            float fps, float length, std::optional<std::string> soundtrack,
-                           std::chrono::milliseconds stall_limit) {
+                           std::chrono::milliseconds stall_limit, const EncoderStart& start) {
     std::expected<std::unique_ptr<VideoSink>, std::string> sink =
-        open_sink(out, kind, fps, length, std::move(soundtrack), queue, stall_limit);
+        open_sink(out, kind, fps, length, std::move(soundtrack), queue, stall_limit, start);
     if (!sink) return export_failed(std::move(sink.error()));
     for (;;) {
         std::optional<FrameMessage> message = queue.receive();

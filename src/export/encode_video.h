@@ -9,6 +9,7 @@
 
 #include "export/export_records.h"
 #include "export/frame_queue.h"
+#include "export/offscreen_renderer.h"
 #include "platform/child_process.h"
 
 namespace tav {
@@ -24,16 +25,31 @@ inline constexpr std::size_t encoder_held_frames = 5;
 // rewrites the whole file; a slow two-processor machine takes a minute or two for a 4K video.
 inline constexpr std::chrono::milliseconds ffmpeg_stall_limit = std::chrono::minutes(10);
 
+class SoundtrackPipe;
+
+// What an MP4's encoder can be told before its first frame.
+struct EncoderStart {
+    // The frames' size: ffmpeg then starts as the encoder opens, before the first frame is drawn,
+    // and waits on its input; without it ffmpeg starts at the first frame, with that frame's size.
+    std::optional<FrameSize> size = {};
+    // The soundtrack while it is still being mixed, in place of a file: ffmpeg reads it from the
+    // pipe, and the first frame goes to ffmpeg once the mix is made. Without a mix after all,
+    // ffmpeg, which has read nothing yet, is started again without sound. It must outlive the
+    // encoder.
+    SoundtrackPipe* mixing = nullptr;
+};
+
 // The encoder thread's body: takes frames from the queue until Finish, Cancel or the queue closes
 // (taken as Cancel), or until something fails, and makes the output the kind asks for:
-// - Mp4: ffmpeg (found on PATH) is started at the first frame with the frame's size, `fps`, the
+// - Mp4: ffmpeg (found on PATH) is started as `start` says with the frames' size, `fps`, the
 //   soundtrack when given (faded out over the last 1.5 s) and cut to `length` seconds; frames are
 //   converted to YUV 4:2:0 (rgba_to_yuv420) and streamed to its standard input as they come. Its
 //   error output is read all along, keeping the tail for the failure message. An ffmpeg that shows
 //   no progress for `stall_limit`, while frames wait for it or after the last one, has its process
 //   group ended and the export fails. The video is written under a temporary name beside `out` and
 //   takes its name only once ffmpeg exited with 0 and left a whole MP4 with its movie box; a
-//   failure or a cancel removes the temporary, and a file already at `out` stays as it was.
+//   failure or a cancel removes the temporary, and a file already at `out` stays as it was, and
+//   ffmpeg started before any frame came is ended ("No frames were recorded." at Finish).
 // - Gif: frames wait in an unnamed temporary file; at Finish a 256-colour palette is learnt from
 //   up to 47 of them and they are read back one at a time, runs of equal frames merged into one
 //   with the delays added. Also written beside `out` and renamed when complete; a cancelled GIF
@@ -48,7 +64,8 @@ inline constexpr std::chrono::milliseconds ffmpeg_stall_limit = std::chrono::min
 // with it. The receiving end is dropped on return, so the exporting thread's next send fails.
 ExportOutcome encode_video(FrameReceiver queue, const std::filesystem::path& out, OutputKind kind,
                            float fps, float length, std::optional<std::string> soundtrack,
-                           std::chrono::milliseconds stall_limit = ffmpeg_stall_limit);
+                           std::chrono::milliseconds stall_limit = ffmpeg_stall_limit,
+                           const EncoderStart& start = {});
 
 // ffmpeg's argument vector for an MP4, its name first: raw yuv420p frames of width × height at
 // `fps` from standard input ("-i -"), then the soundtrack when given; H.264 in yuv420p, tagged as

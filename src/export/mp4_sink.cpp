@@ -12,6 +12,7 @@
 #include "base/try.h"
 #include "export/encode_video.h"
 #include "export/mp4_boxes_p.h"
+#include "export/soundtrack_pipe.h"
 #include "export/video_sink_p.h"
 #include "export/yuv420.h"
 #include "platform/atomic_file.h"
@@ -55,12 +56,13 @@ std::string_view last_line(std::string_view text) {
 class Mp4Sink final : public VideoSink {
   public:
     Mp4Sink(std::filesystem::path out, float fps, float length,
-            std::optional<std::string> soundtrack, FrameReceiver& queue,
+            std::optional<std::string> soundtrack, SoundtrackPipe* mixing, FrameReceiver& queue,
             std::chrono::milliseconds stall_limit)
         : out_(std::move(out)),
           fps_(fps),
           length_(length),
           soundtrack_(std::move(soundtrack)),
+          mixing_(mixing),
           queue_(queue),
           patience_{.idle = stall_limit} {
         lent_.reserve(max_lent_frames);
@@ -72,7 +74,8 @@ class Mp4Sink final : public VideoSink {
     // frames go to ffmpeg without a copy where they can: ffmpeg then reads them from our memory,
     // which saves it waiting for copies into its small input pipe.
     std::expected<void, std::string> write_frame(Frame& frame) override {
-        if (!ffmpeg_) TAV_TRY(start(frame.width, frame.height));
+        if (!ffmpeg_) TAV_TRY(start({frame.width, frame.height}));
+        if (mixing_) TAV_TRY(take_up_soundtrack());
         FramePixels yuv = spare_yuv();
         yuv.resize(yuv420_size(frame.width, frame.height));
         rgba_to_yuv420(frame.pixels, frame.width, frame.height, yuv);
@@ -94,7 +97,10 @@ class Mp4Sink final : public VideoSink {
     }
 
     ExportOutcome finish() override {
-        if (!ffmpeg_) return export_failed("No frames were recorded.");
+        if (sent_ == 0) {
+            (void)cancel();
+            return export_failed("No frames were recorded.");
+        }
         ffmpeg_->close_input();
         const std::expected<std::optional<ChildExit>, std::string> exit =
             ffmpeg_->wait_until(patience_);
@@ -117,13 +123,6 @@ class Mp4Sink final : public VideoSink {
         file_.reset();
         return export_cancelled();
     }
-
-  private:
-    // A converted frame ffmpeg reads in place, and where it ends in ffmpeg's input.
-    struct LentFrame {
-        FramePixels yuv;
-        uint64_t end = 0;
-    };
 
     FramePixels spare_yuv() {
         if (spare_.empty()) return {};
@@ -150,7 +149,8 @@ class Mp4Sink final : public VideoSink {
         lent_.erase(lent_.begin(), unread);
     }
 
-    std::expected<void, std::string> start(uint32_t width, uint32_t height) {
+    // Makes the temporary file and starts ffmpeg into it, for frames of `size`.
+    std::expected<void, std::string> start(FrameSize size) {
         std::expected<PendingFile, int> file =
             PendingFile::begin(out_, 0666, LinkTarget::follow, TempName::same_extension);
         if (!file) {
@@ -158,21 +158,54 @@ class Mp4Sink final : public VideoSink {
                                                errno_text(file.error())));
         }
         file_.emplace(std::move(*file));
-        ffmpeg_.emplace(TAV_TRY(
-            ChildProcess::start({.args = ffmpeg_video_arguments(width, height, fps_, length_,
-                                                                soundtrack_, file_->temp_path()),
-                                 .input = ChildInput::pipe,
-                                 .output = ChildStdout::discarded,
-                                 .errors = ChildErrors::tail,
-                                 .name = "ffmpeg"})));
+        size_ = size;
+        return launch();
+    }
+
+  private:
+    // A converted frame ffmpeg reads in place, and where it ends in ffmpeg's input.
+    struct LentFrame {
+        FramePixels yuv;
+        uint64_t end = 0;
+    };
+
+    // ffmpeg, with the soundtrack's file or, while it is mixed, its pipe, whose reading end
+    // ffmpeg alone then holds.
+    std::expected<void, std::string> launch() {
+        std::optional<std::string> soundtrack = soundtrack_;
+        std::vector<int> handed;
+        if (mixing_) {
+            soundtrack = std::string(SoundtrackPipe::ffmpeg_input);
+            handed.push_back(mixing_->reading_end());
+        }
+        ffmpeg_.emplace(TAV_TRY(ChildProcess::start(
+            {.args = ffmpeg_video_arguments(size_.width, size_.height, fps_, length_, soundtrack,
+                                            file_->temp_path()),
+             .input = ChildInput::pipe,
+             .output = ChildStdout::discarded,
+             .errors = ChildErrors::tail,
+             .handed = std::move(handed),
+             .name = "ffmpeg"})));
+        if (mixing_) mixing_->let_go_of_reading_end();
         return {};
+    }
+
+    // ffmpeg reads the soundtrack before any frame, so the first frame waits for the mix. When
+    // there is none after all, ffmpeg, which has taken no input, is started again without sound.
+    std::expected<void, std::string> take_up_soundtrack() {
+        if (std::exchange(mixing_, nullptr)->wait_for_mix()) return {};
+        ffmpeg_->kill();
+        return launch();
     }
 
     std::filesystem::path out_;
     float fps_;
     float length_;
     std::optional<std::string> soundtrack_;
+    // The soundtrack while it is mixed, until the first frame has waited for it.
+    SoundtrackPipe* mixing_;
     FrameReceiver& queue_;
+    FrameSize size_;
     // ffmpeg is given up on once it has taken no frame bytes and written no errors for a while.
     ChildDeadline patience_;
     uint64_t sent_ = 0;
@@ -222,11 +255,13 @@ std::string ffmpeg_failure(ChildProcess& ffmpeg) {
     return fmt::format("ffmpeg couldn't make the video. {}", last_line(output.error_tail));
 }
 
-std::unique_ptr<VideoSink> mp4_sink(std::filesystem::path out, float fps, float length,
-                                    std::optional<std::string> soundtrack, FrameReceiver& queue,
-                                    std::chrono::milliseconds stall_limit) {
-    return std::make_unique<Mp4Sink>(std::move(out), fps, length, std::move(soundtrack), queue,
-                                     stall_limit);
+std::expected<std::unique_ptr<VideoSink>, std::string> mp4_sink(
+    std::filesystem::path out, float fps, float length, std::optional<std::string> soundtrack,
+    const EncoderStart& start, FrameReceiver& queue, std::chrono::milliseconds stall_limit) {
+    auto sink = std::make_unique<Mp4Sink>(std::move(out), fps, length, std::move(soundtrack),
+                                          start.mixing, queue, stall_limit);
+    if (start.size) TAV_TRY(sink->start(*start.size));
+    return sink;
 }
 
 }  // namespace tav

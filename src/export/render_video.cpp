@@ -4,6 +4,7 @@
 #include <atomic>
 #include <cmath>
 #include <exception>
+#include <memory>
 #include <optional>
 #include <string>
 #include <thread>
@@ -22,9 +23,10 @@
 #include "export/offscreen_renderer.h"
 #include "export/output_check.h"
 #include "export/output_names.h"
-#include "export/probe_tool.h"
+#include "export/soundtrack_pipe.h"
 #include "model/timing.h"
 #include "model/video_length.h"
+#include "platform/process.h"
 #include "sound/soundtrack_mix.h"
 
 namespace tav {
@@ -74,10 +76,21 @@ ExportOutcome render_video(const Project& project, const fs::path& out, uint32_t
     fetch_engine_and_fonts(project);
     std::expected<Project, std::string> prepared = prepare_export_project(project);
     if (!prepared) return export_failed(std::move(prepared.error()));
+    // A soundtrack the cache holds goes to ffmpeg at once; one to be made is mixed on a thread of
+    // its own while the first frames are drawn, and reaches ffmpeg through a pipe. Declared before
+    // the encoder, so that it goes once ffmpeg has ended.
     std::optional<std::string> soundtrack;
+    std::unique_ptr<SoundtrackPipe> mixing;
     if (kind == OutputKind::Mp4) {
-        if (const std::optional<fs::path> mix = mix_soundtrack(*prepared))
-            soundtrack = mix->string();
+        const SoundtrackLookup found = look_up_soundtrack(*prepared);
+        if (found.state == SoundtrackState::mixed) soundtrack = found.mix.string();
+        if (found.state == SoundtrackState::unmixed) {
+            mixing = SoundtrackPipe::start([&prepared] { return mix_soundtrack(*prepared); });
+            if (!mixing) {
+                if (const std::optional<fs::path> mix = mix_soundtrack(*prepared))
+                    soundtrack = mix->string();
+            }
+        }
     }
 
     const uint32_t short_side = export_short_side(kind, quality);
@@ -92,12 +105,13 @@ ExportOutcome render_video(const Project& project, const fs::path& out, uint32_t
     EncoderResult encoded;
     // Declared before the sender: should drawing throw, the sender goes first, which closes the
     // queue, and the encoder ends (as cancelled) before its thread is joined.
+    const EncoderStart start{.size = size, .mixing = mixing.get()};
     std::jthread encoder([&encoded, receiver = std::move(queue.receiver), &out, kind, fps, length,
-                          soundtrack = std::move(soundtrack)]() mutable noexcept {
+                          soundtrack = std::move(soundtrack), start]() mutable noexcept {
         try {
-            // Looked for on the encoder's thread, while the first frames are drawn: the look runs
-            // ffmpeg once, which takes a good part of a second.
-            if (kind == OutputKind::Mp4 && !probe_tool("ffmpeg")) {
+            // Only looked for on the search path: running ffmpeg to see that it runs would cost
+            // as much as starting it for the video.
+            if (kind == OutputKind::Mp4 && !find_program("ffmpeg")) {
                 if (std::expected<void, std::string> fetched = download_ffmpeg(); !fetched) {
                     encoded.outcome = export_failed(std::move(fetched.error()));
                     // Dropped here, the queue refuses the drawers' next frame.
@@ -105,8 +119,8 @@ ExportOutcome render_video(const Project& project, const fs::path& out, uint32_t
                     return;
                 }
             }
-            encoded.outcome =
-                encode_video(std::move(receiver), out, kind, fps, length, std::move(soundtrack));
+            encoded.outcome = encode_video(std::move(receiver), out, kind, fps, length,
+                                           std::move(soundtrack), ffmpeg_stall_limit, start);
         } catch (...) {
             encoded.faulted = true;
         }

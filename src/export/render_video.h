@@ -28,10 +28,13 @@ uint32_t export_frame_count(float length, float fps);
 // place (check_export_output, whose sentence names the path), and a GIF whose frames would not fit
 // on the disk with gif_spool_room_message, each failing the run before anything is fetched or
 // drawn and leaving the progress alone; then `total` set to the frame count and `frame` to 0; the
-// vector engine and fonts; the cards and the beat sync (the card sentence fails the run); for an
-// MP4 the soundtrack mix; then the encoder thread and the renderer. For an MP4 the encoder thread
-// first looks for ffmpeg with probe_tool while the first frames are drawn, and fetches it when
-// there is none (the fetch's sentence fails the run). Frame U is drawn at
+// vector engine and fonts; the cards and the beat sync (the card sentence fails the run); then
+// the encoder thread and the renderer. For an MP4 the encoder thread fetches ffmpeg when none is
+// on the search path (the fetch's sentence fails the run), then starts it at once with the
+// frames' size. A soundtrack the mix cache holds goes to ffmpeg as its file; one not mixed yet is
+// mixed on a thread of its own while the first frames are drawn and reaches ffmpeg through a pipe
+// (SoundtrackPipe), the first frame going to ffmpeg once it is made; the video is the same either
+// way, and goes without sound when the mix fails. Frame U is drawn at
 // U × (1 / fps), blurred over up to 20 samples where the picture moves 6 pixels or more
 // (motion_blur.h), and handed to the encoder; `cancel` is read before each frame and `frame`
 // counts frames handed over. A stopped encoder ends the loop at its next send. Afterwards

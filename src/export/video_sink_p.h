@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 
+#include "export/encode_video.h"
 #include "export/export_records.h"
 #include "export/frame_queue.h"
 
@@ -25,12 +26,13 @@ class VideoSink {
     virtual ExportOutcome cancel() = 0;
 };
 
-// ffmpeg fed through its standard input, started at the first frame; the frames' pixels go back
-// to `queue` once ffmpeg has read them. ffmpeg is ended once it shows no progress for
-// `stall_limit` (see encode_video).
-std::unique_ptr<VideoSink> mp4_sink(std::filesystem::path out, float fps, float length,
-                                    std::optional<std::string> soundtrack, FrameReceiver& queue,
-                                    std::chrono::milliseconds stall_limit);
+// ffmpeg fed through its standard input, started here when `start` gives the frames' size and
+// else at the first frame (failing with the sentence to show); the frames' pixels go back to
+// `queue` once ffmpeg has read them. ffmpeg is ended once it shows no progress for `stall_limit`
+// (see encode_video).
+std::expected<std::unique_ptr<VideoSink>, std::string> mp4_sink(
+    std::filesystem::path out, float fps, float length, std::optional<std::string> soundtrack,
+    const EncoderStart& start, FrameReceiver& queue, std::chrono::milliseconds stall_limit);
 
 // An animated GIF, its palette learnt from the frames once they are all in.
 std::unique_ptr<VideoSink> gif_sink(std::filesystem::path out, float fps);

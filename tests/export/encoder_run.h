@@ -7,6 +7,7 @@
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <set>
 #include <string>
@@ -43,6 +44,9 @@ struct EncoderInput {
     float length = 1.0f;
     std::optional<std::string> soundtrack = {};
     std::chrono::milliseconds stall_limit = ffmpeg_stall_limit;
+    EncoderStart start = {};
+    // Called once the encoder runs, before the first message is sent.
+    std::function<void()> before_sending = {};
 };
 
 // Sends the messages (until a send fails: the encoder has stopped), drops the sending end and
@@ -54,8 +58,9 @@ inline ExportOutcome encode(std::vector<FrameMessage> messages, const std::files
     ExportOutcome outcome;
     std::thread encoder([&outcome, receiver = std::move(queue.receiver), out, input]() mutable {
         outcome = encode_video(std::move(receiver), out, input.kind, input.fps, input.length,
-                               input.soundtrack, input.stall_limit);
+                               input.soundtrack, input.stall_limit, input.start);
     });
+    if (input.before_sending) input.before_sending();
     for (FrameMessage& message : messages) {
         if (Frame* frame = std::get_if<Frame>(&message)) {
             FramePixels pixels = queue.sender.spare_pixels();

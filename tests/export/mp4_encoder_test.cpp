@@ -1,7 +1,9 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
+#include <future>
 #include <map>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
@@ -9,6 +11,7 @@
 #include <fmt/core.h>
 #include <gtest/gtest.h>
 
+#include "export/soundtrack_pipe.h"
 #include "export/yuv420.h"
 #include "platform/process.h"
 #include "tests/export/encoder_run.h"
@@ -165,6 +168,102 @@ TEST(Mp4Encoder, FinishBeforeAnyFrameRecordsNothing) {
     EXPECT_EQ(encode({Finish{}}, tmp.path() / "talk.mp4", {}),
               export_failed("No frames were recorded."));
     EXPECT_EQ(test::names_in(tmp.path()), std::set<std::string>{});
+}
+
+// Given the frames' size, ffmpeg starts before the first frame is sent and waits on its input; an
+// export that ends before any frame still ends it and leaves the earlier video as it was.
+TEST(Mp4Encoder, GivenTheFrameSizeFfmpegStartsBeforeTheFirstFrame) {
+    const struct {
+        const char* name;
+        std::vector<FrameMessage> messages;
+        std::optional<ExportOutcome> ended_early;  // none for a saved video
+    } cases[] = {
+        {"frames", solid_frames(3, 16, 16), std::nullopt},
+        {"cancel", solid_frames(0, 16, 16, Cancel{}), export_cancelled()},
+        {"queue closed", solid_frames(0, 16, 16, std::nullopt), export_cancelled()},
+        {"finish", solid_frames(0, 16, 16), export_failed("No frames were recorded.")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir tmp;
+        const FakeFfmpeg ffmpeg(
+            fmt::format("touch \"$0.started\"\n{}", logging_body(tmp.path() / "args")));
+        const fs::path out = tmp.path() / "talk.mp4";
+        test::write_file(out, "an earlier video");
+        const fs::path started = ffmpeg.folder() / "ffmpeg.started";
+        bool started_first = false;
+        const ExportOutcome outcome =
+            encode(c.messages, out, {.start = {.size = FrameSize{16, 16}}, .before_sending = [&] {
+                                         started_first = test::appears(started);
+                                     }});
+        EXPECT_TRUE(started_first);
+        if (!c.ended_early) {
+            EXPECT_EQ(outcome, export_saved(out));
+            EXPECT_EQ(lines_of(test::read_file(tmp.path() / "args")).at(8), "16x16");
+        } else {
+            EXPECT_EQ(outcome, *c.ended_early);
+            EXPECT_EQ(test::read_file(out), "an earlier video");
+        }
+        // An ffmpeg ended early may not have logged its arguments.
+        std::set<std::string> names = test::names_in(tmp.path());
+        names.erase("args");
+        EXPECT_EQ(names, std::set<std::string>{"talk.mp4"});
+        EXPECT_TRUE(no_children_left());
+    }
+}
+
+// A soundtrack still being mixed: ffmpeg starts before the mix is made and reads it from the pipe,
+// the file's bytes (300 KiB, which fill the pipe several times); without a mix after all, ffmpeg,
+// which has taken nothing yet, is started again without sound.
+TEST(SoundtrackPipeThreads, FfmpegWaitsForTheMixInAPipeOrStartsAgainWithoutIt) {
+    const struct {
+        const char* name;
+        bool made;
+    } cases[] = {{"mixed", true}, {"no mix", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        test::within(30s, [&] {
+            TempDir tmp;
+            const fs::path mix = tmp.path() / "mix.wav";
+            std::string sound;
+            for (std::size_t i = 0; i < 300 * 1024; ++i)
+                sound += static_cast<char>(i * 7 % 251);
+            test::write_file(mix, sound);
+            const FakeFfmpeg ffmpeg(
+                "printf '%s\\n' \"$*\" >> \"$0.runs\"\n"
+                "case \"$*\" in *pipe:3*) cat <&3 > \"$0.sound\" & ;; esac\n"
+                "cat > /dev/null\nwait\n" +
+                std::string(test::write_fake_video));
+            std::promise<void> release;
+            const std::unique_ptr<SoundtrackPipe> pipe =
+                SoundtrackPipe::start([&c, &mix, released = release.get_future().share()] {
+                    released.wait();
+                    return c.made ? std::optional(mix) : std::nullopt;
+                });
+            ASSERT_TRUE(pipe);
+            const fs::path runs = ffmpeg.folder() / "ffmpeg.runs";
+            bool started_first = false;
+            const fs::path out = tmp.path() / "talk.mp4";
+            EXPECT_EQ(encode(solid_frames(3, 16, 16), out,
+                             {.start = {.size = FrameSize{16, 16}, .mixing = pipe.get()},
+                              .before_sending =
+                                  [&] {
+                                      started_first = test::appears(runs);
+                                      release.set_value();
+                                  }}),
+                      export_saved(out));
+            EXPECT_TRUE(started_first) << "ffmpeg started before the mix was made";
+            const std::vector<std::string> started = lines_of(test::read_file(runs));
+            ASSERT_EQ(started.size(), c.made ? 1u : 2u);
+            EXPECT_NE(started[0].find(" -i pipe:3 "), std::string::npos) << started[0];
+            if (c.made) {
+                EXPECT_TRUE(test::read_file(ffmpeg.folder() / "ffmpeg.sound") == sound);
+            } else {
+                EXPECT_EQ(started[1].find("pipe:3"), std::string::npos) << started[1];
+            }
+            EXPECT_TRUE(no_children_left());
+        });
+    }
 }
 
 TEST(Mp4Encoder, AMissingFfmpegCannotStart) {

@@ -26,13 +26,16 @@
 #include "export/offscreen_renderer.h"
 #include "export/output_names.h"
 #include "gfx/png.h"
+#include "platform/process.h"
 #include "render/element_size.h"
+#include "sound/mix_cache.h"
 #include "tests/export/encoder_run.h"
 #include "tests/export/gif_read.h"
 #include "tests/gfx/pixel_compare.h"
 #include "tests/platform/affinity_child.h"
 #include "tests/platform/scoped_env.h"
 #include "tests/platform/test_files.h"
+#include "tests/platform/text_lines.h"
 
 namespace tav {
 namespace {
@@ -324,15 +327,14 @@ TEST(RenderVideo, TwoExportsOfOneProjectWriteTheSameFiles) {
     EXPECT_TRUE(gifs[0] == gifs[1]);
 }
 
-// An ffmpeg that answers the probe but gives up after the first frames: the next send fails, the
-// loop stops, and ffmpeg's sentence is the outcome, not a cancel.
+// An ffmpeg that gives up after the first frames: the next send fails, the loop stops, and
+// ffmpeg's sentence is the outcome, not a cancel.
 TEST(RenderVideo, AnFfmpegThatStopsEndsTheRunWithItsSentence) {
     RunWorld world;
     const fs::path tools = world.root() / "tools";
     fs::create_directories(tools);
     test::write_file(tools / "ffmpeg",
                      "#!/bin/sh\n"
-                     "[ \"$1\" = -version ] && exit 0\n"
                      "head -c 100 > /dev/null\n"
                      "echo 'Conversion failed!' >&2\n"
                      "exit 1\n");
@@ -347,6 +349,76 @@ TEST(RenderVideo, AnFfmpegThatStopsEndsTheRunWithItsSentence) {
     EXPECT_LT(progress.frame, progress.total);
     EXPECT_TRUE(progress.finished);
     EXPECT_FALSE(fs::exists(world.root() / "talk.mp4"));
+}
+
+// A soundtrack mixed while the first frames are drawn reaches ffmpeg through a pipe, and the
+// video is the one a mix made beforehand gives, byte for byte. ffmpeg runs once for the video,
+// never to see whether it runs. When the mix fails, ffmpeg starts again without sound, and the
+// video is that of the project with nothing to hear.
+TEST(RenderVideo, ASoundtrackMixedBesideTheFramesMakesTheVideoOfAMixMadeBefore) {
+    RunWorld world;
+    const std::optional<fs::path> system_ffmpeg = find_program("ffmpeg");
+    ASSERT_TRUE(system_ffmpeg);
+    // Passes every run to the system's ffmpeg, one line of arguments each in `runs`; while
+    // `mix_fails` exists, every run but the video's fails.
+    const fs::path tools = world.root() / "tools";
+    const fs::path runs = world.root() / "runs";
+    const fs::path mix_fails = world.root() / "mix-fails";
+    fs::create_directories(tools);
+    test::write_file(tools / "ffmpeg",
+                     fmt::format("#!/bin/sh\nprintf '%s\\n' \"$*\" >> '{}'\n"
+                                 "case \"$*\" in *rawvideo*) ;; *) [ -e '{}' ] && exit 1;; esac\n"
+                                 "exec '{}' \"$@\"\n",
+                                 runs.string(), mix_fails.string(), system_ffmpeg->string()));
+    fs::permissions(tools / "ffmpeg", fs::perms(0755));
+    const test::ScopedEnv path("PATH", tools.string() + ":" + getenv("PATH"));
+
+    Project project = plain_project();
+    add_drawing(project, "Sun", {960.0f, 540.0f}, 1.0f).narration =
+        Narration{.text = "The sun.",
+                  .model = "",
+                  .voice = "",
+                  .audio = (fs::path(TAV_SOURCE_DIR) / "samples/leaf/voice-1.ogg").string(),
+                  .secs = 3.5f,
+                  .offset = 0.0f};
+    Project silent = project;
+    silent.elements[0].narration->audio = (world.root() / "missing.ogg").string();
+
+    // The video's bytes and the runs of ffmpeg it took.
+    struct Export {
+        std::string video;
+        std::vector<std::string> runs;
+        std::vector<std::string> video_runs;
+    };
+    const auto export_mp4 = [&](const Project& exported, const char* name) {
+        ExportProgress progress;
+        const fs::path out = world.root() / name;
+        EXPECT_EQ(render_video(exported, out, 360, Shape::Wide, progress), export_saved(out));
+        Export made{test::read_file(out), test::lines_of(test::read_file(runs)), {}};
+        fs::remove(runs);
+        for (const std::string& run : made.runs)
+            if (run.find("rawvideo") != std::string::npos) made.video_runs.push_back(run);
+        EXPECT_EQ(std::ranges::count(made.runs, "-version"), 0);
+        return made;
+    };
+    const Export piped = export_mp4(project, "piped.mp4");
+    ASSERT_EQ(piped.video_runs.size(), 1u);
+    EXPECT_NE(piped.video_runs[0].find(" -i pipe:3 "), std::string::npos) << piped.video_runs[0];
+    const Export ready = export_mp4(project, "ready.mp4");
+    ASSERT_EQ(ready.runs.size(), 1u) << "the mix was kept";
+    EXPECT_EQ(ready.runs[0].find("pipe:3"), std::string::npos) << ready.runs[0];
+    EXPECT_TRUE(piped.video == ready.video);
+
+    fs::remove_all(mix_cache_dir());
+    test::write_file(mix_fails, "");
+    const Export unmixed = export_mp4(project, "unmixed.mp4");
+    ASSERT_EQ(unmixed.video_runs.size(), 2u);
+    EXPECT_NE(unmixed.video_runs[0].find(" -i pipe:3 "), std::string::npos);
+    EXPECT_EQ(unmixed.video_runs[1].find("pipe:3"), std::string::npos);
+    const Export quiet = export_mp4(silent, "silent.mp4");
+    ASSERT_EQ(quiet.runs.size(), 1u) << "nothing to mix";
+    EXPECT_TRUE(unmixed.video == quiet.video);
+    EXPECT_FALSE(piped.video == quiet.video) << "the voice is heard";
 }
 
 // ffmpeg is looked for beside the drawing: without one, and without curl to fetch it, the run

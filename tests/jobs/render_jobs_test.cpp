@@ -46,16 +46,6 @@ class FakeRenderProgram {
     FakeRenderProgram& operator=(const FakeRenderProgram&) = delete;
 };
 
-// Waits a generous while for a file to appear.
-bool appears(const fs::path& path) {
-    const auto give_up = std::chrono::steady_clock::now() + 20s;
-    while (!fs::exists(path)) {
-        if (std::chrono::steady_clock::now() > give_up) return false;
-        std::this_thread::sleep_for(10ms);
-    }
-    return true;
-}
-
 std::vector<std::string> record_files(const fs::path& folder) {
     std::vector<std::string> names;
     std::error_code error;
@@ -289,7 +279,7 @@ TEST(JobLaunch, StartsTheRenderWithItsArgumentsAndKeepsItsErrorsInTheLog) {
     EXPECT_TRUE(job.id.ends_with(pid_part)) << job.id;
     EXPECT_GE(job.id.size(), 13 + pid_part.size());
 
-    ASSERT_TRUE(appears(args_file));
+    ASSERT_TRUE(test::appears(args_file));
     EXPECT_EQ(test::read_file(args_file), job.project + "\n--export\n" + job.out +
                                               "\n--quality\n720\n--shape\ntall\n--job\n" + job.id +
                                               "\n");

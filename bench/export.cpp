@@ -23,7 +23,6 @@
 
 #include "bench_run.h"
 #include "cards/browser_session.h"
-#include "export/encode_video.h"
 #include "export/export_drawing.h"
 #include "export/frame_queue.h"
 #include "export/offscreen_renderer.h"

@@ -6,7 +6,6 @@
 // whole export's; the last line is the export's time over ffmpeg's alone, the median of three
 // pairs' ratios.
 
-#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
@@ -24,10 +23,8 @@
 #include "export/offscreen_renderer.h"
 #include "export/render_video.h"
 #include "export_against_ffmpeg.h"
-#include "model/project.h"
-#include "model/shot_fit.h"
+#include "grid_project.h"
 #include "model/timing.h"
-#include "render/fonts/builtin_fonts.h"
 #include "sample_export.h"
 
 namespace {
@@ -37,53 +34,6 @@ namespace fs = std::filesystem;
 
 constexpr uint32_t quality = 1080;
 constexpr int runs = 3;
-constexpr std::size_t columns = 20;
-constexpr std::size_t rows = 16;
-constexpr Vec2 cell{260.0f, 180.0f};
-
-constexpr std::array<const char*, 12> drawings{
-    "Light bulb", "House", "Tree",  "Person", "Cloud",  "Sun",
-    "Star",       "Heart", "Clock", "Gear",   "Rocket", "Trophy",
-};
-constexpr std::array<const char*, 8> words{"Plan",  "Build", "Test", "Ship",
-                                           "Learn", "Share", "Grow", "Rest"};
-constexpr std::array<Rgb, 4> fills{
-    {{255, 196, 61}, {120, 190, 240}, {150, 210, 120}, {240, 140, 120}}};
-
-// Every third item a drawing, the others alternately a handwritten and a typeset word, each drawn
-// in 0.1 s straight after the one before, all framed by one camera on the whole grid.
-Project grid_project() {
-    Project project = new_project();
-    project.title = "Grid";
-    project.camera_drift = false;
-    project.punch_in = false;
-    project.zoom_out_at_end = false;
-    const Vec2 size{cell.x * columns, cell.y * rows};
-    const Camera whole{
-        {size.x / 2.0f, size.y / 2.0f},
-        fit_zoom(project.shape, project.captions, size.x, size.y, shot_content_margin)};
-    for (std::size_t i = 0; i < columns * rows; ++i) {
-        const Vec2 pos{(static_cast<float>(i % columns) + 0.5f) * cell.x,
-                       (static_cast<float>(i / columns) + 0.5f) * cell.y};
-        Kind kind = Drawing{drawings[i / 3 % drawings.size()]};
-        if (i % 3 == 1) {
-            kind = Text{fmt::format("Idea {}", i / 3 + 1), 44.0f, std::string(pen_family)};
-        } else if (i % 3 == 2) {
-            kind = Text{words[i / 3 % words.size()], 44.0f, std::string(clean_family)};
-        }
-        Element item = new_element(project, std::move(kind), pos);
-        if (std::holds_alternative<Drawing>(item.kind)) {
-            item.scale = 0.6f;
-            item.fill = fills[i / 3 % fills.size()];
-        }
-        item.draw_secs = 0.1f;
-        item.pause_secs = 0.0f;
-        item.move_secs = 0.0f;
-        item.camera = whole;
-        project.elements.push_back(std::move(item));
-    }
-    return project;
-}
 
 }  // namespace
 
@@ -92,7 +42,7 @@ int main() {
     if (!folder) return 1;
     const fs::path& dir = *folder;
     bench::export_from_folder(dir);
-    const Project grid = grid_project();
+    const Project grid = bench::grid_project();
     const float length = compute_total_secs(grid);
     const std::optional<bench::PreparedExport> prepared = bench::prepare_for_export(grid);
     if (!prepared) return 1;

@@ -10,12 +10,10 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
-#include <expected>
 #include <filesystem>
 #include <optional>
 #include <string>
 #include <system_error>
-#include <thread>
 #include <variant>
 #include <vector>
 
@@ -44,27 +42,18 @@ constexpr int runs = 3;
 
 // Seconds the export's own drawing of every frame takes (its drawers, its window ahead) when each
 // frame is let go as soon as it is sent; says why on standard error when it fails.
-std::optional<double> time_drawing(const Project& project, uint32_t width, uint32_t height,
-                                   uint32_t frames) {
-    const unsigned drawers = export_drawer_count();
-    const uint32_t ahead = export_frames_ahead(std::size_t{width} * height * 4, drawers);
-    FrameQueue queue = make_frame_queue(frame_queue_capacity, ahead + 1 + frame_queue_capacity);
-    std::jthread letting_go([receiver = std::move(queue.receiver)]() mutable {
-        while (std::optional<FrameMessage> message = receiver.receive()) {
-            auto* frame = std::get_if<Frame>(&*message);
-            if (frame == nullptr) return;
-            receiver.recycle(std::move(frame->pixels));
-        }
-    });
-    std::optional<FrameSender> sender(std::move(queue.sender));
-    ExportProgress progress;
+std::optional<double> time_drawing(const Project& project, uint32_t frames) {
     const Clock::time_point start = Clock::now();
-    const DrawingEnd drawn = draw_export_frames({project, quality, project.shape, fps, frames},
-                                                drawers, ahead, *sender, progress);
+    const DrawingEnd drawn = bench::draw_export_into(
+        {project, quality, project.shape, fps, frames}, export_drawer_count(), 0,
+        [](FrameReceiver receiver) {
+            while (std::optional<FrameMessage> message = receiver.receive()) {
+                auto* frame = std::get_if<Frame>(&*message);
+                if (frame == nullptr) return;
+                receiver.recycle(std::move(frame->pixels));
+            }
+        });
     const double secs = seconds_since(start);
-    (void)sender->send(Finish{});
-    sender.reset();
-    letting_go.join();
     if (drawn != DrawingEnd::AllSent) {
         fmt::print(stderr, "The frames were not all drawn.\n");
         return std::nullopt;
@@ -96,8 +85,7 @@ int main() {
     // goes straight back to the drawers.
     double drawing_secs = 1e30;
     for (int run = 0; run < runs; ++run) {
-        const std::optional<double> drawing_run =
-            time_drawing(prepared->project, width, height, frames);
+        const std::optional<double> drawing_run = time_drawing(prepared->project, frames);
         if (!drawing_run) return 1;
         drawing_secs = std::min(drawing_secs, *drawing_run);
     }

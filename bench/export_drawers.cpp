@@ -6,13 +6,11 @@
 // over the best count's.
 
 #include <algorithm>
-#include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <string>
 #include <system_error>
-#include <thread>
 #include <vector>
 
 #include <fmt/core.h>
@@ -23,7 +21,6 @@
 #include "export/export_drawing.h"
 #include "export/export_records.h"
 #include "export/frame_queue.h"
-#include "export/offscreen_renderer.h"
 #include "export/render_video.h"
 #include "grid_project.h"
 #include "model/timing.h"
@@ -47,25 +44,16 @@ std::optional<double> time_export_on_drawers(const bench::PreparedExport& prepar
                                              const fs::path& out, unsigned drawers) {
     const float fps = frames_per_second(OutputKind::Mp4);
     const uint32_t total = export_frame_count(length, fps);
-    const Shape shape = prepared.project.shape;
-    const FrameSize size = offscreen_frame_size(quality, shape);
-    const uint32_t ahead = export_frames_ahead(std::size_t{size.width} * size.height * 4, drawers);
     const std::optional<std::string> soundtrack =
         prepared.soundtrack ? std::optional(prepared.soundtrack->string()) : std::nullopt;
-    const Clock::time_point start = Clock::now();
-    FrameQueue queue = make_frame_queue(frame_queue_capacity,
-                                        ahead + 1 + frame_queue_capacity + encoder_held_frames);
     ExportOutcome encoded;
-    std::jthread encoder([&, receiver = std::move(queue.receiver)]() mutable {
-        encoded = encode_video(std::move(receiver), out, OutputKind::Mp4, fps, length, soundtrack);
-    });
-    std::optional<FrameSender> sender(std::move(queue.sender));
-    ExportProgress progress;
-    const DrawingEnd drawn = draw_export_frames({prepared.project, quality, shape, fps, total},
-                                                drawers, ahead, *sender, progress);
-    (void)sender->send(Finish{});
-    sender.reset();
-    encoder.join();
+    const Clock::time_point start = Clock::now();
+    const DrawingEnd drawn = bench::draw_export_into(
+        {prepared.project, quality, prepared.project.shape, fps, total}, drawers,
+        encoder_held_frames, [&](FrameReceiver receiver) {
+            encoded =
+                encode_video(std::move(receiver), out, OutputKind::Mp4, fps, length, soundtrack);
+        });
     const double secs = seconds_since(start);
     if (drawn != DrawingEnd::AllSent || encoded.end != ExportEnd::Saved) {
         fmt::print(stderr, "The export to {} failed: {}\n", out.string(), encoded.text);

@@ -2,16 +2,22 @@
 
 #include <stdlib.h>
 
+#include <cstddef>
 #include <cstdint>
 #include <expected>
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <thread>
+#include <utility>
 
 #include <fmt/core.h>
 
 #include "bench_run.h"
+#include "export/export_drawing.h"
 #include "export/export_preparation.h"
+#include "export/frame_queue.h"
+#include "export/offscreen_renderer.h"
 #include "export/render_video.h"
 #include "model/project.h"
 #include "render/thorvg/vector_check.h"
@@ -72,6 +78,28 @@ inline std::optional<double> time_export(const Project& project, const std::file
         return std::nullopt;
     }
     return seconds_since(start);
+}
+
+// Draws `frames` on `drawers` drawers as render_video does, with its window ahead, into a queue
+// whose receiving end goes to `receive` on a thread of its own, which holds up to `held` frames
+// (the queue's reuse counts them); then sends Finish and waits for that thread.
+template <class Receive>
+DrawingEnd draw_export_into(const ExportFrames& frames, unsigned drawers, std::size_t held,
+                            Receive&& receive) {
+    const FrameSize size = offscreen_frame_size(frames.short_side, frames.shape);
+    const uint32_t ahead = export_frames_ahead(std::size_t{size.width} * size.height * 4, drawers);
+    FrameQueue queue =
+        make_frame_queue(frame_queue_capacity, ahead + 1 + frame_queue_capacity + held);
+    std::jthread receiving([&receive, receiver = std::move(queue.receiver)]() mutable {
+        receive(std::move(receiver));
+    });
+    std::optional<FrameSender> sender(std::move(queue.sender));
+    ExportProgress progress;
+    const DrawingEnd drawn = draw_export_frames(frames, drawers, ahead, *sender, progress);
+    (void)sender->send(Finish{});
+    sender.reset();
+    receiving.join();
+    return drawn;
 }
 
 }  // namespace tav::bench

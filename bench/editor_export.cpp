@@ -101,7 +101,7 @@ int main(int, char** argv) {
     const std::optional<Project> read = bench::read_sample_for_export(dir);
     if (!read) return 1;
     const Project& sample = *read;
-    if (!bench::prepare_sample(sample)) return 1;
+    if (!bench::prepare_for_export(sample)) return 1;
 
     double alone_secs = 1e30;
     double editor_secs = 1e30;

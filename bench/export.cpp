@@ -1,24 +1,19 @@
 // Exports the sample project at 1080p to MP4 as render_video does, and in the same run has ffmpeg
-// alone encode the same frames, drawn once beforehand into a raw RGBA file, into the same video
-// with the same soundtrack (ffmpeg then converts them to YUV itself, which the export does on
-// its encoder thread). It prints how fast the frames are drawn with the encoder out of the
-// way (as the export draws them, on its drawers, each frame let go once sent), how fast ffmpeg
-// encodes them, and how long the whole export takes. The line before last is the drawing's speed
-// over ffmpeg's, which must leave room for drawing to hide behind the encoder; the last line is
-// the export's time over ffmpeg's alone. The card and the mix are made once before timing, so
-// both sides find them ready; runs are taken in pairs, and the median of three pairs' ratios is
-// given.
+// alone encode the export's own frames (export_against_ffmpeg.h): the least the export can take.
+// It prints how fast the frames are drawn with the encoder out of the way (as the export draws
+// them, on its drawers, each frame let go once sent), how fast ffmpeg encodes them, and how long
+// the whole export takes. The line before last is the drawing's speed over ffmpeg's, which must
+// leave room for drawing to hide behind the encoder; the last line is the export's time over
+// ffmpeg's alone. The card and the mix are made once before timing, so both sides find them ready;
+// runs are taken in pairs, and the median of three pairs' ratios is given.
 
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
-#include <expected>
 #include <filesystem>
-#include <fstream>
 #include <optional>
 #include <string>
 #include <system_error>
-#include <thread>
 #include <variant>
 #include <vector>
 
@@ -26,12 +21,11 @@
 
 #include "bench_run.h"
 #include "cards/browser_session.h"
-#include "export/encode_video.h"
 #include "export/export_drawing.h"
-#include "export/export_frame.h"
 #include "export/frame_queue.h"
 #include "export/offscreen_renderer.h"
 #include "export/render_video.h"
+#include "export_against_ffmpeg.h"
 #include "model/timing.h"
 #include "sample_export.h"
 
@@ -48,27 +42,18 @@ constexpr int runs = 3;
 
 // Seconds the export's own drawing of every frame takes (its drawers, its window ahead) when each
 // frame is let go as soon as it is sent; says why on standard error when it fails.
-std::optional<double> time_drawing(const Project& project, uint32_t width, uint32_t height,
-                                   uint32_t frames) {
-    const unsigned drawers = export_drawer_count();
-    const uint32_t ahead = export_frames_ahead(std::size_t{width} * height * 4, drawers);
-    FrameQueue queue = make_frame_queue(frame_queue_capacity, ahead + 1 + frame_queue_capacity);
-    std::jthread letting_go([receiver = std::move(queue.receiver)]() mutable {
-        while (std::optional<FrameMessage> message = receiver.receive()) {
-            auto* frame = std::get_if<Frame>(&*message);
-            if (frame == nullptr) return;
-            receiver.recycle(std::move(frame->pixels));
-        }
-    });
-    std::optional<FrameSender> sender(std::move(queue.sender));
-    ExportProgress progress;
+std::optional<double> time_drawing(const Project& project, uint32_t frames) {
     const Clock::time_point start = Clock::now();
-    const DrawingEnd drawn = draw_export_frames({project, quality, project.shape, fps, frames},
-                                                drawers, ahead, *sender, progress);
+    const DrawingEnd drawn = bench::draw_export_into(
+        {project, quality, project.shape, fps, frames}, export_drawer_count(), 0,
+        [](FrameReceiver receiver) {
+            while (std::optional<FrameMessage> message = receiver.receive()) {
+                auto* frame = std::get_if<Frame>(&*message);
+                if (frame == nullptr) return;
+                receiver.recycle(std::move(frame->pixels));
+            }
+        });
     const double secs = seconds_since(start);
-    (void)sender->send(Finish{});
-    sender.reset();
-    letting_go.join();
     if (drawn != DrawingEnd::AllSent) {
         fmt::print(stderr, "The frames were not all drawn.\n");
         return std::nullopt;
@@ -86,67 +71,39 @@ int main() {
     if (!read) return 1;
     const Project& sample = *read;
     const float length = compute_total_secs(sample);
-    const std::optional<bench::PreparedSample> prepared = bench::prepare_sample(sample);
+    const std::optional<bench::PreparedExport> prepared = bench::prepare_for_export(sample);
     if (!prepared) return 1;
-    const std::optional<fs::path>& soundtrack = prepared->soundtrack;
 
-    // The frames, drawn once into a raw file for ffmpeg alone.
     OffscreenOutput output = make_offscreen_renderer(prepared->project, quality, sample.shape);
     const uint32_t width = output.renderer.frame_width;
     const uint32_t height = output.renderer.frame_height;
     const uint32_t frames = export_frame_count(length, fps);
-    const fs::path raw = dir / "frames.rgba";
-    {
-        ExportFrameDrawer drawer(output, fps);
-        std::vector<uint8_t> pixels(std::size_t{width} * height * 4);
-        std::ofstream out(raw, std::ios::binary);
-        for (uint32_t u = 0; u < frames; ++u) {
-            drawer.draw(static_cast<float>(u) * (1.0f / fps), pixels);
-            out.write(reinterpret_cast<const char*>(pixels.data()),
-                      static_cast<std::streamsize>(pixels.size()));
-        }
-    }
+    const std::optional<std::vector<std::string>> alone = bench::ffmpeg_alone_on_export_frames(
+        output, *prepared, length, dir / "frames.yuv", dir / "alone.mp4");
+    if (!alone) return 1;
     // Then drawn as the export draws them, with the encoder out of the way: each frame's buffer
     // goes straight back to the drawers.
     double drawing_secs = 1e30;
     for (int run = 0; run < runs; ++run) {
-        const std::optional<double> drawing_run =
-            time_drawing(prepared->project, width, height, frames);
+        const std::optional<double> drawing_run = time_drawing(prepared->project, frames);
         if (!drawing_run) return 1;
         drawing_secs = std::min(drawing_secs, *drawing_run);
     }
-    const std::vector<std::string> alone = bench::ffmpeg_alone_from_rgba(
-        ffmpeg_video_arguments(width, height, fps, length,
-                               soundtrack ? std::optional(soundtrack->string()) : std::nullopt,
-                               dir / "alone.mp4"),
-        raw);
-
-    double alone_secs = 1e30;
-    double export_secs = 1e30;
-    std::vector<double> ratios;
-    for (int run = 0; run < runs; ++run) {
-        const std::optional<double> alone_run = bench::time_ffmpeg_alone(alone);
-        if (!alone_run) return 1;
-        alone_secs = std::min(alone_secs, *alone_run);
-
-        const std::optional<double> export_run =
-            bench::time_export(sample, dir / "leaf.mp4", quality);
-        if (!export_run) return 1;
-        export_secs = std::min(export_secs, *export_run);
-        ratios.push_back(*export_run / *alone_run);
-    }
+    const std::optional<bench::ExportAgainstFfmpeg> times =
+        bench::time_export_against_ffmpeg(*alone, sample, dir / "leaf.mp4", quality, runs);
+    if (!times) return 1;
     close_card_engine();
     std::error_code ignored;
     fs::remove_all(dir, ignored);
 
     fmt::print("sample: {} frames of {}x{} ({:.1f} s of video)\n", frames, width, height, length);
     const double drawing_fps = frames / drawing_secs;
-    const double encoder_fps = frames / alone_secs;
+    const double encoder_fps = frames / times->alone_secs;
     fmt::print("drawing alone: {:.1f} frames/s on {} drawers\n", drawing_fps,
                export_drawer_count());
-    fmt::print("ffmpeg alone: {:.1f} frames/s ({:.2f} s at best)\n", encoder_fps, alone_secs);
-    fmt::print("whole export: {:.2f} s at best\n", export_secs);
+    fmt::print("ffmpeg alone: {:.1f} frames/s ({:.2f} s at best)\n", encoder_fps,
+               times->alone_secs);
+    fmt::print("whole export: {:.2f} s at best\n", times->export_secs);
     fmt::print("drawing: {:.2f} (goal: at least 1.5)\n", drawing_fps / encoder_fps);
-    std::ranges::sort(ratios);
-    fmt::print("export: {:.3f} (goal: at most 1.25)\n", ratios[ratios.size() / 2]);
+    fmt::print("export: {:.3f} (goal: at most 1.25)\n", times->ratio);
 }

@@ -39,7 +39,7 @@ int main() {
     const std::optional<Project> read = bench::read_sample_for_export(dir);
     if (!read) return 1;
     const Project& sample = *read;
-    if (!bench::prepare_sample(sample)) return 1;
+    if (!bench::prepare_for_export(sample)) return 1;
 
     const fs::path frames_folder = dir / "frames";
     const fs::path video = dir / "leaf.mp4";

@@ -76,7 +76,7 @@ int main() {
     const std::optional<Project> read = bench::read_sample_for_export(dir);
     if (!read) return 1;
     const Project& sample = *read;
-    if (!bench::prepare_sample(sample)) return 1;
+    if (!bench::prepare_for_export(sample)) return 1;
     const fs::path all_frames = dir / "all";
     if (!bench::time_export(sample, all_frames, quality)) return 1;
     close_card_engine();

@@ -1,7 +1,7 @@
 // Which split of the processors between the export's drawers and ffmpeg gives the shortest export:
-// the sample and the 320-item grid (grid_project.h) exported at 1080p to MP4 with 1, 2 and 3
-// drawers, each run as render_video runs it once the project is prepared (the encoder on a thread
-// of its own, the frames from draw_export_frames), the best of two runs each. Run it under
+// the sample and the 320-item grid (tests/export/grid_project.h) exported at 1080p to MP4 with 1, 2
+// and 3 drawers, each run as render_video runs it once the project is prepared (the encoder on a
+// thread of its own, the frames from draw_export_frames), the best of two runs each. Run it under
 // `taskset` to try other processor counts. The last line is the program's own drawer count's time
 // over the best count's.
 
@@ -22,10 +22,10 @@
 #include "export/export_records.h"
 #include "export/frame_queue.h"
 #include "export/render_video.h"
-#include "grid_project.h"
 #include "model/timing.h"
 #include "platform/processors.h"
 #include "sample_export.h"
+#include "tests/export/grid_project.h"
 
 namespace {
 
@@ -90,7 +90,7 @@ int main() {
     const std::optional<std::vector<double>> sample_secs = time_splits(*sample, dir / "leaf.mp4");
     if (!sample_secs) return 1;
     const std::optional<std::vector<double>> grid_secs =
-        time_splits(bench::grid_project(), dir / "grid.mp4");
+        time_splits(test::grid_project(0.1f), dir / "grid.mp4");
     if (!grid_secs) return 1;
     close_card_engine();
     std::error_code ignored;

@@ -23,9 +23,9 @@
 #include "export/offscreen_renderer.h"
 #include "export/render_video.h"
 #include "export_against_ffmpeg.h"
-#include "grid_project.h"
 #include "model/timing.h"
 #include "sample_export.h"
+#include "tests/export/grid_project.h"
 
 namespace {
 
@@ -42,7 +42,7 @@ int main() {
     if (!folder) return 1;
     const fs::path& dir = *folder;
     bench::export_from_folder(dir);
-    const Project grid = bench::grid_project();
+    const Project grid = test::grid_project(0.1f);
     const float length = compute_total_secs(grid);
     const std::optional<bench::PreparedExport> prepared = bench::prepare_for_export(grid);
     if (!prepared) return 1;

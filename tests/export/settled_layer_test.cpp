@@ -12,7 +12,7 @@ namespace {
 TEST(SettledLayer, AGridHeldInViewDrawsAsEveryItemPaintedAgain) {
     // Three seconds with 200 to 260 items on the board, each drawn in little more than a frame.
     const test::SettledComparison compared =
-        test::compare_settled_frames(test::grid_project(20, 16, 0.05f), 360, 25.0f, 250, 325);
+        test::compare_settled_frames(test::grid_project(0.05f), 360, 25.0f, 250, 325);
     EXPECT_FALSE(compared.first_difference) << "frame " << *compared.first_difference;
     // The camera holds throughout: nearly every frame starts from the layer.
     EXPECT_GT(compared.layered, compared.frames * 3 / 4) << compared.frames;
@@ -31,32 +31,22 @@ Project moving_camera_project() {
         Reveal reveal;
         Exit exit;
     };
+    // The items that keep moving come last: no item after them can join the layer.
     const std::array items{
-        Item{Text{"First", 60.0f, "Clean"},
-             {400, 250},
-             Emphasis::Underline,
-             Reveal::Draw,
+        Item{Text{"First", 60.0f, "Clean"}, {400, 250}, Emphasis::Underline, Reveal::Draw,
              Exit::Stay},
-        Item{Drawing{"Light bulb"}, {700, 300}, Emphasis::Pulse, Reveal::Draw, Exit::Stay},
-        Item{Text{"held", 50.0f, handwriting_font},
-             {450, 420},
-             Emphasis::Highlight,
-             Reveal::Draw,
-             Exit::FadeOut},
-        Item{Text{"Second", 60.0f, "Clean"},
-             {1500, 300},
-             Emphasis::Circle,
-             Reveal::Typewriter,
+        Item{Text{"held", 50.0f, handwriting_font}, {450, 420}, Emphasis::Highlight,
+             Reveal::Draw, Exit::FadeOut},
+        Item{Drawing{"Light bulb"}, {700, 300}, Emphasis::None, Reveal::Draw, Exit::Stay},
+        Item{Text{"Second", 60.0f, "Clean"}, {1500, 300}, Emphasis::Circle, Reveal::Typewriter,
              Exit::Stay},
-        Item{Drawing{"Light bulb"}, {1300, 350}, Emphasis::Wiggle, Reveal::Draw, Exit::Stay},
-        Item{
-            Text{"Second", 60.0f, "Clean"}, {1500, 450}, Emphasis::None, Reveal::Glide, Exit::Stay},
-        Item{Text{"Third", 60.0f, "Clean"},
-             {900, 800},
-             Emphasis::None,
-             Reveal::Draw,
+        Item{Text{"Second", 60.0f, "Clean"}, {1500, 450}, Emphasis::None, Reveal::Glide,
+             Exit::Stay},
+        Item{Text{"Third", 60.0f, "Clean"}, {900, 800}, Emphasis::None, Reveal::Draw,
              Exit::ShrinkOut},
-        Item{Drawing{"Light bulb"}, {1100, 850}, Emphasis::Float, Reveal::Draw, Exit::Stay},
+        Item{Drawing{"Light bulb"}, {1100, 850}, Emphasis::Pulse, Reveal::Draw, Exit::Stay},
+        Item{Drawing{"Light bulb"}, {1300, 350}, Emphasis::Wiggle, Reveal::Draw, Exit::Stay},
+        Item{Drawing{"Light bulb"}, {700, 850}, Emphasis::Float, Reveal::Draw, Exit::Stay},
     };
     for (const Item& item : items) {
         Element& element = project.elements.emplace_back(new_element(project, item.kind, item.at));

@@ -28,13 +28,13 @@ uint32_t first_reaching(int64_t at, int64_t start, int64_t step) {
 
 }  // namespace
 
-Camera drift_layer_view(Camera view, uint32_t width, float board_width) {
+Camera drift_layer_view(Camera view, uint32_t width, uint32_t height, float board_width) {
     const double rung = std::floor(std::log(static_cast<double>(view.zoom)) /
                                    std::log1p(static_cast<double>(drift_zoom_step)));
     const double zoom = std::pow(1.0 + drift_zoom_step, rung - 1.0);
-    // A rung below leaves at least a 70th of the frame's width either side; the grid moves the
-    // centre by at most a 100th.
-    const double cell = width / 50.0 / (zoom * width / board_width);
+    // A rung below leaves at least a 70th of the frame's width and height either side; the grid
+    // moves the centre by at most a 100th of the shorter.
+    const double cell = std::min(width, height) / 50.0 / (zoom * width / board_width);
     auto snapped = [&](float at) {
         return static_cast<float>(std::round(static_cast<double>(at) / cell) * cell);
     };

@@ -14,11 +14,12 @@ inline constexpr uint32_t drift_tile = 32;
 // Zooms of drift layers: a ladder of rungs this much apart.
 inline constexpr float drift_zoom_step = 0.03f;
 
-// The view of the drift layer for frames at `view`, `width` pixels across: its zoom a rung below
-// the rung at or below the frame's, its centre the frame's on a grid of a 50th of the frame
-// (at the layer's zoom). The same for every frame near `view` whatever was drawn before, so each
-// frame's bytes depend on it alone; and with room around the frame, for its taps to stay inside.
-Camera drift_layer_view(Camera view, uint32_t width, float board_width);
+// The view of the drift layer for frames `width` × `height` at `view`: its zoom a rung below the
+// rung at or below the frame's, its centre the frame's on a grid of a 50th of the frame's shorter
+// side (at the layer's zoom). The same for every frame near `view` whatever was drawn before, so
+// each frame's bytes depend on it alone; and with room around the frame, for its taps to stay
+// inside.
+Camera drift_layer_view(Camera view, uint32_t width, uint32_t height, float board_width);
 
 // Where each pixel of a frame at one view takes its tap in a layer painted at another view,
 // `scale` times the frame's size per side: frame pixel (x, y) reads the layer bilinearly at

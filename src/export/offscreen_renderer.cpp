@@ -135,7 +135,7 @@ namespace {
 // to take the drift layer (a drift of 6 % over a short shot moves them about a 500th in a 25th of
 // a second): further, the camera travels between shots, where no layer pays for itself.
 constexpr float drift_most_shift = 1.0f / 200.0f;
-constexpr float drift_probe_secs = 0.04f;
+constexpr float drift_probe_secs = 0.04f;  // a frame at 25 fps
 
 // Pixels per frame pixel of the drift layer for frames of `width` × `height`; 0 for none: four
 // frames' worth above 1080p would break the export's memory goals.
@@ -158,8 +158,8 @@ bool leads(const SettledLayer& layer, std::optional<uint32_t> boil,
            std::ranges::equal(layer.items, still.first(layer.items.size()));
 }
 
-// Paints the items [from, count) of `state` at `t` over `pixels`, `scale` times the frame per
-// side, and records the layer as holding the first `count` of `still`.
+// Paints the items [from, count) of `state` at `t` over the layer's pixels, `scale` times the
+// frame per side, and records it as holding the first `count` of renderer.stillness.
 void paint_settled(OffscreenRenderer& renderer, const Project& project, const BoardState& state,
                    float t, std::size_t from, std::size_t count, SettledLayer& layer,
                    uint32_t scale) {
@@ -188,7 +188,7 @@ Settled settle_drifting(OffscreenRenderer& renderer, const Project& project,
     const uint32_t height = renderer.frame_height;
     const float across = board_width(project.shape);
     const uint32_t scale = drift_layer_scale(width, height);
-    const Camera at = drift_layer_view(view, width, across);
+    const Camera at = drift_layer_view(view, width, height, across);
     const DriftMap map = drift_map(at, view, width, height, across, scale);
     if (!drift_taps_inside(map, width, height, scale)) return {0, *renderer.background_layer};
     std::optional<DriftLayer>& drift = renderer.drifting;

@@ -21,7 +21,7 @@ TEST(SettledLayer, AGridHeldInViewDrawsAsEveryItemPaintedAgain) {
 TEST(SettledLayer, AGridDriftingDrawsCloseToEveryItemPaintedAgain) {
     // The grid's camera zooming in slowly: its words, a few pixels high, resampled from twice the
     // size differ from those painted at the frame's own, by a mean of 1.2 with 0.1 % of channels
-    // past 89 (a layer a pixel off gives 5.1 and 193).
+    // past 79 (a layer a pixel off gives 5.1 and 191).
     Project project = test::grid_project(0.05f);
     project.camera_drift = true;
     const test::SettledComparison compared =

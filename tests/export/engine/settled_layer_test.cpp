@@ -33,7 +33,7 @@ TEST(SettledLayer, TheSampleDrawsAsEveryItemPaintedAgain) {
         }
         EXPECT_GT(compared.drifted, compared.frames / 2);
         // Text and lines a little softer, resampled from twice the size: a mean of 0.2, with
-        // 0.1 % of channels past 35 (a layer a pixel off gives 1.1 and 164).
+        // 0.1 % of channels past 38 (a layer a pixel off gives 1.1 and 165).
         EXPECT_LT(compared.mean_difference(), 0.4);
         EXPECT_LE(compared.difference_within(0.999), 60u);
     }

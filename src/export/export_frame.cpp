@@ -12,7 +12,9 @@ namespace tav {
 ExportFrameDrawer::ExportFrameDrawer(OffscreenOutput& output, float fps)
     : output_(output),
       frame_secs_(1.0f / fps),
-      plan_(plan_camera(output.project, item_measure(*output.renderer.fonts))) {}
+      plan_(plan_camera(output.project, item_measure(*output.renderer.fonts))) {
+    output.renderer.use_drift_layer = true;
+}
 
 void ExportFrameDrawer::draw(float t, std::span<uint8_t> pixels) {
     OffscreenRenderer& renderer = output_.renderer;

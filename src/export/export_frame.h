@@ -14,7 +14,8 @@ namespace tav {
 // (motion_blur.h), finished once (draw_offscreen_samples), the samples drawn in the frame's own
 // buffer. The camera plan is made once, at construction, from the renderer's project and fonts;
 // the two boards, the sample times and the counters are kept from frame to frame, so a frame of
-// the size seen before allocates nothing. One thread; `output` must outlive the drawer.
+// the size seen before allocates nothing. Turns on the renderer's drift layer. One thread;
+// `output` must outlive the drawer.
 class ExportFrameDrawer {
   public:
     ExportFrameDrawer(OffscreenOutput& output, float fps);

@@ -18,7 +18,8 @@ namespace tav {
 inline constexpr std::size_t pass_group_bytes = std::size_t{4} << 20;
 
 // Several passes of the renderer drawn band by band together: `paint(gui, painter, screen, k)`
-// paints pass k at one pixel per point over the whole frame, every pass within one font frame.
+// paints pass k over the whole frame at `scale` pixels per point into a target `scale` times the
+// frame's size per side, every pass within one font frame.
 // Passes are painted in turn and drawn in groups, each group once its shapes reach
 // pass_group_bytes (or at the last pass): the group's texture changes reach the rasteriser's
 // store, then each band takes `before` (ahead of the first group only) and draws pass after pass
@@ -28,7 +29,8 @@ inline constexpr std::size_t pass_group_bytes = std::size_t{4} << 20;
 // group is drawn, whose height only grows by doubling, which scales texture coordinates exactly.
 template <class Paint>
 void run_offscreen_passes(OffscreenRenderer& renderer, uint32_t count, Paint&& paint,
-                          std::span<uint8_t> target, BandTask before, DrawingTask after) {
+                          std::span<uint8_t> target, BandTask before, DrawingTask after,
+                          uint32_t scale = 1) {
     const gfx::Rect screen{
         {0.0f, 0.0f},
         {static_cast<float>(renderer.frame_width), static_cast<float>(renderer.frame_height)}};
@@ -45,26 +47,30 @@ void run_offscreen_passes(OffscreenRenderer& renderer, uint32_t count, Paint&& p
         after(rows, first_row, first + k, written);
     };
     for (uint32_t k = 0; k < count; ++k) {
-        gfx::Painter& painter = painters.emplace_back(screen, 1.0f);
+        gfx::Painter& painter = painters.emplace_back(screen, static_cast<float>(scale));
         paint(gui, painter, screen, k);
         held += painter.shape_bytes();
         if (held < pass_group_bytes && k + 1 < count) continue;
         rasterise_painters(painters, renderer.fonts->fonts, *renderer.textures,
-                           renderer.soft_textures, target, renderer.frame_width,
-                           renderer.frame_height, first == 0 ? before : BandTask{}, numbered);
+                           renderer.soft_textures, target, renderer.frame_width * scale,
+                           renderer.frame_height * scale, first == 0 ? before : BandTask{},
+                           numbered);
         painters.clear();
         held = 0;
         first = k + 1;
     }
 }
 
-// One pass: `paint(gui, painter, screen)` over what `target` holds.
+// One pass: `paint(gui, painter, screen)` over what `target` holds, at `scale` pixels per point.
 template <class Paint>
-void run_offscreen_pass(OffscreenRenderer& renderer, Paint&& paint, std::span<uint8_t> target) {
-    run_offscreen_passes(renderer, 1,
-                         [&paint](GuiContext& gui, gfx::Painter& painter, gfx::Rect screen,
-                                  uint32_t) { paint(gui, painter, screen); },
-                         target, {}, {});
+void run_offscreen_pass(OffscreenRenderer& renderer, Paint&& paint, std::span<uint8_t> target,
+                        uint32_t scale = 1) {
+    run_offscreen_passes(
+        renderer, 1,
+        [&paint](GuiContext& gui, gfx::Painter& painter, gfx::Rect screen, uint32_t) {
+            paint(gui, painter, screen);
+        },
+        target, {}, {}, scale);
 }
 
 // Darkens pixels by the vignette mask, one byte per pixel from the first (each of R, G and B

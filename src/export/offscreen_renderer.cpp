@@ -16,6 +16,7 @@
 #include "board/prepare_textures.h"
 #include "export/export_settings.h"
 #include "export/offscreen_pass_p.h"
+#include "model/board_width.h"
 #include "model/reframe.h"
 #include "render/element_size.h"
 #include "render/paint_context.h"
@@ -130,21 +131,131 @@ void finish_offscreen_frame(std::span<uint8_t> pixels, std::span<const uint8_t> 
 
 namespace {
 
-// Brings the settled layer to the boards of `times` (renderer.states) and says how many items,
-// from the first, the frames take from it; 0 when they start from the background.
-std::size_t settle_items(OffscreenRenderer& renderer, const Project& project,
-                         std::span<const float> times) {
+// How far a frame's corners may move in drift_probe_secs, as a share of the frame's width, for it
+// to take the drift layer (a drift of 6 % over a short shot moves them about a 500th in a 25th of
+// a second): further, the camera travels between shots, where no layer pays for itself.
+constexpr float drift_most_shift = 1.0f / 200.0f;
+constexpr float drift_probe_secs = 0.04f;  // a frame at 25 fps
+
+// Pixels per frame pixel of the drift layer for frames of `width` × `height`; 0 for none: four
+// frames' worth above 1080p would break the export's memory goals.
+uint32_t drift_layer_scale(uint32_t width, uint32_t height) {
+    return std::size_t{width} * height <= std::size_t{1920} * 1080 ? 2 : 0;
+}
+
+// What frames start from: the items, from the first, they take from it, and the base itself.
+struct Settled {
+    std::size_t count = 0;
+    std::span<const uint8_t> base;
+    bool composed = false;  // the drift layer's, whose rows each band composes first
+};
+
+// Whether `layer` holds the first items of `still` at `boil`, so that it takes the rest by
+// painting only the items after its own.
+bool leads(const SettledLayer& layer, std::optional<uint32_t> boil,
+           std::span<const ItemStillness> still) {
+    return layer.boil_frame == boil && layer.items.size() <= still.size() &&
+           std::ranges::equal(layer.items, still.first(layer.items.size()));
+}
+
+// Paints the items [from, count) of `state` at `t` over the layer's pixels, `scale` times the
+// frame per side, and records it as holding the first `count` of renderer.stillness.
+void paint_settled(OffscreenRenderer& renderer, const Project& project, const BoardState& state,
+                   float t, std::size_t from, std::size_t count, SettledLayer& layer,
+                   uint32_t scale) {
+    if (from < count) {
+        run_offscreen_pass(
+            renderer,
+            [&](GuiContext& gui, gfx::Painter& painter, gfx::Rect screen) {
+                prepare_item_textures(renderer.board, gui, project);
+                paint_scene_items(renderer.board, gui, painter, project, state, screen, t,
+                                  renderer.line_boil, from, count);
+            },
+            layer.pixels, scale);
+    }
+    const std::span<const ItemStillness> still = renderer.stillness;
+    layer.items.assign(still.begin(), still.begin() + static_cast<std::ptrdiff_t>(count));
+}
+
+// Brings the drift layer to the board of `times` (renderer.states), the first `count` items of
+// renderer.stillness settled, for frames that take its items at `view`: extended when it holds the
+// first of them at drift_layer_view, else painted again there. No items when a tap would fall
+// outside it.
+Settled settle_drifting(OffscreenRenderer& renderer, const Project& project,
+                        std::span<const float> times, Camera view, std::optional<uint32_t> boil,
+                        std::size_t count) {
+    const uint32_t width = renderer.frame_width;
+    const uint32_t height = renderer.frame_height;
+    const float across = board_width(project.shape);
+    const uint32_t scale = drift_layer_scale(width, height);
+    const Camera at = drift_layer_view(view, width, height, across);
+    const DriftMap map = drift_map(at, view, width, height, across, scale);
+    if (!drift_taps_inside(map, width, height, scale)) return {0, *renderer.background_layer};
+    std::optional<DriftLayer>& drift = renderer.drifting;
+    const std::span<const ItemStillness> still = std::span(renderer.stillness).first(count);
+    std::size_t from = 0;
+    if (drift && drift->settled.view == at && leads(drift->settled, boil, still)) {
+        from = drift->settled.items.size();
+    } else {
+        if (!drift) {
+            drift.emplace();
+            drift->scale = scale;
+            drift->composed.resize(std::size_t{width} * height * 4);
+        }
+        drift->settled.pixels.assign(std::size_t{width} * height * 4 * scale * scale, 0);
+        drift->settled.view = at;
+        drift->settled.boil_frame = boil;
+    }
+    drift->map = map;
+    if (from < count) {
+        drift->at_view = renderer.states.front();
+        drift->at_view.view = at;
+        paint_settled(renderer, project, drift->at_view, times.front(), from, count, drift->settled,
+                      scale);
+        mark_drift_tiles(drift->settled.pixels, width * scale, height * scale, drift->tiles);
+    }
+    return {count, drift->composed, true};
+}
+
+// Brings a layer of settled items to the boards of `times` (renderer.states): the settled layer
+// while the camera holds, the drift layer while it drifts; says how many items, from the first,
+// the frames take from it and what they start from. No items when they start from the
+// background.
+Settled settle_items(OffscreenRenderer& renderer, const Project& project,
+                     std::span<const float> times) {
+    const Settled none{0, *renderer.background_layer, false};
     const std::span<const BoardState> states(renderer.states.data(), times.size());
     const Camera view = states.front().view;
-    const bool held = renderer.last_view == view;
+    const std::optional<Camera> previous = renderer.last_view;
     renderer.last_view = states.back().view;
     std::optional<uint32_t> boil;
     if (renderer.line_boil) boil = boil_frame(times.front());
     for (std::size_t k = 1; k < times.size(); ++k) {
-        if (!(states[k].view == view)) return 0;
-        if (renderer.line_boil && boil_frame(times[k]) != boil) return 0;
+        if (renderer.line_boil && boil_frame(times[k]) != boil) return none;
     }
-    if (!renderer.use_settled_layer || !held) return 0;
+    if (!renderer.use_settled_layer) return none;
+    // Which layer a frame takes depends on its own time alone, never on the frames drawn before
+    // it: drawers that share an export's frames must draw each one alike.
+    camera_at(project, *renderer.camera_plan, std::fmax(times.front() - drift_probe_secs, 0.0f),
+              renderer.probe);
+    const Camera probed = renderer.probe.view;
+    const bool still_view =
+        std::ranges::all_of(states, [&](const BoardState& s) { return s.view == probed; });
+    // Painting every item gives the same bytes as the settled layer.
+    const bool held = still_view && previous == view;
+    if (still_view && !held) return none;
+    // A frame's samples drifting apart too take the drift layer, all at the middle one's view.
+    auto near = [&](Camera from, Camera to) {
+        return corner_shift(from, to, renderer.frame_width, renderer.frame_height,
+                            board_width(project.shape)) <=
+               drift_most_shift * static_cast<float>(renderer.frame_width);
+    };
+    // Boiling lines change eight times a second: a layer at twice the size, painted that often,
+    // would cost about what painting every item does.
+    const bool drifts = !held && renderer.use_drift_layer && !renderer.line_boil &&
+                        drift_layer_scale(renderer.frame_width, renderer.frame_height) > 0 &&
+                        near(probed, view) && near(view, states.back().view);
+    if (!held && !drifts) return none;
 
     // The items every board agrees rest (or show nothing), up to the first one that changes.
     std::vector<ItemStillness>& still = renderer.stillness;
@@ -163,12 +274,15 @@ std::size_t settle_items(OffscreenRenderer& renderer, const Project& project,
         still.push_back(first);
         if (first == ItemStillness::resting) count = still.size();
     }
-    if (count == 0) return 0;
+    if (count == 0) return none;
+    if (drifts) {
+        return settle_drifting(renderer, project, times, states[states.size() / 2].view, boil,
+                               count);
+    }
 
     std::optional<SettledLayer>& layer = renderer.settled;
     const bool extends =
-        layer && layer->view == view && layer->boil_frame == boil && layer->items.size() <= count &&
-        std::ranges::equal(layer->items, std::span(still).first(layer->items.size()));
+        layer && layer->view == view && leads(*layer, boil, std::span(still).first(count));
     const std::size_t from = extends ? layer->items.size() : 0;
     if (!extends) {
         if (!layer) layer.emplace();
@@ -176,18 +290,8 @@ std::size_t settle_items(OffscreenRenderer& renderer, const Project& project,
         layer->view = view;
         layer->boil_frame = boil;
     }
-    if (from < count) {
-        run_offscreen_pass(
-            renderer,
-            [&](GuiContext& gui, gfx::Painter& painter, gfx::Rect screen) {
-                prepare_item_textures(renderer.board, gui, project);
-                paint_scene_items(renderer.board, gui, painter, project, states.front(), screen,
-                                  times.front(), renderer.line_boil, from, count);
-            },
-            layer->pixels);
-    }
-    layer->items.assign(still.begin(), still.begin() + static_cast<std::ptrdiff_t>(count));
-    return count;
+    paint_settled(renderer, project, states.front(), times.front(), from, count, *layer, 1);
+    return {count, layer->pixels, false};
 }
 
 // The board at each of `times` into `scratch`, band by band, finished or not; `drawn` takes each
@@ -202,13 +306,19 @@ void draw_boards(OffscreenRenderer& renderer, const Project& project, std::span<
     if (renderer.states.size() < times.size()) renderer.states.resize(times.size());
     for (std::size_t k = 0; k < times.size(); ++k)
         camera_at(project, *renderer.camera_plan, times[k], renderer.states[k]);
-    const std::size_t settled = settle_items(renderer, project, times);
-    renderer.base = settled > 0 ? std::span<const uint8_t>(renderer.settled->pixels)
-                                : std::span<const uint8_t>(*renderer.background_layer);
-    // The base copy and the finishing run on each band's thread, around its drawing.
+    const Settled settled = settle_items(renderer, project, times);
+    renderer.base = settled.base;
+    // The base copy and the finishing run on each band's thread, around its drawing; a drift
+    // layer's base is composed there first, each band its own rows.
     const std::span<const uint8_t> base = renderer.base;
     const std::size_t stride = std::size_t{renderer.frame_width} * 4;
     auto fill = [&](std::span<uint8_t> rows, uint32_t first_row) {
+        if (settled.composed) {
+            DriftLayer& drift = *renderer.drifting;
+            compose_drift_rows(std::span(drift.composed).subspan(first_row * stride, rows.size()),
+                               first_row, *renderer.background_layer, renderer.frame_width,
+                               drift.settled.pixels, drift.tiles, drift.scale, drift.map);
+        }
         const auto from = base.subspan(first_row * stride, rows.size());
         std::ranges::copy(from, rows.begin());
     };
@@ -230,7 +340,7 @@ void draw_boards(OffscreenRenderer& renderer, const Project& project, std::span<
             // The items' textures do not depend on the time: the first pass loads them for all.
             if (k == 0) prepare_item_textures(renderer.board, gui, project);
             paint_scene_over(renderer.board, gui, painter, project, renderer.states[k], screen,
-                             times[k], renderer.line_boil, settled);
+                             times[k], renderer.line_boil, settled.count);
         },
         scratch, fill, after);
 }

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "board/board_textures.h"
+#include "export/drift_layer.h"
 #include "gfx/textures_store.h"
 #include "model/camera_path.h"
 #include "model/enums.h"
@@ -43,6 +44,22 @@ struct SettledLayer {
     std::vector<ItemStillness> items;
 };
 
+// The settled items alone, over transparent, at `scale` times the frame's size per side and one
+// view: while the camera drifts, each frame lays them over the background, resampled to its own
+// view a tap per pixel, rather than painting them again. Close to, not the same bytes as,
+// painting every item.
+struct DriftLayer {
+    SettledLayer settled;  // its pixels `scale` times the frame's size per side
+    uint32_t scale = 2;
+    std::vector<uint8_t> tiles;  // mark_drift_tiles
+    // The board of the frame being drawn at the layer's view, to paint newly settled items with.
+    BoardState at_view;
+    // What the frame being drawn starts from: the background with the layer's taps, composed band
+    // by band with `map`.
+    std::vector<uint8_t> composed;
+    DriftMap map;
+};
+
 // Draws the frames of one output (one shape at one size) on the processor, with fonts and
 // textures of its own. The board's background and the vignette are made once, at the first frame,
 // and every frame starts from a copy of the background, or of the settled layer while the camera
@@ -63,9 +80,17 @@ struct OffscreenRenderer {
     // Kept while the camera holds; only for a view that held since the renderer's last frame, so
     // a camera move costs nothing more than before.
     std::optional<SettledLayer> settled;
+    // Kept while the camera drifts: only for a view that moved little in the moment before, so a
+    // camera travelling between shots costs nothing more.
+    std::optional<DriftLayer> drifting;
+    BoardState probe;  // the board a moment before the frame being drawn, kept for its storage
     bool use_settled_layer = true;  // off: every frame paints every item, to compare with
+    // On for the frames of a video (ExportFrameDrawer): a drifting frame may then take the drift
+    // layer, close to painting every item but not its bytes; a still keeps them.
+    bool use_drift_layer = false;
     std::optional<Camera> last_view;
-    // What the frame being drawn starts from: the background, or the settled layer. Valid while
+    // What the frame being drawn starts from: the background, the settled layer, or the drift
+    // layer's composed frame (whose rows are whole once the band's `fill` ran). Valid while
     // draw_offscreen_samples' task runs.
     std::span<const uint8_t> base;
     // The boards of the frame being drawn and the items' stillness, kept for their storage.

@@ -18,6 +18,20 @@ TEST(SettledLayer, AGridHeldInViewDrawsAsEveryItemPaintedAgain) {
     EXPECT_GT(compared.layered, compared.frames * 3 / 4) << compared.frames;
 }
 
+TEST(SettledLayer, AGridDriftingDrawsCloseToEveryItemPaintedAgain) {
+    // The grid's camera zooming in slowly: its words, a few pixels high, resampled from twice the
+    // size differ from those painted at the frame's own, by a mean of 1.2 with 0.1 % of channels
+    // past 79 (a layer a pixel off gives 5.1 and 191).
+    Project project = test::grid_project(0.05f);
+    project.camera_drift = true;
+    const test::SettledComparison compared =
+        test::compare_settled_frames(project, 360, 25.0f, 250, 325);
+    EXPECT_FALSE(compared.first_difference) << "frame " << *compared.first_difference;
+    EXPECT_GT(compared.drifted, compared.frames * 3 / 4) << compared.frames;
+    EXPECT_LT(compared.mean_difference(), 2.0);
+    EXPECT_LE(compared.difference_within(0.999), 120u);
+}
+
 // Shots in three corners of the board, the camera moving between them and holding on each, with
 // items that keep moving (Pulse, Wiggle), settle after their emphasis, glide, and leave.
 Project moving_camera_project() {

@@ -1,5 +1,5 @@
-// The sample's frames from the layer of settled items are those painted item by item: its card
-// in the real browser, its vector art on the program's own engine.
+// The sample's frames from the layers of settled items are, or are close to, those painted item
+// by item: its card in the real browser, its vector art on the program's own engine.
 #include <expected>
 #include <string>
 
@@ -20,15 +20,22 @@ TEST(SettledLayer, TheSampleDrawsAsEveryItemPaintedAgain) {
     set_vector_check_limits({.program = TAV_VECTOR_CHECK});
     std::expected<Project, std::string> sample = test::sample_project(TAV_SOURCE_DIR);
     ASSERT_TRUE(sample) << sample.error();
-    // As it is, its camera drifting through every shot; and with the camera holding still.
-    for (const bool drift : {true, false}) {
+    // With the camera holding still, and as it is, its camera drifting through every shot: the
+    // frames from the settled layer are the same bytes, those from the drift layer close to them.
+    for (const bool drift : {false, true}) {
         SCOPED_TRACE(drift);
         sample->camera_drift = drift;
         const test::SettledComparison compared = test::compare_settled_frames(*sample, 360, 25.0f);
         EXPECT_FALSE(compared.first_difference) << "frame " << *compared.first_difference;
         if (!drift) {
             EXPECT_GT(compared.layered, compared.frames / 4);
+            continue;
         }
+        EXPECT_GT(compared.drifted, compared.frames / 2);
+        // Text and lines a little softer, resampled from twice the size: a mean of 0.2, with
+        // 0.1 % of channels past 38 (a layer a pixel off gives 1.1 and 165).
+        EXPECT_LT(compared.mean_difference(), 0.4);
+        EXPECT_LE(compared.difference_within(0.999), 60u);
     }
 }
 

@@ -1,0 +1,166 @@
+#include "export/drift_layer.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+namespace tav {
+namespace {
+
+constexpr int tap_fraction_bits = 32;  // fraction bits of a DriftMap
+// Added to a tap before its fraction is cut to the 8 bits of a bilinear weight: rounds it.
+constexpr int64_t tap_weight_rounding = int64_t{1} << (tap_fraction_bits - 9);
+
+int64_t tap_fixed(double value) {
+    return std::llround(std::ldexp(value, tap_fraction_bits));
+}
+
+// Rounded x / 255 for x up to 255 · 255.
+uint32_t rounded_255th(uint32_t x) {
+    const uint32_t t = x + 128;
+    return (t + (t >> 8)) >> 8;
+}
+
+// The first column whose tap (start + x·step) reaches `at`, for a tap before it.
+uint32_t first_reaching(int64_t at, int64_t start, int64_t step) {
+    return static_cast<uint32_t>((at - start + step - 1) / step);
+}
+
+}  // namespace
+
+Camera drift_layer_view(Camera view, uint32_t width, uint32_t height, float board_width) {
+    const double rung = std::floor(std::log(static_cast<double>(view.zoom)) /
+                                   std::log1p(static_cast<double>(drift_zoom_step)));
+    const double zoom = std::pow(1.0 + drift_zoom_step, rung - 1.0);
+    // A rung below leaves at least a 70th of the frame's width and height either side; the grid
+    // moves the centre by at most a 100th of the shorter.
+    const double cell = std::min(width, height) / 50.0 / (zoom * width / board_width);
+    auto snapped = [&](float at) {
+        return static_cast<float>(std::round(static_cast<double>(at) / cell) * cell);
+    };
+    return {{snapped(view.center.x), snapped(view.center.y)}, static_cast<float>(zoom)};
+}
+
+DriftMap drift_map(Camera layer, Camera frame, uint32_t width, uint32_t height, float board_width,
+                   uint32_t scale) {
+    const double ratio = static_cast<double>(layer.zoom) / frame.zoom;  // layer pixels per frame's
+    const double layer_k = static_cast<double>(layer.zoom) * width / board_width;
+    const double s = scale;
+    // A frame pixel's centre p lands at R + (p − R)·ratio + (c_frame − c_layer)·k_layer, R the
+    // middle; in layer pixels s times that, whose pixel i has its centre at i + 0.5.
+    auto start = [&](double middle, float frame_centre, float layer_centre) {
+        const double moved = (static_cast<double>(frame_centre) - layer_centre) * layer_k;
+        return tap_fixed(s * (middle + (0.5 - middle) * ratio + moved) - 0.5);
+    };
+    return {.x0 = start(width / 2.0, frame.center.x, layer.center.x),
+            .y0 = start(height / 2.0, frame.center.y, layer.center.y),
+            .step = tap_fixed(s * ratio)};
+}
+
+bool drift_taps_inside(const DriftMap& map, uint32_t width, uint32_t height, uint32_t scale) {
+    auto inside = [&](int64_t start, uint32_t count) {
+        const int64_t last = int64_t{scale} * count - 1;
+        const int64_t low = (start + tap_weight_rounding) >> tap_fraction_bits;
+        const int64_t high =
+            (start + map.step * (count - 1) + tap_weight_rounding) >> tap_fraction_bits;
+        return map.step > 0 && low >= 0 && high + 1 <= last;
+    };
+    return inside(map.x0, width) && inside(map.y0, height);
+}
+
+float corner_shift(Camera from, Camera to, uint32_t width, uint32_t height, float board_width) {
+    const float k = to.zoom * static_cast<float>(width) / board_width;
+    const float grow = to.zoom / from.zoom - 1.0f;
+    const float dx = (from.center.x - to.center.x) * k;
+    const float dy = (from.center.y - to.center.y) * k;
+    const float half_w = static_cast<float>(width) / 2.0f;
+    const float half_h = static_cast<float>(height) / 2.0f;
+    float most = 0.0f;
+    for (const float sx : {-1.0f, 1.0f}) {
+        for (const float sy : {-1.0f, 1.0f})
+            most = std::max(most, std::hypot(sx * half_w * grow + dx, sy * half_h * grow + dy));
+    }
+    return most;
+}
+
+void mark_drift_tiles(std::span<const uint8_t> layer, uint32_t width, uint32_t height,
+                      std::vector<uint8_t>& tiles) {
+    const uint32_t across = (width + drift_tile - 1) / drift_tile;
+    const uint32_t down = (height + drift_tile - 1) / drift_tile;
+    // One more row and column of squares, never marked, so that each looks right and down alike.
+    tiles.assign(std::size_t{across + 1} * (down + 1), 0);
+    for (uint32_t y = 0; y < height; ++y) {
+        uint8_t* row = tiles.data() + std::size_t{y / drift_tile} * (across + 1);
+        const uint8_t* pixels = layer.data() + std::size_t{y} * width * 4;
+        for (uint32_t tx = 0; tx < across; ++tx) {
+            if (row[tx]) continue;
+            const uint32_t end = std::min(width, (tx + 1) * drift_tile);
+            for (uint32_t x = tx * drift_tile; x < end; ++x) {
+                if (pixels[x * 4 + 3] != 0) {
+                    row[tx] = 1;
+                    break;
+                }
+            }
+        }
+    }
+    for (uint32_t ty = 0; ty < down; ++ty) {
+        uint8_t* row = tiles.data() + std::size_t{ty} * (across + 1);
+        const uint8_t* below = row + across + 1;
+        for (uint32_t tx = 0; tx < across; ++tx)
+            row[tx] = row[tx] | row[tx + 1] | below[tx] | below[tx + 1];
+    }
+}
+
+void compose_drift_rows(std::span<uint8_t> rows, uint32_t first_row,
+                        std::span<const uint8_t> background, uint32_t width,
+                        std::span<const uint8_t> layer, std::span<const uint8_t> tiles,
+                        uint32_t scale, const DriftMap& map) {
+    const std::size_t stride = std::size_t{width} * 4;
+    const std::size_t layer_stride = stride * scale;
+    const uint32_t across = (width * scale + drift_tile - 1) / drift_tile + 1;
+    const int64_t start = map.x0 + tap_weight_rounding;
+    for (std::size_t at = 0; at < rows.size(); at += stride) {
+        const uint32_t y = first_row + static_cast<uint32_t>(at / stride);
+        uint8_t* out = rows.data() + at;
+        std::memcpy(out, background.data() + std::size_t{y} * stride, stride);
+        const int64_t tap_y = map.y0 + map.step * y + tap_weight_rounding;
+        const auto j = static_cast<std::size_t>(tap_y >> tap_fraction_bits);
+        const uint32_t fy = static_cast<uint32_t>(tap_y >> (tap_fraction_bits - 8)) & 255;
+        const uint8_t* upper = layer.data() + j * layer_stride;
+        const uint8_t* lower = upper + layer_stride;
+        const uint8_t* marked = tiles.data() + (j / drift_tile) * across;
+        for (uint32_t x = 0; x < width;) {
+            const auto tile =
+                static_cast<uint32_t>((start + map.step * x) >> tap_fraction_bits) / drift_tile;
+            const int64_t next = int64_t{(tile + 1) * drift_tile} << tap_fraction_bits;
+            const uint32_t end = std::min(width, first_reaching(next, start, map.step));
+            if (!marked[tile]) {
+                x = end;
+                continue;
+            }
+            for (; x < end; ++x) {
+                const int64_t tap = start + map.step * x;
+                const auto i = static_cast<std::size_t>(tap >> tap_fraction_bits) * 4;
+                const uint32_t fx = static_cast<uint32_t>(tap >> (tap_fraction_bits - 8)) & 255;
+                const uint8_t* a = upper + i;
+                const uint8_t* c = lower + i;
+                if ((a[3] | a[7] | c[3] | c[7]) == 0) continue;
+                auto tap_of = [&](std::size_t ch) {
+                    const uint32_t top = a[ch] * (256 - fx) + a[ch + 4] * fx;
+                    const uint32_t bottom = c[ch] * (256 - fx) + c[ch + 4] * fx;
+                    return (top * (256 - fy) + bottom * fy + 32768) >> 16;
+                };
+                const uint32_t alpha = tap_of(3);
+                uint8_t* pixel = out + std::size_t{x} * 4;
+                for (std::size_t ch = 0; ch < 4; ++ch) {
+                    const uint32_t over = ch == 3 ? alpha : tap_of(ch);
+                    // At most 255, as the rasteriser's "over": a colour may pass its alpha.
+                    pixel[ch] = static_cast<uint8_t>(
+                        std::min(255u, over + rounded_255th(pixel[ch] * (255 - alpha))));
+                }
+            }
+        }
+    }
+}
+
+}  // namespace tav

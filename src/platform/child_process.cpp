@@ -211,9 +211,11 @@ struct RunningChildren {
     bool ended = false;  // end_child_processes was called: no child may start
 };
 
+// Never destroyed: children are also reaped from other statics' destructors at exit (the shared
+// browser's session), which may run after this list's would.
 RunningChildren& running_children() {
-    static RunningChildren running;
-    return running;
+    static auto* running = new RunningChildren;
+    return *running;
 }
 
 // False when children may no longer run; the caller then ends this one.

@@ -4,6 +4,10 @@
 #include <cmath>
 #include <cstring>
 
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
 namespace tav {
 namespace {
 
@@ -15,15 +19,93 @@ int64_t tap_fixed(double value) {
     return std::llround(std::ldexp(value, tap_fraction_bits));
 }
 
-// Rounded x / 255 for x up to 255 · 255.
-uint32_t rounded_255th(uint32_t x) {
-    const uint32_t t = x + 128;
-    return (t + (t >> 8)) >> 8;
+// The first column at or after `from` whose tap (start + x·step) reaches `at`; `per_step` is
+// 1 / step, for a first guess that the loops then put right.
+uint32_t first_reaching(int64_t at, int64_t start, int64_t step, double per_step, uint32_t from) {
+    auto x = static_cast<int64_t>(std::ceil(static_cast<double>(at - start) * per_step));
+    x = std::max<int64_t>(x, from);
+    while (start + step * x < at)
+        ++x;
+    while (x > from && start + step * (x - 1) >= at)
+        --x;
+    return static_cast<uint32_t>(x);
 }
 
-// The first column whose tap (start + x·step) reaches `at`, for a tap before it.
-uint32_t first_reaching(int64_t at, int64_t start, int64_t step) {
-    return static_cast<uint32_t>((at - start + step - 1) / step);
+// Lays the taps of output columns [x, end) of one row over its pixels `out`: `upper` and `lower`
+// are the layer rows above and below the taps, `fy` their weight in 256ths.
+void compose_run(uint8_t* out, uint32_t x, uint32_t end, const uint8_t* upper, const uint8_t* lower,
+                 uint32_t fy, int64_t start, int64_t step) {
+#ifdef __SSE2__
+    // One pixel's four channels in 16-bit lanes: the rows blended first (each sum below 2^16,
+    // so exact in 16 bits), then the columns in 32-bit lanes; the same integers as blending
+    // the columns first.
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i up = _mm_set1_epi16(static_cast<short>(256 - fy));
+    const __m128i down = _mm_set1_epi16(static_cast<short>(fy));
+    const __m128i half = _mm_set1_epi32(32768);
+    const __m128i round = _mm_set1_epi16(128);
+    const __m128i full = _mm_set1_epi16(255);
+    for (; x < end; ++x) {
+        const int64_t tap = start + step * x;
+        const auto i = static_cast<std::size_t>(tap >> tap_fraction_bits) * 4;
+        uint64_t above, below;
+        std::memcpy(&above, upper + i, 8);
+        std::memcpy(&below, lower + i, 8);
+        if (((above | below) & 0xff000000ff000000u) == 0) continue;
+        const auto fx = static_cast<short>((tap >> (tap_fraction_bits - 8)) & 255);
+        const __m128i a = _mm_unpacklo_epi8(_mm_cvtsi64_si128(static_cast<int64_t>(above)), zero);
+        const __m128i c = _mm_unpacklo_epi8(_mm_cvtsi64_si128(static_cast<int64_t>(below)), zero);
+        const __m128i rows = _mm_add_epi16(_mm_mullo_epi16(a, up), _mm_mullo_epi16(c, down));
+        const __m128i across = _mm_set_epi16(
+            fx, fx, fx, fx, static_cast<short>(256 - fx), static_cast<short>(256 - fx),
+            static_cast<short>(256 - fx), static_cast<short>(256 - fx));
+        const __m128i low = _mm_mullo_epi16(rows, across);
+        const __m128i high = _mm_mulhi_epu16(rows, across);
+        const __m128i sum = _mm_add_epi32(
+            _mm_add_epi32(_mm_unpacklo_epi16(low, high), _mm_unpackhi_epi16(low, high)), half);
+        const __m128i tapped = _mm_packs_epi32(_mm_srli_epi32(sum, 16), zero);
+        // "Over", held to 255: the pack saturates.
+        const __m128i keep = _mm_sub_epi16(full, _mm_shufflelo_epi16(tapped, 0xff));
+        uint8_t* pixel = out + std::size_t{x} * 4;
+        uint32_t under;
+        std::memcpy(&under, pixel, 4);
+        const __m128i t = _mm_add_epi16(
+            _mm_mullo_epi16(_mm_unpacklo_epi8(_mm_cvtsi32_si128(static_cast<int>(under)), zero),
+                            keep),
+            round);
+        const __m128i kept = _mm_srli_epi16(_mm_add_epi16(t, _mm_srli_epi16(t, 8)), 8);
+        const auto result = static_cast<uint32_t>(
+            _mm_cvtsi128_si32(_mm_packus_epi16(_mm_add_epi16(tapped, kept), zero)));
+        std::memcpy(pixel, &result, 4);
+    }
+#else
+    // Rounded x / 255 for x up to 255 · 255.
+    auto rounded_255th = [](uint32_t x) {
+        const uint32_t t = x + 128;
+        return (t + (t >> 8)) >> 8;
+    };
+    for (; x < end; ++x) {
+        const int64_t tap = start + step * x;
+        const auto i = static_cast<std::size_t>(tap >> tap_fraction_bits) * 4;
+        const uint32_t fx = static_cast<uint32_t>(tap >> (tap_fraction_bits - 8)) & 255;
+        const uint8_t* a = upper + i;
+        const uint8_t* c = lower + i;
+        if ((a[3] | a[7] | c[3] | c[7]) == 0) continue;
+        auto tap_of = [&](std::size_t ch) {
+            const uint32_t top = a[ch] * (256 - fx) + a[ch + 4] * fx;
+            const uint32_t bottom = c[ch] * (256 - fx) + c[ch + 4] * fx;
+            return (top * (256 - fy) + bottom * fy + 32768) >> 16;
+        };
+        const uint32_t alpha = tap_of(3);
+        uint8_t* pixel = out + std::size_t{x} * 4;
+        for (std::size_t ch = 0; ch < 4; ++ch) {
+            const uint32_t over = ch == 3 ? alpha : tap_of(ch);
+            // At most 255, as the rasteriser's "over": a colour may pass its alpha.
+            pixel[ch] = static_cast<uint8_t>(
+                std::min(255u, over + rounded_255th(pixel[ch] * (255 - alpha))));
+        }
+    }
+#endif
 }
 
 }  // namespace
@@ -119,6 +201,7 @@ void compose_drift_rows(std::span<uint8_t> rows, uint32_t first_row,
     const std::size_t layer_stride = stride * scale;
     const uint32_t across = (width * scale + drift_tile - 1) / drift_tile + 1;
     const int64_t start = map.x0 + tap_weight_rounding;
+    const double per_step = 1.0 / static_cast<double>(map.step);
     for (std::size_t at = 0; at < rows.size(); at += stride) {
         const uint32_t y = first_row + static_cast<uint32_t>(at / stride);
         uint8_t* out = rows.data() + at;
@@ -133,32 +216,10 @@ void compose_drift_rows(std::span<uint8_t> rows, uint32_t first_row,
             const auto tile =
                 static_cast<uint32_t>((start + map.step * x) >> tap_fraction_bits) / drift_tile;
             const int64_t next = int64_t{(tile + 1) * drift_tile} << tap_fraction_bits;
-            const uint32_t end = std::min(width, first_reaching(next, start, map.step));
-            if (!marked[tile]) {
-                x = end;
-                continue;
-            }
-            for (; x < end; ++x) {
-                const int64_t tap = start + map.step * x;
-                const auto i = static_cast<std::size_t>(tap >> tap_fraction_bits) * 4;
-                const uint32_t fx = static_cast<uint32_t>(tap >> (tap_fraction_bits - 8)) & 255;
-                const uint8_t* a = upper + i;
-                const uint8_t* c = lower + i;
-                if ((a[3] | a[7] | c[3] | c[7]) == 0) continue;
-                auto tap_of = [&](std::size_t ch) {
-                    const uint32_t top = a[ch] * (256 - fx) + a[ch + 4] * fx;
-                    const uint32_t bottom = c[ch] * (256 - fx) + c[ch + 4] * fx;
-                    return (top * (256 - fy) + bottom * fy + 32768) >> 16;
-                };
-                const uint32_t alpha = tap_of(3);
-                uint8_t* pixel = out + std::size_t{x} * 4;
-                for (std::size_t ch = 0; ch < 4; ++ch) {
-                    const uint32_t over = ch == 3 ? alpha : tap_of(ch);
-                    // At most 255, as the rasteriser's "over": a colour may pass its alpha.
-                    pixel[ch] = static_cast<uint8_t>(
-                        std::min(255u, over + rounded_255th(pixel[ch] * (255 - alpha))));
-                }
-            }
+            const uint32_t end =
+                std::min(width, first_reaching(next, start, map.step, per_step, x));
+            if (marked[tile]) compose_run(out, x, end, upper, lower, fy, start, map.step);
+            x = end;
         }
     }
 }

@@ -315,9 +315,12 @@ void draw_boards(OffscreenRenderer& renderer, const Project& project, std::span<
     auto fill = [&](std::span<uint8_t> rows, uint32_t first_row) {
         if (settled.composed) {
             DriftLayer& drift = *renderer.drifting;
-            compose_drift_rows(std::span(drift.composed).subspan(first_row * stride, rows.size()),
-                               first_row, *renderer.background_layer, renderer.frame_width,
+            // A finished frame is drawn once and never shows its base: it is composed in place.
+            const std::span<uint8_t> into =
+                finish ? rows : std::span(drift.composed).subspan(first_row * stride, rows.size());
+            compose_drift_rows(into, first_row, *renderer.background_layer, renderer.frame_width,
                                drift.settled.pixels, drift.tiles, drift.scale, drift.map);
+            if (finish) return;
         }
         const auto from = base.subspan(first_row * stride, rows.size());
         std::ranges::copy(from, rows.begin());

@@ -3,6 +3,7 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <random>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -80,6 +81,73 @@ TEST(DriftLayer, FramesNearAViewShareALayerThatHoldsEveryTap) {
     const Camera closer{first.center, first.zoom * 1.05f};
     EXPECT_FALSE(
         drift_taps_inside(drift_map(closer, first, width, height, across, 2), width, height, 2));
+}
+
+// Every frame pixel against the bilinear blend of its four texels (weights in 256ths of the tap,
+// rounded), laid "over" the background and held to 255, on random texels in scattered blocks
+// (colours passing their alpha too, as the rasteriser's may) and views that tap between texels.
+TEST(DriftLayer, EachPixelIsTheBlendOfItsFourTexelsOverTheBackground) {
+    std::mt19937 random(7);
+    auto byte = [&] { return static_cast<uint8_t>(random() & 255); };
+    std::vector<uint8_t> layer(std::size_t{width} * height * 16, 0);
+    for (int block = 0; block < 12; ++block) {
+        const uint32_t x0 = random() % (width * 2 - 8);
+        const uint32_t y0 = random() % (height * 2 - 8);
+        for (uint32_t y = y0; y < y0 + 8; ++y) {
+            for (uint32_t x = x0; x < x0 + 8; ++x) {
+                uint8_t* t = layer.data() + (std::size_t{y} * width * 2 + x) * 4;
+                t[3] = random() % 3 == 0 ? 255 : byte();
+                for (int c = 0; c < 3; ++c)
+                    t[c] = random() % 8 == 0 ? byte() : static_cast<uint8_t>(byte() * t[3] / 255);
+            }
+        }
+    }
+    std::vector<uint8_t> tiles;
+    mark_drift_tiles(layer, width * 2, height * 2, tiles);
+    std::vector<uint8_t> background(std::size_t{width} * height * 4);
+    for (uint8_t& b : background)
+        b = byte();
+    const Camera first{{900.0f, 500.0f}, 1.2f};
+    const Camera at = drift_layer_view(first, width, height, across);
+    for (const Camera view :
+         {first, Camera{{901.7f, 499.1f}, 1.2031f}, Camera{{898.9f, 500.6f}, 1.195f}}) {
+        SCOPED_TRACE(view.zoom);
+        const DriftMap map = drift_map(at, view, width, height, across, 2);
+        ASSERT_TRUE(drift_taps_inside(map, width, height, 2));
+        std::vector<uint8_t> frame(background.size());
+        compose_drift_rows(frame, 0, background, width, layer, tiles, 2, map);
+        // A tap in 256ths of a texel, rounded.
+        auto tap = [&](int64_t start, uint32_t i) {
+            return (start + map.step * i + (1 << 23)) >> 24;
+        };
+        for (uint32_t y = 0; y < height; ++y) {
+            const int64_t ty = tap(map.y0, y);
+            for (uint32_t x = 0; x < width; ++x) {
+                const int64_t tx = tap(map.x0, x);
+                const auto fx = static_cast<uint32_t>(tx & 255);
+                const auto fy = static_cast<uint32_t>(ty & 255);
+                auto texel = [&](int64_t dx, int64_t dy, int c) -> uint32_t {
+                    return layer[(((ty >> 8) + dy) * width * 2 + (tx >> 8) + dx) * 4 + c];
+                };
+                auto blend = [&](int c) {
+                    const uint32_t sum = texel(0, 0, c) * (256 - fx) * (256 - fy) +
+                                         texel(1, 0, c) * fx * (256 - fy) +
+                                         texel(0, 1, c) * (256 - fx) * fy +
+                                         texel(1, 1, c) * fx * fy;
+                    return (sum + 32768) >> 16;
+                };
+                const uint32_t alpha = blend(3);
+                for (int c = 0; c < 4; ++c) {
+                    const uint32_t under = background[(y * width + x) * 4 + c];
+                    const uint32_t over =
+                        blend(c) +
+                        static_cast<uint32_t>(std::lround(under * (255 - alpha) / 255.0));
+                    ASSERT_EQ(frame[(y * width + x) * 4 + c], std::min(over, 255u))
+                        << x << ", " << y << " channel " << c;
+                }
+            }
+        }
+    }
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <vector>
 
 #ifdef __SSE2__
 #include <emmintrin.h>
@@ -19,16 +20,9 @@ int64_t tap_fixed(double value) {
     return std::llround(std::ldexp(value, tap_fraction_bits));
 }
 
-// The first column at or after `from` whose tap (start + x·step) reaches `at`; `per_step` is
-// 1 / step, for a first guess that the loops then put right.
-uint32_t first_reaching(int64_t at, int64_t start, int64_t step, double per_step, uint32_t from) {
-    auto x = static_cast<int64_t>(std::ceil(static_cast<double>(at - start) * per_step));
-    x = std::max<int64_t>(x, from);
-    while (start + step * x < at)
-        ++x;
-    while (x > from && start + step * (x - 1) >= at)
-        --x;
-    return static_cast<uint32_t>(x);
+// The first column whose tap (start + x·step) reaches `at`, for a tap before it.
+uint32_t first_reaching(int64_t at, int64_t start, int64_t step) {
+    return static_cast<uint32_t>((at - start + step - 1) / step);
 }
 
 // Lays the taps of output columns [x, end) of one row over its pixels `out`: `upper` and `lower`
@@ -193,35 +187,58 @@ void mark_drift_tiles(std::span<const uint8_t> layer, uint32_t width, uint32_t h
     }
 }
 
-void compose_drift_rows(std::span<uint8_t> rows, uint32_t first_row,
-                        std::span<const uint8_t> background, uint32_t width,
-                        std::span<const uint8_t> layer, std::span<const uint8_t> tiles,
-                        uint32_t scale, const DriftMap& map) {
+void lay_drift_taps(std::span<uint8_t> rows, uint32_t first_row, uint32_t width,
+                    std::span<const uint8_t> layer, std::span<const uint8_t> tiles, uint32_t scale,
+                    const DriftMap& map, std::span<WrittenColumns> laid) {
     const std::size_t stride = std::size_t{width} * 4;
     const std::size_t layer_stride = stride * scale;
     const uint32_t across = (width * scale + drift_tile - 1) / drift_tile + 1;
     const int64_t start = map.x0 + tap_weight_rounding;
-    const double per_step = 1.0 / static_cast<double>(map.step);
+    // Every row's columns cross the layer's tiles alike: the runs of columns whose taps fall in
+    // one tile, worked out once. Kept for the band's thread.
+    struct Run {
+        uint32_t tile;
+        uint32_t end;
+    };
+    thread_local std::vector<Run> runs;
+    runs.clear();
+    for (uint32_t x = 0; x < width;) {
+        const auto tile =
+            static_cast<uint32_t>((start + map.step * x) >> tap_fraction_bits) / drift_tile;
+        x = std::min(width, first_reaching(int64_t{(tile + 1) * drift_tile} << tap_fraction_bits,
+                                           start, map.step));
+        runs.push_back({tile, x});
+    }
     for (std::size_t at = 0; at < rows.size(); at += stride) {
         const uint32_t y = first_row + static_cast<uint32_t>(at / stride);
         uint8_t* out = rows.data() + at;
-        std::memcpy(out, background.data() + std::size_t{y} * stride, stride);
         const int64_t tap_y = map.y0 + map.step * y + tap_weight_rounding;
         const auto j = static_cast<std::size_t>(tap_y >> tap_fraction_bits);
         const uint32_t fy = static_cast<uint32_t>(tap_y >> (tap_fraction_bits - 8)) & 255;
         const uint8_t* upper = layer.data() + j * layer_stride;
         const uint8_t* lower = upper + layer_stride;
         const uint8_t* marked = tiles.data() + (j / drift_tile) * across;
-        for (uint32_t x = 0; x < width;) {
-            const auto tile =
-                static_cast<uint32_t>((start + map.step * x) >> tap_fraction_bits) / drift_tile;
-            const int64_t next = int64_t{(tile + 1) * drift_tile} << tap_fraction_bits;
-            const uint32_t end =
-                std::min(width, first_reaching(next, start, map.step, per_step, x));
-            if (marked[tile]) compose_run(out, x, end, upper, lower, fy, start, map.step);
-            x = end;
+        WrittenColumns row;
+        uint32_t x = 0;
+        for (const Run& run : runs) {
+            if (marked[run.tile]) {
+                row.first = std::min(row.first, static_cast<int32_t>(x));
+                row.last = static_cast<int32_t>(run.end) - 1;
+                compose_run(out, x, run.end, upper, lower, fy, start, map.step);
+            }
+            x = run.end;
         }
+        if (!laid.empty()) laid[at / stride] = row;
     }
+}
+
+void compose_drift_rows(std::span<uint8_t> rows, uint32_t first_row,
+                        std::span<const uint8_t> background, uint32_t width,
+                        std::span<const uint8_t> layer, std::span<const uint8_t> tiles,
+                        uint32_t scale, const DriftMap& map) {
+    const std::size_t stride = std::size_t{width} * 4;
+    std::memcpy(rows.data(), background.data() + std::size_t{first_row} * stride, rows.size());
+    lay_drift_taps(rows, first_row, width, layer, tiles, scale, map);
 }
 
 }  // namespace tav

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "model/project.h"
+#include "raster/rasterise.h"
 
 namespace tav {
 
@@ -47,9 +48,17 @@ float corner_shift(Camera from, Camera to, uint32_t width, uint32_t height, floa
 void mark_drift_tiles(std::span<const uint8_t> layer, uint32_t width, uint32_t height,
                       std::vector<uint8_t>& tiles);
 
-// Frame rows from `first_row` on into `rows`: those of `background` (the whole frame) with, over
-// them, one bilinear tap of `layer` (`scale` times the frame per side, tiles marked) per pixel,
-// premultiplied "over" rounded to nearest and held to 255. Every tap must lie inside the layer.
+// Lays one bilinear tap of `layer` (`scale` times the frame per side, tiles marked) over each
+// pixel of `rows`, frame rows from `first_row` on of frames `width` pixels wide: premultiplied
+// "over", rounded to nearest and held to 255. Notes in `laid`, when not empty (one per row), the
+// first and last column whose tap fell in a marked tile: the row is as it was outside them. Every
+// tap must lie inside the layer.
+void lay_drift_taps(std::span<uint8_t> rows, uint32_t first_row, uint32_t width,
+                    std::span<const uint8_t> layer, std::span<const uint8_t> tiles, uint32_t scale,
+                    const DriftMap& map, std::span<WrittenColumns> laid = {});
+
+// Frame rows from `first_row` on into `rows`: those of `background` (the whole frame) with the
+// layer's taps laid over them (lay_drift_taps).
 void compose_drift_rows(std::span<uint8_t> rows, uint32_t first_row,
                         std::span<const uint8_t> background, uint32_t width,
                         std::span<const uint8_t> layer, std::span<const uint8_t> tiles,

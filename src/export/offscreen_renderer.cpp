@@ -143,11 +143,16 @@ uint32_t drift_layer_scale(uint32_t width, uint32_t height) {
     return std::size_t{width} * height <= std::size_t{1920} * 1080 ? 2 : 0;
 }
 
-// What frames start from: the items, from the first, they take from it, and the base itself.
+// Pixels per frame pixel of the travel layer: its taps are averaged over a blurred frame's
+// samples, which hides the softness of resampling at the frame's own size.
+constexpr uint32_t travel_layer_scale = 1;
+
+// What frames start from: the items, from the first, they take from a layer, which layer, and the
+// base they start from.
 struct Settled {
     std::size_t count = 0;
     std::span<const uint8_t> base;
-    bool composed = false;  // the drift layer's, whose rows each band composes first
+    FrameLayer layer = FrameLayer::none;
 };
 
 // Whether `layer` holds the first items of `still` at `boil`, so that it takes the rest by
@@ -177,10 +182,41 @@ void paint_settled(OffscreenRenderer& renderer, const Project& project, const Bo
     layer.items.assign(still.begin(), still.begin() + static_cast<std::ptrdiff_t>(count));
 }
 
+// Brings `layer` (made `scale` times the frame per side if there is none) to the board of `times`
+// (renderer.states) at view `at`, the first `count` items of renderer.stillness settled: extended
+// when it holds the first of them at `at`, else painted again there.
+void bring_layer(OffscreenRenderer& renderer, const Project& project, std::span<const float> times,
+                 std::optional<DriftLayer>& layer, Camera at, uint32_t scale,
+                 std::optional<uint32_t> boil, std::size_t count) {
+    const uint32_t width = renderer.frame_width;
+    const uint32_t height = renderer.frame_height;
+    const std::span<const ItemStillness> still = std::span(renderer.stillness).first(count);
+    std::size_t from = 0;
+    if (layer && layer->settled.view == at && leads(layer->settled, boil, still)) {
+        from = layer->settled.items.size();
+    } else {
+        if (!layer) {
+            layer.emplace();
+            layer->scale = scale;
+        }
+        const uint32_t s = layer->scale;
+        layer->settled.pixels.assign(std::size_t{width} * height * 4 * s * s, 0);
+        layer->settled.view = at;
+        layer->settled.boil_frame = boil;
+    }
+    if (from < count) {
+        const uint32_t s = layer->scale;
+        layer->at_view = renderer.states.front();
+        layer->at_view.view = at;
+        paint_settled(renderer, project, layer->at_view, times.front(), from, count, layer->settled,
+                      s);
+        mark_drift_tiles(layer->settled.pixels, width * s, height * s, layer->tiles);
+    }
+}
+
 // Brings the drift layer to the board of `times` (renderer.states), the first `count` items of
-// renderer.stillness settled, for frames that take its items at `view`: extended when it holds the
-// first of them at drift_layer_view, else painted again there. No items when a tap would fall
-// outside it.
+// renderer.stillness settled, for frames that take its items at `view`, at drift_layer_view. No
+// items when a tap would fall outside it.
 Settled settle_drifting(OffscreenRenderer& renderer, const Project& project,
                         std::span<const float> times, Camera view, std::optional<uint32_t> boil,
                         std::size_t count) {
@@ -191,30 +227,35 @@ Settled settle_drifting(OffscreenRenderer& renderer, const Project& project,
     const Camera at = drift_layer_view(view, width, height, across);
     const DriftMap map = drift_map(at, view, width, height, across, scale);
     if (!drift_taps_inside(map, width, height, scale)) return {0, *renderer.background_layer};
-    std::optional<DriftLayer>& drift = renderer.drifting;
-    const std::span<const ItemStillness> still = std::span(renderer.stillness).first(count);
-    std::size_t from = 0;
-    if (drift && drift->settled.view == at && leads(drift->settled, boil, still)) {
-        from = drift->settled.items.size();
-    } else {
-        if (!drift) {
-            drift.emplace();
-            drift->scale = scale;
-            drift->composed.resize(std::size_t{width} * height * 4);
-        }
-        drift->settled.pixels.assign(std::size_t{width} * height * 4 * scale * scale, 0);
-        drift->settled.view = at;
-        drift->settled.boil_frame = boil;
+    bring_layer(renderer, project, times, renderer.drifting, at, scale, boil, count);
+    DriftLayer& drift = *renderer.drifting;
+    drift.map = map;
+    drift.composed.resize(std::size_t{width} * height * 4);
+    return {count, drift.composed, FrameLayer::drift};
+}
+
+// Brings the travel layer to the board of `times` (renderer.states), the first `count` items of
+// renderer.stillness settled, at drift_layer_view of the middle drawing's view, with each drawing's
+// map (renderer.sample_maps). No items when a drawing's tap would fall outside it.
+Settled settle_travelling(OffscreenRenderer& renderer, const Project& project,
+                          std::span<const float> times, std::optional<uint32_t> boil,
+                          std::size_t count) {
+    const Settled none{0, *renderer.background_layer};
+    const uint32_t width = renderer.frame_width;
+    const uint32_t height = renderer.frame_height;
+    const float across = board_width(project.shape);
+    const std::span<const BoardState> states(renderer.states.data(), times.size());
+    const Camera at = drift_layer_view(states[states.size() / 2].view, width, height, across);
+    renderer.sample_maps.clear();
+    for (const BoardState& state : states) {
+        const DriftMap map = drift_map(at, state.view, width, height, across, travel_layer_scale);
+        if (!drift_taps_inside(map, width, height, travel_layer_scale)) return none;
+        renderer.sample_maps.push_back(map);
     }
-    drift->map = map;
-    if (from < count) {
-        drift->at_view = renderer.states.front();
-        drift->at_view.view = at;
-        paint_settled(renderer, project, drift->at_view, times.front(), from, count, drift->settled,
-                      scale);
-        mark_drift_tiles(drift->settled.pixels, width * scale, height * scale, drift->tiles);
-    }
-    return {count, drift->composed, true};
+    bring_layer(renderer, project, times, renderer.travelling, at, travel_layer_scale, boil, count);
+    renderer.laid.resize(height);
+    renderer.touched.resize(height);
+    return {count, *renderer.background_layer, FrameLayer::travel};
 }
 
 // Brings a layer of settled items to the boards of `times` (renderer.states): the settled layer
@@ -223,7 +264,7 @@ Settled settle_drifting(OffscreenRenderer& renderer, const Project& project,
 // background.
 Settled settle_items(OffscreenRenderer& renderer, const Project& project,
                      std::span<const float> times) {
-    const Settled none{0, *renderer.background_layer, false};
+    const Settled none{0, *renderer.background_layer};
     const std::span<const BoardState> states(renderer.states.data(), times.size());
     const Camera view = states.front().view;
     const std::optional<Camera> previous = renderer.last_view;
@@ -252,10 +293,13 @@ Settled settle_items(OffscreenRenderer& renderer, const Project& project,
     };
     // Boiling lines change eight times a second: a layer at twice the size, painted that often,
     // would cost about what painting every item does.
-    const bool drifts = !held && renderer.use_drift_layer && !renderer.line_boil &&
-                        drift_layer_scale(renderer.frame_width, renderer.frame_height) > 0 &&
-                        near(probed, view) && near(view, states.back().view);
-    if (!held && !drifts) return none;
+    const bool resampled = !held && renderer.use_drift_layer && !renderer.line_boil &&
+                           drift_layer_scale(renderer.frame_width, renderer.frame_height) > 0;
+    const bool drifts = resampled && near(probed, view) && near(view, states.back().view);
+    // A blurred frame's drawings, the camera travelling between shots, take the items from one
+    // layer, each at its own view: the average hides the resampling.
+    const bool travels = resampled && !drifts && times.size() > 1;
+    if (!held && !drifts && !travels) return none;
 
     // The items every board agrees rest (or show nothing), up to the first one that changes.
     std::vector<ItemStillness>& still = renderer.stillness;
@@ -279,6 +323,7 @@ Settled settle_items(OffscreenRenderer& renderer, const Project& project,
         return settle_drifting(renderer, project, times, states[states.size() / 2].view, boil,
                                count);
     }
+    if (travels) return settle_travelling(renderer, project, times, boil, count);
 
     std::optional<SettledLayer>& layer = renderer.settled;
     const bool extends =
@@ -291,7 +336,7 @@ Settled settle_items(OffscreenRenderer& renderer, const Project& project,
         layer->boil_frame = boil;
     }
     paint_settled(renderer, project, states.front(), times.front(), from, count, *layer, 1);
-    return {count, layer->pixels, false};
+    return {count, layer->pixels, FrameLayer::settled};
 }
 
 // The board at each of `times` into `scratch`, band by band, finished or not; `drawn` takes each
@@ -308,34 +353,59 @@ void draw_boards(OffscreenRenderer& renderer, const Project& project, std::span<
         camera_at(project, *renderer.camera_plan, times[k], renderer.states[k]);
     const Settled settled = settle_items(renderer, project, times);
     renderer.base = settled.base;
+    renderer.frame_layer = settled.layer;
     // The base copy and the finishing run on each band's thread, around its drawing; a drift
     // layer's base is composed there first, each band its own rows.
     const std::span<const uint8_t> base = renderer.base;
-    const std::size_t stride = std::size_t{renderer.frame_width} * 4;
+    const uint32_t width = renderer.frame_width;
+    const std::size_t stride = std::size_t{width} * 4;
+    const bool travel = settled.layer == FrameLayer::travel;
+    // The travel layer's taps at drawing k's own view over a band's rows, which hold the base.
+    auto lay = [&](std::span<uint8_t> rows, uint32_t first_row, uint32_t k) {
+        const DriftLayer& layer = *renderer.travelling;
+        lay_drift_taps(rows, first_row, width, layer.settled.pixels, layer.tiles, layer.scale,
+                       renderer.sample_maps[k],
+                       std::span(renderer.laid).subspan(first_row, rows.size() / stride));
+    };
     auto fill = [&](std::span<uint8_t> rows, uint32_t first_row) {
-        if (settled.composed) {
+        if (settled.layer == FrameLayer::drift) {
             DriftLayer& drift = *renderer.drifting;
             // A finished frame is drawn once and never shows its base: it is composed in place.
             const std::span<uint8_t> into =
                 finish ? rows : std::span(drift.composed).subspan(first_row * stride, rows.size());
-            compose_drift_rows(into, first_row, *renderer.background_layer, renderer.frame_width,
+            compose_drift_rows(into, first_row, *renderer.background_layer, width,
                                drift.settled.pixels, drift.tiles, drift.scale, drift.map);
             if (finish) return;
         }
         const auto from = base.subspan(first_row * stride, rows.size());
         std::ranges::copy(from, rows.begin());
+        if (travel) lay(rows, first_row, 0);
     };
     const auto last = static_cast<uint32_t>(times.size() - 1);
     auto after = [&](std::span<uint8_t> rows, uint32_t first_row, uint32_t k,
                      std::span<const WrittenColumns> written) {
+        // Where the drawing or the layer's taps wrote.
+        std::span<const WrittenColumns> changed = written;
+        if (travel) {
+            const std::span<WrittenColumns> both =
+                std::span(renderer.touched).subspan(first_row, written.size());
+            const std::span<const WrittenColumns> laid =
+                std::span(renderer.laid).subspan(first_row, written.size());
+            for (std::size_t r = 0; r < both.size(); ++r) {
+                both[r] = {std::min(written[r].first, laid[r].first),
+                           std::max(written[r].last, laid[r].last)};
+            }
+            changed = both;
+        }
         if (finish) finish_offscreen_rows(renderer, rows, first_row);
-        drawn(rows, first_row, k, written);
+        drawn(rows, first_row, k, changed);
         if (k == last) return;
         // The next drawing starts from the base: it comes back where this one wrote.
         const uint8_t* from = base.data() + first_row * stride;
-        for_each_written_run(written, stride, [&](std::size_t at, std::size_t bytes) {
+        for_each_written_run(changed, stride, [&](std::size_t at, std::size_t bytes) {
             std::memcpy(rows.data() + at, from + at, bytes);
         });
+        if (travel) lay(rows, first_row, k + 1);
     };
     run_offscreen_passes(
         renderer, static_cast<uint32_t>(times.size()),

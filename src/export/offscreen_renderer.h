@@ -60,6 +60,11 @@ struct DriftLayer {
     DriftMap map;
 };
 
+// Where the frame being drawn took its settled items from: painted with the rest, the settled
+// layer, the drift layer, or the travel layer (a DriftLayer at the frame's own size, laid at each
+// of a blurred frame's drawings' own views while the camera travels between shots).
+enum class FrameLayer { none, settled, drift, travel };
+
 // Draws the frames of one output (one shape at one size) on the processor, with fonts and
 // textures of its own. The board's background and the vignette are made once, at the first frame,
 // and every frame starts from a copy of the background, or of the settled layer while the camera
@@ -83,6 +88,14 @@ struct OffscreenRenderer {
     // Kept while the camera drifts: only for a view that moved little in the moment before, so a
     // camera travelling between shots costs nothing more.
     std::optional<DriftLayer> drifting;
+    // Kept while the camera travels between shots, for blurred frames: each of a frame's drawings
+    // lays the layer's taps at its own view (sample_maps), noting their columns in `laid`;
+    // `touched` gives the drawn and laid columns together.
+    std::optional<DriftLayer> travelling;
+    std::vector<DriftMap> sample_maps;
+    std::vector<WrittenColumns> laid;
+    std::vector<WrittenColumns> touched;
+    FrameLayer frame_layer = FrameLayer::none;
     BoardState probe;  // the board a moment before the frame being drawn, kept for its storage
     bool use_settled_layer = true;  // off: every frame paints every item, to compare with
     // On for the frames of a video (ExportFrameDrawer): a drifting frame may then take the drift

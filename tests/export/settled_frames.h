@@ -15,38 +15,44 @@
 
 namespace tav::test {
 
-struct SettledComparison {
-    uint32_t frames = 0;
-    uint32_t layered = 0;  // frames that started from the settled layer
-    uint32_t drifted = 0;  // frames that started from the drift layer
-    // The first frame, not from the drift layer, that differs.
-    std::optional<uint32_t> first_difference;
-    // How many colour channels (R, G, B) of the drift layer's frames differ by each amount.
-    std::array<uint64_t, 256> differences{};
+// How many colour channels (R, G, B) of some frames differ by each amount.
+struct Differences {
+    std::array<uint64_t, 256> counts{};
 
-    double mean_difference() const {
+    double mean() const {
         double sum = 0.0;
         uint64_t count = 0;
-        for (std::size_t d = 0; d < differences.size(); ++d) {
-            sum += static_cast<double>(differences[d]) * static_cast<double>(d);
-            count += differences[d];
+        for (std::size_t d = 0; d < counts.size(); ++d) {
+            sum += static_cast<double>(counts[d]) * static_cast<double>(d);
+            count += counts[d];
         }
         return count == 0 ? 0.0 : sum / static_cast<double>(count);
     }
 
     // The least difference that `share` of all channels stay within.
-    uint32_t difference_within(double share) const {
+    uint32_t within(double share) const {
         uint64_t count = 0;
-        for (const uint64_t n : differences)
+        for (const uint64_t n : counts)
             count += n;
         uint64_t seen = 0;
-        for (std::size_t d = 0; d < differences.size(); ++d) {
-            seen += differences[d];
+        for (std::size_t d = 0; d < counts.size(); ++d) {
+            seen += counts[d];
             if (static_cast<double>(seen) >= share * static_cast<double>(count))
                 return static_cast<uint32_t>(d);
         }
         return 255;
     }
+};
+
+struct SettledComparison {
+    uint32_t frames = 0;
+    uint32_t layered = 0;    // frames that started from the settled layer
+    uint32_t drifted = 0;    // frames that took the drift layer
+    uint32_t travelled = 0;  // frames that took the travel layer
+    // The first frame, not from a resampled layer, that differs.
+    std::optional<uint32_t> first_difference;
+    Differences drift;   // the drift layer's frames
+    Differences travel;  // the travel layer's frames
 };
 
 // Draws the frames of `project` at `fps` from frame `first` to frame `end` (every frame when not
@@ -71,15 +77,28 @@ inline SettledComparison compare_settled_frames(const Project& project, uint32_t
         const float t = static_cast<float>(u) / fps;
         layered_drawer.draw(t, a);
         whole_drawer.draw(t, b);
-        const OffscreenRenderer& r = layered.renderer;
-        if (r.settled && r.base.data() == r.settled->pixels.data()) ++compared.layered;
-        if (!r.drifting || r.base.data() != r.drifting->composed.data()) {
+        Differences* resampled = nullptr;
+        switch (layered.renderer.frame_layer) {
+            case FrameLayer::settled:
+                ++compared.layered;
+                break;
+            case FrameLayer::drift:
+                ++compared.drifted;
+                resampled = &compared.drift;
+                break;
+            case FrameLayer::travel:
+                ++compared.travelled;
+                resampled = &compared.travel;
+                break;
+            case FrameLayer::none:
+                break;
+        }
+        if (resampled == nullptr) {
             if (a != b && !compared.first_difference) compared.first_difference = u;
             continue;
         }
-        ++compared.drifted;
         for (std::size_t i = 0; i < bytes; ++i) {
-            if (i % 4 != 3) ++compared.differences[static_cast<std::size_t>(std::abs(a[i] - b[i]))];
+            if (i % 4 != 3) ++resampled->counts[static_cast<std::size_t>(std::abs(a[i] - b[i]))];
         }
     }
     return compared;

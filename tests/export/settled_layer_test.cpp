@@ -28,8 +28,8 @@ TEST(SettledLayer, AGridDriftingDrawsCloseToEveryItemPaintedAgain) {
         test::compare_settled_frames(project, 360, 25.0f, 250, 325);
     EXPECT_FALSE(compared.first_difference) << "frame " << *compared.first_difference;
     EXPECT_GT(compared.drifted, compared.frames * 3 / 4) << compared.frames;
-    EXPECT_LT(compared.mean_difference(), 2.0);
-    EXPECT_LE(compared.difference_within(0.999), 120u);
+    EXPECT_LT(compared.drift.mean(), 2.0);
+    EXPECT_LE(compared.drift.within(0.999), 120u);
 }
 
 // Shots in three corners of the board, the camera moving between them and holding on each, with
@@ -92,6 +92,11 @@ TEST(SettledLayer, ACameraMovingAndHoldingDrawsAsEveryItemPaintedAgain) {
     EXPECT_FALSE(compared.first_difference) << "frame " << *compared.first_difference;
     EXPECT_GT(compared.layered, 0u);
     EXPECT_LT(compared.layered, compared.frames);
+    // The blurred frames of the moves, each drawing laying the settled items from one layer at
+    // its own view: a mean of 0.1, with 0.1 % of channels past 21.
+    EXPECT_GT(compared.travelled, 0u);
+    EXPECT_LT(compared.travel.mean(), 0.3);
+    EXPECT_LE(compared.travel.within(0.999), 40u);
 }
 
 }  // namespace

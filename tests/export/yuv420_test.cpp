@@ -38,10 +38,22 @@ std::vector<uint8_t> picture(uint32_t width, uint32_t height, auto colour_at) {
     return rgba;
 }
 
-// Without AVX2, and with it where the processor has it.
-std::vector<bool> machine_paths() {
-    if (has_avx2()) return {false, true};
-    return {false};
+// The lanes this processor runs.
+std::vector<Yuv420Lanes> machine_lanes() {
+    if (has_avx2()) return {Yuv420Lanes::one, Yuv420Lanes::four, Yuv420Lanes::eight};
+    return {Yuv420Lanes::one, Yuv420Lanes::four};
+}
+
+const char* lanes_name(Yuv420Lanes lanes) {
+    switch (lanes) {
+        case Yuv420Lanes::one:
+            return "one lane";
+        case Yuv420Lanes::four:
+            return "four lanes";
+        case Yuv420Lanes::eight:
+            return "eight lanes";
+    }
+    return "";
 }
 
 // Flat colours give the standard's values, rounded; alpha plays no part.
@@ -68,16 +80,16 @@ TEST(Yuv420, FlatColoursTakeTheBt709VideoRangeValues) {
 }
 
 // Luma is each pixel's, chroma the mean of each 2 × 2 block's colours; an odd last row or column
-// stands alone. Every sample is within rounding of the exact value, with AVX2 or without, on
-// rows of whole vectors and with the rest of a row after them.
+// stands alone. Every sample is within rounding of the exact value on all lanes, on rows of whole
+// vectors and with the rest of a row after them.
 TEST(Yuv420, EachPlaneFollowsTheExactValuesAtEverySize) {
     std::mt19937 random(7);
     std::uniform_int_distribution<int> byte(0, 255);
     const struct {
         uint32_t width, height;
     } sizes[] = {{1, 1}, {2, 2}, {3, 5}, {17, 4}, {35, 7}, {64, 9}};
-    for (const bool avx2 : machine_paths()) {
-        SCOPED_TRACE(avx2 ? "AVX2" : "without AVX2");
+    for (const Yuv420Lanes lanes : machine_lanes()) {
+        SCOPED_TRACE(lanes_name(lanes));
         for (const auto& size : sizes) {
             const std::vector<uint8_t> rgba =
                 picture(size.width, size.height, [&](uint32_t, uint32_t) {
@@ -87,7 +99,7 @@ TEST(Yuv420, EachPlaneFollowsTheExactValuesAtEverySize) {
             const uint32_t cw = (size.width + 1) / 2, ch = (size.height + 1) / 2;
             std::vector<uint8_t> yuv(yuv420_size(size.width, size.height));
             ASSERT_EQ(yuv.size(), std::size_t{size.width} * size.height + 2 * cw * ch);
-            rgba_to_yuv420_on(avx2, rgba, size.width, size.height, yuv);
+            rgba_to_yuv420_on(lanes, rgba, size.width, size.height, yuv);
             auto channel = [&](uint32_t x, uint32_t y, int c) {
                 return double(rgba[(std::size_t{y} * size.width + x) * 4 + c]);
             };
@@ -119,21 +131,23 @@ TEST(Yuv420, EachPlaneFollowsTheExactValuesAtEverySize) {
     }
 }
 
-// AVX2 gives the very bytes of the conversion without it, so that a video does not change with
-// the machine: for every colour (sums that fall exactly on a rounding step included), and at
-// every width around the vector's sixteen pixels, odd heights too, on noise and on the extreme
-// channel values.
-TEST(Yuv420, AvxGivesTheSameBytesAsThePlainConversion) {
-    if (!has_avx2()) GTEST_SKIP() << "this processor has no AVX2";
+// Vectors give the very bytes of one pixel at a time, so that a video does not change with the
+// machine: for every colour (sums that fall exactly on a rounding step included), and at every
+// width around the vectors' sizes, odd heights too, on noise and on the extreme channel values.
+TEST(Yuv420, VectorsGiveTheBytesOfOnePixelAtATime) {
     const auto same_bytes = [](const std::vector<uint8_t>& rgba, uint32_t width, uint32_t height) {
-        std::vector<uint8_t> plain(yuv420_size(width, height));
-        std::vector<uint8_t> avx2(plain.size());
-        rgba_to_yuv420_on(false, rgba, width, height, plain);
-        rgba_to_yuv420_on(true, rgba, width, height, avx2);
-        const auto differ = std::ranges::mismatch(avx2, plain).in1 - avx2.begin();
-        EXPECT_EQ(differ, std::ssize(avx2))
-            << "first differing byte of " << width << " × " << height;
-        return differ == std::ssize(avx2);
+        std::vector<uint8_t> one(yuv420_size(width, height));
+        rgba_to_yuv420_on(Yuv420Lanes::one, rgba, width, height, one);
+        bool same = true;
+        for (const Yuv420Lanes lanes : machine_lanes()) {
+            std::vector<uint8_t> yuv(one.size());
+            rgba_to_yuv420_on(lanes, rgba, width, height, yuv);
+            const auto differ = std::ranges::mismatch(yuv, one).in1 - yuv.begin();
+            EXPECT_EQ(differ, std::ssize(yuv)) << "first differing byte of " << width << " × "
+                                               << height << " on " << lanes_name(lanes);
+            same = same && differ == std::ssize(yuv);
+        }
+        return same;
     };
     // Red along each row, green down the columns, blue in 16 × 16 tiles.
     std::vector<uint8_t> every_colour(std::size_t{4096} * 4096 * 4);

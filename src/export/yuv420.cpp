@@ -222,6 +222,8 @@ template <int N>
             lumas = __builtin_shufflevector(lumas, lumas, 0, 4, 1, 5, 2, 6, 3, 7);
             std::memcpy(y_above + x, &lumas, 16);
             std::memcpy(y_below + x, &lumas[4], 16);
+            // The same leaves blocks 0, 1, 4, 5 in the low half and 2, 3, 6, 7 in the high: the
+            // quarters go in order, then each half's blue bytes before its red.
             Dwords8 words = reinterpret_cast<Dwords8>(narrow(c0, c1));
             words = __builtin_shufflevector(words, words, 0, 1, 4, 5, 2, 3, 6, 7);
             auto bytes = reinterpret_cast<Lanes<8>::Bytes>(

@@ -30,35 +30,40 @@ void ExportFrameDrawer::draw(float t, std::span<uint8_t> pixels) {
         return;
     }
     // Each band draws every sample in turn into the frame's own rows and sums it while the rows
-    // and their sums are still in that processor's cache; the first sample starts the sums, each
-    // later one adds only the columns it drew, and once the last is summed the rows take the
-    // average. Samples are left unfinished: the average is finished once, row by row, so that the
-    // finishing reads what the average wrote from the nearest cache.
+    // and their sums are still in that processor's cache. Only the columns some sample wrote are
+    // summed, row by row (drawn_), as the rest stays the base in every sample; once the last is
+    // summed those columns take the average. Samples are left unfinished: the average is finished
+    // once, row by row, so that the finishing reads what the average wrote from the nearest cache.
     times_.clear();
     for (uint32_t k = 0; k < blur->samples; ++k)
         times_.push_back(blur_sample_time(*blur, t, k));
     sums_.resize(pixels.size());
+    drawn_.resize(renderer.frame_height);
     const std::size_t stride = std::size_t{renderer.frame_width} * 4;
     const uint32_t last = blur->samples - 1;
     auto add = [&](std::span<uint8_t> rows, uint32_t first_row, uint32_t k,
                    std::span<const WrittenColumns> written) {
-        const std::size_t first_byte = first_row * stride;
-        const std::span<uint16_t> sums = std::span(sums_).subspan(first_byte, rows.size());
-        // What every sample's drawing started from.
-        const std::span<const uint8_t> base = renderer.base.subspan(first_byte, rows.size());
-        if (k == 0) {
-            start_blur_sums(rows, base, blur->samples, sums);
-        } else {
-            for_each_written_run(written, stride, [&](std::size_t at, std::size_t bytes) {
-                add_blur_difference(rows.subspan(at, bytes), base.subspan(at, bytes),
-                                    sums.subspan(at, bytes));
-            });
+        const std::span<WrittenColumns> drawn =
+            std::span(drawn_).subspan(first_row, written.size());
+        if (k == 0) std::ranges::fill(drawn, WrittenColumns{});
+        for (std::size_t r = 0; r < written.size(); ++r) {
+            const std::size_t at = (first_row + r) * stride;
+            // What every sample's drawing started from.
+            const std::span<const uint8_t> base = renderer.base.subspan(at, stride);
+            add_blur_sample(rows.subspan(r * stride, stride), base, blur->samples, written[r],
+                            drawn[r], std::span(sums_).subspan(at, stride));
         }
         if (k != last) return;
-        for (std::size_t at = 0; at < rows.size(); at += stride) {
-            const std::span<uint8_t> row = rows.subspan(at, stride);
-            average_blur_samples(sums.subspan(at, stride), blur->samples, row);
-            finish_offscreen_rows(renderer, row, first_row + static_cast<uint32_t>(at / stride));
+        for (std::size_t r = 0; r < written.size(); ++r) {
+            const std::span<uint8_t> row = rows.subspan(r * stride, stride);
+            const std::span<const uint16_t> sums =
+                std::span(sums_).subspan((first_row + r) * stride, stride);
+            for_each_written_run(drawn.subspan(r, 1), stride,
+                                 [&](std::size_t at, std::size_t bytes) {
+                                     average_blur_samples(sums.subspan(at, bytes), blur->samples,
+                                                          row.subspan(at, bytes));
+                                 });
+            finish_offscreen_rows(renderer, row, first_row + static_cast<uint32_t>(r));
         }
     };
     draw_offscreen_samples(renderer, project, times_, pixels, add);

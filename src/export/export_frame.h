@@ -13,9 +13,9 @@ namespace tav {
 // pixels or more around its time, as the rounded average of unfinished blur samples
 // (motion_blur.h), finished once (draw_offscreen_samples), the samples drawn in the frame's own
 // buffer. The camera plan is made once, at construction, from the renderer's project and fonts;
-// the two boards, the sample times and the counters are kept from frame to frame, so a frame of
-// the size seen before allocates nothing. Turns on the renderer's drift layer. One thread;
-// `output` must outlive the drawer.
+// the two boards, the sample times, the counters and the columns they cover are kept from frame to
+// frame, so a frame of the size seen before allocates nothing. Turns on the renderer's drift layer.
+// One thread; `output` must outlive the drawer.
 class ExportFrameDrawer {
   public:
     ExportFrameDrawer(OffscreenOutput& output, float fps);
@@ -31,6 +31,7 @@ class ExportFrameDrawer {
     BoardState after_;
     std::vector<float> times_;
     std::vector<uint16_t> sums_;
+    std::vector<WrittenColumns> drawn_;  // per row, the columns the samples wrote so far
 };
 
 }  // namespace tav

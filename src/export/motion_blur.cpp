@@ -86,6 +86,36 @@ TAV_AVX2_CLONES void add_blur_difference(std::span<const uint8_t> sample,
         sums[i] = static_cast<uint16_t>(sums[i] + sample[i] - background[i]);
 }
 
+void add_blur_sample(std::span<const uint8_t> sample, std::span<const uint8_t> background,
+                     uint32_t samples, WrittenColumns written, WrittenColumns& drawn,
+                     std::span<uint16_t> sums) {
+    if (written.last < written.first) return;
+    // The bytes of columns `first` to `last` of a row.
+    auto columns = [](auto row, int32_t first, int32_t last) {
+        return row.subspan(std::size_t(first) * 4, std::size_t(last - first + 1) * 4);
+    };
+    auto start = [&](int32_t first, int32_t last) {
+        start_blur_sums(columns(sample, first, last), columns(background, first, last), samples,
+                        columns(sums, first, last));
+    };
+    if (drawn.last < drawn.first) {
+        start(written.first, written.last);
+        drawn = written;
+        return;
+    }
+    // Columns between the sample's and those already summed are the background in every sample so
+    // far, this one included: they start with the rest of the columns brought in.
+    if (written.first < drawn.first) start(written.first, drawn.first - 1);
+    if (written.last > drawn.last) start(drawn.last + 1, written.last);
+    const int32_t first = std::max(written.first, drawn.first);
+    const int32_t last = std::min(written.last, drawn.last);
+    if (first <= last) {
+        add_blur_difference(columns(sample, first, last), columns(background, first, last),
+                            columns(sums, first, last));
+    }
+    drawn = {std::min(written.first, drawn.first), std::max(written.last, drawn.last)};
+}
+
 TAV_AVX2_CLONES void average_blur_samples(std::span<const uint16_t> sums, uint32_t samples,
                                           std::span<uint8_t> frame) {
     // Integer division by a multiplication that vectorises: (sum + half) / n is at most 2555 and

@@ -6,6 +6,7 @@
 
 #include "model/camera_path.h"
 #include "model/project.h"
+#include "raster/rasterise.h"
 
 namespace tav {
 
@@ -38,11 +39,14 @@ std::optional<BlurPlan> blur_plan(float speed, float frame_secs);
 // The time of sample `k` (0 .. samples − 1) of the frame at `t`; never before 0.
 float blur_sample_time(const BlurPlan& plan, float t, uint32_t k);
 
-// A frame's samples are summed over the background they are drawn on, so that a later sample
-// costs only the pixels it drew: the counters start as the first sample plus the background for
-// each of the others, and each later sample adds how far it lies from the background where it
-// drew. 16 bits hold the sum of the most samples a frame takes (20 × 255); the differences are
-// added modulo 2^16, and the sums come out exact as the true total fits.
+// A frame's samples are summed over the background they are drawn on, so that a sample costs only
+// the pixels it drew: outside the columns some sample wrote, every sample is the background, and
+// so is their average. Row by row, the counters cover the columns from the first to the last that
+// any sample so far wrote; columns a sample brings into them start as that sample plus the
+// background for each of the others (what the earlier samples were there), and columns already in
+// them add how far the sample lies from the background. 16 bits hold the sum of the most samples a
+// frame takes (20 × 255); the differences are added modulo 2^16, and the sums come out exact as
+// the true total fits.
 
 // The counters for the first of `samples` samples (as many as the sample has bytes):
 // sample + (samples − 1) × background, byte by byte.
@@ -52,6 +56,14 @@ void start_blur_sums(std::span<const uint8_t> sample, std::span<const uint8_t> b
 // Adds sample − background to the counters, byte by byte (as many as the sample has bytes).
 void add_blur_difference(std::span<const uint8_t> sample, std::span<const uint8_t> background,
                          std::span<uint16_t> sums);
+
+// Sums one of `samples` samples' row into its counters, the row's columns from `drawn.first` to
+// `drawn.last` (none at first), which grow to take the columns it wrote, `written`. `sample` is
+// the row as the sample left it, the background wherever it did not write; `background` and
+// `sums` are the row's, as many bytes as `sample`.
+void add_blur_sample(std::span<const uint8_t> sample, std::span<const uint8_t> background,
+                     uint32_t samples, WrittenColumns written, WrittenColumns& drawn,
+                     std::span<uint16_t> sums);
 
 // The rounded average of `samples` (1 to 20) added samples, alpha included: (sum + samples / 2) /
 // samples in integers.

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <limits>
 #include <optional>
+#include <span>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -163,6 +164,68 @@ TEST(BlurSamples, TheAverageIsTheIntegerQuotientForEverySum) {
         average_blur_samples(sums, samples, frame);
         for (std::size_t sum = 0; sum < sums.size(); ++sum) {
             ASSERT_EQ(frame[sum], (sum + samples / 2) / samples) << sum << " / " << samples;
+        }
+    }
+}
+
+// Rows of 10 pixels, each sample writing its own columns (none when first > last), summed only
+// where some sample wrote and averaged there: the row is what summing every sample over the
+// whole row gives, whichever way the written columns move, and the columns summed are those from
+// the first to the last any sample wrote. The counters start as leftovers, as from a frame before.
+TEST(BlurSamples, SummingTheWrittenColumnsGivesTheWholeRowsAverage) {
+    constexpr int32_t width = 10;
+    const WrittenColumns nothing;
+    const struct {
+        const char* name;
+        std::vector<WrittenColumns> written;  // one per sample
+        WrittenColumns drawn;
+    } cases[] = {
+        {"moving right, gaps between", {{1, 2}, {5, 6}, {8, 9}}, {1, 9}},
+        {"moving left, gaps between", {{7, 8}, {4, 5}, {0, 1}}, {0, 8}},
+        {"growing on both sides", {{4, 5}, {2, 7}, {0, 9}, {3, 3}}, {0, 9}},
+        {"shrinking inside the first", {{1, 8}, {3, 4}, {2, 5}}, {1, 8}},
+        {"the first writes nothing", {nothing, {3, 6}, {2, 4}}, {2, 6}},
+        {"one between writes nothing", {{3, 6}, nothing, {5, 8}}, {3, 8}},
+        {"only the last writes", {nothing, nothing, {9, 9}}, {9, 9}},
+        {"none writes", {nothing, nothing}, nothing},
+        {"one pixel each, apart", {{0, 0}, {9, 9}, {4, 4}}, {0, 9}},
+        {"twenty samples crossing",
+         {{0, 1}, {0, 1}, {1, 2}, {1, 2}, {2, 3}, {2, 3}, {3, 4}, {3, 4}, {4, 5},  {4, 5},
+          {5, 6}, {5, 6}, {6, 7}, {6, 7}, {7, 8}, {7, 8}, {8, 9}, {8, 9}, nothing, {9, 9}},
+         {0, 9}},
+    };
+    std::vector<uint8_t> background(width * 4);
+    for (std::size_t i = 0; i < background.size(); ++i)
+        background[i] = static_cast<uint8_t>(i * 53 % 256);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto samples = static_cast<uint32_t>(c.written.size());
+        // Each sample is the background but where it wrote: bytes below and above it.
+        std::vector<std::vector<uint8_t>> rows(samples, background);
+        for (uint32_t k = 0; k < samples; ++k) {
+            for (int32_t x = c.written[k].first; x <= c.written[k].last; ++x) {
+                for (int32_t b = 0; b < 4; ++b)
+                    rows[k][x * 4 + b] = static_cast<uint8_t>((k * 97 + x * 31 + b * 71 + 5) % 256);
+            }
+        }
+        std::vector<uint16_t> sums(width * 4, 0xbeef);
+        WrittenColumns drawn;
+        for (uint32_t k = 0; k < samples; ++k)
+            add_blur_sample(rows[k], background, samples, c.written[k], drawn, sums);
+        EXPECT_EQ(drawn.first, c.drawn.first);
+        EXPECT_EQ(drawn.last, c.drawn.last);
+        // The last sample's row, averaged where any wrote.
+        std::vector<uint8_t> frame = rows.back();
+        for_each_written_run(std::span(&drawn, 1), frame.size(),
+                             [&](std::size_t at, std::size_t bytes) {
+                                 average_blur_samples(std::span(sums).subspan(at, bytes), samples,
+                                                      std::span(frame).subspan(at, bytes));
+                             });
+        for (std::size_t i = 0; i < frame.size(); ++i) {
+            uint32_t total = 0;
+            for (const std::vector<uint8_t>& row : rows)
+                total += row[i];
+            EXPECT_EQ(frame[i], (total + samples / 2) / samples) << "byte " << i;
         }
     }
 }

@@ -584,6 +584,90 @@ TEST(ExportFrameDrawer, ABlurredFrameDiffersOnlyWhereSomethingMoves) {
     EXPECT_EQ(blurred, draw_offscreen_frame(output.renderer, output.project, 3.3f));
 }
 
+// A blurred frame is, byte for byte, the rounded average of every unfinished sample over the whole
+// frame, finished: a drawing that comes in from the left and one that slides down, so that the
+// columns the samples write move along the rows, and some rows are written by some samples only.
+// A second renderer draws the same frames in the same order, each sample whole.
+TEST(ExportFrameDrawer, ABlurredFrameIsTheAverageOfEverySampleWhole) {
+    RunWorld world;
+    Project project = plain_project();
+    project.zoom_out_at_end = false;
+    project.end_hold_secs = 0.0f;
+    project.texture = Texture::Clean;
+    const Camera view{{960.0f, 540.0f}, 1.0f};
+    Element& across = add_drawing(project, "Sun", {960.0f, 300.0f}, 0.5f);
+    across.camera = view;
+    across.reveal = Reveal::FromLeft;
+    Element& down = add_drawing(project, "Key", {1440.0f, 700.0f}, 0.5f);
+    down.camera = view;
+    down.reveal = Reveal::SlideDown;
+
+    OffscreenOutput output = make_offscreen_renderer(project, 360, Shape::Wide);
+    OffscreenOutput whole_output = make_offscreen_renderer(project, 360, Shape::Wide);
+    OffscreenRenderer& whole = whole_output.renderer;
+    ExportFrameDrawer drawer(output, 25.0f);
+    whole.use_drift_layer = true;  // as the drawer has its renderer
+    const uint32_t width = whole.frame_width;
+    const uint32_t height = whole.frame_height;
+    const std::size_t stride = std::size_t{width} * 4;
+    const ItemMeasure measure = item_measure(*whole.fonts);
+    std::vector<uint8_t> frame(stride * height);
+    std::vector<uint8_t> scratch(frame.size());
+    std::vector<uint8_t> expected(frame.size());
+    std::vector<uint32_t> sums(frame.size());
+    uint32_t blurred = 0;
+    bool moves_along_a_row = false;  // a row whose samples write different columns
+    bool row_left_out = false;       // a row some samples write and another does not
+    const uint32_t total = export_frame_count(compute_total_secs(whole_output.project), 25.0f);
+    for (uint32_t u = 0; u < total; ++u) {
+        const float t = static_cast<float>(u) / 25.0f;
+        drawer.draw(t, frame);
+        const std::optional<BlurPlan> blur = blur_plan(
+            frame_motion(whole_output.project,
+                         camera_at(whole_output.project, std::fmax(t - 0.01f, 0.0f), measure),
+                         camera_at(whole_output.project, t + 0.01f, measure), width),
+            0.04f);
+        if (!blur) {
+            draw_offscreen_frame_into(whole, whole_output.project, t, scratch);
+            continue;
+        }
+        ++blurred;
+        std::vector<float> times;
+        for (uint32_t k = 0; k < blur->samples; ++k)
+            times.push_back(blur_sample_time(*blur, t, k));
+        std::vector<std::vector<WrittenColumns>> written(blur->samples,
+                                                         std::vector<WrittenColumns>(height));
+        std::ranges::fill(sums, 0u);
+        auto add = [&](std::span<uint8_t> rows, uint32_t first_row, uint32_t k,
+                       std::span<const WrittenColumns> columns) {
+            for (std::size_t i = 0; i < rows.size(); ++i)
+                sums[first_row * stride + i] += rows[i];
+            std::ranges::copy(columns, written[k].begin() + first_row);
+        };
+        draw_offscreen_samples(whole, whole_output.project, times, scratch, add);
+        for (std::size_t i = 0; i < sums.size(); ++i)
+            expected[i] = static_cast<uint8_t>((sums[i] + blur->samples / 2) / blur->samples);
+        finish_offscreen_rows(whole, expected, 0);
+        ASSERT_TRUE(frame == expected) << "frame " << u;
+        for (uint32_t y = 0; y < height; ++y) {
+            bool some = false, none = false;
+            for (uint32_t k = 0; k < blur->samples; ++k) {
+                const WrittenColumns& c = written[k][y];
+                (c.last < c.first ? none : some) = true;
+                const WrittenColumns& first = written[0][y];
+                if (c.first <= c.last && first.first <= first.last &&
+                    (c.first != first.first || c.last != first.last)) {
+                    moves_along_a_row = true;
+                }
+            }
+            row_left_out = row_left_out || (some && none);
+        }
+    }
+    EXPECT_GE(blurred, 5u);
+    EXPECT_TRUE(moves_along_a_row);
+    EXPECT_TRUE(row_left_out);
+}
+
 // Frames drawn by one drawer in order and by another in reverse are the same bytes: what a
 // drawer drew before (glyphs at other sizes in its atlas) leaves no trace in a frame.
 TEST(ExportFrameDrawer, AFrameIsTheSameWhateverItsDrawerDrewBefore) {

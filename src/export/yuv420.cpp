@@ -159,6 +159,28 @@ template <int N>
     return (sum + luma_offset) >> shift;
 }
 
+// Each pixel's column sums plus its neighbour's in the block: the block's sums in both. Helpers of
+// the vector paths are free functions, always inlined: a lambda would not take the AVX2 target
+// of its caller and would pass the vectors another way.
+template <int N>
+[[gnu::always_inline]] inline Lanes<N>::Words block_sums(typename Lanes<N>::Words column_sums) {
+    using Dwords = Lanes<N>::Dwords;
+    using Words = Lanes<N>::Words;
+    const auto pixels = reinterpret_cast<Dwords>(column_sums);
+    Dwords neighbours;
+    for (int i = 0; i < N; ++i)
+        neighbours[i] = pixels[i ^ 1];
+    return column_sums + reinterpret_cast<Words>(neighbours);
+}
+
+// N pixels from `rgba`.
+template <int N>
+[[gnu::always_inline]] inline Lanes<N>::Dwords load_pixels(const uint8_t* rgba) {
+    typename Lanes<N>::Dwords pixels;
+    std::memcpy(&pixels, rgba, sizeof pixels);
+    return pixels;
+}
+
 // The blue and red chroma of the N / 2 blocks of N pixels in each of two rows, alternating, as
 // block_chroma gives them. Each block's channel sums fill both halves of its 64 bits, which madd
 // weighs for blue in the low half and for red in the high.
@@ -167,15 +189,8 @@ template <int N>
                                                             typename Lanes<N>::Dwords bottom) {
     using Dwords = Lanes<N>::Dwords;
     using Words = Lanes<N>::Words;
-    const auto block_sums = [](Words column_sums) {
-        const auto pixels = reinterpret_cast<Dwords>(column_sums);
-        Dwords neighbours;
-        for (int i = 0; i < N; ++i)
-            neighbours[i] = pixels[i ^ 1];
-        return column_sums + reinterpret_cast<Words>(neighbours);
-    };
-    const Words rb = block_sums(red_blue<N>(top) + red_blue<N>(bottom));
-    const Words ga = block_sums(green_alpha<N>(top) + green_alpha<N>(bottom));
+    const Words rb = block_sums<N>(red_blue<N>(top) + red_blue<N>(bottom));
+    const Words ga = block_sums<N>(green_alpha<N>(top) + green_alpha<N>(bottom));
     Dwords rb_weights, ga_weights;
     for (int i = 0; i < N; i += 2) {
         rb_weights[i] = weights(u_r, u_b);
@@ -194,17 +209,12 @@ template <int N>
                                                   uint32_t width, uint8_t* y_above,
                                                   uint8_t* y_below, uint8_t* u, uint8_t* v) {
     using Dwords = Lanes<N>::Dwords;
-    const auto load = [](const uint8_t* rgba) {
-        Dwords pixels;
-        std::memcpy(&pixels, rgba, sizeof pixels);
-        return pixels;
-    };
     uint32_t x = 0;
     for (; x + 2 * N <= width; x += 2 * N) {
-        const Dwords a0 = load(above + 4 * std::size_t{x});
-        const Dwords a1 = load(above + 4 * std::size_t{x + N});
-        const Dwords b0 = load(below + 4 * std::size_t{x});
-        const Dwords b1 = load(below + 4 * std::size_t{x + N});
+        const Dwords a0 = load_pixels<N>(above + 4 * std::size_t{x});
+        const Dwords a1 = load_pixels<N>(above + 4 * std::size_t{x + N});
+        const Dwords b0 = load_pixels<N>(below + 4 * std::size_t{x});
+        const Dwords b1 = load_pixels<N>(below + 4 * std::size_t{x + N});
         Dwords lumas = narrow(narrow(luma_lanes<N>(a0), luma_lanes<N>(a1)),
                               narrow(luma_lanes<N>(b0), luma_lanes<N>(b1)));
         const Dwords c0 = chroma_lanes<N>(a0, b0);

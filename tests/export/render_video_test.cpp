@@ -602,8 +602,9 @@ TEST(ExportFrameDrawer, ABlurredFrameIsTheAverageOfEverySampleWhole) {
     down.camera = view;
     down.reveal = Reveal::SlideDown;
 
-    OffscreenOutput output = make_offscreen_renderer(project, 360, Shape::Wide);
-    OffscreenOutput whole_output = make_offscreen_renderer(project, 360, Shape::Wide);
+    // Small frames: the memory checkers' run draws every sample twice.
+    OffscreenOutput output = make_offscreen_renderer(project, 180, Shape::Wide);
+    OffscreenOutput whole_output = make_offscreen_renderer(project, 180, Shape::Wide);
     OffscreenRenderer& whole = whole_output.renderer;
     ExportFrameDrawer drawer(output, 25.0f);
     whole.use_drift_layer = true;  // as the drawer has its renderer

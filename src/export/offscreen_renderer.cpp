@@ -259,7 +259,8 @@ Settled settle_travelling(OffscreenRenderer& renderer, const Project& project,
 }
 
 // Brings a layer of settled items to the boards of `times` (renderer.states): the settled layer
-// while the camera holds, the drift layer while it drifts; says how many items, from the first,
+// while the camera holds, the drift layer while it drifts, the travel layer for a blurred frame
+// while it travels between shots; says how many items, from the first,
 // the frames take from it and what they start from. No items when they start from the
 // background.
 Settled settle_items(OffscreenRenderer& renderer, const Project& project,

@@ -45,13 +45,16 @@ BoardViewport scene_view(const Project& project, const BoardState& state, gfx::R
             .board_width = board_width(project.shape)};
 }
 
-// Paints the items [first, end) of `state`; where the pen tip of the item being drawn stands.
+// Paints the items [first, end) of `state` that `layer` holds (layer_holds) when `held`, or
+// does not hold when not; where the pen tip of the item being drawn stands.
 std::optional<Vec2> paint_items(GuiContext& gui, gfx::Painter& clipped, const PaintContext& context,
                                 const BoardViewport& view, const Project& project,
-                                const BoardState& state, std::size_t first, std::size_t end) {
+                                const BoardState& state, std::span<const ItemStillness> layer,
+                                bool held, std::size_t first, std::size_t end) {
     const bool pen_shown = project.hand != Pen::None;
     std::optional<Vec2> tip;
     for (std::size_t i = first; i < end; ++i) {
+        if (layer_holds(layer, i) != held) continue;
         const ItemState& item = state.items[i];
         if (!(item.progress > 0.0f)) continue;
         const Element& element = project.elements[i];
@@ -73,15 +76,15 @@ std::optional<Vec2> paint_items(GuiContext& gui, gfx::Painter& clipped, const Pa
     return tip;
 }
 
-// The items from `first` on and the hand, into the clipped painter.
+// The items `layer` does not hold and the hand, into the clipped painter.
 void paint_items_and_hand(const BoardTextures& board, GuiContext& gui, gfx::Painter& clipped,
                           const Project& project, const BoardState& state, gfx::Rect rect, float t,
-                          bool boil, std::size_t first) {
+                          bool boil, std::span<const ItemStillness> layer) {
     BoardTextureSource textures(board, gui.textures);
     const PaintContext context = scene_context(gui, textures, project, t, boil);
     const std::optional<Vec2> tip =
-        paint_items(gui, clipped, context, scene_view(project, state, rect), project, state, first,
-                    project.elements.size());
+        paint_items(gui, clipped, context, scene_view(project, state, rect), project, state, layer,
+                    false, 0, project.elements.size());
     if (tip) {
         const float hand_size = std::fmin(rect.width(), rect.height()) / 1080.0f * 1.15f;
         paint_hand(board, gui, clipped, project, *tip, hand_size, t);
@@ -98,26 +101,26 @@ void paint_scene(const BoardTextures& board, GuiContext& gui, gfx::Painter& pain
         paint_board_background(board, project.texture, project.background, clipped, rect);
     BoardState state;
     camera_at(project, plan, t, state);
-    paint_items_and_hand(board, gui, clipped, project, state, rect, t, boil, 0);
+    paint_items_and_hand(board, gui, clipped, project, state, rect, t, boil, {});
     if (!skip_background && project.vignette) paint_vignette(clipped, rect);
     if (project.captions) paint_captions(gui.fonts, clipped, project, rect, t);
 }
 
 void paint_scene_items(const BoardTextures& board, GuiContext& gui, gfx::Painter& painter,
                        const Project& project, const BoardState& state, gfx::Rect rect, float t,
-                       bool boil, std::size_t first, std::size_t end) {
+                       bool boil, std::span<const ItemStillness> layer, std::size_t first) {
     gfx::Painter clipped = painter.child(rect);
     BoardTextureSource textures(board, gui.textures);
     const PaintContext context = scene_context(gui, textures, project, t, boil);
-    paint_items(gui, clipped, context, scene_view(project, state, rect), project, state, first,
-                end);
+    paint_items(gui, clipped, context, scene_view(project, state, rect), project, state, layer,
+                true, first, layer.size());
 }
 
 void paint_scene_over(const BoardTextures& board, GuiContext& gui, gfx::Painter& painter,
                       const Project& project, const BoardState& state, gfx::Rect rect, float t,
-                      bool boil, std::size_t first) {
+                      bool boil, std::span<const ItemStillness> layer) {
     gfx::Painter clipped = painter.child(rect);
-    paint_items_and_hand(board, gui, clipped, project, state, rect, t, boil, first);
+    paint_items_and_hand(board, gui, clipped, project, state, rect, t, boil, layer);
     if (project.captions) paint_captions(gui.fonts, clipped, project, rect, t);
 }
 

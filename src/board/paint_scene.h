@@ -1,11 +1,15 @@
 #pragma once
 
+#include <cstddef>
+#include <span>
+
 #include "board/board_textures.h"
 #include "board/gui_context.h"
 #include "gfx/mesh.h"
 #include "gfx/painter.h"
 #include "model/camera_path.h"
 #include "model/project.h"
+#include "render/item_painter.h"
 
 namespace tav {
 
@@ -25,18 +29,26 @@ void paint_scene(const BoardTextures& board, GuiContext& gui, gfx::Painter& pain
                  const Project& project, const CameraPlan& plan, gfx::Rect rect, float t, bool boil,
                  bool skip_background);
 
-// The items [first, end) of `state`, the board at `t` seconds (camera_at), in play order, and
-// nothing else: a layer of items that later frames paint over.
+// Whether a layer of items that frames paint over holds item `i`: `layer` gives, in play order, a
+// blank or resting item it holds, or `changing` for one it leaves to the frames, which also paint
+// every item past its end.
+inline bool layer_holds(std::span<const ItemStillness> layer, std::size_t i) {
+    return i < layer.size() && layer[i] != ItemStillness::changing;
+}
+
+// The items from `first` on that `layer` holds, of `state`, the board at `t` seconds (camera_at),
+// in play order, and nothing else: a layer of items that later frames paint over.
 void paint_scene_items(const BoardTextures& board, GuiContext& gui, gfx::Painter& painter,
                        const Project& project, const BoardState& state, gfx::Rect rect, float t,
-                       bool boil, std::size_t first, std::size_t end);
+                       bool boil, std::span<const ItemStillness> layer, std::size_t first);
 
-// The scene of `state` at `t` over what the target already holds: the items from `first` on, the
-// hand and the captions; no background or vignette. Over the background with the items before
-// `first` (paint_scene_items), it paints what paint_scene does without its background.
+// The scene of `state` at `t` over what the target already holds: the items `layer` does not
+// hold, the hand and the captions; no background or vignette. Over the background with the items
+// it holds (paint_scene_items), it paints what paint_scene does without its background, as long
+// as no item it leaves out reaches a later one it holds.
 void paint_scene_over(const BoardTextures& board, GuiContext& gui, gfx::Painter& painter,
                       const Project& project, const BoardState& state, gfx::Rect rect, float t,
-                      bool boil, std::size_t first);
+                      bool boil, std::span<const ItemStillness> layer);
 
 // Whether the project's lines boil: drawn with a pencil or chalk, or on a chalk board.
 bool lines_boil(const Project& project);

@@ -163,23 +163,103 @@ bool leads(const SettledLayer& layer, std::optional<uint32_t> boil,
            std::ranges::equal(layer.items, still.first(layer.items.size()));
 }
 
-// Paints the items [from, count) of `state` at `t` over the layer's pixels, `scale` times the
-// frame per side, and records it as holding the first `count` of renderer.stillness.
+// Paints the items from `from` on that the first `count` of renderer.stillness hold, of `state`
+// at `t`, over the layer's pixels, `scale` times the frame per side, and records it as holding
+// those.
 void paint_settled(OffscreenRenderer& renderer, const Project& project, const BoardState& state,
                    float t, std::size_t from, std::size_t count, SettledLayer& layer,
                    uint32_t scale) {
+    const std::span<const ItemStillness> held = std::span(renderer.stillness).first(count);
     if (from < count) {
         run_offscreen_pass(
             renderer,
             [&](GuiContext& gui, gfx::Painter& painter, gfx::Rect screen) {
                 prepare_item_textures(renderer.board, gui, project);
                 paint_scene_items(renderer.board, gui, painter, project, state, screen, t,
-                                  renderer.line_boil, from, count);
+                                  renderer.line_boil, held, from);
             },
             layer.pixels, scale);
     }
-    const std::span<const ItemStillness> still = renderer.stillness;
-    layer.items.assign(still.begin(), still.begin() + static_cast<std::ptrdiff_t>(count));
+    layer.items.assign(held.begin(), held.end());
+}
+
+// How far beyond its reach at a drawing's view a held item's pixels may land: the drift and travel
+// layers lay it resampled from their own view, each pixel a blend of its neighbouring texels.
+constexpr float layer_tap_reach = 2.0f;
+
+bool overlap(const gfx::Rect& a, const gfx::Rect& b) {
+    return a.min.x <= b.max.x && b.min.x <= a.max.x && a.min.y <= b.max.y && b.min.y <= a.max.y;
+}
+
+// Where item `i` of `project` can paint at any of the boards `states`, in frame pixels; none when
+// one of them has it entering, whose reach is not known ahead. Only for an item some board shows.
+std::optional<gfx::Rect> reach_at(OffscreenRenderer& renderer, const Project& project,
+                                  std::span<const BoardState> states, std::size_t i) {
+    const gfx::Rect screen{
+        {0.0f, 0.0f},
+        {static_cast<float>(renderer.frame_width), static_cast<float>(renderer.frame_height)}};
+    const float across = board_width(project.shape);
+    std::optional<gfx::Rect> all;
+    for (const BoardState& state : states) {
+        const ItemState& item = state.items[i];
+        if (!(item.progress > 0.0f) || item.exit_progress >= 1.0f) continue;
+        if (item.progress < 1.0f) return std::nullopt;
+        const BoardViewport view{.rect = screen,
+                                 .centre = state.view.center,
+                                 .zoom = state.view.zoom,
+                                 .board_width = across};
+        const gfx::Rect r =
+            entered_item_reach(*renderer.fonts, view, project.elements[i], item.exit_progress,
+                               item.since_drawn, project.motion);
+        all = all ? gfx::Rect{{std::fmin(all->min.x, r.min.x), std::fmin(all->min.y, r.min.y)},
+                              {std::fmax(all->max.x, r.max.x), std::fmax(all->max.y, r.max.y)}}
+                  : r;
+    }
+    return all;
+}
+
+// Which items a layer may hold at the boards `states`, into renderer.stillness as layer_holds
+// reads it: each item every board agrees shows nothing or rests, unless an item left to the
+// frames before it can reach it at some board's view (the frames paint that one over the layer,
+// so it would cover what it lay under); up to the first item entering. Returns how many, up to
+// the last resting one it holds: blank ones after it paint nothing.
+std::size_t plan_layer_items(OffscreenRenderer& renderer, const Project& project,
+                             std::span<const BoardState> states) {
+    std::vector<ItemStillness>& plan = renderer.stillness;
+    std::vector<gfx::Rect>& left = renderer.left_reach;  // the items left to the frames
+    plan.clear();
+    left.clear();
+    std::size_t count = 0;
+    for (std::size_t i = 0; i < project.elements.size(); ++i) {
+        const Element& element = project.elements[i];
+        auto of = [&](const BoardState& state) {
+            const ItemState& item = state.items[i];
+            return item_stillness(element, item.progress, item.exit_progress, item.since_drawn);
+        };
+        const ItemStillness first = of(states.front());
+        const bool agreed =
+            std::ranges::all_of(states.subspan(1), [&](const auto& s) { return of(s) == first; });
+        const ItemStillness still = agreed ? first : ItemStillness::changing;
+        if (still == ItemStillness::blank || (still == ItemStillness::resting && left.empty())) {
+            plan.push_back(still);
+            if (still == ItemStillness::resting) count = plan.size();
+            continue;
+        }
+        const std::optional<gfx::Rect> reach = reach_at(renderer, project, states, i);
+        if (!reach) break;
+        if (still == ItemStillness::resting) {
+            const gfx::Rect laid{{reach->min.x - layer_tap_reach, reach->min.y - layer_tap_reach},
+                                 {reach->max.x + layer_tap_reach, reach->max.y + layer_tap_reach}};
+            if (std::ranges::none_of(left, [&](const gfx::Rect& r) { return overlap(r, laid); })) {
+                plan.push_back(still);
+                count = plan.size();
+                continue;
+            }
+        }
+        plan.push_back(ItemStillness::changing);
+        left.push_back(*reach);
+    }
+    return count;
 }
 
 // Brings `layer` (made `scale` times the frame per side if there is none) to the board of `times`
@@ -302,23 +382,7 @@ Settled settle_items(OffscreenRenderer& renderer, const Project& project,
     const bool travels = resampled && !drifts && times.size() > 1;
     if (!held && !drifts && !travels) return none;
 
-    // The items every board agrees rest (or show nothing), up to the first one that changes.
-    std::vector<ItemStillness>& still = renderer.stillness;
-    still.clear();
-    std::size_t count = 0;  // up to the last resting one: blank ones after it paint nothing
-    for (std::size_t i = 0; i < project.elements.size(); ++i) {
-        const Element& element = project.elements[i];
-        auto of = [&](const BoardState& state) {
-            const ItemState& item = state.items[i];
-            return item_stillness(element, item.progress, item.exit_progress, item.since_drawn);
-        };
-        const ItemStillness first = of(states.front());
-        if (first == ItemStillness::changing) break;
-        if (!std::ranges::all_of(states.subspan(1), [&](const auto& s) { return of(s) == first; }))
-            break;
-        still.push_back(first);
-        if (first == ItemStillness::resting) count = still.size();
-    }
+    const std::size_t count = plan_layer_items(renderer, project, states);
     if (count == 0) return none;
     if (drifts) {
         return settle_drifting(renderer, project, times, states[states.size() / 2].view, boil,
@@ -327,8 +391,8 @@ Settled settle_items(OffscreenRenderer& renderer, const Project& project,
     if (travels) return settle_travelling(renderer, project, times, boil, count);
 
     std::optional<SettledLayer>& layer = renderer.settled;
-    const bool extends =
-        layer && layer->view == view && leads(*layer, boil, std::span(still).first(count));
+    const bool extends = layer && layer->view == view &&
+                         leads(*layer, boil, std::span(renderer.stillness).first(count));
     const std::size_t from = extends ? layer->items.size() : 0;
     if (!extends) {
         if (!layer) layer.emplace();
@@ -414,7 +478,8 @@ void draw_boards(OffscreenRenderer& renderer, const Project& project, std::span<
             // The items' textures do not depend on the time: the first pass loads them for all.
             if (k == 0) prepare_item_textures(renderer.board, gui, project);
             paint_scene_over(renderer.board, gui, painter, project, renderer.states[k], screen,
-                             times[k], renderer.line_boil, settled.count);
+                             times[k], renderer.line_boil,
+                             std::span(renderer.stillness).first(settled.count));
         },
         scratch, fill, after);
 }

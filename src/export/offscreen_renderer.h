@@ -33,14 +33,16 @@ struct FrameSize {
 // the short side both ways.
 FrameSize offscreen_frame_size(uint32_t quality, Shape shape);
 
-// The background with the items that rest (item_stillness) before the first item that changes,
-// painted at one camera view and one boil frame: frames that share them start from a copy of it
-// and paint only the items after those, which gives the same bytes as painting every item.
+// The background with the items that rest (item_stillness) before the first item entering, but
+// for those an item changing before them can reach, painted at one camera view and one boil
+// frame: frames that share them start from a copy of it and paint only the other items, which
+// gives the same bytes as painting every item.
 struct SettledLayer {
     std::vector<uint8_t> pixels;  // premultiplied RGBA at frame size, unfinished
     Camera view;
     std::optional<uint32_t> boil_frame;
-    // Each item the layer holds, in play order: blank or resting.
+    // The first items, in play order, as layer_holds reads them (paint_scene.h): blank or resting
+    // for one the layer holds, changing for one it leaves to the frames.
     std::vector<ItemStillness> items;
 };
 
@@ -106,9 +108,11 @@ struct OffscreenRenderer {
     // layer's composed frame (whose rows are whole once the band's `fill` ran). Valid while
     // draw_offscreen_samples' task runs.
     std::span<const uint8_t> base;
-    // The boards of the frame being drawn and the items' stillness, kept for their storage.
+    // The boards of the frame being drawn, which items a layer may hold at them (as
+    // SettledLayer::items), and where those left to the frames can paint: kept for their storage.
     std::vector<BoardState> states;
     std::vector<ItemStillness> stillness;
+    std::vector<gfx::Rect> left_reach;
     // On the heap, as the board's textures keep pointers to them.
     std::unique_ptr<FontContext> fonts;
     std::unique_ptr<gfx::Textures> textures;

@@ -4,6 +4,7 @@
 
 #include "base/vec2_ops.h"
 #include "model/effects.h"
+#include "model/emphasis_reach.h"
 #include "render/anchor.h"
 #include "render/element_size.h"
 #include "render/emphasis.h"
@@ -35,17 +36,26 @@ ItemGeometry item_geometry(FontContext& fonts, const BoardViewport& view, const 
 constexpr float reach_per_half_diagonal = 1.2f;
 constexpr float reach_board_units = 40.0f;
 constexpr float reach_painter_units = 4.0f;
+// The same overrun of the box, as a factor on each side.
+constexpr float content_overrun = 1.2f;
 
-// Whether nothing the item paints can land inside `clip`, turned or not. `overhang`: painter units
-// at effect scale 1 that the content reaches beyond the box.
-bool out_of_sight(const ItemTransform& transform, Size size, float pixels_per_unit, float overhang,
-                  gfx::Rect clip) {
+// The square about the item's pivoted centre that anything it paints stays inside, turned or
+// not. `overhang`: painter units at effect scale 1 that the content reaches beyond the box.
+gfx::Rect painted_reach(const ItemTransform& transform, Size size, float pixels_per_unit,
+                        float overhang) {
     const float half_diagonal = 0.5f * transform.scale * std::hypot(size.w, size.h);
     const float reach = reach_per_half_diagonal * half_diagonal + transform.scale * overhang +
                         reach_board_units * pixels_per_unit + reach_painter_units;
     const Vec2 c = transform.centre;
-    return c.x + reach < clip.min.x || c.x - reach > clip.max.x || c.y + reach < clip.min.y ||
-           c.y - reach > clip.max.y;
+    return {{c.x - reach, c.y - reach}, {c.x + reach, c.y + reach}};
+}
+
+// The exit, then the turn about the item's anchor, over the entrance's or the emphasis's pose.
+void finish_pose(ItemPose& pose, const ItemGeometry& item, const Element& element, float e,
+                 Motion motion) {
+    apply_exit(pose, item, element, e, motion);
+    pose.transform.centre =
+        pivoted_centre(pose.transform, item.rotation, element.anchor, item.size);
 }
 
 }  // namespace
@@ -65,16 +75,18 @@ std::optional<Vec2> paint_element(gfx::Painter& painter, const PaintContext& con
     } else {
         apply_settle_and_emphasis(pose.transform, item, element, reveal, t, context.motion);
     }
-    apply_exit(pose, item, element, e, context.motion);
-    pose.transform.centre =
-        pivoted_centre(pose.transform, item.rotation, element.anchor, item.size);
+    finish_pose(pose, item, element, e, context.motion);
 
     // An item the view cannot show paints nothing, unless the hand still needs its pen tip.
-    if ((!entering || !hand) &&
-        out_of_sight(pose.transform, item.size, item.pixels_per_unit,
-                     entering ? content_overhang(element, item.pixels_per_unit) : 0.0f,
-                     painter.clip())) {
-        return std::nullopt;
+    if (!entering || !hand) {
+        const gfx::Rect reach =
+            painted_reach(pose.transform, item.size, item.pixels_per_unit,
+                          entering ? content_overhang(element, item.pixels_per_unit) : 0.0f);
+        const gfx::Rect clip = painter.clip();
+        if (reach.max.x < clip.min.x || reach.min.x > clip.max.x || reach.max.y < clip.min.y ||
+            reach.min.y > clip.max.y) {
+            return std::nullopt;
+        }
     }
 
     gfx::Painter clipped = pose.clip ? painter.child(*pose.clip) : painter;
@@ -108,6 +120,29 @@ std::optional<Vec2> paint_element(gfx::Painter& painter, const PaintContext& con
         return off + (*tip - off) * hand_travel(p);
     }
     return tip;
+}
+
+gfx::Rect entered_item_reach(FontContext& fonts, const BoardViewport& view, const Element& element,
+                             float e, float t, Motion motion) {
+    const ItemGeometry item = item_geometry(fonts, view, element);
+    ItemPose pose = resting_pose(item);
+    apply_settle_and_emphasis(pose.transform, item, element, effective_reveal(element), t, motion);
+    finish_pose(pose, item, element, e, motion);
+    const ItemTransform& transform = pose.transform;
+    // The content, turned, overrunning its box by a tenth of each side each way.
+    const float grown = content_overrun * std::fabs(transform.scale);
+    const gfx::Rect content =
+        turned_bounds(transform.centre, {item.size.w * grown, item.size.h * grown},
+                      transform.rotation, reach_painter_units);
+    // The highlight bar and the marks, level around the unturned box.
+    const gfx::Rect box = item_box(transform, item.size);
+    const float s = item.pixels_per_unit;
+    const BoardRect marked =
+        emphasised_box(element, {box.min.x / s, box.min.y / s, box.max.x / s, box.max.y / s});
+    return {{std::fmin(content.min.x, marked.min_x * s - reach_painter_units),
+             std::fmin(content.min.y, marked.min_y * s - reach_painter_units)},
+            {std::fmax(content.max.x, marked.max_x * s + reach_painter_units),
+             std::fmax(content.max.y, marked.max_y * s + reach_painter_units)}};
 }
 
 ItemStillness item_stillness(const Element& element, float p, float e, float t) {

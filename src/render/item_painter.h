@@ -28,6 +28,12 @@ std::optional<Vec2> paint_element(gfx::Painter& painter, const PaintContext& con
                                   const BoardViewport& view, const Element& element, float p,
                                   float e, float t, bool hand);
 
+// Where anything paint_element paints of an item whose entrance is complete (p at least 1) can
+// land at (e, t), in the view's painter units: its turned box as its emphasis and exit leave it
+// at that moment, grown by the content's overrun, with the highlight bar and the marks.
+gfx::Rect entered_item_reach(FontContext& fonts, const BoardViewport& view, const Element& element,
+                             float e, float t, Motion motion);
+
 // What paint_element paints of an item at (p, e, t), as far as later moments repeat it:
 enum class ItemStillness : uint8_t {
     changing,  // entering, leaving, or still moving after its entrance

@@ -1,5 +1,6 @@
 // Frames that start from the layer of settled items are the frames painted item by item.
 #include <array>
+#include <utility>
 
 #include <gtest/gtest.h>
 
@@ -30,6 +31,39 @@ TEST(SettledLayer, AGridDriftingDrawsCloseToEveryItemPaintedAgain) {
     EXPECT_GT(compared.drifted, compared.frames * 3 / 4) << compared.frames;
     EXPECT_LT(compared.drift.mean(), 2.0);
     EXPECT_LE(compared.drift.within(0.999), 120u);
+}
+
+// The grid with three of its early drawings grown over their neighbours and never at rest: the
+// items after them still join the layers, but for those they reach and those that reach an item
+// left out.
+TEST(SettledLayer, ItemsAfterOnesThatNeverRestJoinTheLayerUnlessTheyReachThem) {
+    const struct {
+        const char* what;
+        bool drift;
+    } cases[] = {{"held", false}, {"drifting", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Project project = test::grid_project(0.05f);
+        project.camera_drift = c.drift;
+        const std::array<std::pair<std::size_t, Emphasis>, 3> moving{
+            {{0, Emphasis::Float}, {21, Emphasis::Wiggle}, {45, Emphasis::Pulse}}};
+        for (const auto& [i, emphasis] : moving) {
+            project.elements[i].emphasis = emphasis;
+            project.elements[i].scale = 2.0f;
+        }
+        // A long red line over the next cells, beyond the floating drawing's reach but across the
+        // word it reaches, which the frames paint: the line must stay over that word.
+        Element& line = project.elements[2];
+        line.kind = Text{"Plan it all out by hand, then draw", 44.0f, "Clean"};
+        line.color = {200, 40, 40};
+        const test::SettledComparison compared =
+            test::compare_settled_frames(project, 360, 25.0f, 250, 300);
+        EXPECT_FALSE(compared.first_difference) << "frame " << *compared.first_difference;
+        EXPECT_GT(c.drift ? compared.drifted : compared.layered, compared.frames * 3 / 4)
+            << compared.frames;
+        EXPECT_LT(compared.drift.mean(), 2.0);
+        EXPECT_LE(compared.drift.within(0.999), 120u);
+    }
 }
 
 // Shots in three corners of the board, the camera moving between them and holding on each, with

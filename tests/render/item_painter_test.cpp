@@ -8,6 +8,8 @@
 #include <gtest/gtest.h>
 
 #include "gfx/recording.h"
+#include "library/drawing_art.h"
+#include "raster/painter_raster.h"
 #include "render/item_colours.h"
 #include "render/stroke_timing.h"
 #include "tests/render/effect_fixture.h"
@@ -287,6 +289,101 @@ TEST(ItemPainter, PaintsOnlyWhatTheViewCanShow) {
             paint_element(painter, context(), view, element, c.p, 0, 5, c.hand);
         EXPECT_EQ(!painter.shapes().empty(), c.painted);
         EXPECT_EQ(tip.has_value(), c.tip);
+    }
+}
+
+// Whatever an item paints once on the board lies inside entered_item_reach, whatever its kind,
+// turn, emphasis, exit, moment and scale: drawings overrunning their box, pen and typeset text,
+// the marks around the box, the emphases moving it and the exits under way.
+TEST(ItemPainter, EverythingAnItemPaintsOnceEnteredStaysInItsReach) {
+    struct Case {
+        const char* what;
+        Kind kind;
+        float rotation;
+        Emphasis emphasis;
+        Exit exit;
+        Vec2 anchor = {0.5f, 0.5f};
+        float scale = 1.0f;
+    };
+    const Case cases[] = {
+        {"a filled rocket, turned, floating", Drawing{"Rocket"}, 15, Emphasis::Float, Exit::Stay},
+        {"a bulb wiggling", Drawing{"Light bulb"}, 0, Emphasis::Wiggle, Exit::Stay},
+        {"a tree pulsing from its foot",
+         Drawing{"Tree"},
+         0,
+         Emphasis::Pulse,
+         Exit::Stay,
+         {0.5f, 1.0f}},
+        {"a star circled, turned", Drawing{"Star"}, 40, Emphasis::Circle, Exit::Stay},
+        {"a house highlighted, shrinking out", Drawing{"House"}, 0, Emphasis::Highlight,
+         Exit::ShrinkOut},
+        {"pen text underlined, turned", Text{"Plan it by hand", 50, handwriting_font}, -20,
+         Emphasis::Underline, Exit::Stay},
+        {"typeset text circled", Text{"Start small. Launch fast.", 44, "Clean"}, 0,
+         Emphasis::Circle, Exit::Stay},
+        {"a small star floating",
+         Drawing{"Star"},
+         0,
+         Emphasis::Float,
+         Exit::Stay,
+         {0.5f, 0.5f},
+         0.1f},
+        {"typeset text wiggling, sliding out", Text{"Quy gjp", 70, "Clean"}, 30, Emphasis::Wiggle,
+         Exit::SlideOutDownLeft},
+    };
+    constexpr uint32_t width = 480;
+    constexpr uint32_t height = 270;
+    const gfx::Rect rect{{0, 0}, {float(width), float(height)}};
+    const BoardViewport views[] = {
+        {.rect = rect, .centre = {960, 540}, .zoom = 1.0f},  // a quarter pixel per unit
+        {.rect = rect, .centre = {960, 540}, .zoom = 3.0f},
+    };
+    FontContext& fonts = ::tav::fonts();
+    const PaintContext with{.boil_frame = std::nullopt,
+                            .fonts = fonts,
+                            .left_handed = false,
+                            .motion = Motion::Lively,
+                            .find_drawing = library_drawing};
+    std::vector<uint8_t> frame(std::size_t{width} * height * 4);
+    for (const Case& c : cases) {
+        Element element = test::element_of(c.kind);
+        element.pos = {960, 540};
+        element.rotation = c.rotation;
+        element.emphasis = c.emphasis;
+        element.exit = c.exit;
+        element.anchor = c.anchor;
+        element.scale = c.scale;
+        element.fill = Rgb{240, 140, 120};
+        for (const BoardViewport& view : views) {
+            for (const float t : {0.05f, 0.2f, 0.7f, 1.3f, 2.9f}) {
+                for (const float e : {0.0f, 0.4f}) {
+                    SCOPED_TRACE(testing::Message() << c.what << ", zoom " << view.zoom << ", t "
+                                                    << t << ", exit " << e);
+                    gfx::Painter painter(rect, 1.0f);
+                    paint_element(painter, with, view, element, 1.0f, e, t, false);
+                    std::ranges::fill(frame, 0);
+                    gfx::Textures textures;
+                    TextureStore store;
+                    rasterise_painter(painter, fonts.fonts, textures, store, frame, width, height);
+                    const gfx::Rect reach =
+                        entered_item_reach(fonts, view, element, e, t, Motion::Lively);
+                    uint32_t painted = 0;
+                    uint32_t outside = 0;
+                    for (uint32_t y = 0; y < height; ++y) {
+                        for (uint32_t x = 0; x < width; ++x) {
+                            if (frame[(std::size_t{y} * width + x) * 4 + 3] == 0) continue;
+                            ++painted;
+                            const bool in = float(x) + 1.0f > reach.min.x &&
+                                            float(x)<reach.max.x&& float(y) + 1.0f> reach.min.y &&
+                                            float(y) < reach.max.y;
+                            if (!in) ++outside;
+                        }
+                    }
+                    EXPECT_GT(painted, 0u);
+                    EXPECT_EQ(outside, 0u) << "of " << painted;
+                }
+            }
+        }
     }
 }
 

@@ -39,15 +39,16 @@ constexpr float reach_painter_units = 4.0f;
 // The same overrun of the box, as a factor on each side.
 constexpr float content_overrun = 1.2f;
 
-// The square about the item's pivoted centre that anything it paints stays inside, turned or
-// not. `overhang`: painter units at effect scale 1 that the content reaches beyond the box.
-gfx::Rect painted_reach(const ItemTransform& transform, Size size, float pixels_per_unit,
-                        float overhang) {
+// Whether nothing the item paints can land inside `clip`, turned or not. `overhang`: painter units
+// at effect scale 1 that the content reaches beyond the box.
+bool out_of_sight(const ItemTransform& transform, Size size, float pixels_per_unit, float overhang,
+                  gfx::Rect clip) {
     const float half_diagonal = 0.5f * transform.scale * std::hypot(size.w, size.h);
     const float reach = reach_per_half_diagonal * half_diagonal + transform.scale * overhang +
                         reach_board_units * pixels_per_unit + reach_painter_units;
     const Vec2 c = transform.centre;
-    return {{c.x - reach, c.y - reach}, {c.x + reach, c.y + reach}};
+    return c.x + reach < clip.min.x || c.x - reach > clip.max.x || c.y + reach < clip.min.y ||
+           c.y - reach > clip.max.y;
 }
 
 // The exit, then the turn about the item's anchor, over the entrance's or the emphasis's pose.
@@ -78,15 +79,11 @@ std::optional<Vec2> paint_element(gfx::Painter& painter, const PaintContext& con
     finish_pose(pose, item, element, e, context.motion);
 
     // An item the view cannot show paints nothing, unless the hand still needs its pen tip.
-    if (!entering || !hand) {
-        const gfx::Rect reach =
-            painted_reach(pose.transform, item.size, item.pixels_per_unit,
-                          entering ? content_overhang(element, item.pixels_per_unit) : 0.0f);
-        const gfx::Rect clip = painter.clip();
-        if (reach.max.x < clip.min.x || reach.min.x > clip.max.x || reach.max.y < clip.min.y ||
-            reach.min.y > clip.max.y) {
-            return std::nullopt;
-        }
+    if ((!entering || !hand) &&
+        out_of_sight(pose.transform, item.size, item.pixels_per_unit,
+                     entering ? content_overhang(element, item.pixels_per_unit) : 0.0f,
+                     painter.clip())) {
+        return std::nullopt;
     }
 
     gfx::Painter clipped = pose.clip ? painter.child(*pose.clip) : painter;

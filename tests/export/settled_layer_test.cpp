@@ -57,7 +57,7 @@ TEST(SettledLayer, ItemsAfterOnesThatNeverRestJoinTheLayerUnlessTheyReachThem) {
         line.kind = Text{"Plan it all out by hand, then draw", 44.0f, "Clean"};
         line.color = {200, 40, 40};
         const test::SettledComparison compared =
-            test::compare_settled_frames(project, 360, 25.0f, 250, 300);
+            test::compare_settled_frames(project, 360, 25.0f, 250, 275);
         EXPECT_FALSE(compared.first_difference) << "frame " << *compared.first_difference;
         EXPECT_GT(c.drift ? compared.drifted : compared.layered, compared.frames * 3 / 4)
             << compared.frames;

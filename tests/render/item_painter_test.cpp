@@ -373,9 +373,9 @@ TEST(ItemPainter, EverythingAnItemPaintsOnceEnteredStaysInItsReach) {
                         for (uint32_t x = 0; x < width; ++x) {
                             if (frame[(std::size_t{y} * width + x) * 4 + 3] == 0) continue;
                             ++painted;
-                            const bool in = float(x) + 1.0f > reach.min.x &&
-                                            float(x)<reach.max.x&& float(y) + 1.0f> reach.min.y &&
-                                            float(y) < reach.max.y;
+                            const bool in = reach.min.x < float(x) + 1.0f &&
+                                            float(x) < reach.max.x &&
+                                            reach.min.y < float(y) + 1.0f && float(y) < reach.max.y;
                             if (!in) ++outside;
                         }
                     }

@@ -211,6 +211,8 @@ class FrameTaker {
         measure_ = measure;
         frame_count_ = card_frame_count(shot_.animate, measure.secs);
         set_card_progress(shot_.key, 0, frame_count_);
+        // The count is told before the first frame: the pages still have to be laid out.
+        if (shot_.frame_taken) shot_.frame_taken(0, frame_count_);
     }
 
     std::expected<void, std::string> start_other_pages() {

@@ -20,7 +20,8 @@ struct CardShot {
     bool animate = false;
     // How many pages may take an animation's frames side by side (card_page_count); at least 1.
     uint32_t pages = 1;
-    // Called after each frame is taken and its progress recorded (set_card_progress); may be empty.
+    // Called with 0 taken once the frame count is measured, then after each frame is taken, each
+    // time after its progress is recorded (set_card_progress); may be empty.
     std::function<void(uint32_t frames_taken, uint32_t frame_count)> frame_taken = {};
     // Asked to stop: the try ends between frames with card_render_stopped.
     std::stop_token stop = {};

@@ -28,7 +28,8 @@ namespace tav {
 // failing still sweeps the work folders of renders killed before it.
 //
 // While it renders, the key's Rendering state holds how many of its frames are taken, and
-// `frame_taken` (when given) is called after each with the frames taken and the card's count.
+// `frame_taken` (when given) is called with the frames taken and the card's count: with 0 as soon
+// as the count is measured, then after each frame.
 //
 // A stop asked through `stop` ends the render between two frames (or before it starts) with
 // card_render_stopped: its work folder is removed and the key is forgotten, neither ready nor

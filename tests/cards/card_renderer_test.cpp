@@ -162,8 +162,9 @@ TEST(CardRenderer, RendersStillsAndAnimationsIntoTheCache) {
                           (CardRendering{.frames_taken = taken, .frame_count = count}));
             }});
         ASSERT_TRUE(growing_baked.has_value()) << growing_baked.error();
-        ASSERT_EQ(progress.size(), 51u);
-        EXPECT_EQ(progress.front(), (CardRendering{.frames_taken = 1, .frame_count = 51}));
+        // The count comes before the first frame.
+        ASSERT_EQ(progress.size(), 52u);
+        EXPECT_EQ(progress.front(), (CardRendering{.frames_taken = 0, .frame_count = 51}));
         EXPECT_EQ(progress.back(), (CardRendering{.frames_taken = 51, .frame_count = 51}));
         EXPECT_EQ(*growing_baked, (Baked{.w = 300.0f,
                                          .h = 20.0f,

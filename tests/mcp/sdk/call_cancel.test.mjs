@@ -172,10 +172,11 @@ for (const [kind, connect] of Object.entries(transports)) {
             await done(client, 'add_html', { html: '<p>Ready</p>' });
             const seen = [];
             const began = Date.now();
-            // The card's 301 frames take a few seconds even on many pages; the first report comes
-            // well within the timeout.
-            const timeout = 1000;
-            const result = await client.callTool({ name: 'add_html', arguments: longCard(12, kind === 'stdio' ? '#3c3' : '#33c') }, undefined, {
+            // The card's 401 frames take a few seconds even on many pages. Its count comes before
+            // the first frame, and its last frame is always reported, so that the only stretches
+            // without a report are the pages' start, the frames and the card's saving.
+            const timeout = 2000;
+            const result = await client.callTool({ name: 'add_html', arguments: longCard(16, kind === 'stdio' ? '#3c3' : '#33c') }, undefined, {
                 timeout,
                 resetTimeoutOnProgress: true,
                 onprogress: (progress) => seen.push(progress),
@@ -183,13 +184,15 @@ for (const [kind, connect] of Object.entries(transports)) {
             const took = Date.now() - began;
             assert.equal(result.isError, false, result.content[0].text);
             const reply = JSON.parse(result.content[0].text);
-            assert.equal(reply.card.frames, 301);
+            assert.equal(reply.card.frames, 401);
             assert.ok(took > timeout, `the card took ${took} ms, no longer than the ${timeout} ms timeout`);
             assert.ok(seen.length >= 2, JSON.stringify(seen));
             for (let i = 1; i < seen.length; ++i) assert.ok(seen[i].progress > seen[i - 1].progress, JSON.stringify(seen));
-            assert.ok(seen.every((progress) => progress.total === 301 && progress.progress <= 301), JSON.stringify(seen));
-            // At most four a second.
-            assert.ok(seen.length <= took / 250 + 1, `${seen.length} reports in ${took} ms`);
+            assert.ok(seen.every((progress) => progress.total === 401 && progress.progress <= 401), JSON.stringify(seen));
+            assert.equal(seen.at(0).progress, 0);
+            assert.equal(seen.at(-1).progress, 401);
+            // At most four a second, and the last.
+            assert.ok(seen.length <= took / 250 + 2, `${seen.length} reports in ${took} ms`);
         } finally {
             await close();
         }

@@ -42,13 +42,15 @@ constexpr auto profile_removal_pause = 200ms;
 // unresolvable; the page's own requests are refused besides (Fetch.enable). WebRTC's UDP goes past
 // a proxy, so it is allowed only through one (a SOCKS proxy, which this is not): none leaves. The
 // first of its two switches is the one Chrome, Chromium, Edge and Brave read; the headless shell
-// reads the other.
+// reads the other. Partial raster redraws only the changed part of a tile, so a frame's edges
+// would depend on which frames its page took before: each page took other ones.
 constexpr const char* browser_switches[] = {
     "--headless=new",
     "--remote-debugging-pipe",
     "--no-first-run",
     "--no-default-browser-check",
     "--disable-gpu",
+    "--disable-partial-raster",
     "--hide-scrollbars",
     "--mute-audio",
     "--disable-extensions",

@@ -214,60 +214,78 @@ TEST(CardRenderer, RendersStillsAndAnimationsIntoTheCache) {
 }
 
 // An animation's frames taken on several pages side by side are, pixel for pixel, those one page
-// takes one after another, whatever moves them: CSS animations and a seek callback. Every page
-// refuses the card's requests and answers its dialogs: a page that did not would stall the render
-// (a picture that never comes, a dialog that waits for ever).
+// takes one after another, whatever moves them: CSS animations and a seek callback, and a donut's
+// growing slices, which change only part of what the page drew before. Every page refuses the
+// card's requests and answers its dialogs: a page that did not would stall the render (a picture
+// that never comes, a dialog that waits for ever).
 TEST(CardRenderer, FramesTakenSideBySideAreThoseOfOnePage) {
     test::RealCardEngine engine;
+    const struct {
+        Card card;
+        float width;
+        uint32_t frames;
+    } cases[] = {
+        {html_card(R"(<div id="box"></div><p id="n"></p>)"
+                   R"(<img src="http://example.com/picture.png"><script>)"
+                   R"(brenso.onSeek(t => { n.textContent = (t * 100).toFixed(0); )"
+                   R"(if (t > 0.5) alert('Go'); });)"
+                   R"(</script>)",
+                   "#box{width:40px;height:40px;background:var(--c1);"
+                   "animation:turn 1.2s linear}"
+                   "@keyframes turn{from{transform:translateX(0) rotate(0)}"
+                   "to{transform:translateX(150px) rotate(1turn)}}",
+                   true),
+         240.0f, 32},
+        {Card{.template_key = "chart",
+              .fields = {{"title", "Shares"},
+                         {"data", "Growth, 45%\nRespiration, 30%\nRepair, 15%\nStorage, 10%"},
+                         {"style", "donut"}},
+              .animate = true,
+              .font = ""},
+         1100.0f, 58},
+    };
     test::within(120s, [&] {
-        const CardJob job =
-            card_job(html_card(R"(<div id="box"></div><p id="n"></p>)"
-                               R"(<img src="http://example.com/picture.png"><script>)"
-                               R"(brenso.onSeek(t => { n.textContent = (t * 100).toFixed(0); )"
-                               R"(if (t > 0.5) alert('Go'); });)"
-                               R"(</script>)",
-                               "#box{width:40px;height:40px;background:var(--c1);"
-                               "animation:turn 1.2s linear}"
-                               "@keyframes turn{from{transform:translateX(0) rotate(0)}"
-                               "to{transform:translateX(150px) rotate(1turn)}}",
-                               true),
-                     240.0f);
-        const std::string document =
-            card_document(job.card, card_font_css(job.ink, job.card.font), job.width);
         HeldBrowserSession held = hold_browser_session();
         auto started = start_browser();
         ASSERT_TRUE(started.has_value()) << started.error();
         held.session() = std::move(*started);
-        auto capture = [&](std::string_view key, uint32_t pages) {
-            return capture_card(*held.session(), {.key = key,
-                                                  .document = document,
-                                                  .css_width = card_css_width(job.width),
-                                                  .animate = true,
-                                                  .pages = pages});
-        };
-        const std::string one_page = "web:00000000000000a1";
-        const std::string side_by_side = "web:00000000000000a3";
-        const auto alone = capture(one_page, 1);
-        ASSERT_TRUE(alone.has_value()) << alone.error();
-        const auto shared = capture(side_by_side, 3);
-        ASSERT_TRUE(shared.has_value()) << shared.error();
-        EXPECT_EQ(held.session()->helper_pages.size(), 2u);
-        EXPECT_EQ(*shared, *alone);
-        ASSERT_EQ(alone->frames, 32u);
+        for (std::size_t i = 0; i < std::size(cases); ++i) {
+            const CardJob job = card_job(cases[i].card, cases[i].width);
+            const std::string document =
+                card_document(job.card, card_font_css(job.ink, job.card.font), job.width);
+            auto capture = [&](std::string_view key, uint32_t pages) {
+                return capture_card(*held.session(), {.key = key,
+                                                      .document = document,
+                                                      .css_width = card_css_width(job.width),
+                                                      .animate = true,
+                                                      .pages = pages});
+            };
+            const std::string one_page = fmt::format("web:00000000000000a{}", 2 * i);
+            const std::string side_by_side = fmt::format("web:00000000000000a{}", 2 * i + 1);
+            const auto alone = capture(one_page, 1);
+            ASSERT_TRUE(alone.has_value()) << alone.error();
+            const auto shared = capture(side_by_side, 3);
+            ASSERT_TRUE(shared.has_value()) << shared.error();
+            EXPECT_EQ(held.session()->helper_pages.size(), 2u);
+            EXPECT_EQ(*shared, *alone);
+            ASSERT_EQ(alone->frames, cases[i].frames);
 
-        std::optional<gfx::RgbaImage> first;
-        for (const uint32_t frame : {0u, 1u, 2u, 13u, 30u, 31u}) {
-            const auto expected = gfx::read_png(card_frame_path(one_page, frame));
-            const auto taken = gfx::read_png(card_frame_path(side_by_side, frame));
-            ASSERT_TRUE(expected.has_value()) << expected.error();
-            ASSERT_TRUE(taken.has_value()) << taken.error();
-            EXPECT_EQ(taken->width, expected->width) << "frame " << frame;
-            EXPECT_EQ(taken->height, expected->height) << "frame " << frame;
-            EXPECT_TRUE(taken->bytes == expected->bytes) << "frame " << frame;
-            if (!first) {
-                first = *expected;
-            } else {
-                EXPECT_FALSE(first->bytes == expected->bytes) << "frame " << frame << " moved";
+            const uint32_t last = alone->frames - 1;
+            std::optional<gfx::RgbaImage> first;
+            for (uint32_t frame = 0; frame <= last; ++frame) {
+                const auto expected = gfx::read_png(card_frame_path(one_page, frame));
+                const auto taken = gfx::read_png(card_frame_path(side_by_side, frame));
+                ASSERT_TRUE(expected.has_value()) << expected.error();
+                ASSERT_TRUE(taken.has_value()) << taken.error();
+                EXPECT_EQ(taken->width, expected->width) << "frame " << frame;
+                EXPECT_EQ(taken->height, expected->height) << "frame " << frame;
+                EXPECT_TRUE(taken->bytes == expected->bytes) << "card " << i << " frame " << frame;
+                if (!first) {
+                    first = *expected;
+                } else if (frame == 1 || frame == 13 || frame == last) {
+                    EXPECT_FALSE(first->bytes == expected->bytes)
+                        << "card " << i << " frame " << frame << " moved";
+                }
             }
         }
     });

@@ -141,6 +141,9 @@ std::expected<std::vector<std::string>, std::string> open_card_pages(DevToolsCon
         setting_up.push_back({"Page.enable", json::object(), session});
         setting_up.push_back(
             {"Fetch.enable", {{"patterns", json::array({json{{"urlPattern", "*"}}})}}, session});
+        // The page clock stands still: animations move only when a frame seeks them, so none can
+        // play to its end, and drop out of the measure, while the page waits for its fonts.
+        setting_up.push_back({"Animation.setPlaybackRate", {{"playbackRate", 0}}, session});
         // Frames are transparent wherever the card draws nothing.
         setting_up.push_back({"Emulation.setDefaultBackgroundColorOverride",
                               {{"color", {{"r", 0}, {"g", 0}, {"b", 0}, {"a", 0}}}},

@@ -159,8 +159,8 @@ TEST(RealBrowser, CloseCardEngineEndsTheSharedBrowser) {
         ASSERT_TRUE(started.has_value()) << started.error();
         EXPECT_FALSE(fs::exists(stale));
         EXPECT_FALSE(fs::exists(browser_run_record_path(77)));
-        EXPECT_EQ(started->devtools.last_command_id, 6u)
-            << "its first answer took one command and the card page five";
+        EXPECT_EQ(started->devtools.last_command_id, 7u)
+            << "its first answer took one command and the card page six";
         const pid_t browser = started->process.pid();
         const fs::path profile = started->profile_dir;
         hold_browser_session().session() = std::move(*started);

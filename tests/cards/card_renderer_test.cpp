@@ -291,6 +291,31 @@ TEST(CardRenderer, FramesTakenSideBySideAreThoseOfOnePage) {
     });
 }
 
+// The page clock stands still until the first seek: an animation that a slow page would have
+// played to its end before the measure (here fonts that take 0.8 s, which the measure waits for)
+// still counts.
+TEST(CardRenderer, AnAnimationOverBeforeThePageIsMeasuredIsStillTaken) {
+    test::RealCardEngine engine;
+    test::within(60s, [&] {
+        const CardJob job = card_job(
+            html_card(
+                R"(<div id="box"></div><script>Object.defineProperty(document.fonts, )"
+                R"('ready', {get: () => new Promise(done => setTimeout(done, 800))});)"
+                R"(</script>)",
+                "#card{padding:0} #box{width:20px;height:20px;background:#c33;"
+                "animation:slide .4s linear}@keyframes slide{to{transform:translateX(100px)}}",
+                true),
+            240.0f);
+        const auto baked = render_card(job);
+        ASSERT_TRUE(baked.has_value()) << baked.error();
+        EXPECT_EQ(baked->secs, 0.4f);
+        EXPECT_EQ(baked->frames, 11u);
+        // Halfway, the box has left its place.
+        EXPECT_EQ(alpha_at(job, 0, 15, 15), 255);
+        EXPECT_EQ(alpha_at(job, 5, 15, 15), 0);
+    });
+}
+
 // A render that waited for the browser while another render of its key finished the folder takes
 // that folder as it is: no browser starts (none is to be found here) and nothing is drawn again.
 TEST(CardRenderer, TakesTheFolderThatAnotherRenderFinishedMeanwhile) {

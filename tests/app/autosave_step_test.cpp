@@ -5,7 +5,6 @@
 #include <unistd.h>
 
 #include <chrono>
-#include <ctime>
 #include <filesystem>
 #include <set>
 #include <string>
@@ -13,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include "app/file_actions.h"
+#include "jobs/render_jobs.h"
 #include "model/autosave_files.h"
 #include "model/autosave_record.h"
 #include "tests/app/editor_fixture.h"
@@ -50,13 +50,14 @@ TEST(AutosaveStep, WritesUnsavedWorkOnceMoreThanAMinutePassed) {
         EXPECT_FALSE(fs::exists(a.own_file())) << time;
         EXPECT_EQ(a.f.ctx.repaint_at, time + autosave_repaint_secs);
     }
-    const auto before = uint64_t(std::time(nullptr));
+    // Read on the clock the record is stamped with: time() may still show the second before.
+    const uint64_t before = unix_now_secs().value();
     a.frame_at(60.25);
     const std::string text = test::read_file(a.own_file());
     EXPECT_TRUE(text.starts_with(R"({"original":null,"saved_at":)")) << text.substr(0, 40);
     const Autosave written = a.record();
     EXPECT_GE(written.saved_at, before);
-    EXPECT_LE(written.saved_at, uint64_t(std::time(nullptr)));
+    EXPECT_LE(written.saved_at, unix_now_secs().value());
     EXPECT_EQ(written.version, program_version);
     EXPECT_EQ(written.project, a.f.app->project);
     EXPECT_EQ(a.f.app->last_autosave, 60.25);

@@ -86,8 +86,7 @@ bool has_method(const json& message, std::string_view method) {
 }
 
 // Passes a call's progress on as notifications/progress under `token`: only steps past the last
-// sent, and at most one report an interval, so a client sees it rise without being flooded. The
-// last step of a known total always goes out: what follows it is the call's own end.
+// sent, and at most one report an interval, so a client sees it rise without being flooded.
 std::function<void(std::uint64_t, std::uint64_t, std::string_view)> progress_sender(
     json token, std::function<void(const json&)> notify) {
     struct Sent {
@@ -100,9 +99,7 @@ std::function<void(std::uint64_t, std::uint64_t, std::string_view)> progress_sen
                std::uint64_t done, std::uint64_t total, std::string_view note) {
         const auto now = std::chrono::steady_clock::now();
         const std::lock_guard lock(sent->mutex);
-        const bool last = total != 0 && done == total;
-        if (sent->any && (done <= sent->done || (now - sent->at < progress_interval && !last)))
-            return;
+        if (sent->any && (done <= sent->done || now - sent->at < progress_interval)) return;
         sent->any = true;
         sent->done = done;
         sent->at = now;

@@ -32,8 +32,7 @@ struct RequestLink {
 // A "tools/call" runs its tool with the link's stop; when the request carries
 // params._meta.progressToken (a string or an integer) and the link can notify, the tool's progress
 // goes out as "notifications/progress" {progressToken, progress, total?, message?}: rising, at
-// most four a second besides the last step of a known total, which always goes out. A call that
-// ended cancelled (call_cancelled) gets no reply at all.
+// most four a second. A call that ended cancelled (call_cancelled) gets no reply at all.
 std::optional<nlohmann::json> handle_mcp_message(McpSession& session, const nlohmann::json& message,
                                                  const RequestLink& link = {});
 

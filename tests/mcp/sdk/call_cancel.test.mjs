@@ -172,9 +172,8 @@ for (const [kind, connect] of Object.entries(transports)) {
             await done(client, 'add_html', { html: '<p>Ready</p>' });
             const seen = [];
             const began = Date.now();
-            // The card's 401 frames take a few seconds even on many pages. Its count comes before
-            // the first frame, and its last frame is always reported, so that the only stretches
-            // without a report are the pages' start, the frames and the card's saving.
+            // The card's 401 frames take a few seconds even on many pages; its count comes before
+            // the first frame.
             const timeout = 2000;
             const result = await client.callTool({ name: 'add_html', arguments: longCard(16, kind === 'stdio' ? '#3c3' : '#33c') }, undefined, {
                 timeout,
@@ -189,10 +188,9 @@ for (const [kind, connect] of Object.entries(transports)) {
             assert.ok(seen.length >= 2, JSON.stringify(seen));
             for (let i = 1; i < seen.length; ++i) assert.ok(seen[i].progress > seen[i - 1].progress, JSON.stringify(seen));
             assert.ok(seen.every((progress) => progress.total === 401 && progress.progress <= 401), JSON.stringify(seen));
-            assert.equal(seen.at(0).progress, 0);
-            assert.equal(seen.at(-1).progress, 401);
-            // At most four a second, and the last.
-            assert.ok(seen.length <= took / 250 + 2, `${seen.length} reports in ${took} ms`);
+            assert.equal(seen[0].progress, 0);
+            // At most four a second.
+            assert.ok(seen.length <= took / 250 + 1, `${seen.length} reports in ${took} ms`);
         } finally {
             await close();
         }

@@ -1,5 +1,7 @@
 #include "app/file_actions.h"
 
+#include <cerrno>
+#include <chrono>
 #include <expected>
 #include <optional>
 #include <string>
@@ -19,6 +21,7 @@
 #include "platform/file_stamp.h"
 #include "platform/sha256.h"
 #include "platform/unicode.h"
+#include "platform/writer_lock.h"
 
 namespace tav {
 namespace {
@@ -33,6 +36,9 @@ void start_new_project(EditorApp& app) {
     app.view_fitted = false;
     app.selection.reset();
 }
+
+// How long a Save waits for another writer of the file to finish.
+constexpr auto save_lock_wait = std::chrono::seconds(2);
 
 bool save_failed(EditorApp& app, const GuiCtx& ctx, std::string_view reason) {
     set_status_message(app, ctx, fmt::format("Couldn't save: {}", reason));
@@ -72,6 +78,22 @@ void save_file_as(EditorApp& app, GuiCtx& ctx, std::optional<FileAction> then) {
 
 bool write_project_file(EditorApp& app, GuiCtx& ctx, const std::filesystem::path& target) {
     commit_changes(app);
+    const std::expected<std::string, std::string> text = project_to_json_pretty(app.project);
+    if (!text) return save_failed(app, ctx, text.error());
+    // No other writer of the file runs from the look for its save to this one's rename. The wait
+    // is short: the window stands still meanwhile, and an agent's long call holds the lock for
+    // its length.
+    const auto deadline = std::chrono::steady_clock::now() + save_lock_wait;
+    const std::expected<WriterLock, int> lock =
+        WriterLock::take(target, [&] { return std::chrono::steady_clock::now() >= deadline; });
+    if (!lock) {
+        return save_failed(
+            app, ctx,
+            lock.error() == ECANCELED
+                ? fmt::format("another program is saving {} now; try again in a moment",
+                              to_valid_utf8(target.filename().string()))
+                : errno_text(lock.error()));
+    }
     // Another program's save since this editor last read or wrote the file is never replaced
     // unseen: it is taken in as the file's follower takes it, and the next save keeps this one.
     if (app.path == target && app.file_stamp &&
@@ -81,12 +103,10 @@ bool write_project_file(EditorApp& app, GuiCtx& ctx, const std::filesystem::path
             return false;
         }
     }
-    const std::expected<std::string, std::string> text = project_to_json_pretty(app.project);
-    if (!text) return save_failed(app, ctx, text.error());
-    if (const std::expected<void, int> written = write_file_atomic_errno(target, *text); !written)
-        return save_failed(app, ctx, errno_text(written.error()));
+    const std::expected<FileStamp, int> written = write_file_atomic_stamped(target, *text);
+    if (!written) return save_failed(app, ctx, errno_text(written.error()));
 
-    app.file_stamp = read_file_stamp(target);
+    app.file_stamp = *written;
     app.file_sha256 = sha256_hex(*text);
     app.path = target;
     app.unsaved = false;

@@ -26,7 +26,10 @@ void save_file_as(EditorApp& app, GuiCtx& ctx, std::optional<FileAction> then);
 // anew and the status says "Saved {name}"; on failure "Couldn't save: {reason}" and nothing else
 // changes. When `target` is `path` and another program saved it since this editor last read or
 // wrote it, nothing is written: that save is taken in (take_outside_save), so it is reloaded or,
-// with unsaved edits, seen with a warning, and a second save then keeps this version.
+// with unsaved edits, seen with a warning, and a second save then keeps this version. The file's
+// writers' lock (writer_lock.h) is held from that look to the rename; while another writer holds
+// it for over two seconds the save fails with "another program is saving {name} now; try again
+// in a moment". The stamp kept is that of the file this save wrote.
 bool write_project_file(EditorApp& app, GuiCtx& ctx, const std::filesystem::path& target);
 
 }  // namespace tav

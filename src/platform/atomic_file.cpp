@@ -2,7 +2,6 @@
 
 #include <fcntl.h>
 #include <signal.h>
-#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -11,6 +10,7 @@
 #include <chrono>
 #include <cstdint>
 #include <cstdlib>
+#include <map>
 #include <mutex>
 #include <optional>
 #include <set>
@@ -34,7 +34,7 @@ constexpr int most_links = 40;
 constexpr int name_attempts = 100;
 constexpr std::string_view temporary_marker = ".tmp-";
 constexpr std::size_t random_digits = 16;
-constexpr auto leftover_age = std::chrono::minutes(1);
+constexpr auto sweep_interval = std::chrono::minutes(1);
 
 struct ResolvedTarget {
     fs::path path;
@@ -97,15 +97,18 @@ std::optional<std::string_view> temporary_writer(std::string_view name) {
     return rest.substr(0, dash);
 }
 
-// Removes the dead writers' temporaries of a folder the first time this run writes it: none
-// appear while the program runs, and a folder written file after file (an export's frames) is
-// not read again for each one.
-void sweep_folder_once(const fs::path& folder) {
+// Removes the dead writers' temporaries of a folder when this run first writes there, and again
+// once a minute has passed since, for a long-running service: a folder written file after file
+// (an export's frames) is not read again for each one.
+void sweep_folder_now_and_then(const fs::path& folder) {
     static std::mutex lock;
-    static std::set<fs::path> swept;
+    static std::map<fs::path, std::chrono::steady_clock::time_point> swept;
+    const auto now = std::chrono::steady_clock::now();
     {
         const std::lock_guard hold(lock);
-        if (!swept.insert(folder).second) return;
+        const auto [at, first] = swept.try_emplace(folder, now);
+        if (!first && now - at->second < sweep_interval) return;
+        at->second = now;
     }
     remove_dead_temporaries(folder);
 }
@@ -155,7 +158,7 @@ std::expected<PendingFile, int> PendingFile::begin(const fs::path& target, mode_
         }
         PendingFile file(std::move(resolved.path), std::move(temp), std::move(fd));
         note_open_temporary(file.temp_path());
-        sweep_folder_once(folder_of(file.temp_path()));
+        sweep_folder_now_and_then(folder_of(file.temp_path()));
         // fchmod, unlike open's mode, is not cut by the umask: the old permissions come back
         // exactly.
         if (resolved.old_mode && fchmod(file.fd(), *resolved.old_mode) != 0) {
@@ -165,6 +168,11 @@ std::expected<PendingFile, int> PendingFile::begin(const fs::path& target, mode_
         return file;
     }
     return std::unexpected(EEXIST);
+}
+
+std::expected<fs::path, int> followed_target(const fs::path& target) {
+    ResolvedTarget resolved = TAV_TRY(resolve_target(target, LinkTarget::follow));
+    return std::move(resolved.path);
 }
 
 int target_refusal(const fs::path& target) {
@@ -209,10 +217,19 @@ std::expected<void, std::string> write_file_atomic(const fs::path& target, std::
 }
 
 std::expected<void, int> write_file_atomic_errno(const fs::path& target, std::string_view bytes) {
+    TAV_TRY(write_file_atomic_stamped(target, bytes));
+    return {};
+}
+
+std::expected<FileStamp, int> write_file_atomic_stamped(const fs::path& target,
+                                                        std::string_view bytes) {
     PendingFile file = TAV_TRY(PendingFile::begin(target));
     if (!write_all(file.fd(), bytes)) return std::unexpected(errno);
+    struct stat info;
+    if (fstat(file.fd(), &info) != 0) return std::unexpected(errno);
     TAV_TRY(file.commit());
-    return {};
+    // A rename keeps the file's inode and modification time.
+    return file_stamp_of(info);
 }
 
 bool is_dead_process_leftover(std::string_view pid_text, const struct stat& info) {
@@ -222,11 +239,6 @@ bool is_dead_process_leftover(std::string_view pid_text, const struct stat& info
     // 0 and negative ids name process groups for kill().
     if (error != std::errc() || stop != end || pid <= 0 ||
         !(S_ISREG(info.st_mode) || S_ISDIR(info.st_mode))) {
-        return false;
-    }
-    timespec now;
-    clock_gettime(CLOCK_REALTIME, &now);
-    if (now.tv_sec - info.st_mtim.tv_sec <= std::chrono::seconds(leftover_age).count()) {
         return false;
     }
     return kill(pid, 0) == -1 && errno == ESRCH;

@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "platform/descriptors.h"
+#include "platform/file_stamp.h"
 
 namespace tav {
 
@@ -33,9 +34,9 @@ enum class TempName {
 // A new file on its way to its target. `begin` creates the temporary file, exclusively and
 // without following links; it is filled through `fd()`; `commit` gives it the target's name.
 // Destroyed without a commit, it removes the temporary file and the target stays as it was.
-// The first time a run makes a temporary in a folder, the temporaries that dead writers left
-// there are removed (remove_dead_temporaries). Failures are errno values or not_regular_file
-// (errno_text.h).
+// The first time a run makes a temporary in a folder, and again when it does a minute or more
+// later, the temporaries that dead writers left there are removed (remove_dead_temporaries).
+// Failures are errno values or not_regular_file (errno_text.h).
 class PendingFile {
   public:
     // A new file gets `mode` less the umask; a replaced regular file keeps its permissions. A
@@ -78,6 +79,10 @@ class PendingFile {
     bool committed_ = false;
 };
 
+// The file a PendingFile for `target` replaces, its links followed as `begin` follows them (a
+// dangling link gives the file it would name); what `begin` would refuse fails the same way.
+std::expected<std::filesystem::path, int> followed_target(const std::filesystem::path& target);
+
 // Why a PendingFile for `target` (links followed) would be refused for what stands there now, as
 // `begin` refuses it: 0 for a regular file or nothing, a dangling link's included. It only looks:
 // whether the folder takes a new file is not tried.
@@ -93,10 +98,14 @@ std::expected<void, std::string> write_file_atomic(const std::filesystem::path& 
 std::expected<void, int> write_file_atomic_errno(const std::filesystem::path& target,
                                                  std::string_view bytes);
 
+// The same, giving the stamp of the file it wrote, by its own descriptor: another writer's
+// rename after it is never taken for this one's.
+std::expected<FileStamp, int> write_file_atomic_stamped(const std::filesystem::path& target,
+                                                        std::string_view bytes);
+
 // Leftovers of writers killed half-way: a regular file or a folder made by the process whose id is
 // `pid` (its decimal digits, as names carry it) is one when that process is gone (kill(pid, 0)
-// finds no process, so it cannot still be writing) and it was last changed over a minute ago (so
-// one just made is never taken). `info` is its lstat.
+// finds no process, so it cannot still be writing). `info` is its lstat.
 bool is_dead_process_leftover(std::string_view pid, const struct stat& info);
 
 // Removes the files of the temporary pattern in the folder that are leftovers of dead processes,

@@ -222,7 +222,7 @@ TEST(StoppedRun, ASignalEndsTheCardEnginesBrowserMidRender) {
 }
 
 // kill -9 gives the program no say: its video's temporary stays beside the target. The next
-// export into that folder removes it once it is a minute old, and leaves the earlier video alone.
+// export into that folder removes it, and leaves the earlier video alone.
 TEST(StoppedRun, AKilledExportsTemporaryGoesWithTheNextExportThere) {
     const StopWorld world(test::still_board_project(60.0f, Shape::Wide));
     test::write_file(world.root() / "talk.mp4", earlier_output);
@@ -238,7 +238,6 @@ TEST(StoppedRun, AKilledExportsTemporaryGoesWithTheNextExportThere) {
     ASSERT_EQ(left.size(), 1u);
     EXPECT_TRUE(left[0].starts_with(".talk.mp4.tmp-" + std::to_string(program.pid()) + "-"))
         << left[0];
-    test::set_changed_ago(world.root() / left[0], 2min);
 
     test::write_project_in(world.root(), test::still_board_project(0.6f, Shape::Wide));
     const test::ProgramRun next =

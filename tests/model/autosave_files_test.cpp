@@ -284,7 +284,8 @@ TEST(FindRecoverableAutosaves, PassesOverFilesTooLargeForAProject) {
 }
 
 // Leftovers of editors that were killed go when the folder is listed: temporary files and claims
-// that never got a record, of processes that are gone, changed over a minute ago.
+// that never got a record, of processes that are gone; a claim changed within the last 91 s is
+// passed over as any recent autosave is.
 TEST(FindRecoverableAutosaves, RemovesLeftoversOfDeadEditors) {
     test::TempDir temp;
     const fs::path& dir = temp.path();
@@ -303,7 +304,7 @@ TEST(FindRecoverableAutosaves, RemovesLeftoversOfDeadEditors) {
         {dead + ".tavrodoc", old, false},
         {dead + "-3.tavrodoc", old, false},
         {dead + "-4.tavrodoc", fresh, true},
-        {dead + "-5.tmp", fresh, true},
+        {dead + "-5.tmp", fresh, false},
         {alive + ".tavrodoc", old, true},
         {alive + "-2.tmp", old, true},
         {"." + alive + ".tavrodoc.tmp-" + alive + "-0123456789abcdef", old, true},

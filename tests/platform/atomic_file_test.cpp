@@ -151,7 +151,7 @@ TEST(WriteFileAtomic, SavesThroughLinks) {
 
 // Temporaries of writers that were killed half-way go when the folder is next written, whole or
 // through a PendingFile (as an export's video is): only names of the writer's own pattern, left
-// by a process that is gone, over a minute ago.
+// by a process that is gone, however recently.
 TEST(WriteFileAtomic, RemovesTemporariesOfDeadWriters) {
     const std::string dead = std::to_string(test::dead_pid());
     const std::string alive = std::to_string(getpid());
@@ -162,7 +162,7 @@ TEST(WriteFileAtomic, RemovesTemporariesOfDeadWriters) {
     } cases[] = {
         {".talk.tavrodoc.tmp-" + dead + "-0123456789abcdef", std::chrono::minutes(5), false},
         {".other.png.tmp-" + dead + "-fedcba9876543210", std::chrono::hours(30), false},
-        {".talk.tavrodoc.tmp-" + dead + "-00000000000000aa", std::chrono::seconds(20), true},
+        {".talk.tavrodoc.tmp-" + dead + "-00000000000000aa", std::chrono::seconds(0), false},
         {".talk.tavrodoc.tmp-" + alive + "-0123456789abcdef", std::chrono::minutes(5), true},
         {"talk.tavrodoc.tmp-" + dead + "-0123456789abcdef", std::chrono::minutes(5), true},
         {".talk.tavrodoc.tmp-" + dead + "-0123456789abcdeg", std::chrono::minutes(5), true},

@@ -211,8 +211,8 @@ TEST_F(CardFramesTest, EvictionKeepsTheNewestWithinTheByteLimit) {
     }
 }
 
-// Work folders of renders whose process is gone are removed once untouched for a minute; those of
-// running renders (this process, here) stay, and neither counts toward the limits.
+// Work folders of renders whose process is gone are removed, however recently they were written;
+// those of running renders (this process, here) stay, and neither counts toward the limits.
 TEST_F(CardFramesTest, EvictionSweepsWorkFoldersOfRendersThatAreGone) {
     constexpr std::string_view key = "web:00000000000000e1";
     const std::string dead = std::to_string(test::dead_pid());
@@ -222,7 +222,7 @@ TEST_F(CardFramesTest, EvictionSweepsWorkFoldersOfRendersThatAreGone) {
         bool kept;
     } cases[] = {
         {"00000000000000e1.part-" + dead, std::chrono::minutes(5), false},
-        {"00000000000000e2.part-" + dead, std::chrono::seconds(10), true},
+        {"00000000000000e2.part-" + dead, std::chrono::seconds(0), false},
         {card_dir(card_work_source(key)).filename().string(), std::chrono::hours(5), true},
     };
     std::vector<std::string> kept = make_entries(cache, 2, 1'700'000'000);

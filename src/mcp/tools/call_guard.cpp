@@ -1,8 +1,10 @@
 #include "mcp/tools/call_guard.h"
 
+#include <cerrno>
 #include <cstdint>
 #include <exception>
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <string>
 #include <system_error>
@@ -12,6 +14,7 @@
 
 #include "mcp/tools/session_save.h"
 #include "model/project_text.h"
+#include "platform/writer_lock.h"
 #include "process/crash_report.h"
 
 namespace tav {
@@ -66,6 +69,16 @@ void roll_back(McpSession& session, SessionCopy&& before) {
 ToolResult call_with_rollback(McpSession& session, std::string_view name, SessionUse use,
                               const std::function<ToolResult(McpSession&)>& handler) {
     if (session.watch.stopped()) return std::unexpected(std::string(call_cancelled));
+    // A call that changes the project holds its file's writers back from its look at the file
+    // to its save, so that no save comes in between unseen. Any other failure to take the lock
+    // is the save's to tell.
+    const bool changes = use == SessionUse::changes || use == SessionUse::edits;
+    if (changes && session.path) {
+        std::expected<WriterLock, int> lock =
+            WriterLock::take(*session.path, [&] { return session.watch.stopped(); });
+        if (!lock && lock.error() == ECANCELED) return std::unexpected(std::string(call_cancelled));
+        if (lock) session.writer_lock = std::make_shared<const WriterLock>(std::move(*lock));
+    }
     std::optional<SessionCopy> before;
     if (use != SessionUse::reads) {
         before = SessionCopy{session.project, session.path, session.saves, session.file_stamp,
@@ -87,6 +100,7 @@ ToolResult call_with_rollback(McpSession& session, std::string_view name, Sessio
     }
     if (!result && session.watch.stopped()) result = std::unexpected(std::string(call_cancelled));
     if (!result && before) roll_back(session, std::move(*before));
+    session.writer_lock.reset();
     return result;
 }
 

@@ -17,7 +17,10 @@ enum class SessionUse {
                // with file_changed_message then, as the same index may now name another item
 };
 
-// Runs one tool's handler on the session so that a failed call changes nothing. For a tool that
+// Runs one tool's handler on the session so that a failed call changes nothing. A tool that
+// changes or edits the project takes the file's writers' lock (writer_lock.h) before it looks at
+// the file, waiting until its stop is asked, and holds it to its save or its end, so that no
+// other writer's save comes in between. For a tool that
 // can change the session, a copy of its project, path and file version is kept first (before a
 // newer project is read in, see SessionUse) and put back when the handler fails; when the failing
 // call had already saved, the old project is written back whole to the old path (unless another

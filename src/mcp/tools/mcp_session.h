@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <expected>
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -12,6 +13,7 @@
 #include "model/project.h"
 #include "model/project_text.h"
 #include "platform/file_stamp.h"
+#include "platform/writer_lock.h"
 
 namespace tav {
 
@@ -28,6 +30,10 @@ struct McpSession {
     // of its bytes then.
     std::optional<FileStamp> file_stamp = std::nullopt;
     std::string file_sha256 = {};
+    // The lock of `path`'s writers while a call that changes the project holds it, from its look
+    // at the file to its save (call_with_rollback, save_session_project). Shared, so that a
+    // session stays a value that can be copied; it is let go when the last share is.
+    std::shared_ptr<const WriterLock> writer_lock = nullptr;
 };
 
 // A tool's answer: a JSON string for prose, an object for everything else; or the failure's

@@ -19,6 +19,7 @@
 #include "platform/file_stamp.h"
 #include "platform/folders.h"
 #include "platform/sha256.h"
+#include "platform/writer_lock.h"
 
 namespace tav {
 namespace {
@@ -69,7 +70,6 @@ std::expected<fs::path, int> reserve_agent_file() {
 std::expected<void, std::string> save_session_project(McpSession& session) {
     if (session.watch.stopped()) return std::unexpected(std::string(call_cancelled));
     const std::string text = TAV_TRY(project_to_json_pretty(session.project));
-    if (session_file_changed(session)) return std::unexpected(file_changed_message(*session.path));
     bool reserved = false;
     if (!session.path) {
         const std::expected<fs::path, int> path = reserve_agent_file();
@@ -77,19 +77,41 @@ std::expected<void, std::string> save_session_project(McpSession& session) {
         session.path = *path;
         reserved = true;
     }
-    if (const std::expected<void, int> written = write_file_atomic_errno(*session.path, text);
-        !written) {
-        // The empty file only held the name for this write.
-        if (reserved) {
-            std::error_code ignored;
-            fs::remove(*session.path, ignored);
-            session.path.reset();
+    // The empty file only held the name for this write.
+    const auto unreserve = [&] {
+        if (!reserved) return;
+        std::error_code ignored;
+        fs::remove(*session.path, ignored);
+        session.path.reset();
+    };
+    // No other writer of the file runs from the look for its save to this one's rename: the
+    // call's own lock when it guards this file, else one taken for this save.
+    std::optional<WriterLock> own_lock;
+    if (!session.writer_lock || !guards(*session.writer_lock, *session.path)) {
+        // One lock at a time, so that two sessions never wait for each other's.
+        session.writer_lock.reset();
+        std::expected<WriterLock, int> taken =
+            WriterLock::take(*session.path, [&] { return session.watch.stopped(); });
+        if (!taken) {
+            unreserve();
+            if (taken.error() == ECANCELED) return std::unexpected(std::string(call_cancelled));
+            return std::unexpected(os_error_text(taken.error()));
         }
+        own_lock = std::move(*taken);
+    }
+    // A file reserved just now is this session's own, whatever version it kept of another.
+    if (!reserved && session_file_changed(session))
+        return std::unexpected(file_changed_message(*session.path));
+    const std::expected<FileStamp, int> written = write_file_atomic_stamped(*session.path, text);
+    if (!written) {
+        unreserve();
         return std::unexpected(os_error_text(written.error()));
     }
     ++session.saves;
-    session.file_stamp = read_file_stamp(*session.path);
+    session.file_stamp = *written;
     session.file_sha256 = sha256_hex(text);
+    // The call's changes are in the file: what it does after (a render) holds no writer back.
+    session.writer_lock.reset();
     return {};
 }
 

@@ -22,7 +22,10 @@ namespace tav {
 // version into the session. Once the running call's stop is asked (the session's watch) nothing
 // is written, and the call fails with call_cancelled. When another program saved the file since
 // the session last read or wrote it (session_file_changed), nothing is written either, and the
-// failure is file_changed_message: no edit is replaced unseen.
+// failure is file_changed_message: no edit is replaced unseen. From that look to the rename the
+// file's writers' lock (writer_lock.h) is held: the running call's own when it guards this file,
+// which the save lets go, else one taken for the save and waited for until the call's stop is
+// asked. The version the session keeps is the file it wrote, never a later writer's.
 std::expected<void, std::string> save_session_project(McpSession& session);
 
 // Whether another program saved the session's file since the session last read or wrote it

@@ -12,20 +12,9 @@
 #include <utility>
 
 #include "platform/descriptors.h"
+#include "platform/file_stamp.h"
 
 namespace tav {
-
-// Which file a path names and in which state; what was learnt of the file holds while its stamp
-// stays the same.
-struct FileStamp {
-    dev_t device = 0;
-    ino_t inode = 0;
-    off_t size = 0;
-    timespec written{};
-};
-
-FileStamp stamp_of(const struct stat& info);
-bool operator==(const FileStamp& one, const FileStamp& other);
 
 // A vector file as an engine may be given it: a regular file of at most max_vector_file_bytes,
 // opened without waiting (a FIFO would wait for a writer, a device never end).

@@ -173,12 +173,17 @@ int run_cli_export(const std::optional<std::string>& project_arg, const std::str
         fmt::print(stderr, "{}\n", *warning);
     }
     // A background render first waits for its turn and holds its slot until it returns.
+    ExportOutcome last = export_cancelled();
     std::optional<UniqueFd> slot;
-    if (job) slot = wait_for_render_slot(*job, progress.cancel);
+    if (job) {
+        std::expected<std::optional<UniqueFd>, std::string> waited =
+            wait_for_render_slot(*job, progress.cancel);
+        if (waited) slot = std::move(*waited);
+        if (!waited) last = export_failed(std::move(waited.error()));
+    }
     const auto start = std::chrono::steady_clock::now();
 
     std::vector<std::string> saved;
-    ExportOutcome last = export_cancelled();
     if (!job || slot) {
         reporter.start();
         for (const ShapeOutput& output : outputs) {

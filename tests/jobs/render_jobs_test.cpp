@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
+#include <functional>
 #include <set>
 #include <string>
 #include <thread>
@@ -399,7 +400,7 @@ TEST(RenderQueue, JobsPastTheSlotsWaitQueuedAndRunInTheOrderAsked) {
     FakeRenderProgram program(TAV_PROGRAM);
     const fs::path project =
         test::write_project_in(world.root(), test::still_board_project(1.0f, Shape::Wide));
-    std::optional<UniqueFd> held = take_render_slot(1);
+    std::optional<UniqueFd> held = take_render_slot(1).value_or(std::nullopt);
     ASSERT_TRUE(held.has_value());
     std::vector<JobInfo> jobs;
     for (const char* out : {"first.gif", "second.gif", "cancelled.gif"}) {
@@ -436,6 +437,87 @@ TEST(RenderQueue, JobsPastTheSlotsWaitQueuedAndRunInTheOrderAsked) {
     EXPECT_TRUE(fs::exists(jobs[0].out));
     EXPECT_TRUE(fs::exists(jobs[1].out));
     EXPECT_FALSE(fs::exists(jobs[2].out));
+}
+
+// What a slot file can be that is no lock of this user's, as a sudo run or anyone else may leave
+// it: it is replaced, never followed, and of renders racing for it only one takes the slot; one
+// that can't be replaced fails the render with the sentence naming it, where the render used to
+// wait its turn for ever.
+TEST(RenderSlot, AnUnusableSlotFileIsReplacedOnceOrFailsTheRenderNamingIt) {
+    JobsWorld world;
+    const fs::path slot = render_slot_path(0);
+    const fs::path elsewhere = world.root() / "elsewhere";
+    const fs::path missing = world.root() / "missing";
+    test::write_file(elsewhere, "kept");
+    const std::string refused = fmt::format(
+        "The lock file {} can't be used and couldn't be replaced: Directory not empty. Remove it "
+        "and try again.",
+        slot.string());
+    const struct {
+        const char* what;
+        std::function<void()> make;
+        bool replaced;
+    } cases[] = {
+        {"a link", [&] { fs::create_symlink(elsewhere, slot); }, true},
+        {"a link to nothing", [&] { fs::create_symlink(missing, slot); }, true},
+        {"a file this process can't open",
+         [&] {
+             test::write_file(slot, "");
+             fs::permissions(slot, fs::perms::none);
+             // Root opens any file: another user's is one to replace too.
+             if (geteuid() == 0) ASSERT_EQ(chown(slot.c_str(), 65534, 65534), 0);
+         },
+         true},
+        {"a FIFO", [&] { ASSERT_EQ(mkfifo(slot.c_str(), 0600), 0); }, true},
+        {"an empty folder", [&] { fs::create_directory(slot); }, true},
+        {"a folder with a file in it",
+         [&] {
+             fs::create_directory(slot);
+             test::write_file(slot / "file", "");
+         },
+         false},
+    };
+    for (const auto& c : cases) {
+        fs::remove_all(slot);
+        c.make();
+        std::vector<std::expected<std::optional<UniqueFd>, std::string>> taken(4);
+        {
+            std::vector<std::jthread> renders;
+            for (auto& slot_taken : taken)
+                renders.emplace_back([&slot_taken] { slot_taken = take_render_slot(1); });
+        }
+        if (!c.replaced) {
+            for (const auto& slot_taken : taken) {
+                ASSERT_FALSE(slot_taken.has_value()) << c.what;
+                EXPECT_EQ(slot_taken.error(), refused) << c.what;
+            }
+            continue;
+        }
+        EXPECT_EQ(std::ranges::count_if(taken, [](const auto& t) { return t && *t; }), 1) << c.what;
+        struct stat info {};
+        ASSERT_EQ(lstat(slot.c_str(), &info), 0) << c.what;
+        EXPECT_TRUE(S_ISREG(info.st_mode)) << c.what;
+        EXPECT_EQ(info.st_uid, geteuid()) << c.what;
+    }
+    EXPECT_EQ(test::read_file(elsewhere), "kept");
+    EXPECT_FALSE(fs::exists(fs::symlink_status(missing)));
+
+    // The folder with a file in it stays: a background render fails at once, naming it.
+    const test::ScopedEnv one_slot("TAVROLIN_RENDER_SLOTS", "1");
+    FakeRenderProgram program(TAV_PROGRAM);
+    const fs::path project =
+        test::write_project_in(world.root(), test::still_board_project(1.0f, Shape::Wide));
+    const auto launched = launch_render_job(project, world.root() / "out.gif", 360, Shape::Wide);
+    ASSERT_TRUE(launched.has_value()) << launched.error();
+    const auto give_up = std::chrono::steady_clock::now() + 10s * test::build_slowness;
+    while (render_job_active(*load_render_job(launched->id)) &&
+           std::chrono::steady_clock::now() < give_up) {
+        std::this_thread::sleep_for(10ms);
+    }
+    const std::optional<JobInfo> ended = load_render_job(launched->id);
+    EXPECT_EQ(ended->state, "failed");
+    EXPECT_EQ(ended->message, refused);
+    EXPECT_FALSE(fs::exists(world.root() / "out.gif"));
 }
 
 TEST(RelaunchExecutable, PrefersAnAppImageThatIsAFile) {

@@ -520,6 +520,66 @@ TEST(RenderSlot, AnUnusableSlotFileIsReplacedOnceOrFailsTheRenderNamingIt) {
     EXPECT_FALSE(fs::exists(world.root() / "out.gif"));
 }
 
+// A cancel the job command acknowledges is one the render honours: the job ends cancelled, with
+// nothing at the output's name and no temporary beside it; a cancel too late for that is told the
+// job is done, its video in place. Four renders of a short video run at once, each cancelled by
+// the command after a delay of its own, spread over the render: its frames are drawn within the
+// first, and the others mostly come while ffmpeg finishes and the video is about to take its name.
+TEST(JobCancel, ACancelAcknowledgedEndsTheJobCancelledWithNothingPublished) {
+    JobsWorld world;
+    constexpr int renders = 4;
+    const test::ScopedEnv slots("TAVROLIN_RENDER_SLOTS", std::to_string(renders));
+    FakeRenderProgram program(TAV_PROGRAM);
+    const fs::path project =
+        test::write_project_in(world.root(), test::still_board_project(0.6f, Shape::Wide));
+    const fs::path outputs = world.root() / "out";
+    fs::create_directory(outputs);
+    struct Cancel {
+        std::chrono::milliseconds delay;
+        JobInfo job;
+        std::optional<ChildProcess> command;
+    };
+    std::vector<Cancel> cancels;
+    for (int step = 0; step < renders; ++step)
+        cancels.push_back({step * 200ms * test::build_slowness, {}, {}});
+    const auto launched_at = std::chrono::steady_clock::now();
+    for (Cancel& cancel : cancels) {
+        const auto launched = launch_render_job(
+            project, outputs / fmt::format("{}.mp4", cancel.delay.count()), 360, Shape::Wide);
+        ASSERT_TRUE(launched.has_value()) << launched.error();
+        cancel.job = *launched;
+    }
+    for (Cancel& cancel : cancels) {
+        std::this_thread::sleep_until(launched_at + cancel.delay);
+        auto command = test::start_tavrolin({"job", cancel.job.id, "--cancel"}, world.root());
+        ASSERT_TRUE(command.has_value()) << command.error();
+        cancel.command.emplace(std::move(*command));
+    }
+    const auto give_up = std::chrono::steady_clock::now() + 30s * test::build_slowness;
+    for (Cancel& cancel : cancels) {
+        const test::ProgramRun run = test::finish_tavrolin(*cancel.command, 30s);
+        while (render_job_active(*load_render_job(cancel.job.id)) &&
+               std::chrono::steady_clock::now() < give_up) {
+            std::this_thread::sleep_for(10ms);
+        }
+        const std::string state = load_render_job(cancel.job.id)->state;
+        const bool published = fs::exists(cancel.job.out);
+        if (run.out == fmt::format("Cancelling {}.\n", cancel.job.id)) {
+            EXPECT_EQ(state, "cancelled") << cancel.delay.count() << " ms";
+            EXPECT_FALSE(published) << cancel.delay.count() << " ms";
+        } else {
+            EXPECT_EQ(run.err, fmt::format("Job {} isn't running (it's done).\n", cancel.job.id))
+                << cancel.delay.count() << " ms";
+            EXPECT_EQ(run.exit_code, 1);
+            EXPECT_EQ(state, "done");
+            EXPECT_TRUE(published);
+        }
+    }
+    // Only the videos made whole and kept: no temporary is left beside them.
+    for (const std::string& name : test::names_in(outputs))
+        EXPECT_TRUE(name.ends_with(".mp4") && !name.starts_with(".")) << name;
+}
+
 TEST(RelaunchExecutable, PrefersAnAppImageThatIsAFile) {
     test::TempDir dir;
     const fs::path image = dir.path() / "Tavrolin.AppImage";

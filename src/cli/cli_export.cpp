@@ -173,15 +173,33 @@ int run_cli_export(const std::optional<std::string>& project_arg, const std::str
         fmt::print(stderr, "{}\n", *warning);
     }
     // A background render first waits for its turn and holds its slot until it returns.
+    ExportOutcome last = export_cancelled();
     std::optional<UniqueFd> slot;
-    if (job) slot = wait_for_render_slot(*job, progress.cancel);
+    if (job) {
+        std::expected<std::optional<UniqueFd>, std::string> waited =
+            wait_for_render_slot(*job, progress.cancel);
+        if (waited) slot = std::move(*waited);
+        if (!waited) last = export_failed(std::move(waited.error()));
+    }
     const auto start = std::chrono::steady_clock::now();
 
+    // A job's output takes its name only under the job's lock with no cancel asked, and the lock is
+    // held until the job's end is recorded: a cancel acknowledged is never published, and one that
+    // comes later finds the job ended. A lock that can't be had leaves the marker to decide.
+    UniqueFd ending;
+    if (job) {
+        progress.publish = [&job, &ending] {
+            if (std::expected<UniqueFd, std::string> lock = lock_render_job(*job))
+                ending = std::move(*lock);
+            return !render_job_cancel_asked(*job);
+        };
+    }
     std::vector<std::string> saved;
-    ExportOutcome last = export_cancelled();
     if (!job || slot) {
         reporter.start();
         for (const ShapeOutput& output : outputs) {
+            // An earlier output of several is in place: a cancel may now stop the next.
+            ending.reset();
             progress.finished.store(false, std::memory_order_relaxed);
             last = render_video(*project, output.path, quality, output.shape, progress);
             if (last.end != ExportEnd::Saved) break;

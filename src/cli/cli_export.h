@@ -13,7 +13,11 @@ namespace tav {
 // another, and reports. Without a job, progress is one line redrawn on stderr and the result is
 // written to stdout or stderr; with `job` (a background render) progress, cancel and the result go
 // through the job's record and cancel marker instead, and the run first waits queued for its turn
-// and a render slot (wait_for_render_slot), which it holds until it returns. Every output's place
+// and a render slot (wait_for_render_slot), which it holds until it returns (a slot file that
+// can't be replaced fails the run with its sentence); each output then takes its name only under
+// the job's lock (lock_render_job) and when no cancel was asked, and the lock is held until the
+// job's end is recorded, so a cancel acknowledged ends the job cancelled with nothing at the
+// output's name. With several outputs those already in place stay. Every output's place
 // is checked before the first is rendered (check_export_output). SIGINT and SIGTERM while rendering
 // stop the run as a cancel does (signal_stop.h): "Cancelled.", the job recorded cancelled. Gives
 // the exit code: 0 every output saved, 1 an output that cannot be written there, or cancelled or

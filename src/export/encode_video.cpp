@@ -28,7 +28,8 @@ std::expected<std::unique_ptr<VideoSink>, std::string> open_sink(
 
 ExportOutcome encode_video(FrameReceiver queue, const std::filesystem::path& out, OutputKind kind,
                            float fps, float length, std::optional<std::string> soundtrack,
-                           std::chrono::milliseconds stall_limit, const EncoderStart& start) {
+                           std::chrono::milliseconds stall_limit, const EncoderStart& start,
+                           const PublishCheck& publish) {
     std::expected<std::unique_ptr<VideoSink>, std::string> sink =
         open_sink(out, kind, fps, length, std::move(soundtrack), queue, stall_limit, start);
     if (!sink) return export_failed(std::move(sink.error()));
@@ -41,7 +42,7 @@ ExportOutcome encode_video(FrameReceiver queue, const std::filesystem::path& out
             if (frame->pixels.capacity() != 0) queue.recycle(std::move(frame->pixels));
             continue;
         }
-        if (std::holds_alternative<Finish>(*message)) return (*sink)->finish();
+        if (std::holds_alternative<Finish>(*message)) return (*sink)->finish(publish);
         return (*sink)->cancel();
     }
 }

@@ -60,12 +60,14 @@ struct EncoderStart {
 //   (remove_frames_after). A cancel still names the pictures of the frames taken before it; a
 //   failure names those before the failed frame. Either way those pictures, and the earlier ones,
 //   stay, and no temporary file is left.
+// At Finish, `publish` is asked once the output is whole (its pictures all named, for Frames) and
+// before it takes its name; told no, the output ends as at Cancel.
 // Each frame's pixel buffer goes back to the queue for the sender to reuse once the encoder is done
 // with it. The receiving end is dropped on return, so the exporting thread's next send fails.
 ExportOutcome encode_video(FrameReceiver queue, const std::filesystem::path& out, OutputKind kind,
                            float fps, float length, std::optional<std::string> soundtrack,
                            std::chrono::milliseconds stall_limit = ffmpeg_stall_limit,
-                           const EncoderStart& start = {});
+                           const EncoderStart& start = {}, const PublishCheck& publish = {});
 
 // ffmpeg's argument vector for an MP4, its name first: raw yuv420p frames of width × height at
 // `fps` from standard input ("-i -"), then the soundtrack when given; H.264 in yuv420p, tagged as

@@ -3,6 +3,7 @@
 #include <atomic>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <utility>
 
@@ -41,8 +42,17 @@ inline ExportOutcome export_failed(std::string message) {
     return {ExportEnd::Failed, std::move(message)};
 }
 
+// Asked once an output is whole, just before it takes its name: false ends the output as a cancel
+// does instead, leaving nothing new at its name. An empty one lets every output take its name.
+using PublishCheck = std::function<bool()>;
+
+inline bool may_publish(const PublishCheck& check) {
+    return !check || check();
+}
+
 // The progress of one export batch, shared between the exporting thread and whoever watches it.
-// No field orders other data, so every access may be relaxed.
+// No field orders other data, so every access may be relaxed. `publish` is set before the batch
+// starts and asked on the encoder's thread.
 struct ExportProgress {
     std::atomic<uint32_t> frame{0};     // frames handed to the encoder in the current output
     std::atomic<uint32_t> total{0};     // frame count of the current output
@@ -50,6 +60,7 @@ struct ExportProgress {
     std::atomic<uint32_t> outputs{0};   // outputs in the batch (set by the caller)
     std::atomic<bool> cancel{false};    // a watcher's request to stop, polled once per frame
     std::atomic<bool> finished{false};  // the current output's frame loop has ended
+    PublishCheck publish;               // the watcher's last word before an output takes its name
 };
 
 // One output of an export batch: its shape and where it goes (a file, or a folder of frames).

@@ -28,17 +28,23 @@ class GifSink final : public VideoSink {
         return spool_->append(frame.pixels);
     }
 
-    ExportOutcome finish() override {
+    ExportOutcome finish(const PublishCheck& publish) override {
         if (!spool_ || spool_->count() == 0) return export_failed("No frames were recorded.");
-        std::expected<void, std::string> written = write_gif();
+        std::expected<PendingFile, std::string> written = write_gif();
         if (!written) return export_failed(std::move(written.error()));
+        if (!may_publish(publish)) return cancel();
+        if (const std::expected<void, int> done = written->commit(); !done) {
+            return export_failed(
+                fmt::format("Couldn't save {}: {}.", out_.string(), errno_text(done.error())));
+        }
         return export_saved(out_);
     }
 
     ExportOutcome cancel() override { return export_cancelled(); }
 
   private:
-    std::expected<void, std::string> write_gif() {
+    // The whole GIF under its temporary name.
+    std::expected<PendingFile, std::string> write_gif() {
         const FrameSpool& spool = *spool_;
         const std::size_t count = spool.count();
         std::vector<uint8_t> pixels;
@@ -65,11 +71,7 @@ class GifSink final : public VideoSink {
         }
         TAV_TRY(merger.flush(writer));
         TAV_TRY(writer.close());
-        if (const std::expected<void, int> done = file->commit(); !done) {
-            return std::unexpected(
-                fmt::format("Couldn't save {}: {}.", out_.string(), errno_text(done.error())));
-        }
-        return {};
+        return std::move(*file);
     }
 
     std::filesystem::path out_;

@@ -96,7 +96,7 @@ class Mp4Sink final : public VideoSink {
         return {};
     }
 
-    ExportOutcome finish() override {
+    ExportOutcome finish(const PublishCheck& publish) override {
         if (sent_ == 0) {
             (void)cancel();
             return export_failed("No frames were recorded.");
@@ -109,6 +109,7 @@ class Mp4Sink final : public VideoSink {
         if ((*exit)->exit_code != 0) return export_failed(ffmpeg_failure(*ffmpeg_));
         // An exit code of 0 alone proves nothing: the earlier video stays unless this one plays.
         if (!is_whole_mp4(file_->temp_path())) return export_failed(std::string(no_video_text));
+        if (!may_publish(publish)) return cancel();
         if (const std::expected<void, int> done = file_->commit(); !done) {
             return export_failed(
                 fmt::format("Couldn't save {}: {}.", out_.string(), errno_text(done.error())));

@@ -111,11 +111,13 @@ class PngFramesSink final : public VideoSink {
     }
 
     // Only a whole export takes the earlier pictures past its own away; a cancelled or failed one
-    // leaves them, as the folder is then not one export's anyway.
-    ExportOutcome finish() override {
+    // leaves them, as the folder is then not one export's anyway. The pictures take their names as
+    // they come, so one told not to publish ends as a cancel does, keeping them.
+    ExportOutcome finish(const PublishCheck& publish) override {
         if (std::expected<void, std::string> named = name_frames(0); !named) {
             return export_failed(std::move(named.error()));
         }
+        if (!may_publish(publish)) return export_cancelled();
         if (std::expected<void, std::string> removed = remove_frames_after(out_, submitted_);
             !removed) {
             return export_failed(std::move(removed.error()));

@@ -107,7 +107,8 @@ ExportOutcome render_video(const Project& project, const fs::path& out, uint32_t
     // queue, and the encoder ends (as cancelled) before its thread is joined.
     const EncoderStart start{.size = size, .mixing = mixing.get()};
     std::jthread encoder([&encoded, receiver = std::move(queue.receiver), &out, kind, fps, length,
-                          soundtrack = std::move(soundtrack), start]() mutable noexcept {
+                          soundtrack = std::move(soundtrack), start,
+                          &publish = progress.publish]() mutable noexcept {
         try {
             // Only looked for on the search path: running ffmpeg to see that it runs would cost
             // as much as starting it for the video.
@@ -119,8 +120,9 @@ ExportOutcome render_video(const Project& project, const fs::path& out, uint32_t
                     return;
                 }
             }
-            encoded.outcome = encode_video(std::move(receiver), out, kind, fps, length,
-                                           std::move(soundtrack), ffmpeg_stall_limit, start);
+            encoded.outcome =
+                encode_video(std::move(receiver), out, kind, fps, length, std::move(soundtrack),
+                             ffmpeg_stall_limit, start, publish);
         } catch (...) {
             encoded.faulted = true;
         }

@@ -38,7 +38,9 @@ uint32_t export_frame_count(float length, float fps);
 // U × (1 / fps), blurred over up to 20 samples where the picture moves 6 pixels or more
 // (motion_blur.h), and handed to the encoder; `cancel` is read before each frame and `frame`
 // counts frames handed over. A stopped encoder ends the loop at its next send. Afterwards
-// `finished` is set, Finish or Cancel sent and the encoder joined.
+// `finished` is set, Finish or Cancel sent and the encoder joined. `publish` is asked on the
+// encoder's thread once the output is whole, before it takes its name (encode_video): told no,
+// the run ends Cancelled.
 //
 // The outcome: Cancelled when cancel was seen; "The video encoder stopped unexpectedly." when the
 // encoder thread faulted; else the encoder's own (Saved with the path, or Failed with ffmpeg's

@@ -14,15 +14,16 @@
 namespace tav {
 
 // One output kind's end of the frame queue. It takes the frames in order; then exactly one of
-// `finish` and `cancel` ends it. A sink done with a frame's pixels when `write_frame` returns
-// leaves them in the frame; one that still needs them takes them and hands them back to the queue
-// later. A failed frame ends the output with that failure; destroying the sink then leaves no
-// unfinished file and no child process behind.
+// `finish` and `cancel` ends it. `finish` asks `publish` once the output is whole, just before it
+// takes its name, and ends as `cancel` does when told no. A sink done with a frame's pixels when
+// `write_frame` returns leaves them in the frame; one that still needs them takes them and hands
+// them back to the queue later. A failed frame ends the output with that failure; destroying the
+// sink then leaves no unfinished file and no child process behind.
 class VideoSink {
   public:
     virtual ~VideoSink() = default;
     virtual std::expected<void, std::string> write_frame(Frame& frame) = 0;
-    virtual ExportOutcome finish() = 0;
+    virtual ExportOutcome finish(const PublishCheck& publish) = 0;
     virtual ExportOutcome cancel() = 0;
 };
 

@@ -1,8 +1,10 @@
 #include "jobs/render_jobs.h"
 
+#include <sys/file.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -13,12 +15,14 @@
 #include <fmt/core.h>
 
 #include "base/process_setting.h"
+#include "base/try.h"
 #include "model/data_folder.h"
 #include "model/shape_word.h"
 #include "platform/atomic_file.h"
 #include "platform/errno_text.h"
 #include "platform/file_io.h"
 #include "platform/folders.h"
+#include "platform/lock_file.h"
 #include "platform/process.h"
 #include "platform/unicode.h"
 
@@ -151,6 +155,16 @@ void update_render_job(std::string_view id, const std::function<void(JobInfo&)>&
     [[maybe_unused]] const auto ignored = save_render_job(*job);
 }
 
+std::expected<UniqueFd, std::string> lock_render_job(std::string_view id) {
+    const std::optional<fs::path> path = job_file(id, ".lock");
+    if (!path) return std::unexpected(fmt::format("No job {}.", id));
+    UniqueFd lock = TAV_TRY(open_lock_file(*path));
+    while (flock(lock.get(), LOCK_EX) != 0) {
+        if (errno != EINTR) return std::unexpected(errno_text(errno));
+    }
+    return lock;
+}
+
 void finish_render_job(std::string_view id, std::string_view state, std::string_view message) {
     std::optional<JobInfo> job = load_render_job(id);
     if (!job) return;
@@ -178,6 +192,7 @@ std::vector<JobInfo> list_render_jobs(std::optional<uint64_t> now) {
             std::error_code ignored;
             fs::remove(path, ignored);
             fs::remove(fs::path(path).replace_extension(".log"), ignored);
+            fs::remove(fs::path(path).replace_extension(".lock"), ignored);
             continue;
         }
         jobs.push_back(check_stale_job(std::move(*job), now));
@@ -188,6 +203,9 @@ std::vector<JobInfo> list_render_jobs(std::optional<uint64_t> now) {
 }
 
 std::expected<void, std::string> cancel_render_job(std::string_view id) {
+    // No lock file is made for a job that isn't there.
+    if (!load_render_job(id)) return std::unexpected(fmt::format("No job {}.", id));
+    const UniqueFd held = TAV_TRY(lock_render_job(id));
     const std::optional<JobInfo> job = load_render_job(id);
     if (!job) return std::unexpected(fmt::format("No job {}.", id));
     if (!render_job_active(*job)) {

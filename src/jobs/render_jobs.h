@@ -11,15 +11,18 @@
 
 #include "model/enums.h"
 #include "model/job_record.h"
+#include "platform/descriptors.h"
 
 namespace tav {
 
 // Background renders: each is a detached run of this program with `--export ... --job ID`, and
-// keeps one record file in the jobs folder, beside its error log ("ID.log") and, once someone
-// asks it to stop, its cancel marker ("ID.cancel"). A render waits "queued" for its turn
-// (render_queue.h), then runs. The records take no lock and there is no server: every write
-// replaces the whole record through a temporary file, and every reader applies the same stale
-// rule, so a render that died reads as stopped.
+// keeps one record file in the jobs folder, beside its error log ("ID.log"), its lock ("ID.lock")
+// and, once someone asks it to stop, its cancel marker ("ID.cancel"). A render waits "queued" for
+// its turn (render_queue.h), then runs. There is no server: every write replaces the whole record
+// through a temporary file, and every reader applies the same stale rule, so a render that died
+// reads as stopped. Only the job's end is decided under its lock: a cancel is asked while the
+// render can't be between its last look for the marker and recording its end, so a cancel asked
+// is always one the render sees.
 
 // `jobs` in the data folder, created when missing (a failure to create it is passed over).
 std::filesystem::path jobs_folder();
@@ -49,17 +52,25 @@ std::expected<void, std::string> save_render_job(const JobInfo& job);
 // whole; a job without a readable record is left alone.
 void update_render_job(std::string_view id, const std::function<void(JobInfo&)>& change);
 
+// Waits for the job's lock (open_lock_file's "ID.lock") and gives it, held until the descriptor
+// closes. The render holds it from its last look for the cancel marker, as its output is about to
+// take its name, until its end is recorded; cancel_render_job holds it while it looks and leaves
+// the marker. Fails with open_lock_file's sentence, or the system's for a failed flock.
+std::expected<UniqueFd, std::string> lock_render_job(std::string_view id);
+
 // Ends the job's record with `state` and `message` (`frame` = `total` for "done") and removes its
 // cancel marker; a job without a readable record is left entirely alone.
 void finish_render_job(std::string_view id, std::string_view state, std::string_view message);
 
 // Every readable record, newest started first (ties in listing order), after deleting the ended
-// ones not updated for more than 7 days before `now`, with their logs. Active records are never
-// deleted; unreadable files are left alone.
+// ones not updated for more than 7 days before `now`, with their logs and locks. Active records are
+// never deleted; unreadable files are left alone.
 std::vector<JobInfo> list_render_jobs(std::optional<uint64_t> now = unix_now_secs());
 
-// Asks an active job to stop by leaving its cancel marker: "No job {id}." without a record, "Job
-// {id} isn't running (it's {state})." for an ended one.
+// Asks an active job to stop by leaving its cancel marker, under the job's lock: "No job {id}."
+// without a record, "Job {id} isn't running (it's {state})." for one that has ended, its output
+// already in place for "done". Once it succeeds the job ends cancelled with no output; a job whose
+// lock can't be had is left alone, with lock_render_job's sentence.
 std::expected<void, std::string> cancel_render_job(std::string_view id);
 
 // Whether the job's cancel marker is there.

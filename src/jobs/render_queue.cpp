@@ -1,6 +1,5 @@
 #include "jobs/render_queue.h"
 
-#include <fcntl.h>
 #include <sys/file.h>
 
 #include <algorithm>
@@ -14,7 +13,9 @@
 
 #include <fmt/core.h>
 
+#include "base/try.h"
 #include "jobs/render_jobs.h"
+#include "platform/lock_file.h"
 #include "platform/process.h"
 #include "platform/processors.h"
 
@@ -71,17 +72,16 @@ bool render_turn_come(const JobInfo& job, std::span<const JobInfo> jobs) {
     });
 }
 
-std::optional<UniqueFd> take_render_slot(uint32_t count) {
+std::expected<std::optional<UniqueFd>, std::string> take_render_slot(uint32_t count) {
     for (uint32_t index = 0; index < count; ++index) {
-        const std::filesystem::path path = render_slot_path(index);
-        UniqueFd lock(
-            ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NOCTTY, 0600));
-        if (lock && flock(lock.get(), LOCK_EX | LOCK_NB) == 0) return lock;
+        UniqueFd lock = TAV_TRY(open_lock_file(render_slot_path(index)));
+        if (flock(lock.get(), LOCK_EX | LOCK_NB) == 0) return lock;
     }
     return std::nullopt;
 }
 
-std::optional<UniqueFd> wait_for_render_slot(std::string_view id, const std::atomic<bool>& cancel) {
+std::expected<std::optional<UniqueFd>, std::string> wait_for_render_slot(
+    std::string_view id, const std::atomic<bool>& cancel) {
     std::optional<std::chrono::steady_clock::time_point> noted;
     for (;; std::this_thread::sleep_for(queue_poll)) {
         if (cancel.load(std::memory_order_relaxed) || render_job_cancel_asked(id))
@@ -95,7 +95,7 @@ std::optional<UniqueFd> wait_for_render_slot(std::string_view id, const std::ato
             }
             if (!render_turn_come(*self, list_render_jobs())) continue;
         }
-        std::optional<UniqueFd> slot = take_render_slot(render_slot_count());
+        std::optional<UniqueFd> slot = TAV_TRY(take_render_slot(render_slot_count()));
         if (!slot) continue;
         update_render_job(id, [](JobInfo& job) {
             job.state = "running";

@@ -261,6 +261,37 @@ TEST(RenderVideo, AVideoPast24HoursFailsBeforeDrawing) {
     EXPECT_EQ(progress.frame, 0u);
 }
 
+// Told no once it is whole, an output ends cancelled: what was at its name stays as it was and no
+// temporary is left beside it; a folder of frames keeps an earlier export's pictures past its own.
+// The check comes once, after the last frame.
+TEST(RenderVideo, AnOutputToldNotToPublishEndsCancelledLeavingWhatWasThere) {
+    RunWorld world;
+    Project empty = plain_project();
+    empty.end_hold_secs = 0.4f;
+    const fs::path outputs = world.root() / "out";
+    const fs::path earlier_frame = outputs / "frames" / "frame_00099.png";
+    fs::create_directories(earlier_frame.parent_path());
+    test::write_file(outputs / "talk.mp4", "earlier");
+    test::write_file(outputs / "talk.gif", "earlier");
+    test::write_file(earlier_frame, "earlier");
+    for (const char* name : {"talk.mp4", "talk.gif", "frames"}) {
+        SCOPED_TRACE(name);
+        ExportProgress progress;
+        std::vector<uint32_t> asked_at;
+        progress.publish = [&progress, &asked_at] {
+            asked_at.push_back(progress.frame.load());
+            return false;
+        };
+        EXPECT_EQ(render_video(empty, outputs / name, 360, Shape::Wide, progress),
+                  export_cancelled());
+        EXPECT_EQ(asked_at, std::vector<uint32_t>{progress.total.load()});
+    }
+    EXPECT_EQ(test::read_file(outputs / "talk.mp4"), "earlier");
+    EXPECT_EQ(test::read_file(outputs / "talk.gif"), "earlier");
+    EXPECT_EQ(test::read_file(earlier_frame), "earlier");
+    EXPECT_EQ(test::names_in(outputs), (std::set<std::string>{"frames", "talk.gif", "talk.mp4"}));
+}
+
 // An empty board held 2 s, as 50 numbered pictures, and as a GIF asked for at 2160 pixels.
 TEST(RenderVideo, AnEmptyBoardHeldTwoSecondsAsFramesAndAsAGif) {
     RunWorld world;

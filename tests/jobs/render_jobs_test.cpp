@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
+#include <functional>
 #include <set>
 #include <string>
 #include <thread>
@@ -399,7 +400,7 @@ TEST(RenderQueue, JobsPastTheSlotsWaitQueuedAndRunInTheOrderAsked) {
     FakeRenderProgram program(TAV_PROGRAM);
     const fs::path project =
         test::write_project_in(world.root(), test::still_board_project(1.0f, Shape::Wide));
-    std::optional<UniqueFd> held = take_render_slot(1);
+    std::optional<UniqueFd> held = take_render_slot(1).value_or(std::nullopt);
     ASSERT_TRUE(held.has_value());
     std::vector<JobInfo> jobs;
     for (const char* out : {"first.gif", "second.gif", "cancelled.gif"}) {
@@ -436,6 +437,147 @@ TEST(RenderQueue, JobsPastTheSlotsWaitQueuedAndRunInTheOrderAsked) {
     EXPECT_TRUE(fs::exists(jobs[0].out));
     EXPECT_TRUE(fs::exists(jobs[1].out));
     EXPECT_FALSE(fs::exists(jobs[2].out));
+}
+
+// What a slot file can be that is no lock of this user's, as a sudo run or anyone else may leave
+// it: it is replaced, never followed, and of renders racing for it only one takes the slot; one
+// that can't be replaced fails the render with the sentence naming it, where the render used to
+// wait its turn for ever.
+TEST(RenderSlot, AnUnusableSlotFileIsReplacedOnceOrFailsTheRenderNamingIt) {
+    JobsWorld world;
+    const fs::path slot = render_slot_path(0);
+    const fs::path elsewhere = world.root() / "elsewhere";
+    const fs::path missing = world.root() / "missing";
+    test::write_file(elsewhere, "kept");
+    const std::string refused = fmt::format(
+        "The lock file {} can't be used and couldn't be replaced: Directory not empty. Remove it "
+        "and try again.",
+        slot.string());
+    const struct {
+        const char* what;
+        std::function<void()> make;
+        bool replaced;
+    } cases[] = {
+        {"a link", [&] { fs::create_symlink(elsewhere, slot); }, true},
+        {"a link to nothing", [&] { fs::create_symlink(missing, slot); }, true},
+        {"a file this process can't open",
+         [&] {
+             test::write_file(slot, "");
+             fs::permissions(slot, fs::perms::none);
+             // Root opens any file: another user's is one to replace too.
+             if (geteuid() == 0) ASSERT_EQ(chown(slot.c_str(), 65534, 65534), 0);
+         },
+         true},
+        {"a FIFO", [&] { ASSERT_EQ(mkfifo(slot.c_str(), 0600), 0); }, true},
+        {"an empty folder", [&] { fs::create_directory(slot); }, true},
+        {"a folder with a file in it",
+         [&] {
+             fs::create_directory(slot);
+             test::write_file(slot / "file", "");
+         },
+         false},
+    };
+    for (const auto& c : cases) {
+        fs::remove_all(slot);
+        c.make();
+        std::vector<std::expected<std::optional<UniqueFd>, std::string>> taken(4);
+        {
+            std::vector<std::jthread> renders;
+            for (auto& slot_taken : taken)
+                renders.emplace_back([&slot_taken] { slot_taken = take_render_slot(1); });
+        }
+        if (!c.replaced) {
+            for (const auto& slot_taken : taken) {
+                ASSERT_FALSE(slot_taken.has_value()) << c.what;
+                EXPECT_EQ(slot_taken.error(), refused) << c.what;
+            }
+            continue;
+        }
+        EXPECT_EQ(std::ranges::count_if(taken, [](const auto& t) { return t && *t; }), 1) << c.what;
+        struct stat info {};
+        ASSERT_EQ(lstat(slot.c_str(), &info), 0) << c.what;
+        EXPECT_TRUE(S_ISREG(info.st_mode)) << c.what;
+        EXPECT_EQ(info.st_uid, geteuid()) << c.what;
+    }
+    EXPECT_EQ(test::read_file(elsewhere), "kept");
+    EXPECT_FALSE(fs::exists(fs::symlink_status(missing)));
+
+    // The folder with a file in it stays: a background render fails at once, naming it.
+    const test::ScopedEnv one_slot("TAVROLIN_RENDER_SLOTS", "1");
+    FakeRenderProgram program(TAV_PROGRAM);
+    const fs::path project =
+        test::write_project_in(world.root(), test::still_board_project(1.0f, Shape::Wide));
+    const auto launched = launch_render_job(project, world.root() / "out.gif", 360, Shape::Wide);
+    ASSERT_TRUE(launched.has_value()) << launched.error();
+    const auto give_up = std::chrono::steady_clock::now() + 10s * test::build_slowness;
+    while (render_job_active(*load_render_job(launched->id)) &&
+           std::chrono::steady_clock::now() < give_up) {
+        std::this_thread::sleep_for(10ms);
+    }
+    const std::optional<JobInfo> ended = load_render_job(launched->id);
+    EXPECT_EQ(ended->state, "failed");
+    EXPECT_EQ(ended->message, refused);
+    EXPECT_FALSE(fs::exists(world.root() / "out.gif"));
+}
+
+// A cancel the job command acknowledges is one the render honours: the job ends cancelled, with
+// nothing at the output's name and no temporary beside it; a cancel too late for that is told the
+// job is done, its video in place. Four renders of a short video run at once, each cancelled by
+// the command after a delay of its own, spread over the render: its frames are drawn within the
+// first, and the others mostly come while ffmpeg finishes and the video is about to take its name.
+TEST(JobCancel, ACancelAcknowledgedEndsTheJobCancelledWithNothingPublished) {
+    JobsWorld world;
+    constexpr int renders = 4;
+    const test::ScopedEnv slots("TAVROLIN_RENDER_SLOTS", std::to_string(renders));
+    FakeRenderProgram program(TAV_PROGRAM);
+    const fs::path project =
+        test::write_project_in(world.root(), test::still_board_project(0.6f, Shape::Wide));
+    const fs::path outputs = world.root() / "out";
+    fs::create_directory(outputs);
+    struct Cancel {
+        std::chrono::milliseconds delay;
+        JobInfo job;
+        std::optional<ChildProcess> command;
+    };
+    std::vector<Cancel> cancels;
+    for (int step = 0; step < renders; ++step)
+        cancels.push_back({step * 200ms * test::build_slowness, {}, {}});
+    const auto launched_at = std::chrono::steady_clock::now();
+    for (Cancel& cancel : cancels) {
+        const auto launched = launch_render_job(
+            project, outputs / fmt::format("{}.mp4", cancel.delay.count()), 360, Shape::Wide);
+        ASSERT_TRUE(launched.has_value()) << launched.error();
+        cancel.job = *launched;
+    }
+    for (Cancel& cancel : cancels) {
+        std::this_thread::sleep_until(launched_at + cancel.delay);
+        auto command = test::start_tavrolin({"job", cancel.job.id, "--cancel"}, world.root());
+        ASSERT_TRUE(command.has_value()) << command.error();
+        cancel.command.emplace(std::move(*command));
+    }
+    const auto give_up = std::chrono::steady_clock::now() + 30s * test::build_slowness;
+    for (Cancel& cancel : cancels) {
+        const test::ProgramRun run = test::finish_tavrolin(*cancel.command, 30s);
+        while (render_job_active(*load_render_job(cancel.job.id)) &&
+               std::chrono::steady_clock::now() < give_up) {
+            std::this_thread::sleep_for(10ms);
+        }
+        const std::string state = load_render_job(cancel.job.id)->state;
+        const bool published = fs::exists(cancel.job.out);
+        if (run.out == fmt::format("Cancelling {}.\n", cancel.job.id)) {
+            EXPECT_EQ(state, "cancelled") << cancel.delay.count() << " ms";
+            EXPECT_FALSE(published) << cancel.delay.count() << " ms";
+        } else {
+            EXPECT_EQ(run.err, fmt::format("Job {} isn't running (it's done).\n", cancel.job.id))
+                << cancel.delay.count() << " ms";
+            EXPECT_EQ(run.exit_code, 1);
+            EXPECT_EQ(state, "done");
+            EXPECT_TRUE(published);
+        }
+    }
+    // Only the videos made whole and kept: no temporary is left beside them.
+    for (const std::string& name : test::names_in(outputs))
+        EXPECT_TRUE(name.ends_with(".mp4") && !name.starts_with(".")) << name;
 }
 
 TEST(RelaunchExecutable, PrefersAnAppImageThatIsAFile) {

@@ -42,7 +42,7 @@ inline ExportOutcome export_failed(std::string message) {
 }
 
 // The progress of one export batch, shared between the exporting thread and whoever watches it.
-// No field orders other data, so every access may be relaxed.
+// No field orders other data, so every access may be relaxed, but for card_frames_done.
 struct ExportProgress {
     std::atomic<uint32_t> frame{0};     // frames handed to the encoder in the current output
     std::atomic<uint32_t> total{0};     // frame count of the current output
@@ -50,6 +50,17 @@ struct ExportProgress {
     std::atomic<uint32_t> outputs{0};   // outputs in the batch (set by the caller)
     std::atomic<bool> cancel{false};    // a watcher's request to stop, polled once per frame
     std::atomic<bool> finished{false};  // the current output's frame loop has ended
+    // The current output's cards, rendered before its frames (prerender_export_cards): those done
+    // of those it renders, and of the card rendering, its frames taken and its frame count (0
+    // until its page has measured it).
+    std::atomic<uint32_t> cards_done{0};
+    std::atomic<uint32_t> cards{0};
+    std::atomic<uint32_t> card_frame{0};
+    std::atomic<uint32_t> card_frames{0};
+    // The frames of the cards done (a still card counts one). Stored with release once the card's
+    // own two counts are back at 0: a watcher that loads it with acquire first never counts a
+    // card twice.
+    std::atomic<uint64_t> card_frames_done{0};
 };
 
 // One output of an export batch: its shape and where it goes (a file, or a folder of frames).

@@ -225,7 +225,7 @@ int main() {
     gfx::Textures textures;
     GuiContext gui{.fonts = fonts, .textures = textures, .repaint = {}};
     BoardTextures board;
-    board.render_cards_now = true;
+    board.missing_cards = MissingCards::render;
     const CameraPlan plan = plan_camera(project, item_measure(fonts));
 
     // Moment m falls in the reveal of item 3m + 1, which follows a leaving item: early in the

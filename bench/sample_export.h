@@ -57,7 +57,8 @@ struct PreparedExport {
 // Says why on standard error when the project can't be prepared.
 inline std::optional<PreparedExport> prepare_for_export(const Project& project) {
     fetch_engine_and_fonts(project);
-    std::expected<Project, std::string> prepared = prepare_export_project(project);
+    ExportProgress progress;
+    std::expected<Project, std::string> prepared = prepare_export_project(project, progress);
     if (!prepared) {
         fmt::print(stderr, "The project couldn't be prepared: {}\n", prepared.error());
         return std::nullopt;

@@ -39,6 +39,13 @@ using TextureHandle = std::shared_ptr<const OwnedTexture>;
 TextureHandle make_texture(gfx::Textures& store, uint32_t width, uint32_t height,
                            std::span<const uint8_t> rgba, gfx::Wrap wrap = gfx::Wrap::clamp);
 
+// What preparing the board does with a card item whose render the frame cache lacks.
+enum class MissingCards : uint8_t {
+    queue,   // asks for a background render (the editor), and shows the card once it is ready
+    render,  // renders it at once on this thread (an export)
+    leave,   // leaves it (a still, which rendered the cards it shows before)
+};
+
 // The textures behind one painted board. Each owner has its own and uses it on its own thread
 // only: the editor for its life, an export's frame renderer for one output. The mutable caches are
 // filled while painting reads the board through a const reference.
@@ -71,8 +78,7 @@ struct BoardTextures {
     mutable bool wants_engine = false;
     // Card items' render keys, for prepare_item_textures and the editor's card-frames step.
     CardKeyCache card_keys;
-    // Render a missing card at once on this thread (an export) instead of in the background.
-    bool render_cards_now = false;
+    MissingCards missing_cards = MissingCards::queue;
     // The frame key being built, kept so that looking a frame up allocates nothing.
     mutable std::string key_scratch;
 };

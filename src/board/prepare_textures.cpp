@@ -113,10 +113,13 @@ void prepare_card(BoardTextures& board, GuiContext& gui, const Element& element,
         }
         // A failed render is left alone, and so is one under way unless the board must have its
         // frames now: an export waits for the editor's render, never showing the placeholder.
-        if (!board.render_cards_now || !std::holds_alternative<CardRendering>(*render)) return;
+        if (board.missing_cards != MissingCards::render ||
+            !std::holds_alternative<CardRendering>(*render))
+            return;
     }
+    if (board.missing_cards == MissingCards::leave) return;
     const std::optional<CardJob> job = card_key(element.id, element.kind, element.color);
-    if (!board.render_cards_now) {
+    if (board.missing_cards == MissingCards::queue) {
         ask_card_render(*job, board.card_keys.passes, gui);
         return;
     }

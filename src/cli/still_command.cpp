@@ -27,8 +27,10 @@ std::expected<void, std::string> render_still_of(const CommandLine& line) {
         if (!named) return std::unexpected(named.error());
         shape = *named;
     }
+    // A signal stops the still by ending the card engine's browser (SignalStop).
+    ExportProgress progress;
     TAV_TRY(render_still(project, line.preview_at.value_or(0.0f), line.still_out.value(),
-                         line.quality.value_or(still_quality.fallback), shape));
+                         line.quality.value_or(still_quality.fallback), shape, progress));
     return {};
 }
 

@@ -4,7 +4,6 @@
 #include <variant>
 #include <vector>
 
-#include "base/try.h"
 #include "export/export_cards.h"
 #include "model/timing.h"
 #include "render/fonts/missing_fonts.h"
@@ -28,9 +27,10 @@ void fetch_engine_and_fonts(const Project& project) {
     fetch_missing_fonts(families);
 }
 
-std::expected<Project, std::string> prepare_export_project(const Project& project) {
-    const Project prepared = TAV_TRY(prerender_export_cards(project));
-    return beat_synced_copy(prepared);
+std::expected<Project, std::string> prepare_export_project(const Project& project,
+                                                           ExportProgress& progress,
+                                                           std::optional<float> shown_at) {
+    return prerender_export_cards(beat_synced_copy(project), progress, shown_at);
 }
 
 }  // namespace tav

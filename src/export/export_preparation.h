@@ -1,8 +1,10 @@
 #pragma once
 
 #include <expected>
+#include <optional>
 #include <string>
 
+#include "export/export_records.h"
 #include "model/project.h"
 
 namespace tav {
@@ -19,8 +21,10 @@ bool needs_vector_engine(const Project& project);
 // painted without the engine, in the proportional font.
 void fetch_engine_and_fonts(const Project& project);
 
-// The project the frames are drawn from: its cards rendered (prerender_export_cards, whose
-// sentence is the error) and the beat sync applied to that copy.
-std::expected<Project, std::string> prepare_export_project(const Project& project);
+// The project the frames are drawn from: the beat sync applied to a copy, then its cards rendered
+// with `progress` and `shown_at` (prerender_export_cards, whose sentence is the error). The sync
+// goes first, as a still's cards are chosen by the synced times; it reads nothing of the cards.
+std::expected<Project, std::string> prepare_export_project(
+    const Project& project, ExportProgress& progress, std::optional<float> shown_at = std::nullopt);
 
 }  // namespace tav

@@ -51,8 +51,8 @@ inline bool may_publish(const PublishCheck& check) {
 }
 
 // The progress of one export batch, shared between the exporting thread and whoever watches it.
-// No field orders other data, so every access may be relaxed. `publish` is set before the batch
-// starts and asked on the encoder's thread.
+// No field orders other data, so every access may be relaxed, but for card_frames_done.
+// `publish` is set before the batch starts and asked on the encoder's thread.
 struct ExportProgress {
     std::atomic<uint32_t> frame{0};     // frames handed to the encoder in the current output
     std::atomic<uint32_t> total{0};     // frame count of the current output
@@ -61,6 +61,17 @@ struct ExportProgress {
     std::atomic<bool> cancel{false};    // a watcher's request to stop, polled once per frame
     std::atomic<bool> finished{false};  // the current output's frame loop has ended
     PublishCheck publish;               // the watcher's last word before an output takes its name
+    // The current output's cards, rendered before its frames (prerender_export_cards): those done
+    // of those it renders, and of the card rendering, its frames taken and its frame count (0
+    // until its page has measured it).
+    std::atomic<uint32_t> cards_done{0};
+    std::atomic<uint32_t> cards{0};
+    std::atomic<uint32_t> card_frame{0};
+    std::atomic<uint32_t> card_frames{0};
+    // The frames of the cards done (a still card counts one). Stored with release once the card's
+    // own two counts are back at 0: a watcher that loads it with acquire first never counts a
+    // card twice.
+    std::atomic<uint64_t> card_frames_done{0};
 };
 
 // One output of an export batch: its shape and where it goes (a file, or a folder of frames).

@@ -79,7 +79,7 @@ OffscreenOutput make_offscreen_renderer(const Project& project, uint32_t quality
     // Fonts cannot move: made in place from the returned context.
     renderer.fonts.reset(new FontContext(build_font_context(text_font_families(project.elements))));
     renderer.textures = std::make_unique<gfx::Textures>();
-    renderer.board.render_cards_now = true;
+    renderer.board.missing_cards = MissingCards::render;
     Project reframed = reframe_project(project, shape, item_measure(*renderer.fonts));
     const FrameSize size = offscreen_frame_size(quality, reframed.shape);
     renderer.frame_width = size.width;

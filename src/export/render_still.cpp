@@ -1,5 +1,6 @@
 #include "export/render_still.h"
 
+#include <atomic>
 #include <cmath>
 #include <system_error>
 #include <vector>
@@ -14,13 +15,21 @@ namespace tav {
 
 std::expected<void, std::string> render_still(const Project& project, float time,
                                               const std::filesystem::path& out, uint32_t quality,
-                                              Shape shape) {
+                                              Shape shape, ExportProgress& progress) {
     TAV_TRY(check_still_output(out));
-    fetch_engine_and_fonts(project);
-    const Project prepared = TAV_TRY(prepare_export_project(project));
-    OffscreenOutput output = make_offscreen_renderer(prepared, quality, shape);
+    progress.total.store(1, std::memory_order_relaxed);
+    progress.frame.store(0, std::memory_order_relaxed);
     const float t = std::isnan(time) ? 0.0f : std::fmax(time, 0.0f);
+    fetch_engine_and_fonts(project);
+    std::expected<Project, std::string> prepared = prepare_export_project(project, progress, t);
+    if (progress.cancel.load(std::memory_order_relaxed))
+        return std::unexpected(std::string(still_cancelled));
+    if (!prepared) return std::unexpected(std::move(prepared.error()));
+    OffscreenOutput output = make_offscreen_renderer(*prepared, quality, shape);
+    // The cards the picture shows are rendered; no other is wanted.
+    output.renderer.board.missing_cards = MissingCards::leave;
     const std::vector<uint8_t> frame = draw_offscreen_frame(output.renderer, output.project, t);
+    progress.frame.store(1, std::memory_order_relaxed);
 
     std::error_code ignored;  // writing the picture reports a folder that is not there
     std::filesystem::create_directories(out.parent_path(), ignored);

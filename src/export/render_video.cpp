@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "base/saturate.h"
+#include "cards/card_renderer.h"
 #include "export/encode_video.h"
 #include "export/export_drawing.h"
 #include "export/export_preparation.h"
@@ -74,8 +75,11 @@ ExportOutcome render_video(const Project& project, const fs::path& out, uint32_t
     progress.frame.store(0, std::memory_order_relaxed);
 
     fetch_engine_and_fonts(project);
-    std::expected<Project, std::string> prepared = prepare_export_project(project);
-    if (!prepared) return export_failed(std::move(prepared.error()));
+    std::expected<Project, std::string> prepared = prepare_export_project(project, progress);
+    if (!prepared) {
+        if (prepared.error() == card_render_stopped) return export_cancelled();
+        return export_failed(std::move(prepared.error()));
+    }
     // A soundtrack the cache holds goes to ffmpeg at once; one to be made is mixed on a thread of
     // its own while the first frames are drawn, and reaches ffmpeg through a pipe. Declared before
     // the encoder, so that it goes once ffmpeg has ended.

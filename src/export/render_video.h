@@ -28,7 +28,8 @@ uint32_t export_frame_count(float length, float fps);
 // place (check_export_output, whose sentence names the path), and a GIF whose frames would not fit
 // on the disk with gif_spool_room_message, each failing the run before anything is fetched or
 // drawn and leaving the progress alone; then `total` set to the frame count and `frame` to 0; the
-// vector engine and fonts; the cards and the beat sync (the card sentence fails the run); then
+// vector engine and fonts; the beat sync and the cards, counted in `progress` and stopped by
+// `cancel` at a card's next frame (prerender_export_cards: its sentence fails the run); then
 // the encoder thread and the renderer. For an MP4 the encoder thread fetches ffmpeg when none is
 // on the search path (the fetch's sentence fails the run), then starts it at once with the
 // frames' size. A soundtrack the mix cache holds goes to ffmpeg as its file; one not mixed yet is

@@ -25,7 +25,7 @@ class StillPainter {
   public:
     explicit StillPainter(const Project& project)
         : project_(project), fonts_(build_font_context(text_font_families(project.elements))) {
-        board_.render_cards_now = true;
+        board_.missing_cards = MissingCards::render;
     }
 
     Still paint(float t, uint32_t width, uint32_t height) {

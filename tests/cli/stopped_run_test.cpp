@@ -136,7 +136,7 @@ TEST(StoppedRun, ASignalEndsTheRunItsChildrenAndItsTemporaries) {
          "81"},
         {"a still while the card engine starts",
          true,
-         {"--still", "talk.png"},
+         {"--still", "talk.png", "--preview-at", "30"},
          "tools/browser.pid",
          SIGINT,
          std::nullopt},

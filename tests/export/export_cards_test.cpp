@@ -51,13 +51,15 @@ TEST(PrerenderExportCards, WithoutCardsNothingIsLookedFor) {
     NoBrowserWorld world;
     Project project = new_project();
     project.elements.push_back(new_element(project, Drawing{"Light bulb"}, {400.0f, 500.0f}));
-    EXPECT_EQ(prerender_export_cards(project), project);
+    ExportProgress progress;
+    EXPECT_EQ(prerender_export_cards(project, progress), project);
     EXPECT_TRUE(world.server.requests().empty()) << "no card engine download";
 }
 
 TEST(PrerenderExportCards, NoBrowserAndAFailedEngineDownloadGivesTheDownloadsSentence) {
     NoBrowserWorld world;
-    EXPECT_EQ(prerender_export_cards(project_with_card()),
+    ExportProgress progress;
+    EXPECT_EQ(prerender_export_cards(project_with_card(), progress),
               std::unexpected(std::string(
                   "Couldn't reach the card engine download. Check the internet connection.")));
     EXPECT_FALSE(world.server.requests().empty());
@@ -70,7 +72,8 @@ TEST(PrerenderExportCards, ACardThatCannotBeDrawnStopsThePreparation) {
     fs::permissions(broken, fs::perms(0755));
     const test::ScopedEnv browser("TAVROLIN_BROWSER", broken.string());
 
-    const auto prepared = prerender_export_cards(project_with_card());
+    ExportProgress progress;
+    const auto prepared = prerender_export_cards(project_with_card(), progress);
     ASSERT_FALSE(prepared);
     EXPECT_TRUE(prepared.error().starts_with("A card couldn't be drawn: ")) << prepared.error();
     EXPECT_GT(prepared.error().size(), sizeof "A card couldn't be drawn: ") << "the engine's why";
@@ -80,7 +83,8 @@ TEST(PrerenderExportCards, TheCopysCardsTakeTheRenderedSizeAndTiming) {
     const test::RealCardEngine engine;
     test::within(120s, [] {
         const Project project = project_with_card();
-        const auto prepared = prerender_export_cards(project);
+        ExportProgress progress;
+        const auto prepared = prerender_export_cards(project, progress);
         ASSERT_TRUE(prepared) << prepared.error();
         EXPECT_EQ(project, project_with_card()) << "the project given is not changed";
 

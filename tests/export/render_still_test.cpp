@@ -39,6 +39,13 @@ std::vector<uint8_t> picture_bytes(const fs::path& path) {
     return picture ? picture->bytes : std::vector<uint8_t>{};
 }
 
+// A still whose progress nothing watches.
+std::expected<void, std::string> draw_still(const Project& project, float time, const fs::path& out,
+                                            uint32_t quality, Shape shape) {
+    ExportProgress progress;
+    return render_still(project, time, out, quality, shape, progress);
+}
+
 bool all_background(const std::vector<uint8_t>& bytes) {
     for (std::size_t i = 0; i < bytes.size(); i += 4) {
         if (bytes[i] != 20 || bytes[i + 1] != 40 || bytes[i + 2] != 80) return false;
@@ -52,7 +59,7 @@ TEST(RenderStill, DrawsOneMomentIntoAPictureOfItsExtension) {
     const Project project = sun_project();
 
     const fs::path upper = temp.path() / "new" / "folder" / "shot.PNG";
-    const auto saved = render_still(project, 3.0f, upper, 360, Shape::Square);
+    const auto saved = draw_still(project, 3.0f, upper, 360, Shape::Square);
     ASSERT_TRUE(saved) << saved.error();
     const auto drawn = gfx::read_png(upper);
     ASSERT_TRUE(drawn) << drawn.error();
@@ -64,7 +71,7 @@ TEST(RenderStill, DrawsOneMomentIntoAPictureOfItsExtension) {
     for (const float time : before_start) {
         SCOPED_TRACE(time);
         const fs::path at = temp.path() / "early.jpg";
-        const auto early = render_still(project, time, at, 361, Shape::Wide);
+        const auto early = draw_still(project, time, at, 361, Shape::Wide);
         ASSERT_TRUE(early) << early.error();
         const auto picture = gfx::read_png(at);
         ASSERT_TRUE(picture) << picture.error();
@@ -73,8 +80,8 @@ TEST(RenderStill, DrawsOneMomentIntoAPictureOfItsExtension) {
     }
     const fs::path at_zero = temp.path() / "zero.png";
     const fs::path negative = temp.path() / "negative.png";
-    ASSERT_TRUE(render_still(project, 0.0f, at_zero, 200, Shape::Wide));
-    ASSERT_TRUE(render_still(project, -2.0f, negative, 200, Shape::Wide));
+    ASSERT_TRUE(draw_still(project, 0.0f, at_zero, 200, Shape::Wide));
+    ASSERT_TRUE(draw_still(project, -2.0f, negative, 200, Shape::Wide));
     EXPECT_TRUE(all_background(picture_bytes(at_zero)));
     EXPECT_EQ(picture_bytes(negative), picture_bytes(at_zero));
 }
@@ -85,14 +92,14 @@ TEST(RenderStill, AbsurdTimesShowTheSettledBoard) {
     const test::ScopedEnv data("XDG_DATA_HOME", (temp.path() / "data").string());
     const Project project = sun_project();
     const fs::path settled = temp.path() / "settled.png";
-    ASSERT_TRUE(render_still(project, 10.0f, settled, 200, Shape::Wide));
+    ASSERT_TRUE(draw_still(project, 10.0f, settled, 200, Shape::Wide));
     ASSERT_FALSE(all_background(picture_bytes(settled)));
     const float late[] = {1e9f, std::numeric_limits<float>::max(),
                           std::numeric_limits<float>::infinity()};
     for (const float time : late) {
         SCOPED_TRACE(time);
         const fs::path at = temp.path() / "late.png";
-        const auto saved = render_still(project, time, at, 200, Shape::Wide);
+        const auto saved = draw_still(project, time, at, 200, Shape::Wide);
         ASSERT_TRUE(saved) << saved.error();
         EXPECT_EQ(picture_bytes(at), picture_bytes(settled));
     }
@@ -110,7 +117,7 @@ TEST(RenderStill, AnExtensionWithoutAnEncoderIsRefused) {
     };
     for (const auto& [name, why] : cases) {
         SCOPED_TRACE(name);
-        EXPECT_EQ(render_still(sun_project(), 1.0f, temp.path() / name, 200, Shape::Wide),
+        EXPECT_EQ(draw_still(sun_project(), 1.0f, temp.path() / name, 200, Shape::Wide),
                   std::unexpected("Couldn't save the picture: " + std::string(why)));
         EXPECT_FALSE(fs::exists(temp.path() / name));
     }
@@ -157,7 +164,7 @@ TEST(RenderStill, APictureThatCannotBeSavedThereFailsBeforeAnyWork) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.out.string());
         const std::expected<void, std::string> made =
-            render_still(project, 3.0f, c.out, 200, Shape::Wide);
+            draw_still(project, 3.0f, c.out, 200, Shape::Wide);
         ASSERT_FALSE(made);
         EXPECT_EQ(made.error(), c.message);
         EXPECT_FALSE(fs::exists(ran)) << "the card's browser started";

@@ -1,6 +1,7 @@
 #include "mcp/protocol/running_requests.h"
 
 #include <utility>
+#include <vector>
 
 namespace tav {
 
@@ -32,16 +33,29 @@ RunningRequests::Entry RunningRequests::enter(std::string key) {
     return Entry(*this, std::move(key), std::move(stop));
 }
 
+// The stops are asked outside the lock: a stop's callbacks may wait (for a progress notice being
+// sent), and the table must not wait with them.
 void RunningRequests::cancel(std::string_view key) {
-    const std::lock_guard lock(mutex_);
-    const auto found = stops_.find(key);
-    if (found != stops_.end()) found->second.request_stop();
+    std::stop_source stop(std::nostopstate);
+    {
+        const std::lock_guard lock(mutex_);
+        const auto found = stops_.find(key);
+        if (found == stops_.end()) return;
+        stop = found->second;
+    }
+    stop.request_stop();
 }
 
 void RunningRequests::cancel_all() {
-    const std::lock_guard lock(mutex_);
-    all_cancelled_ = true;
-    for (auto& [key, stop] : stops_)
+    std::vector<std::stop_source> stops;
+    {
+        const std::lock_guard lock(mutex_);
+        all_cancelled_ = true;
+        stops.reserve(stops_.size());
+        for (const auto& [key, stop] : stops_)
+            stops.push_back(stop);
+    }
+    for (std::stop_source& stop : stops)
         stop.request_stop();
 }
 

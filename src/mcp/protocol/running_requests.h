@@ -38,7 +38,8 @@ class RunningRequests {
 
     Entry enter(std::string key);
 
-    // Asks the stop of the request under `key`; a key that names none is passed over.
+    // Asks the stop of the request under `key`; a key that names none is passed over. The stop's
+    // callbacks run outside the table's lock, so a callback that waits holds up no other request.
     void cancel(std::string_view key);
 
     // Asks the stop of every request in the table, and of every one entered from now on, which

@@ -4,6 +4,8 @@
 #include <exception>
 #include <memory>
 #include <mutex>
+#include <optional>
+#include <stop_token>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -85,33 +87,6 @@ bool has_method(const json& message, std::string_view method) {
            found->get_ref<const std::string&>() == method;
 }
 
-// Passes a call's progress on as notifications/progress under `token`: only steps past the last
-// sent, and at most one report an interval, so a client sees it rise without being flooded.
-std::function<void(std::uint64_t, std::uint64_t, std::string_view)> progress_sender(
-    json token, std::function<void(const json&)> notify) {
-    struct Sent {
-        std::mutex mutex;
-        bool any = false;
-        std::uint64_t done = 0;
-        std::chrono::steady_clock::time_point at;
-    };
-    return [token = std::move(token), notify = std::move(notify), sent = std::make_shared<Sent>()](
-               std::uint64_t done, std::uint64_t total, std::string_view note) {
-        const auto now = std::chrono::steady_clock::now();
-        const std::lock_guard lock(sent->mutex);
-        if (sent->any && (done <= sent->done || now - sent->at < progress_interval)) return;
-        sent->any = true;
-        sent->done = done;
-        sent->at = now;
-        json params{{"progress", done}, {"progressToken", token}};
-        if (total != 0) params["total"] = total;
-        if (!note.empty()) params["message"] = note;
-        notify({{"jsonrpc", "2.0"},
-                {"method", "notifications/progress"},
-                {"params", std::move(params)}});
-    };
-}
-
 std::optional<json> tools_call_result(McpSession& session, const json& params,
                                       const RequestLink& link) {
     static const json no_args = json::object();
@@ -126,7 +101,7 @@ std::optional<json> tools_call_result(McpSession& session, const json& params,
     }
     CallWatch watch{.stop = link.stop};
     if (const json* token = progress_token(params); token && link.notify)
-        watch.progress = progress_sender(*token, link.notify);
+        watch.progress = progress_notifier(*token, link.notify, link.stop);
     const ToolResult result = call_tool(session, name, *args, std::move(watch));
     if (!result && result.error() == call_cancelled) return std::nullopt;
     return json{{"content", json::array({{{"text", tool_result_text(result)}, {"type", "text"}}})},
@@ -205,6 +180,42 @@ bool is_tool_call(const json& message) {
 bool asks_for_progress(const json& message) {
     return is_tool_call(message) && message.contains("id") &&
            progress_token(message_params(message)) != nullptr;
+}
+
+std::function<void(std::uint64_t, std::uint64_t, std::string_view)> progress_notifier(
+    json token, std::function<void(const json&)> notify, std::stop_token stop) {
+    struct Sent {
+        std::mutex mutex;
+        bool any = false;
+        bool cancelled = false;
+        std::uint64_t done = 0;
+        std::chrono::steady_clock::time_point at;
+        // Last: it goes first, waiting for a cancel being marked.
+        std::optional<std::stop_callback<std::function<void()>>> on_cancel;
+    };
+    auto sent = std::make_shared<Sent>();
+    // Marked under the lock a notice is sent under: the cancel waits for one being sent, and none
+    // starts after it.
+    sent->on_cancel.emplace(std::move(stop), [&state = *sent] {
+        const std::lock_guard lock(state.mutex);
+        state.cancelled = true;
+    });
+    return [token = std::move(token), notify = std::move(notify), sent = std::move(sent)](
+               std::uint64_t done, std::uint64_t total, std::string_view note) {
+        const auto now = std::chrono::steady_clock::now();
+        const std::lock_guard lock(sent->mutex);
+        if (sent->cancelled) return;
+        if (sent->any && (done <= sent->done || now - sent->at < progress_interval)) return;
+        sent->any = true;
+        sent->done = done;
+        sent->at = now;
+        json params{{"progress", done}, {"progressToken", token}};
+        if (total != 0) params["total"] = total;
+        if (!note.empty()) params["message"] = note;
+        notify({{"jsonrpc", "2.0"},
+                {"method", "notifications/progress"},
+                {"params", std::move(params)}});
+    };
 }
 
 }  // namespace tav

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <stop_token>
@@ -31,10 +32,19 @@ struct RequestLink {
 //
 // A "tools/call" runs its tool with the link's stop; when the request carries
 // params._meta.progressToken (a string or an integer) and the link can notify, the tool's progress
-// goes out as "notifications/progress" {progressToken, progress, total?, message?}: rising, at
-// most four a second. A call that ended cancelled (call_cancelled) gets no reply at all.
+// goes out as "notifications/progress" (progress_notifier): rising, at most four a second, and
+// none once the link's stop is asked. A call that ended cancelled (call_cancelled) gets no reply
+// at all.
 std::optional<nlohmann::json> handle_mcp_message(McpSession& session, const nlohmann::json& message,
                                                  const RequestLink& link = {});
+
+// Passes a call's progress on through `notify` as "notifications/progress" {progressToken: token,
+// progress, total (when not 0), message (when not empty)}: only steps past the last sent, at most
+// one report an interval (250 ms), and none once `stop` is asked. Asking the stop waits for a
+// notice being sent, so that none starts after it. Thread-safe.
+std::function<void(std::uint64_t done, std::uint64_t total, std::string_view note)>
+progress_notifier(nlohmann::json token, std::function<void(const nlohmann::json&)> notify,
+                  std::stop_token stop);
 
 // The params.requestId of a "notifications/cancelled" (a string or an integer); none for any other
 // message.

@@ -20,7 +20,9 @@ ProgressTicker::ProgressTicker(const CallWatch& watch, std::string_view note,
                 if (stop.stop_requested()) return;
                 if (measure) {
                     const Reading reading = measure();
-                    if (reading.total != 0) watch.report(reading.done, reading.total, note);
+                    if (reading.total != 0)
+                        watch.report(reading.done, reading.total,
+                                     reading.note.empty() ? note : reading.note);
                 } else {
                     const auto ran = std::chrono::duration_cast<std::chrono::seconds>(
                         std::chrono::steady_clock::now() - started);

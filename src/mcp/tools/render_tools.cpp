@@ -3,9 +3,11 @@
 #include <atomic>
 #include <cstdint>
 #include <expected>
+#include <iterator>
 #include <optional>
 #include <stop_token>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -75,26 +77,52 @@ ToolResult start_background_renders(const McpSession& session,
     return json{{"jobs", std::move(jobs)}, {"tip", background_tip}};
 }
 
+// An export's progress as one rising count of frames, after `before` (those of the outputs
+// already made): its cards' frames, a card's counting whole once it is done and as far as taken
+// while it renders, then its own frames. While cards render the note says how many are done and
+// where the one rendering is; after, it is `drawing`.
+ProgressTicker::Reading export_reading(const ExportProgress& progress, uint64_t before,
+                                       std::string_view drawing) {
+    // Loaded first: a card done is never counted both whole and as it renders.
+    const uint64_t cards_drawn = progress.card_frames_done.load(std::memory_order_acquire);
+    const uint32_t card_frame = progress.card_frame.load(std::memory_order_relaxed);
+    const uint32_t card_frames = progress.card_frames.load(std::memory_order_relaxed);
+    const uint32_t cards_done = progress.cards_done.load(std::memory_order_relaxed);
+    const uint32_t cards = progress.cards.load(std::memory_order_relaxed);
+    ProgressTicker::Reading reading{
+        .done = before + cards_drawn + card_frame + progress.frame.load(std::memory_order_relaxed),
+        .total =
+            before + cards_drawn + card_frames + progress.total.load(std::memory_order_relaxed),
+        .note = std::string(drawing)};
+    if (cards_done < cards) {
+        reading.note = fmt::format("Drawing the cards: {} of {} done", cards_done, cards);
+        if (card_frames != 0) {
+            fmt::format_to(std::back_inserter(reading.note), ", the next at frame {} of {}",
+                           card_frame, card_frames);
+        }
+    }
+    return reading;
+}
+
 ToolResult render_videos_in_call(const Project& project, const std::vector<ShapeOutput>& outputs,
                                  uint32_t quality, const CallWatch& watch) {
+    constexpr std::string_view drawing = "Drawing the video's frames";
     std::vector<ShapeOutput> saved;
     uint64_t frames_before = 0;
     for (const ShapeOutput& output : outputs) {
         ExportProgress progress;
-        // The export reads its flag before each frame; a stop asked already is seen at the first.
+        // The export reads its flag before each card, after each card frame and before each
+        // frame; a stop asked already is seen at the first.
         const std::stop_callback cancel(
             watch.stop, [&progress] { progress.cancel.store(true, std::memory_order_relaxed); });
         ExportOutcome outcome;
         {
-            // The frames of the outputs already made count in.
-            const ProgressTicker reports(watch, "Drawing the video's frames", [&] {
-                return ProgressTicker::Reading{
-                    .done = frames_before + progress.frame.load(std::memory_order_relaxed),
-                    .total = frames_before + progress.total.load(std::memory_order_relaxed)};
-            });
+            const ProgressTicker reports(
+                watch, drawing, [&] { return export_reading(progress, frames_before, drawing); });
             outcome = render_video(project, output.path, quality, output.shape, progress);
         }
-        frames_before += progress.total.load(std::memory_order_relaxed);
+        frames_before += progress.card_frames_done.load(std::memory_order_relaxed) +
+                         progress.total.load(std::memory_order_relaxed);
         switch (outcome.end) {
             case ExportEnd::Saved:
                 saved.push_back({output.shape, std::move(outcome.text)});
@@ -122,10 +150,18 @@ ToolResult render_frame_tool(McpSession& session, const json& args) {
     if (auto place = check_still_output(out); !place) return std::unexpected(place.error());
 
     if (auto saved = save_session_project(session); !saved) return std::unexpected(saved.error());
-    if (auto drawn = render_still(session.project, time, out, frame_preview_quality, shape);
-        !drawn) {
-        return std::unexpected(std::move(drawn.error()));
+    constexpr std::string_view drawing = "Drawing the picture";
+    ExportProgress progress;
+    const std::stop_callback cancel(session.watch.stop, [&progress] {
+        progress.cancel.store(true, std::memory_order_relaxed);
+    });
+    std::expected<void, std::string> drawn;
+    {
+        const ProgressTicker reports(session.watch, drawing,
+                                     [&] { return export_reading(progress, 0, drawing); });
+        drawn = render_still(session.project, time, out, frame_preview_quality, shape, progress);
     }
+    if (!drawn) return std::unexpected(std::move(drawn.error()));
     return json{{"picture", out}, {"shape", shape_word(shape)}, {"time", json_number(time)}};
 }
 

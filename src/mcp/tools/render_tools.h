@@ -15,9 +15,16 @@ namespace tav {
 // what was saved, so a bad `out` or shape fails before any file changes: rows of the tool table
 // that save at their own point. Beside a tool that takes arguments, its NAME_properties gives the
 // own properties of its input schema, a fresh object on every call.
+//
+// What they draw in the call reports its progress in frames as one rising count: first the frames
+// of the cards it renders (each card counted whole once done, and as far as taken while it
+// renders; the note "Drawing the cards: D of N done, the next at frame F of C"), then its own
+// frames (a still's picture counts one). A stop of the call is seen before each card, after each
+// card frame and before each frame, and ends the call cancelled.
 
 // One still of the project at `time` seconds (0 when absent; a negative time draws the first
-// moment) in `shape` (the project's own when absent), at quality 720, into the picture `out`:
+// moment) in `shape` (the project's own when absent), at quality 720, into the picture `out`
+// (render_still: only the cards shown then are rendered):
 // {"picture": out as sent, "shape": the shape word, "time": the time as given}.
 ToolResult render_frame_tool(McpSession& session, const nlohmann::json& args);
 nlohmann::json render_frame_properties();

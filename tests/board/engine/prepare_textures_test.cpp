@@ -194,7 +194,7 @@ TEST_F(PrepareTexturesTest, APreparedCardIsAskedForAgainWhenItsRenderWentOrItCha
 }
 
 TEST_F(PrepareTexturesTest, ExportRendersAtOnce) {
-    board.render_cards_now = true;
+    board.missing_cards = MissingCards::render;
     Element& card = add(
         Web{Card{.template_key = "stat", .fields = {{"value", "8"}}, .animate = false, .font = {}},
             300, 200, 0, 0});
@@ -209,7 +209,7 @@ TEST_F(PrepareTexturesTest, ExportRendersAtOnce) {
 // An export meeting a card that the editor's worker is rendering waits for that render's frames
 // (here finished on disk, its state not yet ready) rather than painting the stand-in box.
 TEST_F(PrepareTexturesTest, ExportWaitsForARenderUnderWay) {
-    board.render_cards_now = true;
+    board.missing_cards = MissingCards::render;
     Element& card = add(
         Web{Card{.template_key = "stat", .fields = {{"value", "9"}}, .animate = false, .font = {}},
             300, 200, 0, 0});

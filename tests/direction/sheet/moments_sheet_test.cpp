@@ -45,7 +45,8 @@ TEST(MomentsSheet, EveryMomentInEachShape) {
             project.shape = s.shape;
             ASSERT_TRUE(insert_snippet(project, snippet.key, {}, measure)) << snippet.key;
             // Cards take their rendered heights, as an export's frames show them.
-            const auto painted = prepare_export_project(project);
+            ExportProgress progress;
+            const auto painted = prepare_export_project(project, progress);
             ASSERT_TRUE(painted) << painted.error();
             test::StillPainter painter(*painted);
             stills.push_back(

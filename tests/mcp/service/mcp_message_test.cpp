@@ -1,10 +1,17 @@
 #include "mcp/service/mcp_message.h"
 
+#include <atomic>
+#include <chrono>
 #include <filesystem>
+#include <functional>
+#include <latch>
+#include <mutex>
 #include <optional>
 #include <stop_token>
 #include <string>
 #include <string_view>
+#include <thread>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -19,6 +26,7 @@ namespace tav {
 namespace {
 
 using nlohmann::json;
+using namespace std::chrono_literals;
 
 McpSession empty_session() {
     return new_mcp_session(std::nullopt).session;
@@ -231,6 +239,72 @@ TEST(McpMessage, ACallStoppedBeforeItRunsChangesNothingAndGetsNoReply) {
     };
     for (const auto& c : cases)
         EXPECT_EQ(cancelled_request_id(json::parse(c.message)), c.id) << c.message;
+}
+
+// The notices one notifier sent.
+struct SentNotices {
+    std::mutex mutex;
+    std::vector<json> notices;
+
+    std::function<void(const json&)> notify() {
+        return [this](const json& notice) {
+            const std::lock_guard lock(mutex);
+            notices.push_back(notice);
+        };
+    }
+    std::size_t count() {
+        const std::lock_guard lock(mutex);
+        return notices.size();
+    }
+};
+
+// Progress goes out as notices, and none once the call's stop is asked, however long after;
+// asking the stop waits for a notice being sent, so that none starts after it.
+TEST(ProgressNotifier, SendsNothingOnceTheStopIsAsked) {
+    SentNotices kept;
+    SentNotices cancelled;
+    std::stop_source stop;
+    const auto keeps = progress_notifier("kept", kept.notify(), {});
+    const auto ends = progress_notifier(7, cancelled.notify(), stop.get_token());
+    keeps(0, 10, "Drawing");
+    ends(0, 0, "");
+    ASSERT_EQ(cancelled.count(), 1u);
+    EXPECT_EQ(cancelled.notices[0], json::parse(R"({"jsonrpc": "2.0",
+        "method": "notifications/progress", "params": {"progress": 0, "progressToken": 7}})"));
+    stop.request_stop();
+    // Past the interval that holds a second report back.
+    std::this_thread::sleep_for(300ms);
+    keeps(1, 10, "Drawing");
+    ends(1, 10, "Drawing");
+    ASSERT_EQ(kept.count(), 2u);
+    EXPECT_EQ(kept.notices[1], json::parse(R"({"jsonrpc": "2.0",
+        "method": "notifications/progress",
+        "params": {"message": "Drawing", "progress": 1, "progressToken": "kept", "total": 10}})"));
+    EXPECT_EQ(cancelled.count(), 1u) << cancelled.notices.back();
+
+    // A notice being sent when the stop is asked: the stop waits for it.
+    std::stop_source late;
+    std::latch sending(1);
+    std::latch sent(1);
+    const auto slow = progress_notifier(
+        "slow",
+        [&](const json&) {
+            sending.count_down();
+            sent.wait();
+        },
+        late.get_token());
+    std::jthread reporter([&] { slow(0, 1, ""); });
+    sending.wait();
+    std::atomic<bool> stopped = false;
+    std::jthread canceller([&] {
+        late.request_stop();
+        stopped = true;
+    });
+    std::this_thread::sleep_for(50ms);
+    EXPECT_FALSE(stopped) << "the stop came back while a notice was being sent";
+    sent.count_down();
+    canceller.join();
+    EXPECT_TRUE(stopped);
 }
 
 }  // namespace

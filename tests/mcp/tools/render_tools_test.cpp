@@ -1,27 +1,37 @@
-// The render tools and the phone note, on blank boards a fraction of a second long, with the home,
-// data and config folders in a temporary folder.
+// The render tools and the phone note, on blank boards a fraction of a second long (with a card or
+// two drawn by the real card engine for the card stage), with the home, data and config folders in
+// a temporary folder.
 #include "mcp/tools/render_tools.h"
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
+#include <mutex>
 #include <optional>
+#include <stop_token>
 #include <string>
 #include <thread>
 #include <utility>
 #include <vector>
 
+#include <fmt/core.h>
 #include <gtest/gtest.h>
 
+#include "export/render_video.h"
 #include "jobs/render_jobs.h"
 #include "mcp/tools/phone_length_note.h"
 #include "model/timing.h"
 #include "platform/process.h"
+#include "render/card_frames.h"
+#include "render/card_key.h"
+#include "tests/cards/card_test_engine.h"
 #include "tests/cli/program_run.h"
 #include "tests/mcp/tools/agent_session_fixture.h"
 #include "tests/platform/build_slowness.h"
+#include "tests/platform/time_limit.h"
 
 namespace tav {
 namespace {
@@ -286,6 +296,123 @@ TEST_F(RenderToolsTest, BackgroundExportsStartOneJobPerShapeAndRunToDone) {
     }
     EXPECT_EQ(probed_video_size(work / "talk (tall).mp4"), "1080x1920");
     EXPECT_EQ(probed_video_size(work / "talk (square).mp4"), "1080x1080");
+}
+
+// What a call reported, and the stop it asks once a report counts a card's frames.
+class CardStageWatch {
+  public:
+    struct Report {
+        std::uint64_t done = 0;
+        std::uint64_t total = 0;
+        std::string note;
+    };
+
+    CallWatch watch() {
+        return {.stop = stop_.get_token(),
+                .progress = [this](std::uint64_t done, std::uint64_t total, std::string_view note) {
+                    const std::lock_guard lock(mutex_);
+                    reports_.push_back({done, total, std::string(note)});
+                    if (!stopped_at_ && note.find("the next at frame") != std::string_view::npos) {
+                        stopped_at_ = std::chrono::steady_clock::now();
+                        stop_.request_stop();
+                    }
+                }};
+    }
+
+    std::vector<Report> reports() {
+        const std::lock_guard lock(mutex_);
+        return reports_;
+    }
+    std::optional<std::chrono::steady_clock::time_point> stopped_at() {
+        const std::lock_guard lock(mutex_);
+        return stopped_at_;
+    }
+
+  private:
+    std::mutex mutex_;
+    std::stop_source stop_;
+    std::vector<Report> reports_;
+    std::optional<std::chrono::steady_clock::time_point> stopped_at_;
+};
+
+std::string card_key_of(const Element& item) {
+    return card_key(item.id, item.kind, item.color).value().key;
+}
+
+// The cards a call renders before its frames: a still renders only those it shows; a call stopped
+// while a card renders ends at the card's next frame, having reported the card's frames.
+TEST_F(RenderToolsTest, TheCardStageReportsItsFramesAndStopsAtACancel) {
+    const test::RealCardEngine engine;
+    test::within(120s, [&] {
+        // Two still cards: at the second's draw start only the first shows.
+        Project& project = session.project;
+        for (const char* text : {"<p>First</p>", "<p>Second</p>"}) {
+            project.elements.push_back(new_element(
+                project, Web{.card = test::html_card(text, "", false), .w = 300.0f}, {0, 0}));
+        }
+        const float second_starts = step_times(project.elements, 1).draw_start;
+        const ToolResult still =
+            call("render_frame", json{{"out", "still.png"}, {"time", second_starts}}.dump());
+        ASSERT_TRUE(still.has_value()) << still.error();
+        EXPECT_TRUE(read_card_meta(card_key_of(project.elements[0])).has_value());
+        EXPECT_FALSE(fs::exists(card_dir(card_key_of(project.elements[1]))))
+            << "a card the picture doesn't show was rendered";
+
+        const struct {
+            std::string_view tool;
+            std::string_view args;
+            std::string_view colour;
+            std::uint64_t frames;  // the call's own: a still's picture, the video's frames
+        } cases[] = {
+            {"render_frame", R"({"out": "bar.png", "time": 100})", "#c33", 1},
+            {"export_video", R"({"out": "bar.mp4", "quality": 360})", "#33c", 0},
+        };
+        for (const auto& c : cases) {
+            SCOPED_TRACE(c.tool);
+            // A bar growing for 6 s: 151 frames, seconds of rendering.
+            session.project = blank_board_project(board_secs, Shape::Wide);
+            session.project.elements.push_back(new_element(
+                session.project,
+                Web{.card = test::html_card(
+                        "<div id='bar'></div>",
+                        fmt::format("#bar{{height:20px;background:{};animation:grow 6s linear}} "
+                                    "@keyframes grow{{from{{width:0}}to{{width:200px}}}}",
+                                    c.colour),
+                        true),
+                    .w = 300.0f},
+                {0, 0}));
+            const std::uint64_t frames =
+                c.frames != 0 ? c.frames
+                              : export_frame_count(compute_total_secs(session.project), 25.0f);
+            CardStageWatch watched;
+            ToolResult result;
+            {
+                const test::WorkingFolder in_work(work);
+                result = call_tool(session, c.tool, json::parse(c.args), watched.watch());
+            }
+            const auto ended = std::chrono::steady_clock::now();
+
+            const std::vector<CardStageWatch::Report> reports = watched.reports();
+            ASSERT_FALSE(reports.empty());
+            EXPECT_TRUE(reports.front().note.starts_with("Drawing the cards: 0 of 1 done"))
+                << reports.front().note;
+            const std::optional stopped_at = watched.stopped_at();
+            ASSERT_TRUE(stopped_at)
+                << "no report counted the card's frames: " << reports.back().note;
+            const auto counted = std::ranges::find_if(reports, [](const auto& report) {
+                return report.note.find("the next at frame") != std::string::npos;
+            });
+            EXPECT_EQ(counted->total, frames + 151) << counted->note;
+            EXPECT_TRUE(counted->note.ends_with(fmt::format("{} of 151", counted->done)))
+                << counted->note;
+
+            EXPECT_EQ(result, std::unexpected(std::string(call_cancelled)));
+            EXPECT_LT(ended - *stopped_at, 5s * test::build_slowness);
+            EXPECT_FALSE(read_card_meta(card_key_of(session.project.elements[0])))
+                << "the card rendered to its end";
+            EXPECT_FALSE(fs::exists(work / (c.tool == "render_frame" ? "bar.png" : "bar.mp4")));
+        }
+    });
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include "ai/composer.h"
 #include "ai/model_voice.h"
 #include "ai/path_argument.h"
+#include "base/try.h"
 #include "platform/atomic_file.h"
 #include "platform/errno_text.h"
 #include "platform/unicode.h"
@@ -23,16 +24,21 @@ namespace tav {
 namespace fs = std::filesystem;
 namespace {
 
-std::expected<fs::path, std::string> make_with_model(std::string_view model, std::string_view mood,
-                                                     std::string_view prompt, float secs,
-                                                     const fs::path& wav) {
+std::unexpected<std::string> music_not_saved(int error) {
+    return std::unexpected("Couldn't save the music: " + errno_text(error));
+}
+
+std::expected<PendingFile, std::string> make_with_model(std::string_view model,
+                                                        std::string_view mood,
+                                                        std::string_view prompt, float secs,
+                                                        const fs::path& wav) {
     std::error_code error;
     if (!fs::exists(venv_python(), error)) {
         return std::unexpected(std::string(music_model_not_installed));
     }
     std::expected<PendingFile, int> pending =
         PendingFile::begin(wav, 0666, LinkTarget::follow, TempName::same_extension);
-    if (!pending) return std::unexpected(errno_text(pending.error()));
+    if (!pending) return music_not_saved(pending.error());
 
     const std::string words = trim(prompt).empty()
                                   ? fmt::format("{} instrumental background music", mood)
@@ -53,25 +59,34 @@ std::expected<fs::path, std::string> make_with_model(std::string_view model, std
     }
     const std::optional<float> audio = clip_length(pending->temp_path());
     if (!audio || *audio <= 0.0f) return std::unexpected(std::string(music_model_wrote_nothing));
-    // Only the folder's sync can fail once the file is renamed, and then the music is in place.
-    if (const std::expected<void, int> committed = pending->commit();
-        !committed && !pending->committed()) {
-        return std::unexpected(errno_text(committed.error()));
-    }
-    return wav;
+    return std::move(*pending);
 }
 
 }  // namespace
 
+fs::path music_track_file(const fs::path& out) {
+    return fs::path(out).replace_extension("wav");
+}
+
+std::expected<PendingFile, std::string> make_pending_music_track(std::string_view model,
+                                                                 std::string_view mood,
+                                                                 std::string_view prompt,
+                                                                 float secs, const fs::path& out) {
+    const fs::path wav = music_track_file(out);
+    if (model != "composer") return make_with_model(model, mood, prompt, secs, wav);
+    return pending_pcm_wav(wav, compose_music(music_mood(mood), secs));
+}
+
 std::expected<fs::path, std::string> make_music_track(std::string_view model, std::string_view mood,
                                                       std::string_view prompt, float secs,
                                                       const fs::path& out) {
-    const fs::path wav = fs::path(out).replace_extension("wav");
-    if (model != "composer") return make_with_model(model, mood, prompt, secs, wav);
-    if (auto written = write_pcm_wav(wav, compose_music(music_mood(mood), secs)); !written) {
-        return std::unexpected(std::move(written.error()));
+    PendingFile track = TAV_TRY(make_pending_music_track(model, mood, prompt, secs, out));
+    // Only the folder's sync can fail once the file is renamed, and then the music is in place.
+    if (const std::expected<void, int> committed = track.commit();
+        !committed && !track.committed()) {
+        return music_not_saved(committed.error());
     }
-    return wav;
+    return music_track_file(out);
 }
 
 }  // namespace tav

@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/atomic_file.h"
+
 namespace tav {
 
 inline constexpr std::string_view music_model_not_installed =
@@ -20,9 +22,21 @@ inline constexpr std::string_view music_model_wrote_nothing =
 // readable WAV; so a failed or stopped run keeps the old file. Errors: music_model_not_installed
 // without the private environment, run_ai_helper's message unchanged, "The music model failed: "
 // with the last line of the script's error output ("unknown error" when there is none), or
-// music_model_wrote_nothing after a run that exits 0 without a WAV.
+// music_model_wrote_nothing after a run that exits 0 without a WAV; a file that can't be
+// made or renamed gives "Couldn't save the music: " and the system's words.
 std::expected<std::filesystem::path, std::string> make_music_track(
     std::string_view model, std::string_view mood, std::string_view prompt, float secs,
     const std::filesystem::path& out);
+
+// The same track, whole and readable under its temporary name, for the caller to commit over
+// music_track_file(out) (or to drop, which removes it); the same failures but the rename's.
+std::expected<PendingFile, std::string> make_pending_music_track(std::string_view model,
+                                                                 std::string_view mood,
+                                                                 std::string_view prompt,
+                                                                 float secs,
+                                                                 const std::filesystem::path& out);
+
+// Where the track for `out` goes: `out` with the extension "wav".
+std::filesystem::path music_track_file(const std::filesystem::path& out);
 
 }  // namespace tav

@@ -6,6 +6,7 @@
 #include "ai/model_voice.h"
 #include "ai/speech_program.h"
 #include "ai/speech_voices.h"
+#include "base/try.h"
 #include "platform/unicode.h"
 
 namespace tav {
@@ -27,10 +28,10 @@ std::expected<void, std::string> speak_by_route(std::string_view model, std::str
 
 }  // namespace
 
-std::expected<NarrationClip, std::string> speak_narration(std::string_view model,
-                                                          std::string_view voice,
-                                                          std::string_view text,
-                                                          const fs::path& out) {
+std::expected<PendingClip, std::string> speak_pending_narration(std::string_view model,
+                                                                std::string_view voice,
+                                                                std::string_view text,
+                                                                const fs::path& out) {
     if (trim(text).empty()) return std::unexpected("There are no words to speak.");
     if (const std::size_t chars = char_count(text); chars > narration_char_limit) {
         return std::unexpected(fmt::format(
@@ -38,9 +39,16 @@ std::expected<NarrationClip, std::string> speak_narration(std::string_view model
             "several items.",
             chars, narration_char_limit));
     }
-    return write_narration_clip(narration_clip_path(out), [&](const fs::path& file) {
+    return write_pending_clip(narration_clip_path(out), [&](const fs::path& file) {
         return speak_by_route(model, voice, text, file);
     });
+}
+
+std::expected<NarrationClip, std::string> speak_narration(std::string_view model,
+                                                          std::string_view voice,
+                                                          std::string_view text,
+                                                          const fs::path& out) {
+    return commit_clip(TAV_TRY(speak_pending_narration(model, voice, text, out)));
 }
 
 }  // namespace tav

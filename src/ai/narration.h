@@ -29,4 +29,10 @@ std::expected<NarrationClip, std::string> speak_narration(std::string_view model
                                                           std::string_view text,
                                                           const std::filesystem::path& out);
 
+// The same up to the clip's rename, which is left to the caller (commit_clip).
+std::expected<PendingClip, std::string> speak_pending_narration(std::string_view model,
+                                                                std::string_view voice,
+                                                                std::string_view text,
+                                                                const std::filesystem::path& out);
+
 }  // namespace tav

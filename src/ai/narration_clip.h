@@ -5,11 +5,21 @@
 #include <functional>
 #include <string>
 
+#include "platform/atomic_file.h"
+
 namespace tav {
 
 // A voice-over clip that was written: its path and its length.
 struct NarrationClip {
     std::filesystem::path path;
+    float secs = 0.0f;  // seconds
+};
+
+// A voice-over clip whole and measured under its temporary name, not yet at its path: a commit
+// puts it there (commit_clip), dropping it removes it.
+struct PendingClip {
+    std::filesystem::path path;
+    PendingFile file;
     float secs = 0.0f;  // seconds
 };
 
@@ -33,5 +43,13 @@ using ClipWriter =
 // rename wins. A clip that is a link has the file it names replaced.
 std::expected<NarrationClip, std::string> write_narration_clip(const std::filesystem::path& clip,
                                                                const ClipWriter& write);
+
+// The same up to the rename, which is left to the caller.
+std::expected<PendingClip, std::string> write_pending_clip(const std::filesystem::path& clip,
+                                                           const ClipWriter& write);
+
+// Renames the clip over its path; a rename that fails gives the system's words and keeps the old
+// clip.
+std::expected<NarrationClip, std::string> commit_clip(PendingClip clip);
 
 }  // namespace tav

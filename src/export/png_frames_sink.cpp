@@ -28,6 +28,7 @@
 #include "platform/atomic_file.h"
 #include "platform/errno_text.h"
 #include "platform/file_io.h"
+#include "platform/made_folders.h"
 #include "platform/processors.h"
 
 namespace tav {
@@ -43,7 +44,7 @@ std::size_t writer_count() {
 }
 
 // A frame on its way to its picture: a writer encodes it into a temporary file beside the
-// picture's name, then the sink gives the file that name once every earlier frame has its own.
+// picture's name, which then waits, in the order of the numbers, for the export's end.
 struct FrameJob {
     uint32_t number = 0;
     Frame frame;
@@ -76,10 +77,25 @@ std::expected<PendingFile, std::string> write_picture(const fs::path& path, cons
     return std::move(*file);
 }
 
+// The folders an export made for its pictures (make_folders); unless kept, they go again (each
+// only when empty) when this does.
+class MadeFolders {
+  public:
+    explicit MadeFolders(std::vector<fs::path> made) : made_(std::move(made)) {}
+    MadeFolders(const MadeFolders&) = delete;
+    MadeFolders& operator=(const MadeFolders&) = delete;
+    ~MadeFolders() { remove_made_folders(made_); }
+
+    void keep() { made_.clear(); }
+
+  private:
+    std::vector<fs::path> made_;
+};
+
 class PngFramesSink final : public VideoSink {
   public:
-    PngFramesSink(fs::path out, FrameReceiver& queue)
-        : out_(std::move(out)), queue_(queue), jobs_(writer_count()) {
+    PngFramesSink(fs::path out, std::vector<fs::path> made, FrameReceiver& queue)
+        : out_(std::move(out)), queue_(queue), made_(std::move(made)), jobs_(writer_count()) {
         writers_.reserve(jobs_.size());
         for (std::size_t i = 0; i < jobs_.size(); ++i)
             writers_.emplace_back([this](std::stop_token stop) { write_frames(stop); });
@@ -91,11 +107,9 @@ class PngFramesSink final : public VideoSink {
         if (__builtin_mul_overflow(std::size_t{frame.width} * 4, std::size_t{frame.height},
                                    &bytes) ||
             bytes > frame.pixels.size()) {
-            // The frames before it stand, as they did when frames were written one at a time.
-            TAV_TRY(name_frames(0));
             return std::unexpected(std::string("Bad frame size"));
         }
-        TAV_TRY(name_frames(jobs_.size() - 1));
+        TAV_TRY(take_written_frames(jobs_.size() - 1));
         {
             const std::lock_guard hold(lock_);
             FrameJob& job = job_of(submitted_ + 1);
@@ -110,14 +124,23 @@ class PngFramesSink final : public VideoSink {
         return {};
     }
 
-    // Only a whole export takes the earlier pictures past its own away; a cancelled or failed one
-    // leaves them, as the folder is then not one export's anyway. The pictures take their names as
-    // they come, so one told not to publish ends as a cancel does, keeping them.
+    // The pictures take their names, in order, only once the last is written, and only when the
+    // export may publish; then the earlier pictures past this export's own go.
     ExportOutcome finish(const PublishCheck& publish) override {
-        if (std::expected<void, std::string> named = name_frames(0); !named) {
-            return export_failed(std::move(named.error()));
+        if (std::expected<void, std::string> taken = take_written_frames(0); !taken) {
+            return export_failed(std::move(taken.error()));
         }
         if (!may_publish(publish)) return export_cancelled();
+        for (std::size_t i = 0; i < waiting_.size(); ++i) {
+            if (const std::expected<void, int> committed = waiting_[i].commit(); !committed) {
+                return export_failed(
+                    cannot_save(out_ / frame_file_name(static_cast<uint32_t>(i + 1)),
+                                errno_text(committed.error()))
+                        .error());
+            }
+        }
+        waiting_.clear();
+        made_.keep();
         if (std::expected<void, std::string> removed = remove_frames_after(out_, submitted_);
             !removed) {
             return export_failed(std::move(removed.error()));
@@ -125,12 +148,9 @@ class PngFramesSink final : public VideoSink {
         return export_saved(out_);
     }
 
-    // The frames handed over before the cancel get their pictures, as when frames were written
-    // one at a time; nothing is named once this returns.
-    ExportOutcome cancel() override {
-        (void)name_frames(0);
-        return export_cancelled();
-    }
+    // Nothing takes a name: the sink's end removes the pictures written so far and the folders it
+    // made.
+    ExportOutcome cancel() override { return export_cancelled(); }
 
   private:
     FrameJob& job_of(uint32_t number) { return jobs_[number % jobs_.size()]; }
@@ -161,44 +181,45 @@ class PngFramesSink final : public VideoSink {
         }
     }
 
-    // Names the written frames in order, waiting for the writers until at most `unnamed` frames
-    // handed over are left without their names. The first frame that failed stops it with its
-    // failure; a writer's exception is rethrown here.
-    std::expected<void, std::string> name_frames(std::size_t unnamed) {
+    // Takes the written frames in order into `waiting_`, waiting for the writers until at most
+    // `untaken` frames handed over are left. The first frame that failed stops it with its failure;
+    // a writer's exception is rethrown here.
+    std::expected<void, std::string> take_written_frames(std::size_t untaken) {
         std::unique_lock hold(lock_);
-        while (named_ < submitted_) {
-            FrameJob& job = job_of(named_ + 1);
+        while (taken_ < submitted_) {
+            FrameJob& job = job_of(taken_ + 1);
             if (!job.written) {
-                if (submitted_ - named_ <= unnamed) break;
+                if (submitted_ - taken_ <= untaken) break;
                 written_.wait(hold, [&job] { return job.written; });
             }
             hold.unlock();
             if (job.fault) std::rethrow_exception(job.fault);
             queue_.recycle(std::move(job.frame.pixels));
             if (!job.failure.empty()) return std::unexpected(std::move(job.failure));
-            const std::expected<void, int> committed = job.file->commit();
+            // Synced by its writer; a descriptor held for each waiting picture would run out.
+            (void)job.file->take_fd();
+            waiting_.push_back(std::move(*job.file));
             job.file.reset();
-            if (!committed) {
-                return cannot_save(out_ / frame_file_name(job.number),
-                                   errno_text(committed.error()));
-            }
             hold.lock();
-            ++named_;
+            ++taken_;
         }
         return {};
     }
 
     fs::path out_;
     FrameReceiver& queue_;
+    // Declared before the pictures: its folders go once their temporary files have.
+    MadeFolders made_;
     std::mutex lock_;
     std::condition_variable_any work_;  // a frame was handed over
     std::condition_variable written_;   // a writer is done with its frame
     uint32_t submitted_ = 0;            // frames handed over
     uint32_t next_to_write_ = 1;        // the next frame a writer takes
-    uint32_t named_ = 0;                // frames whose pictures have their names
+    uint32_t taken_ = 0;                // frames whose pictures wait in `waiting_`
+    std::vector<PendingFile> waiting_;  // picture n in waiting_[n - 1], for the export's end
     std::vector<FrameJob> jobs_;        // frame n in jobs_[n % size]
     // Declared last: destroying the sink stops the writers, each after its frame, before the jobs
-    // go and with them the temporary files of the frames not named.
+    // and the waiting pictures go and with them the temporary files of the pictures not named.
     std::vector<std::jthread> writers_;
 };
 
@@ -206,13 +227,12 @@ class PngFramesSink final : public VideoSink {
 
 std::expected<std::unique_ptr<VideoSink>, std::string> png_frames_sink(std::filesystem::path out,
                                                                        FrameReceiver& queue) {
-    std::error_code error;
-    std::filesystem::create_directories(out, error);
-    if (error) {
-        return std::unexpected(
-            fmt::format("Couldn't create the folder {}: {}.", out.string(), error.message()));
+    std::expected<std::vector<fs::path>, std::error_code> made = make_folders(out);
+    if (!made) {
+        return std::unexpected(fmt::format("Couldn't create the folder {}: {}.", out.string(),
+                                           made.error().message()));
     }
-    return std::make_unique<PngFramesSink>(std::move(out), queue);
+    return std::make_unique<PngFramesSink>(std::move(out), std::move(*made), queue);
 }
 
 }  // namespace tav

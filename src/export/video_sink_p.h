@@ -38,11 +38,14 @@ std::expected<std::unique_ptr<VideoSink>, std::string> mp4_sink(
 // An animated GIF, its palette learnt from the frames once they are all in.
 std::unique_ptr<VideoSink> gif_sink(std::filesystem::path out, float fps);
 
-// Numbered PNG pictures in the folder, which is made first (failing with the sentence to show); a
-// finished export then removes the earlier pictures numbered past its own. A few writer threads
-// (no more than encoder_held_frames) encode the frames at once, each into a temporary file, and
-// the pictures take their names in the order of their numbers; each frame's pixels go back to
-// `queue` once its picture is written.
+// Numbered PNG pictures in the folder, which is made first with its missing parents (failing with
+// the sentence to show). A few writer threads (no more than encoder_held_frames) encode the frames
+// at once, each into a temporary file beside its picture's name; each frame's pixels go back to
+// `queue` once its picture is written. Only a finished export gives the pictures their names, in
+// the order of their numbers, and then removes the earlier pictures numbered past its own; a
+// cancelled or failed one leaves the folder as it found it, removing its temporary files and the
+// folders it made. A picture whose name can't be given ends the export with its failure, the
+// pictures before it named.
 std::expected<std::unique_ptr<VideoSink>, std::string> png_frames_sink(std::filesystem::path out,
                                                                        FrameReceiver& queue);
 

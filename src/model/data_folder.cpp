@@ -21,15 +21,15 @@ fs::path logs_dir() {
     return dir;
 }
 
+fs::path media_folder_path(const std::optional<fs::path>& project_path) {
+    if (!project_path) return data_dir() / "media";
+    const fs::path name = project_path->filename();
+    const std::string stem = name.empty() ? "project" : to_valid_utf8(name.stem().string());
+    return project_path->parent_path() / (stem + " media");
+}
+
 fs::path media_folder(const std::optional<fs::path>& project_path) {
-    fs::path folder;
-    if (!project_path) {
-        folder = data_dir() / "media";
-    } else {
-        const fs::path name = project_path->filename();
-        const std::string stem = name.empty() ? "project" : to_valid_utf8(name.stem().string());
-        folder = project_path->parent_path() / (stem + " media");
-    }
+    fs::path folder = media_folder_path(project_path);
     std::error_code ignored;
     fs::create_directories(folder, ignored);
     return folder;

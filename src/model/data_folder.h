@@ -18,4 +18,7 @@ std::filesystem::path logs_dir();
 // stem and " media"; for an unsaved one, `media` in the data folder. Created when missing.
 std::filesystem::path media_folder(const std::optional<std::filesystem::path>& project_path);
 
+// The same folder, not made.
+std::filesystem::path media_folder_path(const std::optional<std::filesystem::path>& project_path);
+
 }  // namespace tav

@@ -194,7 +194,7 @@ PendingFile::~PendingFile() {
 }
 
 std::expected<void, int> PendingFile::commit() {
-    if (fsync(fd_.get()) != 0) return std::unexpected(errno);
+    if (fd_ && fsync(fd_.get()) != 0) return std::unexpected(errno);
     // What stands at the target now, which may have changed since `begin`.
     struct stat info;
     if (lstat(target_.c_str(), &info) == 0) {

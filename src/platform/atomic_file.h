@@ -59,14 +59,16 @@ class PendingFile {
     // The temporary file, for a writer that fills it by name (another program).
     const std::filesystem::path& temp_path() const { return temp_; }
 
-    // Syncs the file, renames it over the target and syncs the folder. Every failure but the
-    // folder's sync leaves the target as it was; that one comes after the rename, so the new file
-    // is in place then and `committed()` says so.
+    // Syncs the file (one whose descriptor was taken is its taker's to sync), renames it over the
+    // target and syncs the folder. Every failure but the folder's sync leaves the target as it
+    // was; that one comes after the rename, so the new file is in place then and `committed()`
+    // says so.
     std::expected<void, int> commit();
     bool committed() const { return committed_; }
 
     // The file's descriptor, open for writing; after a commit it is the target's. The caller owns
-    // it from then on, and it keeps any lock taken on it.
+    // it from then on, and it keeps any lock taken on it. Taken before the commit, it lets a writer
+    // of many files keep them waiting without holding a descriptor each.
     UniqueFd take_fd() { return std::move(fd_); }
 
   private:

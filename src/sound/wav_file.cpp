@@ -57,7 +57,8 @@ WavHeader wav_header(uint32_t data_bytes) {
     return header;
 }
 
-std::expected<void, int> write_wav(const std::filesystem::path& path, std::string_view pcm) {
+std::expected<PendingFile, int> pending_wav(const std::filesystem::path& path,
+                                            std::string_view pcm) {
     if (pcm.size() > wav_max_data_bytes) return std::unexpected(EFBIG);
     const WavHeader header = wav_header(static_cast<uint32_t>(pcm.size()));
     PendingFile file = TAV_TRY(PendingFile::begin(path));
@@ -66,17 +67,27 @@ std::expected<void, int> write_wav(const std::filesystem::path& path, std::strin
         !write_all(file.fd(), pcm)) {
         return std::unexpected(errno);
     }
-    return file.commit();
+    return file;
+}
+
+std::unexpected<std::string> music_not_saved(int error) {
+    return std::unexpected(fmt::format("Couldn't save the music: {}", errno_text(error)));
 }
 
 }  // namespace
 
+std::expected<PendingFile, std::string> pending_pcm_wav(const std::filesystem::path& path,
+                                                        std::string_view pcm) {
+    std::expected<PendingFile, int> file = pending_wav(path, pcm);
+    if (!file) return music_not_saved(file.error());
+    return std::move(*file);
+}
+
 std::expected<void, std::string> write_pcm_wav(const std::filesystem::path& path,
                                                std::string_view pcm) {
-    if (const std::expected<void, int> written = write_wav(path, pcm); !written) {
-        return std::unexpected(
-            fmt::format("Couldn't save the music: {}", errno_text(written.error())));
-    }
+    PendingFile file = TAV_TRY(pending_pcm_wav(path, pcm));
+    if (const std::expected<void, int> committed = file.commit(); !committed)
+        return music_not_saved(committed.error());
     return {};
 }
 

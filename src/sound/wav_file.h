@@ -7,6 +7,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/atomic_file.h"
+
 namespace tav {
 
 // Sound as the program stores it: 16-bit signed PCM, stereo, 44,100 frames per second, samples
@@ -24,5 +26,10 @@ inline constexpr uint64_t wav_max_data_bytes = 0xffffffffu - 36;
 // and the system's error text; PCM too long for the header fails as "File too large".
 std::expected<void, std::string> write_pcm_wav(const std::filesystem::path& path,
                                                std::string_view pcm);
+
+// The same file whole under its temporary name, for the caller to commit (or drop, which removes
+// it); the same failures but the rename's.
+std::expected<PendingFile, std::string> pending_pcm_wav(const std::filesystem::path& path,
+                                                        std::string_view pcm);
 
 }  // namespace tav

@@ -101,17 +101,30 @@ Project card_project(float secs, bool animate, const std::string& css) {
     return project;
 }
 
+// Waits until the folder holds a file: a frame under its temporary name.
+void wait_until_it_holds_a_file(const fs::path& folder) {
+    for (const auto give_up = Clock::now() + 30s; Clock::now() < give_up;) {
+        std::error_code error;
+        for (fs::directory_iterator it(folder, error), end; !error && it != end;
+             it.increment(error)) {
+            if (it->is_regular_file(error)) return;
+        }
+        std::this_thread::sleep_for(20ms);
+    }
+    ADD_FAILURE() << folder << " never held a file";
+}
+
 // A signal ends the run as a cancel: a child at work ends with its whole group, no temporary
-// stays, an output already there is untouched, a background render is recorded cancelled, and
-// the exit code is the signal's. A run that noticed only after the grace would have ended there:
-// these end well before.
+// stays, an output already there is untouched (a frame folder the run made is gone), a
+// background render is recorded cancelled, and the exit code is the signal's. A run that noticed
+// only after the grace would have ended there: these end well before.
 TEST(StoppedRun, ASignalEndsTheRunItsChildrenAndItsTemporaries) {
     struct Case {
         const char* name;
         bool card;
         std::vector<std::string> words;  // after the project; the second names the output
         const char* busy;  // appears once the run is at the work the signal catches: a stuck
-                           // tool's pid file, or a frame
+                           // tool's pid file, or the frame folder's first file
         int signal;
         std::optional<std::string> job;
     };
@@ -143,7 +156,7 @@ TEST(StoppedRun, ASignalEndsTheRunItsChildrenAndItsTemporaries) {
         {"a frame folder while frames are drawn",
          false,
          {"--export", "frames", "--quality", "360"},
-         "frames/frame_00001.png",
+         "frames",
          SIGINT,
          std::nullopt},
     };
@@ -161,7 +174,11 @@ TEST(StoppedRun, ASignalEndsTheRunItsChildrenAndItsTemporaries) {
 
         ChildProcess program = world.start(c.words);
         const fs::path busy = world.root() / c.busy;
-        test::wait_until_written(busy);
+        if (frames) {
+            wait_until_it_holds_a_file(busy);
+        } else {
+            test::wait_until_written(busy);
+        }
         // As a terminal sends it: to the program's process group.
         ASSERT_EQ(kill(-program.pid(), c.signal), 0);
         const auto signalled = Clock::now();
@@ -173,8 +190,7 @@ TEST(StoppedRun, ASignalEndsTheRunItsChildrenAndItsTemporaries) {
         if (busy.extension() == ".pid") test::expect_group_ended(test::pid_in(busy));
         EXPECT_EQ(test::hidden_files(world.root()), std::vector<std::string>());
         if (frames) {
-            EXPECT_EQ(test::hidden_files(output), std::vector<std::string>());
-            EXPECT_FALSE(fs::exists(output / "frame_01500.png"));
+            EXPECT_FALSE(fs::exists(output));
         } else {
             EXPECT_EQ(test::read_file(output), earlier_output);
         }

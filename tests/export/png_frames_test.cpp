@@ -43,7 +43,9 @@ TEST(PngFrames, NumberedPicturesFromFrame00001) {
     EXPECT_TRUE(std::ranges::equal(third->bytes, solid_frame(6, 4, 40, 90, 40).pixels));
 }
 
-TEST(PngFrames, EndsKeepWhatWasWritten) {
+// A finished export of no frames keeps the folder it made; a cancelled one takes away the folders
+// it made, and leaves one that was there as it was.
+TEST(PngFrames, OnlyAFinishedExportKeepsTheFoldersItMade) {
     TempDir tmp;
     const fs::path out = tmp.path() / "frames";
     EXPECT_EQ(encode({Finish{}}, out, frames_input), export_saved(out));
@@ -51,20 +53,26 @@ TEST(PngFrames, EndsKeepWhatWasWritten) {
     EXPECT_EQ(test::names_in(out), std::set<std::string>{});
 
     EXPECT_EQ(encode(solid_frames(2, 6, 4, Cancel{}), out, frames_input), export_cancelled());
-    EXPECT_EQ(test::names_in(out), (std::set<std::string>{"frame_00001.png", "frame_00002.png"}));
+    EXPECT_EQ(test::names_in(out), std::set<std::string>{});
+
+    EXPECT_EQ(encode(solid_frames(2, 6, 4, Cancel{}), tmp.path() / "deep" / "er" / "frames",
+                     frames_input),
+              export_cancelled());
+    EXPECT_EQ(test::names_in(tmp.path()), std::set<std::string>{"frames"});
 }
 
-// Ten frames over a folder of twenty from an earlier export: once finished, the numbered pictures
-// are this export's only, and every other name stays; a link past ours goes, not what it names.
-// A cancelled export leaves the earlier pictures past its own.
+// Ten frames over a folder of twenty from an earlier export, among other files: once finished,
+// the numbered pictures are this export's only, and every other name stays; a link past ours
+// goes, not what it names. A cancelled or failed export leaves every file as it was.
 TEST(PngFrames, AFinishedExportTakesAwayTheEarlierPicturesPastItsOwn) {
     const struct {
-        bool finish;
+        const char* end;
         ExportEnd outcome;
-        uint32_t last;  // the last numbered picture left
-    } cases[] = {{true, ExportEnd::Saved, 10}, {false, ExportEnd::Cancelled, 20}};
+    } cases[] = {{"finish", ExportEnd::Saved},
+                 {"cancel", ExportEnd::Cancelled},
+                 {"bad frame", ExportEnd::Failed}};
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.last);
+        SCOPED_TRACE(c.end);
         TempDir tmp;
         const fs::path out = tmp.path() / "frames";
         fs::create_directories(out / "frame_00031.png");
@@ -77,20 +85,31 @@ TEST(PngFrames, AFinishedExportTakesAwayTheEarlierPicturesPastItsOwn) {
         for (const std::string& name : others) {
             if (!fs::exists(out / name)) test::write_file(out / name, "not ours");
         }
+        const std::set<std::string> before = test::names_in(out);
 
         std::vector<FrameMessage> messages = solid_frames(10, 6, 4, std::nullopt);
-        if (c.finish) {
+        const std::string_view end = c.end;
+        if (end == "finish") {
             messages.emplace_back(Finish{});
-        } else {
+        } else if (end == "cancel") {
             messages.emplace_back(Cancel{});
+        } else {
+            Frame bad = solid_frame(6, 4, 1, 2, 3);
+            bad.pixels.resize(5);
+            messages.emplace_back(std::move(bad));
         }
         EXPECT_EQ(encode(std::move(messages), out, frames_input).end, c.outcome);
-        std::set<std::string> expected = others;
-        for (uint32_t number = 1; number <= c.last; ++number)
-            expected.insert(frame_file_name(number));
-        if (!c.finish) expected.insert("frame_00025.png");
-        EXPECT_EQ(test::names_in(out), expected);
-        EXPECT_TRUE(gfx::read_png(out / "frame_00010.png").has_value());
+        if (c.outcome == ExportEnd::Saved) {
+            std::set<std::string> expected = others;
+            for (uint32_t number = 1; number <= 10; ++number)
+                expected.insert(frame_file_name(number));
+            EXPECT_EQ(test::names_in(out), expected);
+            EXPECT_TRUE(gfx::read_png(out / "frame_00010.png").has_value());
+        } else {
+            EXPECT_EQ(test::names_in(out), before);
+            for (uint32_t number = 1; number <= 20; ++number)
+                EXPECT_EQ(test::read_file(out / frame_file_name(number)), "an earlier frame");
+        }
         EXPECT_EQ(test::read_file(out / "notes.txt"), "not ours");
         EXPECT_EQ(test::read_file(tmp.path() / "kept.png"), "named by a link");
     }
@@ -111,7 +130,7 @@ TEST(PngFrames, AFrameShorterThanItsSizeIsABadFrameSize) {
         std::vector<FrameMessage> messages = {solid_frame(10, 10, 1, 2, 3), std::move(bad),
                                               Finish{}};
         EXPECT_EQ(encode(std::move(messages), out, frames_input), export_failed("Bad frame size"));
-        EXPECT_EQ(test::names_in(out), std::set<std::string>{"frame_00001.png"});
+        EXPECT_FALSE(fs::exists(out));
     }
 }
 
@@ -203,8 +222,8 @@ TEST(PngFramesThreads, EachPictureHoldsItsFramesBytes) {
 }
 
 // Slow noisy frames among quick flat ones, so that later frames are written before earlier ones:
-// still every picture takes its name after the one before it. A cancel names the frames taken
-// before it and leaves no temporary file, and nothing more is renamed once it has returned.
+// still every picture takes its name after the one before it, once the last is written. A cancel
+// names none and leaves no temporary file, and nothing is renamed once it has returned.
 TEST(PngFramesThreads, PicturesTakeTheirNamesInTheOrderOfTheirNumbers) {
     for (const FrameMessage& end : {FrameMessage(Finish{}), FrameMessage(Cancel{})}) {
         const bool finish = std::holds_alternative<Finish>(end);
@@ -220,18 +239,20 @@ TEST(PngFramesThreads, PicturesTakeTheirNamesInTheOrderOfTheirNumbers) {
         }
         EXPECT_EQ(encode(messages_of(frames, end), out, frames_input).end,
                   finish ? ExportEnd::Saved : ExportEnd::Cancelled);
-        const std::set<std::string> names = frame_names(16);
+        const std::set<std::string> names = finish ? frame_names(16) : std::set<std::string>{};
         EXPECT_EQ(renames.take(), std::vector<std::string>(names.begin(), names.end()));
         EXPECT_EQ(test::names_in(out), names);
-        for (uint32_t number = 1; number <= 16; ++number)
-            expect_picture_of(out, number, frames[number - 1]);
+        if (finish) {
+            for (uint32_t number = 1; number <= 16; ++number)
+                expect_picture_of(out, number, frames[number - 1]);
+        }
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
         EXPECT_EQ(renames.take(), std::vector<std::string>{});
     }
 }
 
-// A picture that can't be written ends the output with its sentence: the pictures before it stand,
-// none after it takes its name, and no temporary file is left.
+// A picture that can't be written ends the output with its sentence: no picture takes its name,
+// and no temporary file is left.
 TEST(PngFramesThreads, APictureThatCannotBeWrittenEndsTheOutputWithItsSentence) {
     const struct {
         const char* blocker;
@@ -253,9 +274,7 @@ TEST(PngFramesThreads, APictureThatCannotBeWrittenEndsTheOutputWithItsSentence) 
             frames.push_back(patterned_frame(40, 30, seed));
         EXPECT_EQ(encode(messages_of(frames, Finish{}), out, frames_input),
                   export_failed(fmt::format("Couldn't save {}: {}.", third.string(), why)));
-        EXPECT_EQ(test::names_in(out), frame_names(3));
-        expect_picture_of(out, 1, frames[0]);
-        expect_picture_of(out, 2, frames[1]);
+        EXPECT_EQ(test::names_in(out), std::set<std::string>{frame_file_name(3)});
     }
 }
 

@@ -4,7 +4,6 @@
 #include <cstdint>
 #include <exception>
 #include <filesystem>
-#include <memory>
 #include <optional>
 #include <string>
 #include <system_error>
@@ -77,7 +76,7 @@ ToolResult call_with_rollback(McpSession& session, std::string_view name, Sessio
         std::expected<WriterLock, int> lock =
             WriterLock::take(*session.path, [&] { return session.watch.stopped(); });
         if (!lock && lock.error() == ECANCELED) return std::unexpected(std::string(call_cancelled));
-        if (lock) session.writer_lock = std::make_shared<const WriterLock>(std::move(*lock));
+        if (lock) session.writer_lock = std::move(*lock);
     }
     std::optional<SessionCopy> before;
     if (use != SessionUse::reads) {
@@ -99,6 +98,7 @@ ToolResult call_with_rollback(McpSession& session, std::string_view name, Sessio
             name));
     }
     if (!result && session.watch.stopped()) result = std::unexpected(std::string(call_cancelled));
+    settle_call_files(session.call_files, result.has_value());
     if (!result && before) roll_back(session, std::move(*before));
     session.writer_lock.reset();
     return result;

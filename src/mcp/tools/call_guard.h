@@ -32,6 +32,9 @@ enum class SessionUse {
 // A call whose stop (the session's watch) was asked before it began never runs; one that fails
 // once its stop was asked is put back too, and fails with call_cancelled whatever its own
 // sentence, so the caller knows to send no reply.
+//
+// The files the call wrote beside the project end with it (settle_call_files): a failed call of
+// any kind leaves none of its new files, and the ones its saves replaced are back.
 ToolResult call_with_rollback(McpSession& session, std::string_view name, SessionUse use,
                               const std::function<ToolResult(McpSession&)>& handler);
 

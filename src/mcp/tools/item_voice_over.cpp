@@ -23,8 +23,8 @@ std::expected<float, std::string> make_item_voice_over(McpSession& session, std:
     auto folder = session_media_folder(session);
     if (!folder) return std::unexpected(std::move(folder.error()));
     Element& item = session.project.elements[index];
-    const auto clip =
-        speak_narration(model, voice, text, *folder / fmt::format("narration-{}", item.id));
+    std::expected<PendingClip, std::string> clip =
+        speak_pending_narration(model, voice, text, *folder / fmt::format("narration-{}", item.id));
     if (!clip) return std::unexpected(agent_model_error(clip.error(), model));
 
     set_voice_over(item, session.project.voice_pacing,
@@ -33,6 +33,7 @@ std::expected<float, std::string> make_item_voice_over(McpSession& session, std:
                              .voice = std::string(voice),
                              .audio = clip->path.string(),
                              .secs = clip->secs});
+    session.call_files.pending.push_back(std::move(clip->file));
     return clip->secs;
 }
 

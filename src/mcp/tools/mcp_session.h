@@ -3,12 +3,12 @@
 #include <cstdint>
 #include <expected>
 #include <filesystem>
-#include <memory>
 #include <optional>
 #include <string>
 
 #include <nlohmann/json.hpp>
 
+#include "mcp/tools/call_files.h"
 #include "mcp/tools/call_watch.h"
 #include "model/project.h"
 #include "model/project_text.h"
@@ -31,9 +31,9 @@ struct McpSession {
     std::optional<FileStamp> file_stamp = std::nullopt;
     std::string file_sha256 = {};
     // The lock of `path`'s writers while a call that changes the project holds it, from its look
-    // at the file to its save (call_with_rollback, save_session_project). Shared, so that a
-    // session stays a value that can be copied; it is let go when the last share is.
-    std::shared_ptr<const WriterLock> writer_lock = nullptr;
+    // at the file to its save (call_with_rollback, save_session_project).
+    std::optional<WriterLock> writer_lock = std::nullopt;
+    CallFiles call_files = {};  // the running call's; see call_with_rollback
 };
 
 // A tool's answer: a JSON string for prose, an object for everything else; or the failure's

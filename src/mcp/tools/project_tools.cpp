@@ -3,7 +3,6 @@
 #include <filesystem>
 #include <optional>
 #include <string>
-#include <system_error>
 #include <utility>
 
 #include <fmt/format.h>
@@ -67,8 +66,7 @@ ToolResult create_project_tool(McpSession& session, const json& args) {
     }
 
     // A folder that cannot be made shows in the save's own error.
-    std::error_code ignored;
-    if (path.has_parent_path()) fs::create_directories(path.parent_path(), ignored);
+    if (path.has_parent_path()) make_call_folder(session.call_files, path.parent_path());
     session.project = std::move(project);
     session.path = path;
     // A new project: whatever the file at the path holds is replaced on purpose.

@@ -104,12 +104,23 @@ ProgressTicker::Reading export_reading(const ExportProgress& progress, uint64_t 
     return reading;
 }
 
-ToolResult render_videos_in_call(const Project& project, const std::vector<ShapeOutput>& outputs,
-                                 uint32_t quality, const CallWatch& watch) {
+// Each output in turn. A video or GIF that an output replaces is kept until the call is over, so
+// that a later output's cancel or failure puts it back (CallFiles); a frame folder is not.
+ToolResult render_videos_in_call(McpSession& session, const std::vector<ShapeOutput>& outputs,
+                                 uint32_t quality) {
     constexpr std::string_view drawing = "Drawing the video's frames";
+    const Project& project = session.project;
+    const CallWatch& watch = session.watch;
     std::vector<ShapeOutput> saved;
     uint64_t frames_before = 0;
     for (const ShapeOutput& output : outputs) {
+        if (output_kind_for_path(output.path) != OutputKind::Frames) {
+            if (std::expected<void, std::string> kept =
+                    keep_replaced_file(session.call_files, output.path);
+                !kept) {
+                return std::unexpected(std::move(kept.error()));
+            }
+        }
         ExportProgress progress;
         // The export reads its flag before each card, after each card frame and before each
         // frame; a stop asked already is seen at the first.
@@ -192,8 +203,7 @@ ToolResult export_video_tool(McpSession& session, const json& args) {
     if (auto saved = save_session_project(session); !saved) return std::unexpected(saved.error());
     if (background_renders_asked(args))
         return start_background_renders(session, outputs, static_cast<uint32_t>(quality));
-    return render_videos_in_call(session.project, outputs, static_cast<uint32_t>(quality),
-                                 session.watch);
+    return render_videos_in_call(session, outputs, static_cast<uint32_t>(quality));
 }
 
 json exported_videos_reply(const Project& project, std::span<const ShapeOutput> saved) {

@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <cmath>
+#include <utility>
 #include <vector>
 
 #include <fmt/core.h>
@@ -28,7 +29,9 @@ std::expected<std::filesystem::path, std::string> session_media_folder(McpSessio
         if (std::expected<void, std::string> saved = save_session_project(session); !saved)
             return std::unexpected(std::move(saved.error()));
     }
-    return media_folder(session.path);
+    std::filesystem::path folder = media_folder_path(session.path);
+    make_call_folder(session.call_files, folder);
+    return folder;
 }
 
 std::filesystem::path music_track_path(const std::filesystem::path& folder, std::string_view mood) {
@@ -54,16 +57,17 @@ std::expected<std::optional<float>, std::string> set_session_music(McpSession& s
                                                                    float secs) {
     const std::expected<std::filesystem::path, std::string> folder = session_media_folder(session);
     if (!folder) return std::unexpected(folder.error());
-    std::expected<std::filesystem::path, std::string> track;
-    {
+    const std::filesystem::path out = music_track_path(*folder, mood);
+    std::expected<PendingFile, std::string> track = [&] {
         const ProgressTicker ticking(session.watch, "Making the music");
-        track = make_music_track(model, mood, prompt, secs, music_track_path(*folder, mood));
-    }
+        return make_pending_music_track(model, mood, prompt, secs, out);
+    }();
     if (!track) return std::unexpected(agent_model_error(track.error(), model));
+    session.call_files.pending.push_back(std::move(*track));
     std::optional<float> bpm;
     if (const std::optional<int> tempo = composer_bpm(model, mood))
         bpm = static_cast<float>(*tempo);
-    set_music(session.project, track->string(), bpm);
+    set_music(session.project, music_track_file(out).string(), bpm);
     return bpm;
 }
 

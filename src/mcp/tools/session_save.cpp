@@ -102,6 +102,12 @@ std::expected<void, std::string> save_session_project(McpSession& session) {
     // A file reserved just now is this session's own, whatever version it kept of another.
     if (!reserved && session_file_changed(session))
         return std::unexpected(file_changed_message(*session.path));
+    // Past the last point where the call may stop: its new clips take their names.
+    if (std::expected<void, std::string> committed = commit_pending_files(session.call_files);
+        !committed) {
+        unreserve();
+        return std::unexpected(std::move(committed.error()));
+    }
     const std::expected<FileStamp, int> written = write_file_atomic_stamped(*session.path, text);
     if (!written) {
         unreserve();

@@ -25,7 +25,9 @@ namespace tav {
 // failure is file_changed_message: no edit is replaced unseen. From that look to the rename the
 // file's writers' lock (writer_lock.h) is held: the running call's own when it guards this file,
 // which the save lets go, else one taken for the save and waited for until the call's stop is
-// asked. The version the session keeps is the file it wrote, never a later writer's.
+// asked. Past those checks the call's pending files (clips, tracks) are put in place before the
+// project (commit_pending_files), and a save that fails then leaves them to the call's rollback.
+// The version the session keeps is the file it wrote, never a later writer's.
 std::expected<void, std::string> save_session_project(McpSession& session);
 
 // Whether another program saved the session's file since the session last read or wrote it

@@ -121,7 +121,7 @@ void change(McpSession& session) {
 }
 
 TEST_F(CallWithRollback, AFailedCallPutsTheSessionBack) {
-    const McpSession before = session();
+    const McpSession before{.project = session().project, .path = session().path};
     const ToolResult result =
         call_with_rollback(session(), "add_text", SessionUse::changes, [](McpSession& s) {
             change(s);
@@ -133,7 +133,7 @@ TEST_F(CallWithRollback, AFailedCallPutsTheSessionBack) {
 }
 
 TEST_F(CallWithRollback, AFailedCallThatHadSavedWritesTheOldProjectBack) {
-    const McpSession before = session();
+    const McpSession before{.project = session().project, .path = session().path};
     const ToolResult result =
         call_with_rollback(session(), "add_card", SessionUse::changes, [](McpSession& s) {
             s.project.title = "After";
@@ -149,7 +149,7 @@ TEST_F(CallWithRollback, AFailedCallThatHadSavedWritesTheOldProjectBack) {
 TEST_F(CallWithRollback, AFailedCallRemovesTheFileItMadeForASessionWithoutAPath) {
     McpSession& s = session();
     s.path.reset();
-    const McpSession before = s;
+    const McpSession before{.project = s.project, .path = s.path};
     const ToolResult result =
         call_with_rollback(s, "add_drawing", SessionUse::changes, [](McpSession& held) {
             held.project.title = "After";
@@ -179,7 +179,7 @@ TEST_F(CallWithRollback, AnExceptionEndsOnlyTheCallAndLeavesACrashReport) {
          [] { throw std::logic_error("a reader's fault"); }, "a reader's fault"},
     };
     for (const Case& c : cases) {
-        const McpSession before = session();
+        const McpSession before{.project = session().project, .path = session().path};
         const ToolResult result =
             call_with_rollback(session(), "update_element", c.use, [&](McpSession& s) {
                 if (c.use == SessionUse::changes) {

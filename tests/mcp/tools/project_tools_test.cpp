@@ -97,7 +97,7 @@ TEST_F(ProjectToolsTest, AFailedCreateProjectChangesNothing) {
     const test::WorkingFolder in_work(work);
     for (const Case& c : cases) {
         McpSession session = saved_session();
-        const McpSession before = session;
+        const McpSession before{.project = session.project, .path = session.path};
         const std::string bytes = test::read_file(ideas);
         const auto reply = test::call_with(session, "create_project", c.args);
         ASSERT_FALSE(reply.has_value()) << c.args;
@@ -143,7 +143,7 @@ TEST_F(ProjectToolsTest, AFailedOpenProjectKeepsTheSession) {
     };
     for (const Case& c : cases) {
         McpSession session = saved_session();
-        const McpSession before = session;
+        const McpSession before{.project = session.project, .path = session.path};
         const auto reply = test::call_with(session, "open_project", c.args);
         ASSERT_FALSE(reply.has_value()) << c.args;
         EXPECT_EQ(reply.error(), c.error);

@@ -14,8 +14,10 @@
 
 #include "ai/clip_length.h"
 #include "ai/run_captured.h"
+#include "mcp/tools/call_guard.h"
 #include "mcp/tools/item_voice_over.h"
 #include "mcp/tools/json_values.h"
+#include "mcp/tools/session_save.h"
 #include "model/timing.h"
 #include "sound/wav_file.h"
 #include "tests/ai/python_env_world.h"
@@ -154,6 +156,22 @@ class FixedLengthVoiceTest : public test::ItemToolsTest {
         ASSERT_TRUE(written) << written.error();
     }
 
+    // A voice-over by the computer voice as a call ends with it: the save after it puts the clip
+    // in place.
+    static std::expected<float, std::string> saved_voice_over(McpSession& session,
+                                                              std::size_t index,
+                                                              std::string_view text,
+                                                              std::string_view voice) {
+        std::expected<float, std::string> secs =
+            make_item_voice_over(session, index, text, "system", voice);
+        if (secs) {
+            const std::expected<void, std::string> saved = save_session_project(session);
+            EXPECT_TRUE(saved) << saved.error();
+        }
+        settle_call_files(session.call_files, secs.has_value());
+        return secs;
+    }
+
     fs::path bin = root.path() / "bin";
     test::ScopedEnv path{"PATH", bin.string()};
 };
@@ -200,16 +218,16 @@ TEST_F(FixedLengthVoiceTest, ClipsAreNamedForTheItemBesideTheProject) {
     const fs::path clip = work / "talk media" / "narration-7.wav";
 
     speak_for(2.0f);
-    ASSERT_TRUE(make_item_voice_over(session, 2, " Hello ", "system", "default"));
+    ASSERT_TRUE(saved_voice_over(session, 2, " Hello ", "default"));
     EXPECT_EQ(session.project.elements[2].narration,
               (Narration{" Hello ", "system", "default", clip.string(), 2.0f, 1.5f}));
     speak_for(3.0f);
-    ASSERT_TRUE(make_item_voice_over(session, 2, "Again", "system", ""));
+    ASSERT_TRUE(saved_voice_over(session, 2, "Again", ""));
     EXPECT_EQ(session.project.elements[2].narration,
               (Narration{"Again", "system", "", clip.string(), 3.0f, 1.5f}));
     EXPECT_EQ(test::read_file(clip), test::read_file(bin / "clip.wav"));
 
-    ASSERT_TRUE(make_item_voice_over(session, 0, "First", "system", "default"));
+    ASSERT_TRUE(saved_voice_over(session, 0, "First", "default"));
     EXPECT_EQ(session.project.elements[0].narration->offset, 0.0f);
     EXPECT_EQ(test::folder_entries(work / "talk media"),
               (std::vector<std::string>{"narration-1.wav", "narration-7.wav"}));
@@ -224,7 +242,7 @@ TEST_F(FixedLengthVoiceTest, SessionsWithoutAPathKeepTheirClipsApart) {
         session.project.elements.push_back(
             new_element(session.project, Drawing{"Star"}, {0.0f, 0.0f}));
         speak_for(secs);
-        ASSERT_TRUE(make_item_voice_over(session, 0, "Hello", "system", "default"));
+        ASSERT_TRUE(saved_voice_over(session, 0, "Hello", "default"));
         ASSERT_TRUE(session.path.has_value());
         const fs::path& own = *session.path;
         EXPECT_TRUE(own.filename().string().starts_with("agent-"));
@@ -234,6 +252,59 @@ TEST_F(FixedLengthVoiceTest, SessionsWithoutAPathKeepTheirClipsApart) {
     EXPECT_NE(clips[0], clips[1]);
     EXPECT_EQ(clip_length(clips[0]), 1.0f);
     EXPECT_EQ(clip_length(clips[1]), 2.0f);
+}
+
+// A call that fails after its save put its clips in place, or whose save fails once they are,
+// puts back the clip each replaced and removes the new ones with the media folder made for them:
+// every file beside the project is as before, with no copy kept aside.
+TEST_F(FixedLengthVoiceTest, ACallThatFailsPutsBackTheClipsItsSaveReplaced) {
+    const fs::path talk = work / "talk.tavrodoc";
+    const fs::path media = work / "talk media";
+    const struct {
+        const char* name;
+        bool earlier_clip;     // item 0 has a clip on disk before the call
+        bool saved_meanwhile;  // another program saves the project while the voice speaks
+    } cases[] = {{"failed after its save", true, false},
+                 {"failed after its save, in a new media folder", false, false},
+                 {"its save refused", true, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(work);
+        fs::create_directories(work);
+        Project project = test::three_item_project();
+        const fs::path earlier = media / fmt::format("narration-{}.wav", project.elements[0].id);
+        if (c.earlier_clip) {
+            fs::create_directories(media);
+            test::write_file(earlier, "an earlier clip");
+            project.elements[0].narration =
+                Narration{"Hi", "system", "default", earlier.string(), 0.5f};
+        }
+        test::write_project(talk, project);
+        McpSession session = new_mcp_session(talk).session;
+        const std::vector<std::string> entries = test::folder_entries(work);
+        if (c.saved_meanwhile) {
+            test::PythonEnvWorld::write_program(
+                bin / "espeak-ng", fmt::format("printf ' ' >> '{}'\ncat '{}' > \"$4\"\n",
+                                               talk.string(), (bin / "clip.wav").string()));
+        }
+
+        const ToolResult result = call_with_rollback(
+            session, "add_narration", SessionUse::edits, [&](McpSession& held) -> ToolResult {
+                EXPECT_TRUE(make_item_voice_over(held, 0, "Again", "system", "default"));
+                EXPECT_TRUE(make_item_voice_over(held, 1, "New", "system", "default"));
+                if (c.saved_meanwhile) return save_then_answer(held, nullptr);
+                EXPECT_TRUE(save_session_project(held));
+                EXPECT_EQ(test::read_file(earlier), test::read_file(bin / "clip.wav"));
+                return std::unexpected("The next step failed.");
+            });
+        ASSERT_FALSE(result.has_value());
+        EXPECT_EQ(result.error(),
+                  c.saved_meanwhile ? file_changed_message(talk) : "The next step failed.");
+        EXPECT_EQ(session.project, project);
+        if (c.earlier_clip) EXPECT_EQ(test::read_file(earlier), "an earlier clip");
+        EXPECT_EQ(test::folder_entries(work), entries);
+        if (!c.saved_meanwhile) test::expect_file_holds(talk, project);
+    }
 }
 
 // Model and voice ids end up in the model runner's arguments: only the catalogue's get through,

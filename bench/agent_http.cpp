@@ -84,16 +84,16 @@ std::optional<std::string_view> header_value(std::string_view head, std::string_
 // One request on a connection of its own, read until the service closes it. Nothing, with the
 // reason on standard error, when the exchange fails or the answer is not HTTP with a whole body.
 std::optional<HttpAnswer> exchange(uint16_t port, std::string_view method, std::string_view session,
-                                   std::string_view body) {
+                                   std::string_view body, std::string_view path = "/mcp") {
     auto connection = connect_loopback(port, connect_limit);
     if (!connection) {
         fmt::print(stderr, "Couldn't connect to the service: {}\n", connection.error());
         return std::nullopt;
     }
     std::string request = fmt::format(
-        "{} /mcp HTTP/1.1\r\nHost: 127.0.0.1:{}\r\nContent-Type: application/json\r\n"
+        "{} {} HTTP/1.1\r\nHost: 127.0.0.1:{}\r\nContent-Type: application/json\r\n"
         "Content-Length: {}\r\n",
-        method, port, body.size());
+        method, path, port, body.size());
     if (!session.empty()) request += fmt::format("Mcp-Session-Id: {}\r\n", session);
     request += "\r\n";
     request += body;
@@ -320,17 +320,17 @@ std::unique_ptr<Service> start_service(const fs::path& folder) {
     return service;
 }
 
-// POST /shutdown, then up to 10 s for the service to end; what it said on standard error is
-// printed. True when it ended with code 0.
+// POST /shutdown, read to its answer, then up to 10 s for the service to end; what it said on
+// standard error is printed. True when it ended with code 0. The service serves only a program it
+// can name by its socket, so a client that hung up before its connection was taken is closed
+// unanswered and the service runs on: as every client, this one waits for the answer.
 bool stop_service(Service& service) {
     bool asked = false;
     if (service.port != 0) {
-        if (auto connection = connect_loopback(service.port, connect_limit)) {
-            const std::string request = fmt::format(
-                "POST /shutdown HTTP/1.1\r\nHost: 127.0.0.1:{}\r\nContent-Length: 0\r\n\r\n",
-                service.port);
-            asked = send_all(connection->get(), request).has_value();
-        }
+        const auto answer = exchange(service.port, "POST", "", "", "/shutdown");
+        asked = answer && answer->status == 200;
+        if (answer && !asked)
+            fmt::print(stderr, "POST /shutdown got {} {}\n", answer->status, answer->body);
     }
     ChildProcess& child = service.server.child;
     const auto ended =
@@ -339,7 +339,13 @@ bool stop_service(Service& service) {
     if (!ended || !*ended) (void)child.kill();
     service.reader.join();
     if (!service.said.empty()) fmt::print(stderr, "tavrolin serve said:\n{}", service.said);
-    if (!clean) fmt::print(stderr, "tavrolin serve didn't end with code 0 on POST /shutdown.\n");
+    if (!clean) {
+        const std::string how = !ended             ? ended.error()
+                                : !*ended          ? std::string("still running after 10 s")
+                                : (*ended)->signal ? fmt::format("signal {}", (*ended)->signal)
+                                                   : fmt::format("code {}", (*ended)->exit_code);
+        fmt::print(stderr, "tavrolin serve didn't end with code 0 on POST /shutdown ({}).\n", how);
+    }
     return clean;
 }
 

@@ -85,6 +85,19 @@ std::vector<std::string> browser_command(const fs::path& browser, const fs::path
     return args;
 }
 
+// The browser's home and XDG folders, all in its profile: what it keeps beside --user-data-dir
+// (crashpad's "Crash Reports", the desktop settings' cache, the certificate store) follows these,
+// and goes with the profile instead of landing among the user's own browser's settings.
+std::vector<std::pair<std::string, std::string>> browser_env(const fs::path& profile,
+                                                             const fs::path& fonts) {
+    const fs::path home = profile / "home";
+    return {{"FONTCONFIG_FILE", fonts.string()},
+            {"HOME", home.string()},
+            {"XDG_CONFIG_HOME", (home / ".config").string()},
+            {"XDG_CACHE_HOME", (home / ".cache").string()},
+            {"XDG_DATA_HOME", (home / ".local/share").string()}};
+}
+
 // The clean-up of a start that failed after the spawn.
 std::unexpected<std::string> abandon_browser_start(const fs::path& profile, ChildProcess& process,
                                                    std::string message) {
@@ -174,7 +187,9 @@ std::expected<BrowserSession, std::string> start_browser() {
         ChildProcess::start({.args = browser_command(*browser, profile),
                              .output = ChildStdout::discarded,
                              .errors = ChildErrors::handed,
-                             .extra_env = {{"FONTCONFIG_FILE", fonts.string()}},
+                             .extra_env = browser_env(profile, fonts),
+                             // It would name the config folder in XDG_CONFIG_HOME's place.
+                             .removed_env = {"CHROME_CONFIG_HOME"},
                              .handed = {browser_ends.reads.get(), browser_ends.writes.get()},
                              .name = "the card engine"});
     // The browser alone holds its ends now, so its end shows on ours.

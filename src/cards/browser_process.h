@@ -26,12 +26,12 @@ struct BrowserSession {
 };
 
 // Starts a browser: find_browser's, after sweeping what ended runs left behind, with a new profile
-// folder (the data folder's web/profile-<pid>-<ns>) and the card fonts alone (browser_fonts.h),
-// handed its DevTools pipes as descriptors 3 and 4 (--remote-debugging-pipe), waits for its answer
-// to "Browser.getVersion" (at most 30 s), attaches a page with every request of it paused (so the
-// DevTools client refuses them) and a transparent default background, and writes the run record.
-// A failure once the profile is made removes it, and one after the spawn kills the browser's group
-// first. Failures:
+// folder (the data folder's web/profile-<pid>-<ns>, which holds its home and XDG folders too) and
+// the card fonts alone (browser_fonts.h), handed its DevTools pipes as descriptors 3 and 4
+// (--remote-debugging-pipe), waits for its answer to "Browser.getVersion" (at most 30 s), attaches
+// a page with every request of it paused (so the DevTools client refuses them) and a transparent
+// default background, and writes the run record. A failure once the profile is made removes it, and
+// one after the spawn kills the browser's group first. Failures:
 //  - "Cards need a browser engine. Install Chrome, Edge or Chromium, or let Tavrolin download its
 //    own (about 110 MB, once)." when there is no browser;
 //  - the sentence of a font file or profile folder that cannot be made, or of pipes or a spawn

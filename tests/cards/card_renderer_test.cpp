@@ -8,6 +8,7 @@
 #include <chrono>
 #include <filesystem>
 #include <optional>
+#include <set>
 #include <stop_token>
 #include <string>
 #include <thread>
@@ -378,6 +379,25 @@ TEST(CardRenderer, TriesAgainWithANewBrowserUnlessTheScriptIsToBlame) {
         EXPECT_EQ(load_card_frames(looping.key), CardRender(CardFailed{ran_too_long}));
         EXPECT_FALSE(fs::exists(card_dir(looping.key)));
         EXPECT_FALSE(fs::exists(work));
+    });
+}
+
+// What the browser keeps of its own (crash-report settings, desktop settings' cache, certificate
+// store) goes into its profile and with it: the user's config, cache and home folders get nothing.
+TEST(CardRenderer, WritesNothingIntoTheUsersOwnFolders) {
+    test::RealCardEngine engine;
+    const fs::path& root = engine.places().root();
+    const char* const own[] = {"config", "cache", "home"};
+    for (const char* folder : own)
+        fs::create_directories(root / folder);
+    test::within(60s, [&] {
+        Card stat = *new_card("stat");
+        stat.animate = false;
+        const auto rendered = render_card(card_job(stat, 400.0f));
+        ASSERT_TRUE(rendered.has_value()) << rendered.error();
+        close_card_engine();
+        for (const char* folder : own)
+            EXPECT_EQ(test::names_in(root / folder), std::set<std::string>()) << folder;
     });
 }
 

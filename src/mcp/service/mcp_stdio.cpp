@@ -159,9 +159,9 @@ void answer_out_of_memory(LineWriter& writer, const json& message) {
 // A tool call waiting for the call thread, with its place among the cancellable requests when it
 // has an id, and its share of the requests' memory budget (the lines read ahead of it count).
 struct QueuedCall {
+    MemoryBudget::Reservation memory;  // first: let go after the message is freed
     json message;
     std::optional<RunningRequests::Entry> entry;
-    MemoryBudget::Reservation memory;
 };
 
 // Runs the session's tool calls one at a time, in the order they came, on a thread of its own, so
@@ -253,7 +253,7 @@ void take_line(const InputLine& line,
         // The line's text goes as this one returns; its value waits with the call.
         memory->shrink_to(memory->bytes() - line.text.size());
         QueuedCall call{
-            .message = std::move(message), .entry = std::nullopt, .memory = std::move(*memory)};
+            .memory = std::move(*memory), .message = std::move(message), .entry = std::nullopt};
         if (const auto id = call.message.find("id"); id != call.message.end())
             call.entry.emplace(running.enter(request_key({}, *id)));
         return calls.push(std::move(call));

@@ -146,6 +146,35 @@ TEST(McpStdio, RefusesALongestBatchWithinBoundedMemoryAndGoesOn) {
     EXPECT_LT(run.peak_memory, std::size_t{1} << 30);
 }
 
+// A 64 MiB line of millions of values is refused while it is read, within a small multiple of its
+// size: its part-built value is freed as it is refused, and the next line is answered.
+TEST(McpStdio, RefusesALineOfTooManyValuesWithinFewTimesItsSize) {
+    if (!test::memory_caps_apply) GTEST_SKIP() << "a sanitizer's shadow memory is past the bound";
+    const test::TempDir temp;
+    auto child = test::start_tavrolin({"--mcp"}, temp.path(), {}, ChildInput::pipe);
+    ASSERT_TRUE(child) << child.error();
+    const std::size_t size = std::size_t{64} << 20;
+    std::string input = R"({"id":1,"method":"tools/call","params":{"arguments":{"v":[1)";
+    input.reserve(size + 64);
+    while (input.size() + 6 <= size)
+        input += ",1";
+    input +=
+        "]}}}\n"
+        R"({"id":2,"method":"ping"})"
+        "\n";
+    const auto written = child->write_input(std::as_bytes(std::span(input)));
+    ASSERT_TRUE(written) << written.error();
+    child->close_input();
+    const test::ProgramRun run = test::finish_tavrolin(*child);
+
+    EXPECT_EQ(run.exit_code, 0) << run.err;
+    EXPECT_EQ(run.out,
+              "{\"error\":{\"code\":-32600,\"message\":\"The request holds too many values to "
+              "read.\"},\"id\":null,\"jsonrpc\":\"2.0\"}\n"
+              "{\"id\":2,\"jsonrpc\":\"2.0\",\"result\":{}}\n");
+    EXPECT_LT(run.peak_memory, 8 * size);
+}
+
 // A client that stops reading replies ends no more than the writes: the loop reads on to the end
 // of its input and exits 0.
 TEST(McpStdio, OutlivesAClientThatStoppedReading) {

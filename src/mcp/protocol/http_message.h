@@ -2,12 +2,14 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <utility>
 #include <vector>
 
 #include "base/text_hash.h"
+#include "mcp/protocol/request_memory.h"
 
 namespace tav {
 
@@ -19,6 +21,12 @@ struct HttpRequest {
     std::unordered_map<std::string, std::string, TextHash, std::equal_to<>> headers;
     std::string body;     // cut to the announced length
     int connection = -1;  // the connection it came on, for a reply streamed while it is made
+    // The share of the requests' memory budget that reading the body takes, held until the
+    // request is done; when none could be had the body is left unread and `memory_refused` says
+    // why.
+    // Mutable: shrinking it once the body is read changes nothing of the request itself.
+    mutable MemoryBudget::Reservation memory{};
+    std::optional<MemoryBudget::Refusal> memory_refused{};
 };
 
 // One reply. The writer adds Content-Length and Connection itself; routes never list them.

@@ -5,6 +5,7 @@
 #include <limits>
 #include <span>
 
+#include "mcp/protocol/request_json.h"
 #include "platform/tcp_socket.h"
 #include "platform/unicode.h"
 
@@ -92,6 +93,18 @@ std::optional<HttpRequest> read_http_request(int connection,
     const std::uint64_t length =
         length_header == request.headers.end() ? 0 : content_length_value(length_header->second);
     if (length > max_body_bytes) return std::nullopt;
+    if (length > 0) {
+        // Taken at once or not at all: a request waiting for room would hold a worker that a
+        // small request needs.
+        auto memory = request_memory_budget().reserve(request_reading_bytes(length),
+                                                      std::chrono::steady_clock::now());
+        if (!memory) {
+            request.memory_refused = memory.error();
+            return request;
+        }
+        request.memory = std::move(*memory);
+        request.body.reserve(length);
+    }
 
     const std::string_view early =
         std::string_view(buffer).substr(block_end + request_header_end.size());

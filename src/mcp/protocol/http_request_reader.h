@@ -32,8 +32,10 @@ std::chrono::steady_clock::time_point next_wait_deadline(
 // end of the data is kept as it came). No other framing is read: a chunked body reads as empty.
 // None (the caller closes the connection without a reply) when the peer ends or fails before the
 // header block is whole, a wait runs out, the request line has fewer than two words, or the length
-// is above 64 MiB, which is refused before any body is read. `buffer` is the worker's own, kept
-// from request to request.
+// is above 64 MiB, which is refused before any body is read. Before a body is read, what reading
+// it may take (request_reading_bytes) is reserved from the process's request_memory_budget; when
+// there is no room for it now, the request comes without its body, marked memory_refused.
+// `buffer` is the worker's own, kept from request to request.
 std::optional<HttpRequest> read_http_request(int connection,
                                              std::chrono::steady_clock::time_point taken,
                                              std::string& buffer);

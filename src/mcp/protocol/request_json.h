@@ -7,6 +7,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "mcp/protocol/request_memory.h"
+
 namespace tav {
 
 // The most messages one batch (a JSON array of messages) may hold.
@@ -21,12 +23,20 @@ struct RequestJsonError {
     std::string message;  // the parser's description, or why the request is refused
 };
 
+// The most memory that reading a request of `text_bytes` may take: the text itself, and its
+// value's bound of 64 MiB and eight times the text.
+std::size_t request_reading_bytes(std::size_t text_bytes);
+
 // Reads the JSON text of one request (a message or a batch) into a value, refusing it while it is
 // read, before the rest is built: a batch past 1000 messages ("A batch holds at most 1000
-// messages."), and text whose values would take more memory than 64 MiB and eight times its own
-// size ("The request holds too many values to read."), both with invalid_request_code. Text that
-// is not one JSON value gets parse_error_code with the parser's description (without its
-// "[json.exception...]" tag). Nesting is not limited here: the caller checks it first.
-std::expected<nlohmann::json, RequestJsonError> read_request_json(std::string_view text);
+// messages."), and text whose values (with the reader's own buffers) would take more memory than
+// 64 MiB and eight times its own size ("The request holds too many values to read."), both with
+// invalid_request_code. Text that is not one JSON value gets parse_error_code with the parser's
+// description (without its "[json.exception...]" tag). A value left part-built (refused, or out
+// of memory, which is thrown on) is freed without allocating. `memory`, which holds
+// request_reading_bytes of the text, then holds only the text and what the value takes. Nesting
+// is not limited here: the caller checks it first (freeing goes one call deep for each level).
+std::expected<nlohmann::json, RequestJsonError> read_request_json(
+    std::string_view text, MemoryBudget::Reservation& memory);
 
 }  // namespace tav

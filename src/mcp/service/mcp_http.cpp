@@ -174,8 +174,13 @@ class ReplyText {
 };
 
 HttpReply answer_mcp_post(const HttpRequest& request, ServiceState& state) {
+    if (request.memory_refused) {
+        const bool busy = *request.memory_refused == MemoryBudget::Refusal::busy;
+        return http_rpc_error_reply(busy ? 503 : 413, invalid_request_code,
+                                    memory_refusal_message(*request.memory_refused));
+    }
     if (!json_nesting_within(request.body, max_http_body_depth)) return http_parse_error_reply();
-    std::expected<json, RequestJsonError> read = read_request_json(request.body);
+    std::expected<json, RequestJsonError> read = read_request_json(request.body, request.memory);
     if (!read) {
         if (read.error().code == parse_error_code) return http_parse_error_reply();
         return http_rpc_error_reply(400, read.error().code, read.error().message);

@@ -25,6 +25,9 @@ HttpReply json_http_reply(uint16_t status, const nlohmann::json& value);
 //   - 400 JSON-RPC -32700 "Parse error" for a body that is not one JSON value or nests deeper
 //     than 128 levels, and 400 -32600 for a batch past 1000 messages or a body of too many values
 //     (read_request_json, refused while it is read): no lock taken, no session made;
+//   - 503 JSON-RPC -32600 "Tavrolin is busy reading other large requests. Send this one again in
+//     a moment." when the body found no room in the requests' memory budget (413 with
+//     memory_refusal_message for one larger than the whole budget), its body left unread;
 //   - 404 JSON-RPC -32001 "Session not found. Initialize again." for an unknown id (the empty
 //     one included);
 //   - 500 {"error":"busy"} when the table's or the session's lock is marked broken.

@@ -24,8 +24,11 @@ using nlohmann::json;
 constexpr std::string_view default_protocol_version = "2025-06-18";
 constexpr std::string_view notification_prefix = "notifications/";
 constexpr int unknown_method_code = -32601;
+constexpr int invalid_params_code = -32602;
 constexpr int internal_error_code = -32603;
 constexpr auto progress_interval = std::chrono::milliseconds(250);
+// Every progress notification carries the token, so a long one is refused rather than copied.
+constexpr std::size_t max_progress_token_bytes = 1024;
 
 constexpr std::string_view server_instructions =
     "Tavrolin makes cinematic whiteboard animations and presentations. Aim for broadcast quality: "
@@ -64,13 +67,24 @@ json initialize_result(const json& params) {
 }
 
 // The request's params._meta.progressToken when it is a string or an integer.
-const json* progress_token(const json& params) {
+const json* any_progress_token(const json& params) {
     if (!params.is_object()) return nullptr;
     const auto meta = params.find("_meta");
     if (meta == params.end() || !meta->is_object()) return nullptr;
     const auto token = meta->find("progressToken");
     if (token == meta->end() || !(token->is_string() || token->is_number_integer())) return nullptr;
     return &*token;
+}
+
+bool token_too_long(const json& token) {
+    return token.is_string() &&
+           token.get_ref<const std::string&>().size() > max_progress_token_bytes;
+}
+
+// The progress token when it is one that is used: an integer, or a string of at most 1 KiB.
+const json* progress_token(const json& params) {
+    const json* token = any_progress_token(params);
+    return token && !token_too_long(*token) ? token : nullptr;
 }
 
 const json& message_params(const json& message) {
@@ -114,6 +128,10 @@ Outcome run_method(McpSession& session, std::string_view method, const json& par
     if (method == "initialize") return initialize_result(params);
     if (method == "tools/list") return json{{"tools", tool_catalogue()}};
     if (method == "tools/call") {
+        if (const json* token = any_progress_token(params); token && token_too_long(*token)) {
+            return MethodError{invalid_params_code,
+                               "The progress token is longer than 1 KiB. Send a shorter one."};
+        }
         std::optional<json> result = tools_call_result(session, params, link);
         if (!result) return Silent{};
         return std::move(*result);

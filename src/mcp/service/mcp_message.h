@@ -34,7 +34,8 @@ struct RequestLink {
 // params._meta.progressToken (a string or an integer) and the link can notify, the tool's progress
 // goes out as "notifications/progress" (progress_notifier): rising, at most four a second, and
 // none once the link's stop is asked. A call that ended cancelled (call_cancelled) gets no reply
-// at all.
+// at all. A string token longer than 1 KiB, which every notification would copy, is refused with
+// -32602 "The progress token is longer than 1 KiB. Send a shorter one." before the tool runs.
 std::optional<nlohmann::json> handle_mcp_message(McpSession& session, const nlohmann::json& message,
                                                  const RequestLink& link = {});
 

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <condition_variable>
 #include <cstddef>
 #include <cstdio>
@@ -24,6 +25,7 @@
 #include "cards/browser_session.h"
 #include "mcp/protocol/json_writer.h"
 #include "mcp/protocol/request_json.h"
+#include "mcp/protocol/request_memory.h"
 #include "mcp/protocol/running_requests.h"
 #include "mcp/service/mcp_message.h"
 #include "mcp/tools/mcp_session.h"
@@ -43,6 +45,8 @@ using nlohmann::json;
 constexpr std::size_t max_line_bytes = std::size_t{64} << 20;  // before the line break
 constexpr int max_message_depth = 128;
 constexpr std::size_t read_chunk_bytes = std::size_t{64} << 10;
+// The longest wait for room in the requests' memory budget before a line is refused.
+constexpr auto line_memory_wait = std::chrono::seconds(60);
 
 struct InputLine {
     std::string text;  // empty when too long
@@ -53,12 +57,11 @@ struct InputLine {
 // marked, so no line ever holds more than the limit.
 class BoundedLineReader {
   public:
-    BoundedLineReader(int fd, std::size_t limit)
-        : fd_(fd), limit_(limit), chunk_(read_chunk_bytes, '\0') {}
+    explicit BoundedLineReader(int fd) : fd_(fd), chunk_(read_chunk_bytes, '\0') {}
 
     // The next line, the last one also when no line break ends it; none at the end of the input
     // or once a read fails.
-    std::optional<InputLine> next() {
+    std::optional<InputLine> next(std::size_t limit) {
         InputLine line;
         bool started = false;
         for (;;) {
@@ -73,7 +76,7 @@ class BoundedLineReader {
             const std::size_t taken =
                 line_break ? static_cast<const char*>(line_break) - from : available;
             if (!line.too_long) {
-                if (line.text.size() + taken > limit_) {
+                if (line.text.size() + taken > limit) {
                     line.too_long = true;
                     std::string().swap(line.text);
                 } else {
@@ -110,7 +113,6 @@ class BoundedLineReader {
     }
 
     int fd_;
-    std::size_t limit_;
     std::string chunk_;
     std::size_t pos_ = 0;
     std::size_t end_ = 0;
@@ -155,8 +157,9 @@ void answer_out_of_memory(LineWriter& writer, const json& message) {
 }
 
 // A tool call waiting for the call thread, with its place among the cancellable requests when it
-// has an id.
+// has an id, and its share of the requests' memory budget (the lines read ahead of it count).
 struct QueuedCall {
+    MemoryBudget::Reservation memory;  // first: let go after the message is freed
     json message;
     std::optional<RunningRequests::Entry> entry;
 };
@@ -216,15 +219,22 @@ class CallThread {
 };
 
 // Answers one non-blank line on the reading thread, or hands a tool call to the call thread; a
-// cancellation asks the stop of the call it names, waiting or running.
-void take_line(const InputLine& line, McpSession& session, LineWriter& writer, CallThread& calls,
+// cancellation asks the stop of the call it names, waiting or running. `memory` is what reading
+// the line was given, none when no room came for it (and the line was dropped as it was read).
+void take_line(const InputLine& line,
+               std::expected<MemoryBudget::Reservation, MemoryBudget::Refusal>& memory,
+               McpSession& session, LineWriter& writer, CallThread& calls,
                RunningRequests& running) {
+    if (!memory) {
+        return writer.write(
+            error_reply(nullptr, invalid_request_code, memory_refusal_message(memory.error())));
+    }
     if (line.too_long) return writer.write(parse_error_reply("the line is longer than 64 MiB"));
     if (!json_nesting_within(line.text, max_message_depth))
         return writer.write(parse_error_reply("the message nests deeper than 128 levels"));
     std::expected<json, RequestJsonError> read;
     try {
-        read = read_request_json(line.text);
+        read = read_request_json(line.text, *memory);
     } catch (const std::bad_alloc&) {
         return writer.write(out_of_memory_reply(nullptr));
     }
@@ -240,7 +250,10 @@ void take_line(const InputLine& line, McpSession& session, LineWriter& writer, C
     if (const std::optional<json> id = cancelled_request_id(message))
         running.cancel(request_key({}, *id));
     if (is_tool_call(message)) {
-        QueuedCall call{.message = std::move(message), .entry = std::nullopt};
+        // The line's text goes as this one returns; its value waits with the call.
+        memory->shrink_to(memory->bytes() - line.text.size());
+        QueuedCall call{
+            .memory = std::move(*memory), .message = std::move(message), .entry = std::nullopt};
         if (const auto id = call.message.find("id"); id != call.message.end())
             call.entry.emplace(running.enter(request_key({}, *id)));
         return calls.push(std::move(call));
@@ -279,10 +292,15 @@ void run_mcp_stdio(const std::optional<std::filesystem::path>& project) {
     RunningRequests running;
     {
         CallThread calls(start.session, writer);
-        BoundedLineReader input(STDIN_FILENO, max_line_bytes);
-        while (const std::optional<InputLine> line = input.next()) {
+        BoundedLineReader input(STDIN_FILENO);
+        for (;;) {
+            auto memory = request_memory_budget().reserve(
+                request_reading_bytes(max_line_bytes),
+                std::chrono::steady_clock::now() + line_memory_wait);
+            const std::optional<InputLine> line = input.next(memory ? max_line_bytes : 0);
+            if (!line) break;
             if (!line->too_long && is_blank(line->text)) continue;
-            take_line(*line, start.session, writer, calls, running);
+            take_line(*line, memory, start.session, writer, calls, running);
             if (line->text.size() >= large_request_bytes) return_free_memory();
         }
     }

@@ -17,6 +17,9 @@ namespace tav {
 // refused with id null and -32600 while it is read (read_request_json); a batch within the bound
 // is one message that is not an object. Running out of memory ends only the message it met, which
 // gets out_of_memory_reply when it has an id (id null before it parsed), and the loop goes on.
+// Each line is read within request_memory_budget, which the calls waiting to run keep their share
+// of: a line that finds no room within 60 s is skipped unheld and refused with id null and -32600
+// (memory_refusal_message).
 // Replies are compact JSON, one line each, written at once.
 //
 // Tool calls run one at a time, in order, on a thread of their own while the input is read on, so

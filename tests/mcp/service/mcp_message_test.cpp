@@ -241,6 +241,39 @@ TEST(McpMessage, ACallStoppedBeforeItRunsChangesNothingAndGetsNoReply) {
         EXPECT_EQ(cancelled_request_id(json::parse(c.message)), c.id) << c.message;
 }
 
+// A progress token goes into every notification, so a string one past 1 KiB is refused before
+// the tool runs; an integer one, however large, and a string of 1 KiB are taken.
+TEST(McpMessage, RefusesAProgressTokenLongerThanOneKibibyte) {
+    McpSession session = empty_session();
+    const struct {
+        json token;
+        bool refused;
+    } cases[] = {
+        {std::string(1024, 't'), false},
+        {std::string(1025, 't'), true},
+        {std::string(std::size_t{1} << 20, 't'), true},
+        {std::int64_t{9007199254740993}, false},
+    };
+    for (const auto& c : cases) {
+        const json call = {
+            {"id", 1},
+            {"method", "tools/call"},
+            {"params", {{"name", "no_such_tool"}, {"_meta", {{"progressToken", c.token}}}}}};
+        const std::optional<json> reply =
+            handle_mcp_message(session, call, {.stop = {}, .notify = [](const json&) {}});
+        ASSERT_TRUE(reply.has_value());
+        EXPECT_EQ(asks_for_progress(call), !c.refused);
+        if (c.refused) {
+            EXPECT_EQ(reply->at("error"),
+                      json({{"code", -32602},
+                            {"message",
+                             "The progress token is longer than 1 KiB. Send a shorter one."}}));
+        } else {
+            EXPECT_TRUE(reply->contains("result")) << reply->dump().substr(0, 200);
+        }
+    }
+}
+
 // The notices one notifier sent.
 struct SentNotices {
     std::mutex mutex;

@@ -130,4 +130,17 @@ std::expected<void, int> send_all(int fd, std::string_view bytes) {
     return {};
 }
 
+Sent send_some(int fd, std::string_view bytes, std::chrono::steady_clock::time_point deadline) {
+    for (;;) {
+        const ssize_t sent = ::send(fd, bytes.data(), bytes.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
+        if (sent >= 0) return {SendEnd::sent, static_cast<std::size_t>(sent)};
+        if (errno == EINTR) continue;
+        if (errno != EAGAIN && errno != EWOULDBLOCK) return {SendEnd::failed};
+        if (!wait_ready(fd, POLLOUT, deadline)) {
+            return {std::chrono::steady_clock::now() >= deadline ? SendEnd::timed_out
+                                                                 : SendEnd::failed};
+        }
+    }
+}
+
 }  // namespace tav

@@ -51,7 +51,23 @@ Received receive_some(int fd, std::span<char> buffer,
 ReceiveEnd receive_until_closed(int fd, std::string& into,
                                 std::chrono::steady_clock::time_point deadline);
 
-// Sends every byte, without SIGPIPE; the error is the errno value of a failed send.
+// Sends every byte, without SIGPIPE, waiting for room as long as it takes; the error is the errno
+// value of a failed send.
 std::expected<void, int> send_all(int fd, std::string_view bytes);
+
+enum class SendEnd : uint8_t {
+    sent,       // `size` bytes went into the socket's buffer
+    timed_out,  // no room came before the deadline
+    failed,     // any other error (the peer went away)
+};
+
+struct Sent {
+    SendEnd end = SendEnd::failed;
+    std::size_t size = 0;
+};
+
+// Sends what the socket takes of `bytes` now, without SIGPIPE; when it takes nothing, waits for
+// room at most until the deadline (a deadline already past: no wait at all).
+Sent send_some(int fd, std::string_view bytes, std::chrono::steady_clock::time_point deadline);
 
 }  // namespace tav

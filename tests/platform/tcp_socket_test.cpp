@@ -91,6 +91,35 @@ TEST(TcpSocket, SendingToAClosedPeerFailsWithoutASignal) {
     EXPECT_TRUE(sent.error() == EPIPE || sent.error() == ECONNRESET) << sent.error();
 }
 
+// A peer that never reads: the buffers fill, then a send takes nothing and waits no longer than
+// its deadline (not at all once it has passed), and it fails once the peer has gone.
+TEST(TcpSocket, ASendToAPeerThatDoesntReadEndsAtItsDeadline) {
+    Pair pair = connected_pair();
+    const std::string large(1 << 20, 'x');
+    std::size_t taken = 0;
+    Sent sent{SendEnd::sent};
+    for (int i = 0; i < 1000 && sent.end == SendEnd::sent; ++i) {
+        sent = send_some(pair.server.get(), large, std::chrono::steady_clock::now());
+        taken += sent.size;
+    }
+    ASSERT_EQ(sent.end, SendEnd::timed_out);
+    EXPECT_GT(taken, 0u);
+
+    auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(send_some(pair.server.get(), large, start - 1s).end, SendEnd::timed_out);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, 50ms);
+    start = std::chrono::steady_clock::now();
+    EXPECT_EQ(send_some(pair.server.get(), large, start + 150ms).end, SendEnd::timed_out);
+    EXPECT_GE(std::chrono::steady_clock::now() - start, 150ms);
+
+    pair.client.reset();
+    Sent after_close{SendEnd::sent};
+    // What the peer held is dropped with a reset; a send after it fails.
+    for (int i = 0; i < 50 && after_close.end != SendEnd::failed; ++i)
+        after_close = send_some(pair.server.get(), large, std::chrono::steady_clock::now() + 100ms);
+    EXPECT_EQ(after_close.end, SendEnd::failed);
+}
+
 TEST(TcpSocket, ConnectingToAPortNobodyListensOnGivesTheSystemsSentence) {
     uint16_t port = 0;
     {

@@ -14,11 +14,24 @@ namespace tav {
 EventStreamReply::EventStreamReply(int connection, std::string session_id)
     : connection_(connection), session_id_(std::move(session_id)) {}
 
-template <typename WriteMessage>
-void EventStreamReply::send_event(WriteMessage&& write_message) {
-    const std::lock_guard lock(mutex_);
-    if (failed_) return;
+bool EventStreamReply::send_rest_now() {
+    // A deadline that has come: send_some takes what fits and never waits.
+    const auto now = std::chrono::steady_clock::now();
+    while (sent_ < bytes_.size()) {
+        const Sent sent = send_some(connection_, std::string_view(bytes_).substr(sent_), now);
+        if (sent.end == SendEnd::timed_out) return false;
+        if (sent.end == SendEnd::failed) {
+            failed_ = true;
+            return false;
+        }
+        sent_ += sent.size;
+    }
+    return true;
+}
+
+void EventStreamReply::open_event() {
     bytes_.clear();
+    sent_ = 0;
     if (!started_) {
         fmt::format_to(std::back_inserter(bytes_),
                        "HTTP/1.1 200 {}\r\nContent-Type: text/event-stream\r\nCache-Control: "
@@ -27,17 +40,32 @@ void EventStreamReply::send_event(WriteMessage&& write_message) {
         started_ = true;
     }
     bytes_ += "event: message\ndata: ";
-    write_message(bytes_);
+}
+
+void EventStreamReply::notify(const nlohmann::json& message) {
+    const std::lock_guard lock(mutex_);
+    if (failed_ || !send_rest_now()) return;
+    open_event();
+    append_json(bytes_, message, -1);
     bytes_ += "\n\n";
-    failed_ = !send_all(connection_, bytes_).has_value();
+    send_rest_now();
 }
 
-void EventStreamReply::send(const nlohmann::json& message) {
-    send_event([&message](std::string& bytes) { append_json(bytes, message, -1); });
-}
-
-void EventStreamReply::send_text(std::string_view message) {
-    send_event([message](std::string& bytes) { bytes += message; });
+void EventStreamReply::send_reply(std::string_view message,
+                                  std::chrono::steady_clock::time_point deadline) {
+    const std::lock_guard lock(mutex_);
+    if (failed_) return;
+    const auto write = [&](std::string_view bytes) {
+        failed_ = failed_ || !write_reply_bytes(connection_, bytes, deadline);
+    };
+    write(std::string_view(bytes_).substr(sent_));
+    // The message is written from where it lies, so a large reply is not copied.
+    open_event();
+    write(bytes_);
+    write(message);
+    write("\n\n");
+    bytes_.clear();
+    sent_ = 0;
 }
 
 bool EventStreamReply::started() {

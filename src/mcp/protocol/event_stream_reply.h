@@ -1,5 +1,7 @@
 #pragma once
 
+#include <chrono>
+#include <cstddef>
 #include <mutex>
 #include <string>
 #include <string_view>
@@ -12,29 +14,38 @@ namespace tav {
 // (200, "Content-Type: text/event-stream", "Connection: close" and the session's Mcp-Session-Id)
 // with the first message, then each JSON-RPC message as an "event: message" event whose data is
 // the compact JSON. No length is given: the stream ends when the connection closes. Thread-safe.
-// A failed write (the client went away) is passed over, and nothing more is sent.
+// A failed write (the client went away, or a reply ran out of time) is passed over, and nothing
+// more is sent.
 class EventStreamReply {
   public:
     EventStreamReply(int connection, std::string session_id);
 
-    void send(const nlohmann::json& message);
-    // The same for a message already written as compact JSON.
-    void send_text(std::string_view message);
+    // A notification while the call runs, which never waits: it goes out as far as the socket
+    // takes it now, and the rest is kept to go first next time. While such a rest is left, and it
+    // can't go out now, the notification is dropped, so at most one event waits here.
+    void notify(const nlohmann::json& message);
 
-    // Whether the head has gone out, so the reply must go on as events.
+    // A reply, already written as compact JSON, after what is left of an earlier event: written
+    // within the reply limits (http_reply_writer.h), never past `deadline`.
+    void send_reply(std::string_view message, std::chrono::steady_clock::time_point deadline);
+
+    // Whether the head has gone out or waits to, so the reply must go on as events.
     bool started();
 
   private:
-    // The event around `write_message`, which appends the message's JSON; under the lock.
-    template <typename WriteMessage>
-    void send_event(WriteMessage&& write_message);
+    // Sends what is left of the kept event without waiting; true once nothing is left. Under the
+    // lock.
+    bool send_rest_now();
+    // The head when it has not gone yet, and an event's opening. Under the lock.
+    void open_event();
 
     int connection_;
     std::string session_id_;
     std::mutex mutex_;
     bool started_ = false;
     bool failed_ = false;
-    std::string bytes_;  // kept from event to event
+    std::string bytes_;     // the event being sent, its storage kept from event to event
+    std::size_t sent_ = 0;  // how much of it went out
 };
 
 }  // namespace tav

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "mcp/protocol/event_stream_reply.h"
+#include "mcp/protocol/http_reply_writer.h"
 #include "mcp/protocol/json_writer.h"
 #include "mcp/protocol/request_json.h"
 #include "mcp/protocol/session_id.h"
@@ -157,9 +158,11 @@ class ReplyText {
 
     bool empty() const { return spans_.empty(); }
 
+    // Every reply as an event, all within one reply's time limits.
     void send_each(EventStreamReply& stream) const {
+        const auto deadline = reply_deadline();
         for (const auto& [start, size] : spans_)
-            stream.send_text(std::string_view(text_).substr(start, size));
+            stream.send_reply(std::string_view(text_).substr(start, size), deadline);
     }
 
     std::string take() && {
@@ -222,7 +225,7 @@ HttpReply answer_mcp_post(const HttpRequest& request, ServiceState& state) {
         for (std::size_t i = 0; i < messages.size(); ++i) {
             RequestLink link;
             if (entries[i]) link.stop = entries[i]->token();
-            if (stream) link.notify = [&stream](const json& notice) { stream->send(notice); };
+            if (stream) link.notify = [&stream](const json& notice) { stream->notify(notice); };
             // Running out of memory ends this message only: the session is as it was.
             try {
                 if (std::optional<json> reply =
@@ -235,6 +238,8 @@ HttpReply answer_mcp_post(const HttpRequest& request, ServiceState& state) {
             }
         }
     }
+    // Every call has ended: a shutdown need not wait while the replies are written.
+    entries.clear();
     if (stream && stream->started()) {
         replies.send_each(*stream);
         return HttpReply{.status = 200, .headers = {}, .body = {}, .streamed = true};

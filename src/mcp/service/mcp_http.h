@@ -37,7 +37,8 @@ HttpReply json_http_reply(uint16_t status, const nlohmann::json& value);
 // a body of nothing else is answered 202 at once; the cancelled call gets no reply (202 when no
 // message had one). When the request accepts "text/event-stream" and a tool call in it asks for
 // progress, the progress notifications go out as server-sent events (EventStreamReply) as they
-// come, then the replies, and the stream ends; with no notification sent the reply is as above.
+// come, dropped when the client doesn't take them at once, then the replies (within one reply's
+// time limits), and the stream ends; with no notification sent the reply is as above.
 //
 // Thread-safe: the table lock is held only to choose, evict, make and stamp a slot, and is let go
 // before the session lock is taken, so different sessions' requests run side by side. When the

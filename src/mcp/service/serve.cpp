@@ -60,11 +60,11 @@ int run_serve(std::span<const std::string> words) {
     serving_port.store(port);
     auto state = std::make_shared<ServiceState>();
     state->port = port;
-    auto channel = std::make_shared<ConnectionChannel>();
-    start_service_workers(service_worker_count, channel, state, route_service_request);
+    auto channels = std::make_shared<ServiceChannels>();
+    start_service_workers(service_worker_count, channels, state, route_service_request);
     fmt::print(stderr, "Tavrolin service ready at http://127.0.0.1:{}/mcp\n", port);
 
-    accept_connections(listener->get(), *channel, *state);
+    accept_connections(listener->get(), *channels, *state);
     // The port is free again before the slow part, so a restart can bind it at once.
     listener->reset();
     // Running calls end as a cancel ends them (and as Ctrl-C ends an export): their children

@@ -31,6 +31,8 @@ using WorkerClock = std::chrono::steady_clock;
 constexpr auto wake_up_connect_timeout = std::chrono::milliseconds(400);
 constexpr auto reply_drain_limit = std::chrono::seconds(1);
 constexpr auto failed_accept_pause = std::chrono::milliseconds(10);
+// The longest a control request may take to come whole, and its reply to go out.
+constexpr auto control_request_limit = std::chrono::seconds(1);
 
 // What a worker keeps from request to request.
 struct WorkerBuffers {
@@ -89,9 +91,17 @@ void wake_accept_loop(uint16_t port) {
     (void)connect_loopback(port, wake_up_connect_timeout);
 }
 
+// How long a path gives each request.
+enum class ServingPath : uint8_t { worker, control };
+
 void serve_connection(int connection, ServiceState& state, ServiceRouter router,
-                      WorkerBuffers& buffers) {
-    const WorkerClock::time_point taken = WorkerClock::now();
+                      WorkerBuffers& buffers, ServingPath path) {
+    const bool control = path == ServingPath::control;
+    // The control path reads as if its connection was taken long ago, so the whole request (and
+    // the drain) gets control_request_limit at most.
+    const WorkerClock::time_point taken =
+        control ? WorkerClock::now() - request_total_limit.load() + control_request_limit
+                : WorkerClock::now();
     std::optional<HttpRequest> request = read_http_request(connection, taken, buffers.request);
     if (!request) return;
     request->connection = connection;
@@ -103,7 +113,9 @@ void serve_connection(int connection, ServiceState& state, ServiceRouter router,
                               {{"error", "Only local programs can use the Tavrolin service."}});
     if (!reply.streamed) {
         format_http_reply(reply, buffers.reply);
-        (void)send_all(connection, buffers.reply);
+        (void)write_reply_bytes(
+            connection, buffers.reply,
+            control ? WorkerClock::now() + control_request_limit : reply_deadline());
     }
     if (state.stop.load()) wake_accept_loop(state.port);
     drain_before_close(connection, taken);
@@ -113,6 +125,33 @@ void serve_connection(int connection, ServiceState& state, ServiceRouter router,
         std::string().swap(buffers.reply);
         return_free_memory();
     }
+}
+
+void serve_channel(ConnectionChannel& channel, ServiceState& state, ServiceRouter router,
+                   ServingPath path) {
+    WorkerBuffers buffers;
+    while (std::optional<UniqueFd> connection = channel.receive()) {
+        try {
+            serve_connection(connection->get(), state, router, buffers, path);
+        } catch (...) {
+            report_caught_exception(std::current_exception());
+        }
+    }
+}
+
+// Whether the connection's first bytes, as far as they came, open a GET /health or POST /shutdown
+// request line; peeked, so the reader still reads them.
+bool asks_control(int connection) {
+    std::array<char, 16> first;
+    const ssize_t got = ::recv(connection, first.data(), first.size(), MSG_PEEK | MSG_DONTWAIT);
+    if (got <= 0) return false;
+    const std::string_view seen(first.data(), static_cast<std::size_t>(got));
+    for (const std::string_view line : {"GET /health", "POST /shutdown"}) {
+        if (seen.size() > line.size() && seen.starts_with(line) &&
+            (seen[line.size()] == ' ' || seen[line.size()] == '?'))
+            return true;
+    }
+    return false;
 }
 
 // Closes the quiet connections that have waited as long as a request may wait for its next
@@ -131,14 +170,17 @@ void keep_quiet(QuietConnections& quiet, UniqueFd connection, WorkerClock::time_
     quiet.held[quiet.count++] = {std::move(connection), now};
 }
 
-// Hands each quiet connection that poll saw stir (bytes, their end or an error) to the workers;
-// false once the channel is closed.
+// Hands each quiet connection that poll saw stir (bytes, their end or an error) to the control path
+// or the workers; false once a channel is closed.
 bool hand_over_stirred(QuietConnections& quiet, std::span<const pollfd> polls,
-                       ConnectionChannel& channel) {
+                       ServiceChannels& channels) {
     bool open = true;
     quiet.remove_if([&](std::size_t i) {
         if (polls[i].revents == 0) return false;
-        open = open && channel.send(std::move(quiet.held[i].connection));
+        UniqueFd& connection = quiet.held[i].connection;
+        ConnectionChannel& channel =
+            asks_control(connection.get()) ? channels.control : channels.requests;
+        open = open && channel.send(std::move(connection));
         return true;
     });
     return open;
@@ -146,25 +188,24 @@ bool hand_over_stirred(QuietConnections& quiet, std::span<const pollfd> polls,
 
 }  // namespace
 
-void service_worker(std::shared_ptr<ConnectionChannel> channel, std::shared_ptr<ServiceState> state,
+void service_worker(std::shared_ptr<ServiceChannels> channels, std::shared_ptr<ServiceState> state,
                     ServiceRouter router) {
-    WorkerBuffers buffers;
-    while (std::optional<UniqueFd> connection = channel->receive()) {
-        try {
-            serve_connection(connection->get(), *state, router, buffers);
-        } catch (...) {
-            report_caught_exception(std::current_exception());
-        }
-    }
+    serve_channel(channels->requests, *state, router, ServingPath::worker);
 }
 
-void start_service_workers(int count, const std::shared_ptr<ConnectionChannel>& channel,
+void control_worker(std::shared_ptr<ServiceChannels> channels, std::shared_ptr<ServiceState> state,
+                    ServiceRouter router) {
+    serve_channel(channels->control, *state, router, ServingPath::control);
+}
+
+void start_service_workers(int count, const std::shared_ptr<ServiceChannels>& channels,
                            const std::shared_ptr<ServiceState>& state, ServiceRouter router) {
     for (int i = 0; i < count; ++i)
-        std::thread(service_worker, channel, state, router).detach();
+        std::thread(service_worker, channels, state, router).detach();
+    std::thread(control_worker, channels, state, router).detach();
 }
 
-void accept_connections(int listener, ConnectionChannel& channel, const ServiceState& state) {
+void accept_connections(int listener, ServiceChannels& channels, const ServiceState& state) {
     QuietConnections quiet;
     // The listener's entry, then one for each quiet connection in the order kept.
     std::array<pollfd, quiet_connection_limit + 1> polls;
@@ -177,7 +218,7 @@ void accept_connections(int listener, ConnectionChannel& channel, const ServiceS
             if (errno != EINTR) std::this_thread::sleep_for(failed_accept_pause);
             continue;
         }
-        if (!hand_over_stirred(quiet, std::span(polls).subspan(1, quiet.count), channel)) break;
+        if (!hand_over_stirred(quiet, std::span(polls).subspan(1, quiet.count), channels)) break;
         if (polls[0].revents == 0) continue;
         auto connection = accept_connection(listener);
         if (state.stop.load()) break;
@@ -190,7 +231,8 @@ void accept_connections(int listener, ConnectionChannel& channel, const ServiceS
         if (!peer_is_service_user(connection->get())) continue;
         keep_quiet(quiet, std::move(*connection), WorkerClock::now());
     }
-    channel.close();
+    channels.requests.close();
+    channels.control.close();
 }
 
 }  // namespace tav

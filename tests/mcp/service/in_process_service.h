@@ -23,8 +23,8 @@ class InProcessService {
         EXPECT_TRUE(listener.has_value());
         listener_ = std::move(*listener);
         state_->port = socket_port(listener_.get());
-        start_service_workers(workers, channel_, state_, router);
-        accept_ = std::thread([this] { accept_connections(listener_.get(), *channel_, *state_); });
+        start_service_workers(workers, channels_, state_, router);
+        accept_ = std::thread([this] { accept_connections(listener_.get(), *channels_, *state_); });
     }
     ~InProcessService() {
         EXPECT_EQ(raw_exchange(port(), http_request("POST", "/shutdown")).status, 200);
@@ -32,12 +32,12 @@ class InProcessService {
     }
 
     uint16_t port() const { return state_->port; }
-    const ConnectionChannel& channel() const { return *channel_; }
+    const ConnectionChannel& channel() const { return channels_->requests; }
 
   private:
     UniqueFd listener_;
     std::shared_ptr<ServiceState> state_ = std::make_shared<ServiceState>();
-    std::shared_ptr<ConnectionChannel> channel_ = std::make_shared<ConnectionChannel>();
+    std::shared_ptr<ServiceChannels> channels_ = std::make_shared<ServiceChannels>();
     std::thread accept_;
 };
 

@@ -142,19 +142,16 @@ TEST(HttpReplyWriter, WritesLengthAndCloseBeforeTheRoutesHeaders) {
         EXPECT_EQ(reason_phrase(status), phrase);
 }
 
-// Shortened reading limits for one test.
-class ShortLimits {
+// A limit of the process shortened for one test.
+class ShortLimit {
   public:
-    ShortLimits(std::chrono::milliseconds wait, std::chrono::milliseconds total)
-        : wait_(request_wait_limit.exchange(wait)), total_(request_total_limit.exchange(total)) {}
-    ~ShortLimits() {
-        request_wait_limit.store(wait_);
-        request_total_limit.store(total_);
-    }
+    ShortLimit(std::atomic<std::chrono::milliseconds>& setting, std::chrono::milliseconds value)
+        : setting_(setting), old_(setting.exchange(value)) {}
+    ~ShortLimit() { setting_.store(old_); }
 
   private:
-    std::chrono::milliseconds wait_;
-    std::chrono::milliseconds total_;
+    std::atomic<std::chrono::milliseconds>& setting_;
+    std::chrono::milliseconds old_;
 };
 
 // How long the service took to close a connection that got no reply.
@@ -167,7 +164,8 @@ Clock::duration time_to_silent_close(UniqueFd& connection) {
 }
 
 TEST(ServiceWorker, ClosesIdleAndTricklingClientsAtTheLimits) {
-    const ShortLimits limits(300ms, 1200ms);
+    const ShortLimit wait(request_wait_limit, 300ms);
+    const ShortLimit total(request_total_limit, 1200ms);
     InProcessService service(2, route_service_request);
 
     auto idle = connect_loopback(service.port(), 1s);
@@ -278,6 +276,58 @@ TEST(ServiceWorker, PastSixtyFourWaitingConnectionsTheNextWaitsAndIsServed) {
     for (std::thread& client : clients)
         client.join();
     EXPECT_EQ(served, waiting);
+}
+
+// The one worker holds a long request: GET /health is still answered at once, and POST /shutdown
+// (the fixture's end) too.
+TEST(ServiceWorker, HealthIsAnsweredWhileEveryWorkerIsBusy) {
+    router_held = false;
+    router_released = false;
+    InProcessService service(1, holding_router);
+    std::thread holder(
+        [&] { EXPECT_TRUE(raw_exchange(service.port(), http_request("GET", "/hold")).answered); });
+    while (!router_held)
+        std::this_thread::sleep_for(5ms);
+
+    for (const std::string_view path : {"/health", "/health?full=1"}) {
+        const auto asked = Clock::now();
+        EXPECT_EQ(raw_exchange(service.port(), http_request("GET", path), 2s).status, 200);
+        EXPECT_LT(Clock::now() - asked, 1s) << path;
+    }
+    // Only those two go past the workers.
+    std::thread banner(
+        [&] { EXPECT_EQ(raw_exchange(service.port(), http_request("GET", "/")).status, 200); });
+    std::this_thread::sleep_for(100ms);
+    EXPECT_EQ(service.channel().waiting(), 1u);
+    router_released = true;
+    holder.join();
+    banner.join();
+}
+
+HttpReply large_reply_router(const HttpRequest& request, ServiceState& state) {
+    if (request.path == "/large")
+        return {.status = 200, .headers = {}, .body = std::string(std::size_t{64} << 20, 'x')};
+    return route_service_request(request, state);
+}
+
+// A client that never reads a reply larger than the system's buffers: the reply is given up once
+// a wait for room runs out, its connection closed, and the one worker serves the next request.
+TEST(ServiceWorker, AReplyNotReadInTimeIsGivenUpAndTheWorkerGoesOn) {
+    const ShortLimit wait(reply_wait_limit, 300ms);
+    InProcessService service(1, large_reply_router);
+    auto stalled = connect_loopback(service.port(), 1s);
+    ASSERT_TRUE(stalled.has_value());
+    ASSERT_TRUE(send_all(stalled->get(), http_request("GET", "/large")).has_value());
+
+    std::this_thread::sleep_for(100ms);
+    const auto asked = Clock::now();
+    EXPECT_EQ(raw_exchange(service.port(), http_request("GET", "/"), 10s).status, 200);
+    EXPECT_LT(Clock::now() - asked, 3s);
+
+    std::string part;
+    EXPECT_EQ(receive_until_closed(stalled->get(), part, Clock::now() + 10s), ReceiveEnd::closed);
+    EXPECT_TRUE(part.starts_with("HTTP/1.1 200 OK\r\n"));
+    EXPECT_LT(part.size(), std::size_t{64} << 20);
 }
 
 // Many agents at once: each initializes its own session over HTTP, pings it, reads the banner and

@@ -7,10 +7,11 @@
 
 namespace tav::test {
 
-// Tens of kilobytes of project: a save is far more than one small write.
-inline Project sizeable_project() {
+// Tens of kilobytes of project by default (a save is far more than one small write): `pairs`
+// drawings, each with a line of text below it.
+inline Project sizeable_project(int pairs = 60) {
     Project project = plain_project();
-    for (int i = 0; i < 60; ++i) {
+    for (int i = 0; i < pairs; ++i) {
         const float x = static_cast<float>(i % 10) * 150.0f - 700.0f;
         const float y = static_cast<float>(i / 10) * 150.0f - 400.0f;
         project.elements.push_back(new_element(project, Drawing{"Sun"}, {x, y}));

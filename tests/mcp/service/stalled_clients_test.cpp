@@ -127,25 +127,32 @@ TEST(StalledClients, LargeRepliesNeverReadHoldUpNeitherHealthNorShutdown) {
     expect_shutdown_ends_it(service);
 }
 
-// Six exports each stream their progress as events that are never read: every export call still
-// ends, which the save after it in the same batch shows.
+// Six exports each stream their progress as events, and the stream's closing replies hold a large
+// project, which is never read: every export call still ends, which the save after it in the same
+// batch shows, and the workers held writing the replies hold up neither /health nor /shutdown.
 TEST(StalledClients, EventStreamsNeverReadHoldUpNeitherTheCallsNorHealthNorShutdown) {
     const test::TempDir temp;
     test::write_project_in(temp.path(), test::still_board_project(2.0f, Shape::Wide));
+    const auto large = project_to_json(test::sizeable_project(6'000));
+    ASSERT_TRUE(large) << large.error();
+    test::write_file(temp.path() / "large.tavrodoc", *large);
     test::ServiceChild service(temp.path());
 
     std::vector<UniqueFd> clients;
     for (int i = 0; i < stalled_clients; ++i) {
         json export_call = stalled_call(3, "export_video",
                                         {{"out", fmt::format("talk{}.mp4", i)}, {"quality", 360}});
-        // A long token: one event is more than the connection and the system's buffers hold.
-        export_call["params"]["_meta"] = {{"progressToken", std::string(8 << 20, 't')}};
+        // The longest token taken.
+        export_call["params"]["_meta"] = {{"progressToken", std::string(1024, 't')}};
         const json save_call =
             stalled_call(4, "save_project", {{"path", fmt::format("after{}.tavrodoc", i)}});
         clients.push_back(never_reading(
             service.port(),
-            test::http_request("POST", "/mcp", {"Accept: application/json, text/event-stream"},
-                               opening_batch({std::move(export_call), save_call}))));
+            test::http_request(
+                "POST", "/mcp", {"Accept: application/json, text/event-stream"},
+                opening_batch({std::move(export_call), save_call,
+                               stalled_call(5, "open_project", {{"path", "large.tavrodoc"}}),
+                               stalled_call(6, "get_project", json::object())}))));
     }
     wait_for_replies(clients, 30s);
     const auto give_up = Clock::now() + 20s;
@@ -157,7 +164,10 @@ TEST(StalledClients, EventStreamsNeverReadHoldUpNeitherTheCallsNorHealthNorShutd
         }
         EXPECT_TRUE(fs::exists(saved)) << saved;
     }
-    expect_health_answers_at_once(service.port());
+    for (int i = 0; i < 3; ++i) {
+        std::this_thread::sleep_for(200ms);
+        expect_health_answers_at_once(service.port());
+    }
     expect_shutdown_ends_it(service);
 }
 

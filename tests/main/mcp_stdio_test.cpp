@@ -151,8 +151,6 @@ TEST(McpStdio, RefusesALongestBatchWithinBoundedMemoryAndGoesOn) {
 TEST(McpStdio, RefusesALineOfTooManyValuesWithinFewTimesItsSize) {
     if (!test::memory_caps_apply) GTEST_SKIP() << "a sanitizer's shadow memory is past the bound";
     const test::TempDir temp;
-    auto child = test::start_tavrolin({"--mcp"}, temp.path(), {}, ChildInput::pipe);
-    ASSERT_TRUE(child) << child.error();
     const std::size_t size = std::size_t{64} << 20;
     std::string input = R"({"id":1,"method":"tools/call","params":{"arguments":{"v":[1)";
     input.reserve(size + 64);
@@ -162,10 +160,7 @@ TEST(McpStdio, RefusesALineOfTooManyValuesWithinFewTimesItsSize) {
         "]}}}\n"
         R"({"id":2,"method":"ping"})"
         "\n";
-    const auto written = child->write_input(std::as_bytes(std::span(input)));
-    ASSERT_TRUE(written) << written.error();
-    child->close_input();
-    const test::ProgramRun run = test::finish_tavrolin(*child);
+    const test::ProgramRun run = test::run_tavrolin_with_input({"--mcp"}, temp.path(), input);
 
     EXPECT_EQ(run.exit_code, 0) << run.err;
     EXPECT_EQ(run.out,

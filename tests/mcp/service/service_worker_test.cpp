@@ -247,14 +247,20 @@ HttpReply holding_router(const HttpRequest& request, ServiceState& state) {
     return route_service_request(request, state);
 }
 
+// A request that holding_router holds until router_released, once it is held.
+std::thread held_request(uint16_t port) {
+    std::thread holder(
+        [port] { EXPECT_TRUE(raw_exchange(port, http_request("GET", "/hold")).answered); });
+    while (!router_held)
+        std::this_thread::sleep_for(5ms);
+    return holder;
+}
+
 TEST(ServiceWorker, PastSixtyFourWaitingConnectionsTheNextWaitsAndIsServed) {
     router_held = false;
     router_released = false;
     InProcessService service(1, holding_router);
-    std::thread holder(
-        [&] { EXPECT_TRUE(raw_exchange(service.port(), http_request("GET", "/hold")).answered); });
-    while (!router_held)
-        std::this_thread::sleep_for(5ms);
+    std::thread holder = held_request(service.port());
 
     constexpr int waiting = 65;
     std::vector<std::thread> clients;
@@ -284,10 +290,7 @@ TEST(ServiceWorker, HealthIsAnsweredWhileEveryWorkerIsBusy) {
     router_held = false;
     router_released = false;
     InProcessService service(1, holding_router);
-    std::thread holder(
-        [&] { EXPECT_TRUE(raw_exchange(service.port(), http_request("GET", "/hold")).answered); });
-    while (!router_held)
-        std::this_thread::sleep_for(5ms);
+    std::thread holder = held_request(service.port());
 
     for (const std::string_view path : {"/health", "/health?full=1"}) {
         const auto asked = Clock::now();

@@ -20,6 +20,7 @@
 #include "platform/tcp_socket.h"
 #include "tests/mcp/protocol/raw_http.h"
 #include "tests/mcp/service/in_process_service.h"
+#include "tests/platform/build_slowness.h"
 #include "tests/platform/scoped_env.h"
 #include "tests/platform/test_files.h"
 
@@ -294,8 +295,10 @@ TEST(ServiceWorker, HealthIsAnsweredWhileEveryWorkerIsBusy) {
 
     for (const std::string_view path : {"/health", "/health?full=1"}) {
         const auto asked = Clock::now();
-        EXPECT_EQ(raw_exchange(service.port(), http_request("GET", path), 2s).status, 200);
-        EXPECT_LT(Clock::now() - asked, 1s) << path;
+        EXPECT_EQ(raw_exchange(service.port(), http_request("GET", path), 2s * test::build_slowness)
+                      .status,
+                  200);
+        EXPECT_LT(Clock::now() - asked, 1s * test::build_slowness) << path;
     }
     // Only those two go past the workers.
     std::thread banner(

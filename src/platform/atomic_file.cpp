@@ -138,6 +138,14 @@ void forget_open_temporary(const fs::path& temp) {
 
 }  // namespace
 
+fs::path temporary_name_beside(const fs::path& target, std::string_view extension) {
+    std::uint64_t random_bits;
+    arc4random_buf(&random_bits, sizeof random_bits);
+    return target.parent_path() / fmt::format(".{}{}{}-{:0{}x}{}", target.filename().string(),
+                                              temporary_marker, getpid(), random_bits,
+                                              random_digits, extension);
+}
+
 std::expected<PendingFile, int> PendingFile::begin(const fs::path& target, mode_t mode,
                                                    LinkTarget links, TempName naming) {
     ResolvedTarget resolved = TAV_TRY(resolve_target(target, links));
@@ -147,10 +155,7 @@ std::expected<PendingFile, int> PendingFile::begin(const fs::path& target, mode_
     const std::string extension =
         naming == TempName::same_extension ? name.extension().string() : std::string();
     for (int attempt = 0; attempt < name_attempts; ++attempt) {
-        std::uint64_t random_bits;
-        arc4random_buf(&random_bits, sizeof random_bits);
-        fs::path temp = folder / fmt::format(".{}{}{}-{:0{}x}{}", name.string(), temporary_marker,
-                                             getpid(), random_bits, random_digits, extension);
+        fs::path temp = temporary_name_beside(resolved.path, extension);
         UniqueFd fd(open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode));
         if (!fd) {
             if (errno == EEXIST) continue;

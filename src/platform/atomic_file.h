@@ -37,6 +37,11 @@ enum class TempName {
 // The first time a run makes a temporary in a folder, and again when it does a minute or more
 // later, the temporaries that dead writers left there are removed (remove_dead_temporaries).
 // Failures are errno values or not_regular_file (errno_text.h).
+// A new random temporary name beside `target` in the pattern above, `extension` appended as given;
+// nothing is made.
+std::filesystem::path temporary_name_beside(const std::filesystem::path& target,
+                                            std::string_view extension = {});
+
 class PendingFile {
   public:
     // A new file gets `mode` less the umask; a replaced regular file keeps its permissions. A

@@ -1,16 +1,12 @@
 #include "mcp/tools/call_files.h"
 
-#include <stdlib.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
-#include <cstdint>
 #include <ranges>
 #include <utility>
-
-#include <fmt/core.h>
 
 #include "base/try.h"
 #include "platform/errno_text.h"
@@ -24,13 +20,6 @@ namespace fs = std::filesystem;
 
 // Random names that may clash with an existing file before keeping gives up.
 constexpr int name_attempts = 100;
-
-fs::path temporary_name_beside(const fs::path& target) {
-    std::uint64_t random_bits;
-    arc4random_buf(&random_bits, sizeof random_bits);
-    return target.parent_path() /
-           fmt::format(".{}.tmp-{}-{:016x}", target.filename().string(), getpid(), random_bits);
-}
 
 // Keeps the file at `target` under a new temporary name beside it: a second link to it, so that
 // the name never stands empty, or the file itself renamed where no link can be made (a file

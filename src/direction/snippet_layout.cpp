@@ -1,14 +1,11 @@
 #include "direction/snippet_layout.h"
 
 #include <algorithm>
-#include <cmath>
-#include <numbers>
-#include <string>
 #include <type_traits>
 #include <utility>
 
+#include "model/arrow_turn.h"
 #include "model/text_wrap.h"
-#include "platform/unicode.h"
 
 namespace tav {
 namespace {
@@ -18,8 +15,6 @@ constexpr float widest_card = 560.0f;
 constexpr float narrowed_card_height_ratio = 0.7f;
 // A row whose other children take less than this share of the width lets its texts share the rest.
 constexpr float text_share_limit = 0.35f;
-// Arrows turned less than about 45° from the horizontal point along a row.
-constexpr float sideways_sine = 0.7f;
 
 const Element* item_of(const LayoutNode& node) {
     const auto* item = std::get_if<LayoutNode::Item>(&node.node);
@@ -29,20 +24,6 @@ const Element* item_of(const LayoutNode& node) {
 bool holds_text(const LayoutNode& node) {
     const Element* element = item_of(node);
     return element && std::holds_alternative<Text>(element->kind);
-}
-
-// Points a sideways arrow drawing down, for a row that became a column.
-void turn_arrow_down(LayoutNode& node) {
-    auto* item = std::get_if<LayoutNode::Item>(&node.node);
-    if (!item) return;
-    Element& element = item->element;
-    const auto* drawing = std::get_if<Drawing>(&element.kind);
-    if (!drawing || to_lower(drawing->name).find("arrow") == std::string::npos) return;
-    if (std::abs(std::sin(element.rotation * std::numbers::pi_v<float> / 180.0f)) > sideways_sine)
-        return;
-    element.rotation += 90.0f;
-    if (element.reveal == Reveal::FromRight) element.reveal = Reveal::MoveIn;
-    if (element.reveal == Reveal::FromLeft) element.reveal = Reveal::SlideDown;
 }
 
 LayoutNode fit_item(const Element& element, float width, const ItemMeasure& measure) {
@@ -83,8 +64,9 @@ LayoutNode fit_row(const LayoutNode::Row& row, float width, const ItemMeasure& m
     }
     if (!fitted.empty()) needed += gap * static_cast<float>(fitted.size() - 1);
     if (width >= needed) return {LayoutNode::Row{std::move(fitted)}};
-    for (LayoutNode& child : fitted)
-        turn_arrow_down(child);
+    for (LayoutNode& child : fitted) {
+        if (auto* item = std::get_if<LayoutNode::Item>(&child.node)) turn_arrow_down(item->element);
+    }
     return {LayoutNode::Column{std::move(fitted), false}};
 }
 

@@ -4,11 +4,11 @@
 #include <cmath>
 #include <compare>
 #include <limits>
-#include <numbers>
 #include <optional>
 #include <span>
 #include <vector>
 
+#include "model/arrow_turn.h"
 #include "model/shapes_p.h"
 #include "model/shot_fit.h"
 #include "model/text_wrap.h"
@@ -27,7 +27,6 @@ constexpr float left_edge_near = 6.0f;
 constexpr float restack_zoom_share = 0.8f;
 constexpr float band_share = 0.2f;
 constexpr float block_gap = 70.0f;
-constexpr float arrow_sin_max = 0.7f;
 constexpr float restack_gain = 1.1f;
 constexpr float end_zoom_min = 0.3f;
 
@@ -144,24 +143,11 @@ std::vector<std::vector<std::size_t>> bands(std::vector<std::size_t> members,
     return groups;
 }
 
-bool turnable_arrow(const Element& item) {
-    const Drawing* drawing = std::get_if<Drawing>(&item.kind);
-    return drawing && drawing->name.find("arrow") != std::string::npos &&
-           std::fabs(std::sin(item.rotation * (std::numbers::pi_v<float> / 180.0f))) <=
-               arrow_sin_max;
-}
-
-// An arrow between stacked blocks points down instead of across.
-void turn_arrow(Element& item, BoardRect& box) {
-    item.rotation += 90.0f;
-    if (item.reveal == Reveal::FromRight) {
-        item.reveal = Reveal::MoveIn;
-    } else if (item.reveal == Reveal::FromLeft) {
-        item.reveal = Reveal::SlideDown;
-    }
+// The box of an item given a quarter turn about its position.
+BoardRect quarter_turned(const Element& item, BoardRect box) {
     const float hw = box_height(box) / 2.0f;
     const float hh = box_width(box) / 2.0f;
-    box = {item.pos.x - hw, item.pos.y - hh, item.pos.x + hw, item.pos.y + hh};
+    return {item.pos.x - hw, item.pos.y - hh, item.pos.x + hw, item.pos.y + hh};
 }
 
 // The shot's items with their columns (and a title row of texts above them) stacked into one
@@ -209,8 +195,10 @@ std::optional<std::vector<Element>> column_stack(std::span<const Element> shot,
             moved[i].pos.y += dy;
             moved_boxes[i] = moved_by(moved_boxes[i], dx, dy);
         }
-        if (block.size() == 1 && turnable_arrow(moved[block.front()])) {
-            turn_arrow(moved[block.front()], moved_boxes[block.front()]);
+        // An arrow between stacked blocks points down instead of across.
+        if (block.size() == 1 && turn_arrow_down(moved[block.front()])) {
+            moved_boxes[block.front()] =
+                quarter_turned(moved[block.front()], moved_boxes[block.front()]);
         }
         cursor = cursor + box_height(b) + block_gap;
     }

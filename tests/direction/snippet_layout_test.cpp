@@ -29,12 +29,13 @@ LayoutNode box(float w, float h) {
     return item(sized_item({}, w, h));
 }
 
-LayoutNode drawing(std::string name, float scale, float rotation = 0.0f) {
+LayoutNode drawing(std::string name, float scale, float rotation = 0.0f,
+                   Reveal reveal = Reveal::FromLeft) {
     Element e;
     e.kind = Drawing{std::move(name)};
     e.scale = scale;
     e.rotation = rotation;
-    e.reveal = Reveal::FromLeft;
+    e.reveal = reveal;
     return item(std::move(e));
 }
 
@@ -99,6 +100,34 @@ TEST(SnippetLayout, RowThatDoesNotFitBecomesACentredColumnWithArrowsDown) {
     const LayoutNode kept = layout_snippet_items(narrow, tall_width, fake_measure());
     ASSERT_TRUE(std::holds_alternative<LayoutNode::Row>(kept.node));
     EXPECT_EQ(tree_items(kept)[1].reveal, Reveal::FromLeft);
+}
+
+TEST(SnippetLayout, ColumnTurnsSidewaysArrowsOfAnyCatalogueNameDown) {
+    struct Case {
+        std::string name;
+        float rotation;
+        Reveal reveal;
+        float new_rotation;
+        Reveal new_reveal;
+    };
+    const Case cases[] = {
+        {"Arrow", 0, Reveal::FromRight, 90, Reveal::MoveIn},
+        {"arrow", 30, Reveal::FromLeft, 120, Reveal::SlideDown},
+        {"Up arrow", -20, Reveal::Draw, 70, Reveal::Draw},
+        {"Four-way arrows", 0, Reveal::FromLeft, 90, Reveal::SlideDown},
+        {"ARROW", 90, Reveal::FromRight, 90, Reveal::FromRight},  // |sin| 1 is over 0.7
+        {"Star", 0, Reveal::FromRight, 0, Reveal::FromRight},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name + " at " + std::to_string(c.rotation));
+        const LayoutNode row{
+            LayoutNode::Row{{drawing(c.name, 0.8f, c.rotation, c.reveal), drawing("Star", 4.0f)}}};
+        const LayoutNode fitted = layout_snippet_items(row, tall_width, fake_measure());
+        ASSERT_TRUE(std::holds_alternative<LayoutNode::Column>(fitted.node));
+        const Element turned = tree_items(fitted)[0];
+        EXPECT_FLOAT_EQ(turned.rotation, c.new_rotation);
+        EXPECT_EQ(turned.reveal, c.new_reveal);
+    }
 }
 
 TEST(SnippetLayout, CardsNarrowToAtMost560) {

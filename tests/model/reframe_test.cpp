@@ -218,7 +218,11 @@ TEST(ReframeProject, RestackTurnsAnArrowBetweenColumns) {
         {"arrow", -20, Reveal::Draw, 70, Reveal::Draw},
         {"arrow", 90, Reveal::FromRight, 90, Reveal::FromRight},  // |sin| 1 is over 0.7
         {"curved arrow", 0, Reveal::FromLeft, 90, Reveal::SlideDown},
-        {"Arrow", 0, Reveal::FromRight, 0, Reveal::FromRight},
+        // The drawing catalogue's names, in any case.
+        {"Arrow", 0, Reveal::FromRight, 90, Reveal::MoveIn},
+        {"Hand arrow", 30, Reveal::FromLeft, 120, Reveal::SlideDown},
+        {"Cycle arrows", -20, Reveal::Draw, 70, Reveal::Draw},
+        {"ARROW", 90, Reveal::FromLeft, 90, Reveal::FromLeft},
         {"star", 0, Reveal::FromRight, 0, Reveal::FromRight},
     };
     for (const Case& c : cases) {

@@ -7,6 +7,7 @@
 #include "base/cpu_clones.h"
 #include "base/saturate.h"
 #include "base/vec2_ops.h"
+#include "model/board_width.h"
 #include "model/effects.h"
 
 namespace tav {
@@ -30,9 +31,9 @@ float item_travel(float a, float b, float width) {
 float frame_motion(const Project& project, const BoardState& before, const BoardState& after,
                    uint32_t frame_width) {
     const float width = static_cast<float>(frame_width);
-    const float board_width = project.shape == Shape::Wide ? 1920.0f : 1080.0f;
     const float pan =
-        ((width / board_width) * length(after.view.center - before.view.center)) * before.view.zoom;
+        ((width / board_width(project.shape)) * length(after.view.center - before.view.center)) *
+        before.view.zoom;
     const float zoom =
         std::fabs(std::log(after.view.zoom / std::fmax(before.view.zoom, 0.001f))) * width * 0.5f;
     // fmax passes over a NaN, so a term that is not a number never counts.

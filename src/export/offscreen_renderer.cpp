@@ -61,17 +61,12 @@ void build_layers(OffscreenRenderer& renderer, const Project& project) {
 FrameSize offscreen_frame_size(uint32_t quality, Shape shape) {
     const uint32_t raised = std::max(quality, still_quality.least);
     const uint32_t short_side = std::min(raised & ~uint32_t{1}, still_quality.most);
-    const float long_exact = (static_cast<float>(short_side) * 1920.0f) / 1080.0f;
-    const uint32_t long_side = saturate_cast<uint32_t>(std::round(long_exact)) & ~uint32_t{1};
-    switch (shape) {
-        case Shape::Tall:
-            return {short_side, long_side};
-        case Shape::Square:
-            return {short_side, short_side};
-        case Shape::Wide:
-        default:
-            return {long_side, short_side};
-    }
+    // The short side's board units come out as `short_side` exactly.
+    const auto side = [&](float board_units) {
+        const float exact = (static_cast<float>(short_side) * board_units) / frame_short_side;
+        return saturate_cast<uint32_t>(std::round(exact)) & ~uint32_t{1};
+    };
+    return {side(board_width(shape)), side(board_height(shape))};
 }
 
 OffscreenOutput make_offscreen_renderer(const Project& project, uint32_t quality, Shape shape) {

@@ -28,9 +28,8 @@ struct FrameSize {
 };
 
 // The frame of an output whose short side asks for `quality` pixels: the short side held to
-// still_quality's range (export_settings.h), even; the long side 1920/1080 of it,
-// rounded, then made even (1001 gives 1778 × 1000 on Wide); Tall turns it upright, Square takes
-// the short side both ways.
+// still_quality's range (export_settings.h), even; the long side in the shape's proportion
+// (board_width.h), rounded, then made even (1001 gives 1778 × 1000 on Wide).
 FrameSize offscreen_frame_size(uint32_t quality, Shape shape);
 
 // The background with the items that rest (item_stillness) before the first item entering, but

@@ -9,6 +9,7 @@
 
 #include <fmt/core.h>
 
+#include "model/board_width.h"
 #include "model/shot_fit.h"
 #include "platform/unicode.h"
 
@@ -16,9 +17,11 @@ namespace tav {
 namespace {
 
 constexpr std::array<ShapeFrame, enum_count<Shape>> shape_frames{{
-    {1920.0f, 1080.0f, 0.0f, 1.0f, 0.0f, 1.0f, 1.0f, 0.0f, 2.6f},
-    {1080.0f, 1920.0f, 0.1f, 0.9f, 0.12f, 0.74f, 0.64f, 96.0f, 1.35f},
-    {1080.0f, 1080.0f, 0.05f, 0.95f, 0.05f, 0.95f, 0.8f, 21.6f, 1.6f},
+    {board_width(Shape::Wide), board_height(Shape::Wide), 0.0f, 1.0f, 0.0f, 1.0f, 1.0f, 0.0f, 2.6f},
+    {board_width(Shape::Tall), board_height(Shape::Tall), 0.1f, 0.9f, 0.12f, 0.74f, 0.64f, 96.0f,
+     1.35f},
+    {board_width(Shape::Square), board_height(Shape::Square), 0.05f, 0.95f, 0.05f, 0.95f, 0.8f,
+     21.6f, 1.6f},
 }};
 
 constexpr std::array<std::pair<std::string_view, Shape>, 18> shape_words{{

@@ -5,6 +5,7 @@
 #include <limits>
 #include <vector>
 
+#include "model/board_width.h"
 #include "model/emphasis_reach.h"
 #include "model/shapes_p.h"
 
@@ -23,8 +24,8 @@ constexpr float quickest_move_secs = 0.45f;
 constexpr float pause_share = 0.75f;
 
 // Where a view puts the content's centre: board units at zoom 1 from the frame's centre, y down.
-constexpr std::array<float, enum_count<Shape>> aim_offsets{0.0f, (0.45f - 0.5f) * 1920.0f,
-                                                           (0.48f - 0.5f) * 1080.0f};
+constexpr std::array<float, enum_count<Shape>> aim_offsets{
+    0.0f, (0.45f - 0.5f) * board_height(Shape::Tall), (0.48f - 0.5f) * board_height(Shape::Square)};
 
 // The target shape's numbers at zoom 1.
 struct Frame {

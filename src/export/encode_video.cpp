@@ -19,9 +19,9 @@ std::expected<std::unique_ptr<VideoSink>, std::string> open_sink(
         case OutputKind::Frames:
             return png_frames_sink(out, queue);
         case OutputKind::Mp4:
-        default:
-            return mp4_sink(out, fps, length, std::move(soundtrack), start, queue, stall_limit);
+            break;
     }
+    return mp4_sink(out, fps, length, std::move(soundtrack), start, queue, stall_limit);
 }
 
 }  // namespace

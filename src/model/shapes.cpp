@@ -91,9 +91,9 @@ std::string_view shape_word(Shape shape) {
         case Shape::Square:
             return "square";
         case Shape::Wide:
-        default:
-            return "wide";
+            break;
     }
+    return "wide";
 }
 
 Vec2 zoom_pivot(Shape shape) {

@@ -97,9 +97,12 @@ uint8_t pen_tone(Pen pen) {
             return 1;
         case Pen::Chalk:
             return 2;
-        default:
-            return 0;
+        case Pen::Marker:
+        case Pen::BrushPen:
+        case Pen::None:
+            break;
     }
+    return 0;
 }
 
 std::vector<TimedCue> sound_cues(const Project& project) {

@@ -5,6 +5,9 @@
 
 namespace tav {
 
+// Opens the window; until the first machine report arrives, each opening asks for one.
+void open_voice_music_window(EditorApp& app, GuiCtx& ctx);
+
 // The frame's Voice & music window step, while open: the window through `draw`, then its
 // requests, then the open flag as the window left it.
 void voice_music_window_step(EditorApp& app, GuiCtx& ctx, const WindowDraw& draw);

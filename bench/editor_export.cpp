@@ -56,7 +56,7 @@ std::optional<EditorExport> time_editor_export(const Project& sample, const fs::
     EditorApp app;
     app.project = sample;
     app.committed = sample;
-    app.quality = quality;
+    app.export_window.quality = quality;
     EditingPanelsState panels;
     const FrameDrawing drawing = editor_drawing(panels);
     EditorExport timed;

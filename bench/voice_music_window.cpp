@@ -25,8 +25,8 @@
 #include "ai/device_report.h"
 #include "app/editor_app.h"
 #include "app/voice_music_jobs.h"
-#include "panels/floating_window.h"
 #include "panels/floating_windows.h"
+#include "panels/window_frame.h"
 #include "panels/window_runner.h"
 
 #include "bench_run.h"
@@ -113,7 +113,7 @@ std::optional<LogFrames> time_window(const std::filesystem::path& small_data,
                 .push_back(ctx.frame_interval * 1000.0);
         }
         setenv("XDG_DATA_HOME", (number % 2 == 0 ? small_data : large_data).c_str(), 1);
-        floating_window(app, ctx, window, app.voice_music_window.open);
+        window_frame(app, ctx, window, app.voice_music_window.open);
         if (number >= settle_frames + 2 * timed_frames) ctx.close = true;
     };
     // Scripted: the runner never waits, frame follows frame.

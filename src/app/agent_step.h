@@ -3,8 +3,8 @@
 #include <cstdint>
 #include <string>
 
-#include "app/floating_window.h"
 #include "app/service_switch.h"
+#include "app/window_row.h"
 #include "app/window_states.h"
 
 namespace tav {

@@ -40,11 +40,11 @@ std::unique_ptr<EditorApp> create_editor_app(EditorLaunch launch, std::function<
 
     app->ffmpeg_found = probe_tool("ffmpeg");
     app->ffplay_found = probe_tool("ffplay");
-    app->export_kind = app->ffmpeg_found ? OutputKind::Mp4 : OutputKind::Gif;
+    app->export_window.kind = app->ffmpeg_found ? OutputKind::Mp4 : OutputKind::Gif;
 
     app->templates_window.fields = template_examples(app->templates_window.key);
     app->screenshot = launch.screenshot_out;
-    if (launch.quality) app->quality = *launch.quality;
+    if (launch.quality) app->export_window.quality = *launch.quality;
 
     const bool preview_run = launch.screenshot_out || launch.preview_at;
     app->autosave_live = !preview_run;

@@ -149,10 +149,10 @@ void start_export_target_dialog(EditorApp& app, GuiCtx& ctx) {
                           .proposed_name = stem + " frames"};
     // The frames choice names a folder: it gets no extension.
     std::string extension;
-    if (app.export_kind == OutputKind::Mp4) {
+    if (app.export_window.kind == OutputKind::Mp4) {
         extension = "mp4";
         request.filter = DialogFilter{"MP4 video", {extension}};
-    } else if (app.export_kind == OutputKind::Gif) {
+    } else if (app.export_window.kind == OutputKind::Gif) {
         extension = "gif";
         request.filter = DialogFilter{"Animated GIF", {extension}};
     }

@@ -25,8 +25,8 @@ void start_picture_dialog(EditorApp& app, GuiCtx& ctx);
 // The open dialog for the project's music file.
 void start_music_dialog(EditorApp& app, GuiCtx& ctx);
 
-// The save dialog for the export's file, or its frames folder, as `export_kind` says; the name
-// offered is the project file's stem, or "My animation".
+// The save dialog for the export's file, or its frames folder, as the export window's kind says;
+// the name offered is the project file's stem, or "My animation".
 void start_export_target_dialog(EditorApp& app, GuiCtx& ctx);
 
 // The open dialog for the user's own hand picture.

@@ -39,8 +39,9 @@ void apply_polish(EditorApp& app, GuiCtx& ctx, PolishChoice choice) {
     const std::size_t changes = apply_direction(app.project, choice == PolishChoice::bolder).size();
     // A polished board gets a music bed in the mood of its voice.
     if (!app.project.music) {
-        app.music_mood = narration_schedule(app.project.elements).empty() ? "Corporate" : "Calm";
-        app.music_model = "composer";
+        MusicSectionState& music = app.settings_state.music;
+        music.mood = narration_schedule(app.project.elements).empty() ? "Corporate" : "Calm";
+        music.model = "composer";
         start_music_job(app, ctx);
     }
     set_status_message(app, ctx, fmt::format("Cinematic polish applied ({} changes)", changes));

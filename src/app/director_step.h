@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/floating_window.h"
+#include "app/window_row.h"
 #include "app/window_states.h"
 
 namespace tav {

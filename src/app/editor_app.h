@@ -18,8 +18,6 @@
 #include "base/channel.h"
 #include "base/geometry.h"
 #include "board/board_textures.h"
-#include "export/export_records.h"
-#include "export/export_settings.h"
 #include "model/autosave_files.h"
 #include "model/project.h"
 #include "platform/child_process.h"
@@ -56,8 +54,6 @@ struct EditorApp {
     bool view_fitted = false;
     bool open_content_section = false;
     std::optional<uint64_t> fresh_item;  // the id of the item just added (fresh_item.h)
-    std::string library_search;
-    std::string library_category = "All";
     BoardTextures textures;
     KeptBoardItems kept_items;  // the board view's items painted in earlier frames
     uint32_t frames = 0;
@@ -84,9 +80,6 @@ struct EditorApp {
 
     // Export.
     std::optional<ExportRun> export_run;  // `export` is a keyword
-    OutputKind export_kind = OutputKind::Mp4;
-    std::vector<Shape> export_shape_list;
-    uint32_t quality = video_quality.fallback;
 
     // Jobs and messages. The editor keeps a sending end of each channel to clone for workers.
     Channel<DialogResult> dialogs = make_channel<DialogResult>();
@@ -107,9 +100,6 @@ struct EditorApp {
     TemplatesWindow templates_window;
 
     FontManager fonts;
-    std::string music_mood = "Upbeat";
-    std::string music_model = "composer";
-    std::string music_style;
 };
 
 }  // namespace tav

@@ -58,11 +58,11 @@ std::string batch_names(const std::vector<ShapeOutput>& outputs) {
 }  // namespace
 
 std::vector<Shape> export_shapes(const EditorApp& app) {
-    if (app.export_shape_list.empty()) return {app.project.shape};
+    const std::vector<Shape>& ticked = app.export_window.shapes;
+    if (ticked.empty()) return {app.project.shape};
     std::vector<Shape> shapes;
     for (const Shape shape : {Shape::Wide, Shape::Tall, Shape::Square}) {
-        if (std::ranges::find(app.export_shape_list, shape) != app.export_shape_list.end())
-            shapes.push_back(shape);
+        if (std::ranges::find(ticked, shape) != ticked.end()) shapes.push_back(shape);
     }
     return shapes;
 }
@@ -78,7 +78,7 @@ void start_export_run(EditorApp& app, GuiCtx& ctx, const fs::path& target) {
     Channel<ExportOutcome> channel = make_channel<ExportOutcome>();
     std::vector<ShapeOutput> outputs = shape_output_paths(path, export_shapes(app));
     try {
-        std::thread([progress, outputs, project = app.project, quality = app.quality,
+        std::thread([progress, outputs, project = app.project, quality = app.export_window.quality,
                      results = std::move(channel.tx), waker = ctx.waker]() mutable {
             export_worker(std::move(progress), std::move(outputs), std::move(project), quality,
                           std::move(results), std::move(waker), render_video);
@@ -91,7 +91,7 @@ void start_export_run(EditorApp& app, GuiCtx& ctx, const fs::path& target) {
                                .outputs = std::move(outputs),
                                .project = app.project,
                                .progress = std::move(progress),
-                               .quality = app.quality,
+                               .quality = app.export_window.quality,
                                .kind = output_kind_for_path(path)};
 }
 

@@ -4,7 +4,7 @@
 #include <optional>
 #include <string>
 
-#include "app/floating_window.h"
+#include "app/window_row.h"
 #include "app/window_states.h"
 #include "model/project.h"
 

@@ -5,10 +5,10 @@
 
 #include "app/editing_layout.h"
 #include "app/editor_app.h"
-#include "app/floating_window.h"
 #include "app/gui_ctx.h"
 #include "app/play_state.h"
 #include "app/prompt_choices.h"
+#include "app/window_row.h"
 #include "gfx/mesh.h"
 #include "render/board_viewport.h"
 

@@ -21,15 +21,25 @@ struct TimelineState {
 };
 
 struct LibraryState {
-    SearchCache search;
+    std::string search;            // the search field's text
+    std::string category = "All";  // the chosen category chip
+    SearchCache search_cache;
     std::vector<const LibraryItem*> listed;                       // the items the filter lists
     std::vector<std::pair<const LibraryItem*, gfx::Rect>> shown;  // the tiles the list shows
     Element tile_item;  // the item a tile paints: its name's memory serves every tile
 };
 
+// The music section's choices for making music.
+struct MusicSectionState {
+    std::string mood = "Upbeat";
+    std::string model = "composer";
+    std::string style;  // the maker's prompt; the composer takes none
+};
+
 struct SettingsPageState {
     // By gallery row: the path of the vector picture each gallery hand's tile loaded last.
     std::vector<std::string> hand_paths;
+    MusicSectionState music;
 };
 
 }  // namespace tav

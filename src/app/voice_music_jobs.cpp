@@ -60,11 +60,12 @@ void start_music_job(EditorApp& app, const GuiCtx& ctx) {
     const int64_t now = std::chrono::duration_cast<std::chrono::seconds>(
                             std::chrono::system_clock::now().time_since_epoch())
                             .count();
-    MusicRequest request{.model = app.music_model,
-                         .mood = app.music_mood,
-                         .prompt = app.music_style,
+    const MusicSectionState& music = app.settings_state.music;
+    MusicRequest request{.model = music.model,
+                         .mood = music.mood,
+                         .prompt = music.style,
                          .secs = music_length_secs(app.project),
-                         .out = music_output_base(app.path, app.music_mood, now)};
+                         .out = music_output_base(app.path, music.mood, now)};
     start_job(app, ctx, Task{"Making music…", std::string(music_job_key)},
               [request = std::move(request)](JobReply reply) mutable {
                   music_worker(std::move(request), std::move(reply));

@@ -14,6 +14,11 @@
 
 namespace tav {
 
+void open_voice_music_window(EditorApp& app, GuiCtx& ctx) {
+    app.voice_music_window.open = true;
+    if (!app.voice_music_window.machine_report) start_system_test(app, ctx);
+}
+
 void voice_music_window_step(EditorApp& app, GuiCtx& ctx, const WindowDraw& draw) {
     VoiceMusicWindow& window = app.voice_music_window;
     if (!window.open) return;

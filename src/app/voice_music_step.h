@@ -1,9 +1,12 @@
 #pragma once
 
-#include "app/floating_window.h"
+#include "app/window_row.h"
 #include "app/window_states.h"
 
 namespace tav {
+
+// Opens the window; until the first machine report arrives, each opening asks for one.
+void open_voice_music_window(EditorApp& app, GuiCtx& ctx);
 
 // The frame's Voice & music window step, while open: the window through `draw`, then its
 // requests, then the open flag as the window left it.

@@ -13,6 +13,8 @@
 #include "app/kept_review.h"
 #include "app/service_switch.h"
 #include "base/channel.h"
+#include "export/export_records.h"
+#include "export/export_settings.h"
 #include "model/enums.h"
 #include "model/project.h"
 
@@ -21,10 +23,13 @@ namespace tav {
 // The floating windows' own states, which EditorApp holds, one member each; their steps are in
 // the windows' app/NAME_step files.
 
-// The "Export video" window's state.
+// The "Export video" window's state: its choices, kept while it is closed.
 struct ExportWindow {
     bool open = false;
     bool choose = false;  // set this frame by "Choose where to save…"
+    OutputKind kind = OutputKind::Mp4;
+    std::vector<Shape> shapes;  // the shapes ticked; empty: the project's own
+    uint32_t quality = video_quality.fallback;
 };
 
 // What the Fonts window is given for one frame, and the family clicked in it.

@@ -3,7 +3,6 @@
 #include <cstddef>
 
 #include "panels/add_panel.h"
-#include "panels/floating_window.h"
 #include "panels/floating_windows.h"
 #include "panels/inspector_panel.h"
 #include "panels/panel_window.h"
@@ -13,6 +12,7 @@
 #include "panels/save_prompt.h"
 #include "panels/timeline_panel.h"
 #include "panels/top_bar.h"
+#include "panels/window_frame.h"
 
 namespace tav {
 namespace {
@@ -64,7 +64,7 @@ FrameDrawing editor_drawing(EditingPanelsState& state) {
         end_panel_window();
     };
     drawing.windows = floating_windows;
-    drawing.floating_window = floating_window;
+    drawing.floating_window = window_frame;
     drawing.save_prompt = [](GuiCtx& ctx) {
         SaveChoice choice = SaveChoice::none;
         open_save_prompt(ctx, choice);

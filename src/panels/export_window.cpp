@@ -44,7 +44,7 @@ void export_shape_row(EditorApp& app, GuiCtx& ctx) {
         std::vector<Shape> ticked = export_shapes(app);
         if (shape_tile(ctx, shape, std::ranges::find(ticked, shape) != ticked.end()).clicked) {
             click_export_shape(ticked, shape);
-            app.export_shape_list = std::move(ticked);
+            app.export_window.shapes = std::move(ticked);
         }
     }
 }
@@ -101,12 +101,13 @@ void export_window_body(EditorApp& app, GuiCtx& ctx, bool& choose) {
 
     vertical_gap(gap_before_kind);
     ImGui::TextUnformatted("Save as");
-    kind_choice(app.export_kind);
-    if (app.export_kind == OutputKind::Mp4 && !app.ffmpeg_found)
+    ExportWindow& window = app.export_window;
+    kind_choice(window.kind);
+    if (window.kind == OutputKind::Mp4 && !app.ffmpeg_found)
         wrapped_note("The first MP4 fetches ffmpeg (about 100 MB) by itself.", TextStyle::small,
                      weak);
-    if (app.export_kind != OutputKind::Gif) quality_choice(app.quality);
-    if (app.export_kind == OutputKind::Mp4 && has_soundtrack_to_mix(app.project))
+    if (window.kind != OutputKind::Gif) quality_choice(window.quality);
+    if (window.kind == OutputKind::Mp4 && has_soundtrack_to_mix(app.project))
         wrapped_note("Your voice-overs and music go into the video too.", TextStyle::body, weak);
 
     const float length = compute_total_secs(app.project);

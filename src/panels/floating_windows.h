@@ -2,7 +2,7 @@
 
 #include <span>
 
-#include "app/floating_window.h"
+#include "app/window_row.h"
 
 namespace tav {
 

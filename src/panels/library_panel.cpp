@@ -109,14 +109,14 @@ void paint_drawing_preview(gfx::Painter& painter, const PaintContext& context,
 void drawing_library_part(EditorApp& app, GuiCtx& ctx, std::optional<std::string>& chosen) {
     static const std::string hint = fmt::format("🔍 Search {} drawings", drawing_library().size());
     ImGui::PushFont(ui_font(TextStyle::body));
+    LibraryState& state = app.library_state;
     ImGui::SetNextItemWidth(-FLT_MIN);
-    ui_input_text("##library_search", app.library_search, 0, hint);
+    ui_input_text("##library_search", state.search, 0, hint);
     vertical_gap(search_gap);
-    category_chips(app.library_category);
+    category_chips(state.category);
     vertical_gap(chips_gap);
 
-    LibraryState& state = app.library_state;
-    list_library_items(app.library_category, app.library_search, state.search, state.listed);
+    list_library_items(state.category, state.search, state.search_cache, state.listed);
     ImGui::PushStyleVar(ImGuiStyleVar_ScrollbarSize, list_scrollbar);
     ImGui::BeginChild("library_list", ImVec2(0.0f, 0.0f), false);
     drawing_list(ctx, state, app.project.background, library_ink(app.project.background), chosen);

@@ -88,10 +88,10 @@ void music_maker_block(EditorApp& app, GuiCtx& ctx) {
     ImGui::TextUnformatted(ui_text("Make music on this computer"));
     ImGui::PopStyleColor();
     ImGui::PopFont();
-    music_maker_row(app.music_mood, app.music_model);
-    if (app.music_model != composer_id) {
+    music_maker_row(app.settings_state.music.mood, app.settings_state.music.model);
+    if (app.settings_state.music.model != composer_id) {
         ImGui::SetNextItemWidth(-FLT_MIN);
-        ui_input_text("##music_style", app.music_style, 0,
+        ui_input_text("##music_style", app.settings_state.music.style, 0,
                       "Style, e.g. warm acoustic, light piano");
     }
     const bool idle = !task_listed(app, "music");

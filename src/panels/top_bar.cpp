@@ -2,17 +2,18 @@
 
 #include <cstddef>
 #include <optional>
+#include <string_view>
 
 #include <imgui.h>
 
 #include "app/edit_history.h"
 #include "app/editing_layout.h"
 #include "app/file_actions.h"
-#include "app/job_start.h"
 #include "app/playback.h"
 #include "app/same_project.h"
 #include "model/timing.h"
 #include "panels/buttons.h"
+#include "panels/floating_windows.h"
 #include "panels/row_place.h"
 #include "panels/status_strip.h"
 #include "panels/turn_icons.h"
@@ -30,8 +31,8 @@ constexpr const char* file_menu_id = "file_menu";
 
 // One of the row's buttons. A disabled one is greyed and never acts, however it is activated.
 struct RowButton {
-    const char* text = "";
-    const char* hover = nullptr;
+    std::string_view text{};
+    std::string_view hover{};  // empty: none
     ImVec2 least{0.0f, 0.0f};
     bool strong = false;
     std::optional<TurnIcon> icon{};  // painted before the text
@@ -45,24 +46,22 @@ const RowButton play_entry{
 const RowButton from_here_entry{.text = "▶ From here",
                                 .hover = "Play from the selected item",
                                 .least = {0.0f, tall_button_height}};
-const RowButton export_entry{.text = "⬇ Export video", .least = {0.0f, tall_button_height}};
-const RowButton voice_music_entry{
-    .text = "🎤 Voice & music",
-    .hover = "Local AI voice-overs and music, and what this computer can run",
-    .least = {0.0f, tall_button_height}};
-const RowButton templates_entry{
-    .text = "📋 Templates",
-    .hover = "Start a whole video from a ready-made structure: fill a short form, get every shot",
-    .least = {0.0f, tall_button_height},
-    .strong = true};
-const RowButton director_entry{
-    .text = "🎬 Director",
-    .hover = "Score this animation like an editor, and apply a cinematic polish in one click",
-    .least = {0.0f, tall_button_height},
-    .strong = true};
-const RowButton agents_entry{.text = "🔌 Agents",
-                             .hover = "Let a local AI agent build animations with this app (MCP)",
-                             .least = {0.0f, tall_button_height}};
+
+RowButton opener_button(const WindowOpener& opener) {
+    return {.text = opener.button,
+            .hover = opener.hover,
+            .least = {0.0f, tall_button_height},
+            .strong = opener.strong};
+}
+
+// Calls `visit` with the opener of each window whose button stands in `group`, left to right.
+template <typename Visit>
+void for_each_opener(OpenerGroup group, Visit visit) {
+    for (std::size_t order = 0; order < floating_windows.size(); ++order) {
+        for (const FloatingWindow& window : floating_windows)
+            if (window.opener.group == group && window.opener.order == order) visit(window.opener);
+    }
+}
 
 ImVec2 entry_size(const RowButton& button) {
     const char* label = ui_text(button.text);
@@ -80,7 +79,7 @@ bool row_button(RowPlace& row, const RowButton& button, bool enabled = true) {
     const bool clicked =
         button.icon ? turn_icon_button(label, *button.icon, size) : ImGui::Button(label, size);
     if (button.strong) ImGui::PopStyleColor();
-    if (button.hover != nullptr && ImGui::IsItemHovered())
+    if (!button.hover.empty() && ImGui::IsItemHovered())
         ImGui::SetTooltip("%s", ui_text(button.hover));
     ImGui::EndDisabled();
     return clicked && enabled;
@@ -110,12 +109,10 @@ float row_width(const EditorApp& app) {
     width += separator;
     add(play_entry);
     if (from_here_shown(app)) add(from_here_entry);
-    add(export_entry);
+    const auto add_opener = [&](const WindowOpener& opener) { add(opener_button(opener)); };
+    for_each_opener(OpenerGroup::play, add_opener);
     width += separator;
-    add(voice_music_entry);
-    add(templates_entry);
-    add(director_entry);
-    add(agents_entry);
+    for_each_opener(OpenerGroup::windows, add_opener);
     return width;
 }
 
@@ -158,8 +155,11 @@ void file_menu(EditorApp& app, GuiCtx& ctx) {
     if (ImGui::MenuItem(ui_text("Save   (Ctrl+S)"))) save_file(app, ctx, std::nullopt);
     if (ImGui::MenuItem(ui_text("Save as…"))) save_file_as(app, ctx, std::nullopt);
     ImGui::Separator();
-    // Whatever the item count: the window itself says when there is nothing to export.
-    if (ImGui::MenuItem(ui_text("Export video…"))) app.export_window.open = true;
+    for (const FloatingWindow& window : floating_windows) {
+        const WindowOpener& opener = window.opener;
+        if (!opener.menu_entry.empty() && ImGui::MenuItem(ui_text(opener.menu_entry)))
+            opener.open(app, ctx);
+    }
     ImGui::Separator();
     // As the window's own close button: the frame asks about unsaved changes first.
     if (ImGui::MenuItem(ui_text("Quit"))) ctx.ask_close = true;
@@ -187,25 +187,22 @@ void play_buttons(RowPlace& row, EditorApp& app, const GuiCtx& ctx) {
     place_next(row, entry_size(play_entry));
     ImGui::BeginDisabled(!has_items);
     const bool play_clicked = primary_button(play, play_entry.least);
-    if (ImGui::IsItemHovered()) ImGui::SetTooltip("%s", play_entry.hover);
+    if (ImGui::IsItemHovered()) ImGui::SetTooltip("%s", ui_text(play_entry.hover));
     ImGui::EndDisabled();
     if (play_clicked && has_items) start_playback(app, ctx, 0.0f);
 
     if (from_here_shown(app) && row_button(row, from_here_entry)) {
         start_playback(app, ctx, step_times(app.project.elements, *app.selection).step_start);
     }
-    if (row_button(row, export_entry, has_items)) app.export_window.open = true;
 }
 
-void window_buttons(RowPlace& row, EditorApp& app, GuiCtx& ctx) {
-    if (row_button(row, voice_music_entry)) {
-        app.voice_music_window.open = true;
-        // Until the first report arrives, each opening asks for one.
-        if (!app.voice_music_window.machine_report) start_system_test(app, ctx);
-    }
-    if (row_button(row, templates_entry)) app.templates_window.open = true;
-    if (row_button(row, director_entry)) app.director_window.open = true;
-    if (row_button(row, agents_entry)) app.agent_window.open = true;
+// The buttons of the windows in `group`; a click opens its window.
+void window_buttons(RowPlace& row, EditorApp& app, GuiCtx& ctx, OpenerGroup group) {
+    const bool has_items = !app.project.elements.empty();
+    for_each_opener(group, [&](const WindowOpener& opener) {
+        if (row_button(row, opener_button(opener), has_items || !opener.needs_items))
+            opener.open(app, ctx);
+    });
 }
 
 // The rest of the row, right of the last button, holds the status strip, and what does not fit
@@ -241,8 +238,9 @@ void top_bar(EditorApp& app, GuiCtx& ctx) {
     history_buttons(row, app);
     row_separator(row, tall_button_height);
     play_buttons(row, app, ctx);
+    window_buttons(row, app, ctx, OpenerGroup::play);
     row_separator(row, tall_button_height);
-    window_buttons(row, app, ctx);
+    window_buttons(row, app, ctx, OpenerGroup::windows);
     status_area(row, app, ctx);
     ImGui::PopFont();
 }

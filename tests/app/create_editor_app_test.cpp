@@ -91,9 +91,9 @@ TEST(CreateEditorApp, StartsOnTheStarterProject) {
     EXPECT_EQ(app->committed, p);
     EXPECT_TRUE(app->undo_stack.empty() && app->redo_stack.empty());
     EXPECT_FALSE(app->path || app->unsaved || app->selection || app->playing || app->status);
-    EXPECT_EQ(app->quality, 1080u);
+    EXPECT_EQ(app->export_window.quality, 1080u);
     EXPECT_TRUE(app->ffmpeg_found);  // Debian's ffmpeg is installed here
-    EXPECT_EQ(app->export_kind, OutputKind::Mp4);
+    EXPECT_EQ(app->export_window.kind, OutputKind::Mp4);
     EXPECT_EQ(app->templates_window.key, "explain");
     EXPECT_FALSE(app->templates_window.fields.empty());
     EXPECT_EQ(app->templates_window.fields, template_examples("explain"));
@@ -186,7 +186,7 @@ TEST(CreateEditorApp, PreviewTimeQualityAndShape) {
     EXPECT_FALSE(shape_only->playing);
     EXPECT_EQ(shape_only->play_time, 0.0f);
     EXPECT_FALSE(shape_only->preview_shape);
-    EXPECT_EQ(shape_only->quality, 720u);
+    EXPECT_EQ(shape_only->export_window.quality, 720u);
 }
 
 TEST(CreateEditorApp, ADamagedProjectLeavesTheStarterSilently) {

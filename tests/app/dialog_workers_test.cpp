@@ -179,7 +179,7 @@ TEST_F(DialogWorkers, EachDialogAsksWithItsFolderFilterAndNameAndSendsItsResult)
         SCOPED_TRACE(c.name);
         editor.app = std::make_unique<EditorApp>();
         if (c.has_path) editor.app->path = films() / "intro.tavrodoc";
-        editor.app->export_kind = c.export_kind;
+        editor.app->export_window.kind = c.export_kind;
         wakes = 0;
         fakes.write("zenity", c.answer + "\n");
 

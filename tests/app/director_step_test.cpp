@@ -88,16 +88,16 @@ TEST(DirectorRequests, APresetGivesABoardWithoutMusicABedInTheMoodOfItsVoice) {
         test::EditorFixture f;
         EditorApp& app = *f.app;
         c.board(app.project);
-        app.music_mood = "Upbeat";
-        app.music_model = "heartmula";
+        app.settings_state.music.mood = "Upbeat";
+        app.settings_state.music.model = "heartmula";
         Project directed = app.project;
         ASSERT_EQ(apply_direction(directed, c.choice == PolishChoice::bolder).size(), c.changes);
         f.next_frame(2.0);
 
         run_director_requests(app, f.ctx, director_asks(c.choice, {}, {}));
         EXPECT_TRUE(same_project(app.project, directed)) << "the chosen preset, once";
-        EXPECT_EQ(app.music_mood, c.mood);
-        EXPECT_EQ(app.music_model, c.model);
+        EXPECT_EQ(app.settings_state.music.mood, c.mood);
+        EXPECT_EQ(app.settings_state.music.model, c.model);
         ASSERT_EQ(app.tasks.size(), c.music_job ? 1u : 0u);
         if (c.music_job) {
             EXPECT_EQ(app.tasks[0].label, "Making music…");
@@ -121,7 +121,7 @@ TEST(DirectorRequests, ThePresetsDifferAndAPresetWhileMusicIsMadeStartsNoSecondJ
     f.app->tasks.push_back(Task{"Making music…", "music"});
     run_director_requests(*f.app, f.ctx, director_asks(PolishChoice::cinematic, {}, {}));
     EXPECT_EQ(f.app->tasks.size(), 1u);
-    EXPECT_EQ(f.app->music_mood, "Corporate");
+    EXPECT_EQ(f.app->settings_state.music.mood, "Corporate");
     EXPECT_EQ(director_status(*f.app), "Cinematic polish applied (4 changes)");
 }
 

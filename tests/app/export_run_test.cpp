@@ -105,7 +105,7 @@ TEST(ExportShapes, TickedShapesComeWideTallSquareOnceAndNoneMeansTheProjectsOwn)
     for (const auto& c : cases) {
         EditorApp app;
         app.project.shape = c.project;
-        app.export_shape_list = c.ticked;
+        app.export_window.shapes = c.ticked;
         EXPECT_EQ(export_shapes(app), c.shapes);
     }
 }
@@ -114,7 +114,7 @@ TEST(ExportWindowStep, TheChoiceClosesTheWindowAndAsksForTheTargetLeavingARunAlo
     const test::FakeDialogPrograms dialogs;
     dialogs.write("zenity", "/films/clip\n");
     test::EditorFixture f;
-    f.app->export_kind = OutputKind::Mp4;
+    f.app->export_window.kind = OutputKind::Mp4;
     Channel<ExportOutcome> running = make_channel<ExportOutcome>();
     f.app->export_run = ExportRun{.results = std::move(running.rx),
                                   .outputs = {},
@@ -349,8 +349,9 @@ TEST(EditorExport, SavesEachShapeToItsPathAndSaysWhere) {
         EditorApp& app = *world.f.app;
         app.project = one_second_project(c.project);
         app.committed = app.project;
-        app.export_shape_list = c.ticked;
-        app.quality = 360;  // the smallest, as the outputs are only checked for their kind
+        app.export_window.shapes = c.ticked;
+        app.export_window.quality =
+            360;  // the smallest, as the outputs are only checked for their kind
         app.ffmpeg_found = false;
         app.ffplay_found = false;
         // An edit not yet recorded becomes its own undo step before the copy is taken.
@@ -404,7 +405,7 @@ TEST(EditorExport, AStopKeepsTheOutputsAlreadyMade) {
     EditorApp& app = *world.f.app;
     // Two seconds a shape, so the second is still drawing when the stop comes.
     app.project.elements.back().pause_secs = 1.3f;
-    app.export_shape_list = {Shape::Wide, Shape::Tall};
+    app.export_window.shapes = {Shape::Wide, Shape::Tall};
     start_export_run(app, world.f.next_frame(1.0), world.dir() / "a.gif");
     ASSERT_TRUE(app.export_run);
     const std::shared_ptr<ExportProgress> progress = app.export_run->progress;

@@ -84,7 +84,7 @@ TEST(VoiceMusicJobs, TwoMusicClicksMakeOneTrack) {
     const test::ScopedEnv data{"XDG_DATA_HOME", (temp.path() / "data").string()};
     test::EditorFixture f;
     f.app->path = temp.path() / "story.tavrodoc";
-    f.app->music_mood = "Calm";
+    f.app->settings_state.music.mood = "Calm";
     f.next_frame(1.0);
     start_music_job(*f.app, f.ctx);
     start_music_job(*f.app, f.ctx);

@@ -83,7 +83,7 @@ TEST(FrontEndSettings, TheUsageTextAndTheAgentsSchemaNameTheDeclaredValues) {
         {"schema: the most quality", video.at("quality").at("maximum"), video_quality.most},
         {"schema: the preview's shapes", tool_properties("render_frame").at("shape").at("enum"),
          json(std::vector<std::string_view>(words.begin(), words.end()))},
-        {"editor: the first quality", EditorApp{}.quality, video_quality.fallback},
+        {"editor: the first quality", EditorApp{}.export_window.quality, video_quality.fallback},
     };
     for (const auto& c : values)
         EXPECT_EQ(c.value, c.declared) << c.what;
@@ -97,11 +97,11 @@ TEST(FrontEndSettings, TheExportWindowOffersEachDeclaredQualityByItsLabel) {
     for (const QualityChoice& choice : video_quality_choices) {
         SCOPED_TRACE(choice.label);
         // Another choice first, so the click is what sets this one.
-        app.quality = 0;
+        app.export_window.quality = 0;
         ui.frame(body);
         test::HeadlessUi::activate(choice.label);
         ui.frame(body);
-        EXPECT_EQ(app.quality, choice.short_side);
+        EXPECT_EQ(app.export_window.quality, choice.short_side);
     }
 }
 

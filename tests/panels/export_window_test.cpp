@@ -94,7 +94,7 @@ TEST(ExportWindowBody, NotesFollowTheKindTheToolsAndTheSoundtrack) {
         SCOPED_TRACE(c.what);
         EditorApp app;
         app.project = starter_project();
-        app.export_kind = c.kind;
+        app.export_window.kind = c.kind;
         app.ffmpeg_found = c.ffmpeg_found;
         if (c.music) app.project.music = "/music/theme.mp3";
         if (c.voice) {
@@ -137,7 +137,7 @@ TEST(ExportWindowBody, ShowsTheLengthAndWarnsOfShortsLimitsForPhoneShapesOnly) {
         app.project = starter_project();  // Wide
         app.project.elements.clear();
         app.project.end_hold_secs = c.length;
-        app.export_shape_list = c.ticked;
+        app.export_window.shapes = c.ticked;
         const std::string texts = body_texts(ui, app);
         EXPECT_TRUE(test::logged_has(texts, c.length_line)) << texts;
         EXPECT_EQ(test::logged_has(texts, warning_end), c.warning != nullptr) << texts;
@@ -170,7 +170,7 @@ TEST(ExportWindowBody, TheRefitNoteShowsWhenAShapeDiffersFromTheProjects) {
         EditorApp app;
         app.project = starter_project();
         app.project.shape = c.own;
-        app.export_shape_list = c.ticked;
+        app.export_window.shapes = c.ticked;
         const std::string texts = body_texts(ui, app);
         EXPECT_TRUE(test::logged_has(texts, c.note)) << texts;
         EXPECT_EQ(test::logged_has(texts, refit), c.refit_shown) << texts;
@@ -209,11 +209,11 @@ TEST(ExportWindowBody, TheTilesTickShapesBesideTheProjectsOwn) {
                                           [&] { run.draw(); });
     ASSERT_EQ(tiles.size(), 3u);
     run.ui.click(tiles[0].middle(), [&] { run.draw(); });
-    EXPECT_EQ(run.app.export_shape_list, (Shapes{Shape::Tall, Shape::Wide}));
+    EXPECT_EQ(run.app.export_window.shapes, (Shapes{Shape::Tall, Shape::Wide}));
     run.ui.click(tiles[1].middle(), [&] { run.draw(); });
-    EXPECT_EQ(run.app.export_shape_list, (Shapes{Shape::Wide}));
+    EXPECT_EQ(run.app.export_window.shapes, (Shapes{Shape::Wide}));
     run.ui.click(tiles[0].middle(), [&] { run.draw(); });
-    EXPECT_EQ(run.app.export_shape_list, (Shapes{Shape::Wide}));
+    EXPECT_EQ(run.app.export_window.shapes, (Shapes{Shape::Wide}));
     EXPECT_TRUE(run.open);
     EXPECT_FALSE(run.app.export_window.choose);
 }
@@ -245,13 +245,13 @@ TEST(ExportWindowBody, ItsButtonAsksForATargetAndItsCloseButtonClosesIt) {
 // Ticking more shapes brings a note that makes the window taller; the window stays where it is.
 TEST(ExportWindowBody, KeepsItsPlaceWhileItsOptionsChange) {
     ExportWindowRun run;
-    run.app.export_shape_list = {Shape::Tall};
+    run.app.export_window.shapes = {Shape::Tall};
     run.ui.frame([&] { run.draw(); });
     run.ui.frame([&] { run.draw(); });
     const ImVec2 pos = run.window().Pos;
     const float height = run.window().Size.y;
     EXPECT_FLOAT_EQ(pos.y + height / 2.0f, 410.0f) << "centred as it opens";
-    run.app.export_shape_list = {Shape::Tall, Shape::Wide, Shape::Square};
+    run.app.export_window.shapes = {Shape::Tall, Shape::Wide, Shape::Square};
     run.ui.frame([&] { run.draw(); });
     run.ui.frame([&] { run.draw(); });
     EXPECT_GT(run.window().Size.y, height);

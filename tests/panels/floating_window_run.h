@@ -6,9 +6,9 @@
 
 #include <gtest/gtest.h>
 
-#include "app/floating_window.h"
-#include "panels/floating_window.h"
+#include "app/window_row.h"
 #include "panels/floating_windows.h"
+#include "panels/window_frame.h"
 
 namespace tav::test {
 
@@ -25,8 +25,7 @@ inline const FloatingWindow& window_row(std::string_view title) {
 // What a step draws the window titled `title` with: its frame and content.
 inline WindowDraw window_drawing(std::string_view title) {
     const FloatingWindow* row = &window_row(title);
-    return
-        [row](EditorApp& app, GuiCtx& ctx, bool& open) { floating_window(app, ctx, *row, open); };
+    return [row](EditorApp& app, GuiCtx& ctx, bool& open) { window_frame(app, ctx, *row, open); };
 }
 
 }  // namespace tav::test

@@ -91,7 +91,7 @@ TEST(LibraryPanel, ShowsTheCatalogueSizeAndTheTipAndSaysWhenNothingMatches) {
     EXPECT_NE(all.find("Tip: drag pictures or music files straight onto the window."),
               std::string::npos);
 
-    library.app.library_search = "no such drawing";
+    library.app.library_state.search = "no such drawing";
     const std::string none = texts();
     const std::size_t empty = none.find("No drawings match.");
     ASSERT_NE(empty, std::string::npos) << none;
@@ -105,7 +105,7 @@ TEST(LibraryPanel, AChipChoosesItsCategoryAndTheChosenOneStays) {
         test::HeadlessUi::activate(name);
         library.frame(test::HeadlessPanels::away, false);
         library.frame(test::HeadlessPanels::away, false);
-        EXPECT_EQ(library.app.library_category, name);
+        EXPECT_EQ(library.app.library_state.category, name);
     }
 }
 

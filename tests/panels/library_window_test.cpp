@@ -36,7 +36,7 @@ TEST(LibraryWindow, TilesOnAWhiteAndADarkBoard) {
     EditorApp dark;
     dark.project = starter_project();
     dark.project.background = {30, 30, 30};
-    dark.library_category = "Tech";
+    dark.library_state.category = "Tech";
     test::WindowScript script;
     script.settings.width = 960;
     script.settings.height = 600;

@@ -137,9 +137,9 @@ TEST(PlayerWindow, KeepsDrawingWhileTheSoundIsPrepared) {
 TEST(ExportWindow, WideAndTallTicked) {
     EditorApp app;
     app.project = starter_project();
-    app.export_shape_list = {Shape::Tall, Shape::Wide};
-    app.export_kind = OutputKind::Mp4;
-    app.quality = 1080;
+    app.export_window.shapes = {Shape::Tall, Shape::Wide};
+    app.export_window.kind = OutputKind::Mp4;
+    app.export_window.quality = 1080;
     app.ffmpeg_found = true;
     bool open = true;
     test::WindowScript script;

@@ -447,7 +447,7 @@ TEST(MusicSection, TheStyleFieldShowsOnlyForAnAiMaker) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.model);
         SettingsMusicRun run;
-        run.app.music_model = c.model;
+        run.app.settings_state.music.model = c.model;
         const std::string texts = run.frame();
         EXPECT_THAT(texts, HasSubstr(fmt::format("{{ {} }}", c.shown)));
         EXPECT_EQ(test::logged_has(texts, hint), c.field) << texts;
@@ -456,22 +456,22 @@ TEST(MusicSection, TheStyleFieldShowsOnlyForAnAiMaker) {
 
 TEST(MusicSection, TheMakerListOffersInstallableMusicModelsAndKeepsAnUnknownOne) {
     SettingsMusicRun run;
-    run.app.music_model = "acestep";
+    run.app.settings_state.music.model = "acestep";
     EXPECT_THAT(run.frame(), HasSubstr("{ Built-in composer }"));
     run.click("##music_maker");
     const std::string listed = run.frame();
     EXPECT_THAT(listed, HasSubstr("Built-in composer\nHeartMuLa oss 3B\nYuE2 3B"));
     EXPECT_THAT(listed, Not(HasSubstr("ACE")));
-    EXPECT_EQ(run.app.music_model, "acestep");
+    EXPECT_EQ(run.app.settings_state.music.model, "acestep");
     test::HeadlessUi::activate("YuE2 3B", settings_combo_list);
     run.frame();
-    EXPECT_EQ(run.app.music_model, "yue2");
+    EXPECT_EQ(run.app.settings_state.music.model, "yue2");
 
     run.click("##music_mood");
     EXPECT_THAT(run.frame(), HasSubstr("Upbeat\nCalm\nCorporate\nPlayful\nCinematic"));
     test::HeadlessUi::activate("Cinematic", settings_combo_list);
     run.frame();
-    EXPECT_EQ(run.app.music_mood, "Cinematic");
+    EXPECT_EQ(run.app.settings_state.music.mood, "Cinematic");
 }
 
 TEST(MusicSection, TheMakeButtonIsDisabledWhileMusicIsBeingMade) {

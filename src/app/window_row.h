@@ -51,6 +51,26 @@ struct WindowFlags {
     bool collapsible = false;
 };
 
+// Where a window's button stands in the top bar.
+enum class OpenerGroup : uint8_t {
+    none,     // no button: the window is opened from elsewhere
+    play,     // after the play buttons
+    windows,  // among the window buttons, right of the play buttons
+};
+
+// How the top bar opens a window: its button, and its entry in the File menu.
+struct WindowOpener {
+    OpenerGroup group = OpenerGroup::none;
+    uint8_t order = 0;              // the button's place in its group, left to right
+    std::string_view button{};      // the button's text
+    std::string_view hover{};       // the button's tooltip; empty: none
+    bool strong = false;            // the button's text in the strong tone
+    bool needs_items = false;       // the button greyed while the board has no items
+    std::string_view menu_entry{};  // in the File menu, whatever the board holds; empty: none
+    // Opens the window, with what it starts as it opens.
+    void (*open)(EditorApp& app, GuiCtx& ctx) = nullptr;
+};
+
 // Draws the window a step runs for, this frame: its frame as its row says and its content inside
 // from its state in the editor; `open` is cleared by its close button.
 using WindowDraw = std::function<void(EditorApp&, GuiCtx&, bool& open)>;
@@ -68,6 +88,7 @@ struct FloatingWindow {
     void (*step)(EditorApp& app, GuiCtx& ctx, const WindowDraw& draw);
     // The window's content, drawn inside it from its state.
     void (*draw)(EditorApp& app, GuiCtx& ctx);
+    WindowOpener opener{};
 };
 
 }  // namespace tav

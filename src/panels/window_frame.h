@@ -1,8 +1,8 @@
 #pragma once
 
 #include "app/editor_app.h"
-#include "app/floating_window.h"
 #include "app/gui_ctx.h"
+#include "app/window_row.h"
 
 namespace tav {
 
@@ -10,6 +10,6 @@ namespace tav {
 // and its content inside while it shows; its close button clears `open`. A window as high as its
 // body takes a hidden frame to measure it first, so one fixed in width asks for the next frame
 // as it appears.
-void floating_window(EditorApp& app, GuiCtx& ctx, const FloatingWindow& window, bool& open);
+void window_frame(EditorApp& app, GuiCtx& ctx, const FloatingWindow& window, bool& open);
 
 }  // namespace tav

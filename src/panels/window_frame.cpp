@@ -1,4 +1,4 @@
-#include "panels/floating_window.h"
+#include "panels/window_frame.h"
 
 #include <cfloat>
 
@@ -53,7 +53,7 @@ ImGuiWindowFlags size_next_window(const FloatingWindow& window, const char* titl
 
 }  // namespace
 
-void floating_window(EditorApp& app, GuiCtx& ctx, const FloatingWindow& window, bool& open) {
+void window_frame(EditorApp& app, GuiCtx& ctx, const FloatingWindow& window, bool& open) {
     const char* title = ui_text(window.title);
     place_next_window(window);
     ImGuiWindowFlags flags = ImGuiWindowFlags_NoMove | size_next_window(window, title);

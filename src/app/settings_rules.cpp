@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <array>
-#include <cmath>
 #include <iterator>
 
 #include <fmt/core.h>
@@ -24,18 +23,9 @@
 namespace tav {
 namespace {
 
-constexpr float smallest_hand_size = 0.5f;
-constexpr float largest_hand_size = 2.0f;
-constexpr float longest_end_hold_secs = 20.0f;
-
 // The tiles before and after the gallery hands.
 constexpr std::size_t first_gallery_tile = 2;
 constexpr std::size_t hand_tile_count = 13;
-
-// The value brought into [low, high]; NaN gives `low`.
-float clamped(float value, float low, float high) {
-    return std::fmin(std::fmax(value, low), high);
-}
 
 // Upper-cases the first byte when it is an ASCII letter (every summary starts with one).
 void capitalise_first(std::string& text) {
@@ -187,15 +177,6 @@ bool apply_hand_pick(EditorApp& app, GuiCtx& ctx, const HandChoice& tile) {
         }
     }
     return tile.look == HandLook::Photo && !project.hand_photo;
-}
-
-void clamp_settings_ranges(Project& project) {
-    project.hand_size = clamped(project.hand_size, smallest_hand_size, largest_hand_size);
-    if (project.hand_photo) {
-        Vec2& tip = project.hand_photo->tip;
-        tip = {clamped(tip.x, 0.0f, 1.0f), clamped(tip.y, 0.0f, 1.0f)};
-    }
-    project.end_hold_secs = clamped(project.end_hold_secs, 0.0f, longest_end_hold_secs);
 }
 
 }  // namespace tav

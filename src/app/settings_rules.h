@@ -66,8 +66,4 @@ bool hand_tile_selected(const Project& project, std::size_t index);
 // is to open (the own-picture tile without a picture).
 bool apply_hand_pick(EditorApp& app, GuiCtx& ctx, const HandChoice& tile);
 
-// Brings stored values into their widgets' ranges, as drawing them does: hand size 0.5..2, the
-// pen tip 0..1 either way, the end hold 0..20 s.
-void clamp_settings_ranges(Project& project);
-
 }  // namespace tav

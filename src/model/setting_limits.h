@@ -12,6 +12,8 @@ struct NumberRange {
 
 // The drawing hand's size factor, 1 = normal; the painter draws every size in this range.
 inline constexpr NumberRange hand_size_range{0.3f, 3.0f};
+// Where the pen's tip lies on an own hand picture, either way a fraction of the picture.
+inline constexpr NumberRange pen_tip_range{0.0f, 1.0f};
 // Seconds the final picture holds before the video ends.
 inline constexpr NumberRange end_hold_range{0.0f, 20.0f};
 // Music and sound-effect levels, 1 = as recorded.

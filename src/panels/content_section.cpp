@@ -17,8 +17,6 @@ namespace tav {
 namespace {
 
 constexpr int text_box_rows = 3;
-constexpr float letter_size_min = 12.0f;
-constexpr float letter_size_max = 220.0f;
 const ImVec2 text_font_button_least{150.0f, 26.0f};
 
 void kind_note(std::string_view text) {
@@ -32,8 +30,7 @@ void text_rows(GuiCtx& ctx, Text& text, bool focus, std::string_view& action) {
     const float column = label_column({"Letter size", "Font"});
     row_label("Letter size", column);
     ImGui::SetNextItemWidth(-FLT_MIN);
-    ImGui::SliderFloat("##letter_size", &text.size, letter_size_min, letter_size_max, "%.0f",
-                       ImGuiSliderFlags_AlwaysClamp);
+    range_slider("##letter_size", text.size, text_size_range, "%.0f");
 
     row_label("Font", column);
     // A text without a family paints in the proportional one.

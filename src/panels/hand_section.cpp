@@ -34,11 +34,11 @@ constexpr float hand_tile_height = 62.0f;
 // each row: half the gaps between the widgets, 8 × 6.
 const ImVec2 options_cell_padding{4.0f, 3.0f};
 constexpr float hand_option_width = 150.0f;
-constexpr float least_hand_size = 0.5f;
-constexpr float most_hand_size = 2.0f;
 constexpr float skin_swatch_side = 26.0f;
 constexpr float tip_drag_width = 56.0f;
 constexpr float tip_percent_per_point = 0.5f;
+constexpr float tip_least_percent = pen_tip_range.least * 100.0f;
+constexpr float tip_most_percent = pen_tip_range.most * 100.0f;
 
 constexpr float preview_height = 150.0f;
 constexpr float preview_radius = 8.0f;
@@ -69,10 +69,6 @@ bool engine_missing_for(const Project& project) {
     return row != nullptr && row->png.empty() && !thorvg_loaded();
 }
 
-float held_to(float value, float least, float most) {
-    return std::fmin(std::fmax(value, least), most);
-}
-
 std::string_view file_name_of(std::string_view path) {
     const std::size_t slash = path.rfind('/');
     return slash == std::string_view::npos ? path : path.substr(slash + 1);
@@ -85,9 +81,7 @@ void hand_photo_rows(Project& project, bool& open_dialog) {
     ImGui::PushFont(ui_font(TextStyle::small));
     ImGui::TextUnformatted(ui_text(name));
     ImGui::PopFont();
-    Vec2 tip = project.hand_photo->tip;
-    pen_tip_row(tip, open_dialog);
-    if (project.hand_photo) project.hand_photo->tip = tip;
+    pen_tip_row(project.hand_photo->tip, open_dialog);
 }
 
 }  // namespace
@@ -167,10 +161,8 @@ void hand_options(Pen& pen, Sleeve& sleeve, float& size, HandLook look) {
         enum_combo("##sleeve", sleeve, hand_option_width);
     }
     grid_row("Size");
-    size = held_to(size, least_hand_size, most_hand_size);
     ImGui::SetNextItemWidth(hand_option_width);
-    ImGui::SliderFloat("##size", &size, least_hand_size, most_hand_size, "%.2f",
-                       ImGuiSliderFlags_AlwaysClamp);
+    range_slider("##size", size, hand_size_range, "%.2f");
 }
 
 void hand_flags_row(bool& left_handed, bool& shadow) {
@@ -199,15 +191,16 @@ void skin_row(Rgb& skin) {
 }
 
 void pen_tip_row(Vec2& tip, bool& change) {
-    tip = {held_to(tip.x, 0.0f, 1.0f), held_to(tip.y, 0.0f, 1.0f)};
     ImGui::AlignTextToFramePadding();
     ImGui::TextUnformatted(ui_text("Pen tip"));
     ImGui::SameLine();
     ImGui::SetNextItemWidth(tip_drag_width);
-    percent_drag("##tip_x", "x %.0f%%", tip.x, tip_percent_per_point, 0.0f, 100.0f);
+    percent_drag("##tip_x", "x %.0f%%", tip.x, tip_percent_per_point, tip_least_percent,
+                 tip_most_percent);
     ImGui::SameLine();
     ImGui::SetNextItemWidth(tip_drag_width);
-    percent_drag("##tip_y", "y %.0f%%", tip.y, tip_percent_per_point, 0.0f, 100.0f);
+    percent_drag("##tip_y", "y %.0f%%", tip.y, tip_percent_per_point, tip_least_percent,
+                 tip_most_percent);
     ImGui::SameLine();
     if (ImGui::Button(ui_text("Change…"))) change = true;
 }

@@ -23,7 +23,8 @@ void drawing_hand_section(EditorApp& app, GuiCtx& ctx);
 std::optional<std::size_t> hand_choice(std::span<const HandChoice> tiles, ImVec2 tile,
                                        EditorApp& app, GuiCtx& ctx, int columns);
 
-// "Hold", "Sleeve" (not for the Photo look) and "Size" (0.5..2, two decimals), as grid rows.
+// "Hold", "Sleeve" (not for the Photo look) and "Size" (hand_size_range, two decimals), as grid
+// rows.
 void hand_options(Pen& pen, Sleeve& sleeve, float& size, HandLook look);
 
 // "Left-handed" and "Shadow".
@@ -32,7 +33,7 @@ void hand_flags_row(bool& left_handed, bool& shadow);
 // "Skin" and the four swatches, the chosen one ringed.
 void skin_row(Rgb& skin);
 
-// "Pen tip" with its two drag values ("x 37%", 0..1) and "Change…", which sets `change`.
+// "Pen tip" with its two drag values ("x 37%", pen_tip_range) and "Change…", which sets `change`.
 void pen_tip_row(Vec2& tip, bool& change);
 
 // Paints the preview in `rect`: the board colour, a short stroke in the board's ink ending at the

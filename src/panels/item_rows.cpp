@@ -22,8 +22,6 @@
 namespace tav {
 namespace {
 
-constexpr float size_slider_min = 0.1f;
-constexpr float size_slider_max = 8.0f;
 constexpr float position_drag_speed = 2.0f;  // board units per point dragged
 constexpr float rotation_slider_limit = 180.0f;
 constexpr float turn_row_indent = 62.0f;
@@ -138,8 +136,7 @@ void common_rows(Element& element, GuiCtx&) {
     ink_row(element);
     row_label("Size", content_label_column);
     ImGui::SetNextItemWidth(-FLT_MIN);
-    ImGui::SliderFloat("##size", &element.scale, size_slider_min, size_slider_max, "%.2f",
-                       ImGuiSliderFlags_Logarithmic | ImGuiSliderFlags_AlwaysClamp);
+    range_slider("##size", element.scale, item_scale_range, "%.2f", ImGuiSliderFlags_Logarithmic);
     position_row(element.pos);
     rotation_rows(element.rotation);
     anchor_row(element.anchor);

@@ -38,7 +38,7 @@ void sound_effects_row(bool& sfx, float& volume) {
     if (sfx) {
         ImGui::SameLine();
         ImGui::SetNextItemWidth(-FLT_MIN);
-        ImGui::SliderFloat("##sfx_volume", &volume, 0.0f, 1.0f, "");
+        range_slider("##sfx_volume", volume, volume_range, "");
     }
     ImGui::EndGroup();
     hover_text(

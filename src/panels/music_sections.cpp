@@ -31,7 +31,6 @@ constexpr std::string_view composer_title = "Built-in composer";
 constexpr std::array<std::string_view, 5> music_moods{"Upbeat", "Calm", "Corporate", "Playful",
                                                       "Cinematic"};
 
-constexpr float end_hold_most = 20.0f;
 constexpr float end_hold_secs_per_point = 0.05f;
 
 // The music file's name: the path's last part, or the whole text when it ends in a separator.
@@ -56,7 +55,7 @@ void volume_row(float& volume) {
     ImGui::TextUnformatted(ui_text("Volume"));
     ImGui::SameLine();
     ImGui::SetNextItemWidth(-FLT_MIN);
-    ImGui::SliderFloat("##music_volume", &volume, 0.0f, 1.0f, "");
+    range_slider("##music_volume", volume, volume_range, "");
 }
 
 void chosen_music(EditorApp& app, GuiCtx& ctx) {
@@ -175,14 +174,11 @@ void music_maker_row(std::string& mood, std::string& model) {
 }
 
 void end_hold_row(float& secs) {
-    // A stored value out of range is brought in as soon as the row shows (not a number: 0).
-    secs = secs >= 0.0f ? std::min(secs, end_hold_most) : 0.0f;
     ImGui::AlignTextToFramePadding();
     ImGui::TextUnformatted(ui_text("Hold the last view for"));
     ImGui::SameLine();
     ImGui::SetNextItemWidth(-FLT_MIN);
-    ImGui::DragFloat("##end_hold", &secs, end_hold_secs_per_point, 0.0f, end_hold_most, "%.1f s",
-                     ImGuiSliderFlags_AlwaysClamp);
+    range_drag("##end_hold", secs, end_hold_secs_per_point, end_hold_range, "%.1f s");
 }
 
 }  // namespace tav

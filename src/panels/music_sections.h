@@ -21,7 +21,8 @@ void music_file_row(EditorApp& app, GuiCtx& ctx);
 // of the row.
 void music_maker_row(std::string& mood, std::string& model);
 
-// "Hold the last view for" and its drag value, 0..20 s.
+// "Hold the last view for" and its drag value over end_hold_range, a twentieth of a second per
+// point.
 void end_hold_row(float& secs);
 
 }  // namespace tav

@@ -41,6 +41,25 @@ bool percent_drag(const char* id, const char* format, float& fraction, float spe
     return true;
 }
 
+bool range_slider(const char* id, float& value, NumberRange range, const char* format,
+                  ImGuiSliderFlags flags) {
+    float shown = value;
+    if (!ImGui::SliderFloat(id, &shown, range.least, range.most, format,
+                            flags | ImGuiSliderFlags_AlwaysClamp))
+        return false;
+    value = shown;
+    return true;
+}
+
+bool range_drag(const char* id, float& value, float speed, NumberRange range, const char* format) {
+    float shown = value;
+    if (!ImGui::DragFloat(id, &shown, speed, range.least, range.most, format,
+                          ImGuiSliderFlags_AlwaysClamp))
+        return false;
+    value = shown;
+    return true;
+}
+
 ImVec2 text_box_size(int rows) {
     return {-FLT_MIN, ImGui::GetTextLineHeight() * static_cast<float>(rows) +
                           2.0f * ImGui::GetStyle().FramePadding.y};

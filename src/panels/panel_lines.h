@@ -4,6 +4,7 @@
 
 #include <imgui.h>
 
+#include "model/setting_limits.h"
 #include "panels/ui_fonts.h"
 
 namespace tav {
@@ -31,6 +32,13 @@ void grid_row(const char* label);
 // value outside the range shows as it is until it is dragged. True when dragged.
 bool percent_drag(const char* id, const char* format, float& fraction, float speed, float least,
                   float most);
+
+// A slider and a drag value over a setting within `range`, each drawn on a copy of `value`: only
+// the user's edit writes it (within the range), so a stored value outside the range shows as it is
+// (a slider's knob at its end) and stays until it is edited. True when edited.
+bool range_slider(const char* id, float& value, NumberRange range, const char* format,
+                  ImGuiSliderFlags flags = ImGuiSliderFlags_None);
+bool range_drag(const char* id, float& value, float speed, NumberRange range, const char* format);
 
 // A text box's size: as wide as the room left and `rows` lines of the current font high.
 ImVec2 text_box_size(int rows);

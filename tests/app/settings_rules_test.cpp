@@ -434,35 +434,5 @@ TEST(SettingsRules, PickingATileBringsTheHandBackAndFetchesTheVectorEngineForSvg
     }
 }
 
-TEST(SettingsRules, StoredValuesComeIntoTheirWidgetsRanges) {
-    const struct {
-        float hand_size;
-        Vec2 tip;
-        float hold;
-        float hand_size_after;
-        Vec2 tip_after;
-        float hold_after;
-    } cases[] = {
-        {3.0f, {1.5f, 0.37f}, 25.0f, 2.0f, {1.0f, 0.37f}, 20.0f},
-        {0.1f, {-0.2f, 2.0f}, -1.0f, 0.5f, {0.0f, 1.0f}, 0.0f},
-        {nan_secs, {nan_secs, 0.5f}, nan_secs, 0.5f, {0.0f, 0.5f}, 0.0f},
-        {1.25f, {0.08f, 0.08f}, 2.0f, 1.25f, {0.08f, 0.08f}, 2.0f},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(testing::Message() << c.hand_size << " " << c.hold);
-        Project project = new_project();
-        project.hand_size = c.hand_size;
-        project.hand_photo = HandPhoto{.path = "/me/hand.png", .tip = c.tip, .scale = 1.0f};
-        project.end_hold_secs = c.hold;
-        clamp_settings_ranges(project);
-        EXPECT_EQ(project.hand_size, c.hand_size_after);
-        EXPECT_EQ(project.hand_photo->tip, c.tip_after);
-        EXPECT_EQ(project.end_hold_secs, c.hold_after);
-    }
-    Project without_picture = new_project();
-    clamp_settings_ranges(without_picture);
-    EXPECT_EQ(without_picture, new_project());
-}
-
 }  // namespace
 }  // namespace tav

@@ -20,6 +20,7 @@
 #include <imgui.h>
 #include <imgui_internal.h>
 
+#include "app/same_project.h"
 #include "app/settings_rules.h"
 #include "gfx/recording.h"
 #include "panels/hand_tiles.h"
@@ -394,7 +395,7 @@ TEST(HandSection, NotesAndRowsFollowTheLook) {
          HandLook::Photo,
          "",
          HandPhoto{"/pictures/left hand.svg", {0.37f, 1.5f}, 1},
-         {"🖐 left hand.svg", "Pen tip", "x 37%", "y 100%", "Change…"},
+         {"🖐 left hand.svg", "Pen tip", "x 37%", "y 150%", "Change…"},
          {"Sleeve", file_note}},
     };
     for (const Case& c : cases) {
@@ -412,21 +413,30 @@ TEST(HandSection, NotesAndRowsFollowTheLook) {
     }
 }
 
-TEST(HandSection, StoredValuesComeIntoRangeWhenDrawn) {
-    HandRun run;
-    run.app.project.hand_size = 3.0f;
-    run.app.project.hand_look = HandLook::Photo;
-    run.app.project.hand_photo = HandPhoto{"/pictures/hand.png", {1.5f, -0.2f}, 1.0f};
-    const std::string texts = run.frame();
-    EXPECT_EQ(run.app.project.hand_size, 2.0f);
-    EXPECT_EQ(run.app.project.hand_photo->tip, (Vec2{1.0f, 0.0f}));
-    EXPECT_TRUE(test::logged_has(texts, "2.00")) << texts;
-    EXPECT_TRUE(test::logged_has(texts, "x 100%")) << texts;
-    EXPECT_TRUE(test::logged_has(texts, "y 0%")) << texts;
-
-    run.app.project.hand_size = std::numeric_limits<float>::quiet_NaN();
-    run.frame();
-    EXPECT_EQ(run.app.project.hand_size, 0.5f);
+TEST(HandSection, StoredValuesOutsideTheirRangesShowAsTheyAreAndStay) {
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const struct {
+        float size;
+        Vec2 tip;
+        std::vector<std::string_view> shown;
+    } cases[] = {
+        {5.0f, {1.5f, -0.2f}, {"5.00", "x 150%", "y -20%"}},
+        {0.1f, {-1.0f, 2.0f}, {"0.10", "x -100%", "y 200%"}},
+        {nan, {nan, 0.5f}, {"nan", "x nan%", "y 50%"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.size);
+        HandRun run;
+        run.app.project.hand_size = c.size;
+        run.app.project.hand_look = HandLook::Photo;
+        run.app.project.hand_photo = HandPhoto{"/pictures/hand.png", c.tip, 1.0f};
+        const Project stored = run.app.project;
+        run.frame();
+        const std::string texts = run.frame();
+        EXPECT_TRUE(same_project(run.app.project, stored));
+        for (const std::string_view text : c.shown)
+            EXPECT_TRUE(test::logged_has(texts, text)) << text << "\n" << texts;
+    }
 }
 
 TEST(HandSection, RowsWriteTheProject) {

@@ -24,11 +24,17 @@
 #include <imgui_internal.h>
 
 #include "app/edit_history.h"
+#include "app/file_actions.h"
+#include "app/project_open.h"
 #include "app/sound_preview.h"
 #include "app/starter_project.h"
 #include "app/task_drain.h"
 #include "model/enum_words.h"
+#include "model/project_file.h"
+#include "model/setting_limits.h"
 #include "model/timing.h"
+#include "panels/hand_section.h"
+#include "panels/item_inspector.h"
 #include "panels/look_sections.h"
 #include "panels/music_sections.h"
 #include "panels/section_header.h"
@@ -216,6 +222,148 @@ TEST(SettingsPage, ASwatchChoosesItsBoardColourAndDarkInkFollowsTheBoard) {
         EXPECT_EQ(project.elements[0].color, step.ink);
         EXPECT_EQ(project.elements[1].color, (Rgb{200, 30, 30}));
     }
+}
+
+// The starter project with every number setting the pages show at `c`'s values, and every row
+// that shows one turned on.
+struct StoredEnds {
+    const char* name;
+    float hand_size;
+    Vec2 tip;
+    float volume;  // the music's and the sound effects'
+    float end_hold;
+    float item_scale;
+    float text_size;
+    std::vector<std::string_view> shown;
+};
+
+Project project_at(const StoredEnds& c) {
+    Project project = starter_project();
+    project.hand = Pen::Marker;
+    project.hand_look = HandLook::Photo;
+    project.hand_size = c.hand_size;
+    project.hand_photo = HandPhoto{"/pictures/hand.png", c.tip, 1.0f};
+    project.music = "/music/song.mp3";
+    project.music_bpm = 120.0f;
+    project.music_volume = c.volume;
+    project.sfx = true;
+    project.sfx_volume = c.volume;
+    project.end_hold_secs = c.end_hold;
+    for (Element& item : project.elements) {
+        item.scale = c.item_scale;
+        if (auto* text = std::get_if<Text>(&item.kind)) text->size = c.text_size;
+    }
+    return project;
+}
+
+// Opening a file and drawing its pages is no edit, whatever the file holds: every value shows as
+// it is stored, nothing is recorded, nothing is unsaved, and a save writes what was read.
+TEST(SettingsPage, AnOpenedProjectAtOrPastItsRangesStaysAsReadWhileDrawn) {
+    const StoredEnds cases[] = {
+        {"at the least",
+         0.3f,
+         {0.0f, 0.0f},
+         0.0f,
+         0.0f,
+         0.05f,
+         6.0f,
+         {"0.30", "x 0%", "Hold the last view for { 0.0 s }", "{ 0.05 }", "{ 6 }"}},
+        {"at the most",
+         3.0f,
+         {1.0f, 1.0f},
+         1.0f,
+         20.0f,
+         12.0f,
+         400.0f,
+         {"3.00", "y 100%", "Hold the last view for { 20.0 s }", "{ 12.00 }", "{ 400 }"}},
+        {"past the most",
+         5.0f,
+         {1.5f, 1.2f},
+         1.5f,
+         60.0f,
+         20.0f,
+         500.0f,
+         {"5.00", "x 150%", "y 120%", "Hold the last view for { 60.0 s }", "{ 20.00 }", "{ 500 }"}},
+        {"past the least",
+         0.1f,
+         {-0.2f, -1.0f},
+         -0.5f,
+         -2.0f,
+         0.01f,
+         2.0f,
+         {"0.10", "x -20%", "y -100%", "Hold the last view for { -2.0 s }", "{ 0.01 }", "{ 2 }"}},
+    };
+    for (const StoredEnds& c : cases) {
+        SCOPED_TRACE(c.name);
+        const test::TempDir temp;
+        const fs::path path = temp.path() / "ends.tavrodoc";
+        const auto json = project_to_json_pretty(project_at(c));
+        ASSERT_TRUE(json) << json.error();
+        test::write_file(path, *json);
+        std::string texts;
+        {
+            SettingsPageRun run;
+            ASSERT_TRUE(open_project_file(run.app, path));
+            const Project read = run.app.project;
+            run.open = {shape_section_title,        background_section_title,
+                        hand_section_title,         look_section_title,
+                        camera_settings_title,      motion_section_title,
+                        voice_sound_section_title,  music_section_title,
+                        presentation_section_title, ending_section_title};
+            for (int frame = 0; frame < 3; ++frame) {
+                texts += run.frame();
+                EXPECT_FALSE(run.committed_a_step()) << frame;
+            }
+            EXPECT_EQ(run.app.project, read);
+            EXPECT_FALSE(run.app.unsaved);
+            ASSERT_TRUE(write_project_file(run.app, run.ui.ctx, path));
+            EXPECT_EQ(test::read_file(path), *json);
+        }
+        {
+            test::InspectorRun run;
+            ASSERT_TRUE(open_project_file(run.app, path));
+            const Project read = run.app.project;
+            for (std::size_t item = 0; item < read.elements.size(); ++item) {
+                run.app.selection = item;
+                run.frame();
+                open_inspector_sections();
+                for (int frame = 0; frame < 3; ++frame) {
+                    texts += run.frame();
+                    EXPECT_EQ(run.app.project, read) << item << " " << frame;
+                }
+            }
+            commit_changes(run.app);
+            EXPECT_TRUE(run.app.undo_stack.empty());
+            EXPECT_FALSE(run.app.unsaved);
+        }
+        for (const std::string_view text : c.shown)
+            EXPECT_TRUE(test::logged_has(texts, text)) << text;
+    }
+}
+
+// A user's move of a slider is an edit: a size stored past the range's end comes to where the
+// pointer pressed, and the frame's end records it.
+TEST(SettingsPage, PressingTheHandSizeSliderWritesTheSize) {
+    SettingsRun run{{420, 400}};
+    run.app.project.hand_size = 5.0f;
+    run.app.committed = run.app.project;
+    Vec2 left_end;
+    run.body = [&] {
+        Project& project = run.app.project;
+        if (!ImGui::BeginTable("hand_options", 2, ImGuiTableFlags_SizingFixedFit)) return;
+        hand_options(project.hand, project.sleeve, project.hand_size, project.hand_look);
+        left_end = {ImGui::GetItemRectMin().x + 1.0f,
+                    (ImGui::GetItemRectMin().y + ImGui::GetItemRectMax().y) / 2.0f};
+        ImGui::EndTable();
+    };
+    run.frame();
+    EXPECT_EQ(run.app.project.hand_size, 5.0f);
+    run.ui.frame(left_end, false, run.body);
+    run.ui.frame(left_end, true, run.body);
+    run.ui.frame(left_end, false, run.body);
+    EXPECT_EQ(run.app.project.hand_size, hand_size_range.least);
+    EXPECT_TRUE(run.committed_a_step());
+    EXPECT_TRUE(run.app.unsaved);
 }
 
 // The four sections of the look and voice, drawn alone over a project.
@@ -518,22 +666,22 @@ TEST(MusicSection, RemoveDuringListenStopsThePlayerAndClearsTheMusic) {
     EXPECT_TRUE(fs::exists(run.temp.path() / "tone.wav"));
 }
 
-TEST(EndingSection, TheEndHoldIsBroughtIntoRangeAndDragsAHalfSecondPerTenPoints) {
+TEST(EndingSection, TheEndHoldShowsAsStoredAndDragsAHalfSecondPerTenPoints) {
     const float nan = std::numeric_limits<float>::quiet_NaN();
     const struct {
         float stored;
-        float kept;
         const char* shown;
     } cases[] = {
-        {25.0f, 20.0f, "20.0 s"}, {0.0f, 0.0f, "0.0 s"}, {-3.0f, 0.0f, "0.0 s"},
-        {nan, 0.0f, "0.0 s"},     {2.0f, 2.0f, "2.0 s"},
+        {25.0f, "25.0 s"}, {20.0f, "20.0 s"}, {0.0f, "0.0 s"},
+        {-3.0f, "-3.0 s"}, {nan, "nan s"},    {2.0f, "2.0 s"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.stored);
         SettingsMusicRun run;
         run.app.project.end_hold_secs = c.stored;
         const std::string texts = run.frame();
-        EXPECT_EQ(run.app.project.end_hold_secs, c.kept);
+        EXPECT_TRUE(std::isnan(c.stored) ? std::isnan(run.app.project.end_hold_secs)
+                                         : run.app.project.end_hold_secs == c.stored);
         EXPECT_THAT(texts, HasSubstr(fmt::format("Hold the last view for {{ {} }}", c.shown)));
     }
 

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "base/saturate.h"
+#include "model/setting_limits.h"
 #include "sound/wav_file.h"
 
 namespace tav {
@@ -79,7 +80,7 @@ std::optional<int> composer_bpm(std::string_view model, std::string_view mood) {
 }
 
 float composer_length(float secs) {
-    return std::fmin(std::fmax(secs, 3.0f), 900.0f);
+    return std::fmin(std::fmax(secs, music_length_range.least), music_length_range.most);
 }
 
 std::string compose_music(const MusicMood& mood, float secs) {

@@ -38,7 +38,7 @@ const MusicMood& music_mood(std::string_view name);
 // The composer's tempo for the mood; none unless the model is exactly "composer".
 std::optional<int> composer_bpm(std::string_view model, std::string_view mood);
 
-// The length the composer makes for a request: 3 to 900 seconds, as fmin/fmax clamp (a length
+// The length the composer makes for a request: music_length_range, as fmin/fmax clamp (a length
 // that is not a number gives 3, infinity 900).
 float composer_length(float secs);
 

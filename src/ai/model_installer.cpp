@@ -2,9 +2,11 @@
 
 #include <algorithm>
 #include <optional>
+#include <ranges>
 #include <vector>
 
 #include <fmt/core.h>
+#include <fmt/ranges.h>
 
 #include "ai/install_lock.h"
 #include "ai/install_log.h"
@@ -48,7 +50,11 @@ std::expected<void, std::string> install_python_model(const AiModel& model) {
 std::expected<void, std::string> install_known_model(std::string_view id) {
     const std::vector<AiModel> models = ai_models();
     const auto model = std::ranges::find(models, id, &AiModel::id);
-    if (model == models.end()) return std::unexpected(std::string("Unknown model."));
+    if (model == models.end()) {
+        return std::unexpected(
+            fmt::format("Unknown model '{}'. Options: {}", id,
+                        fmt::join(models | std::views::transform(&AiModel::id), ", ")));
+    }
     if (!model->installable) {
         return std::unexpected(
             fmt::format("{} is set up by hand. See {}", model->title, model->home));

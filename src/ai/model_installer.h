@@ -14,7 +14,8 @@ namespace tav {
 // without touching anything. Everything is written to the install log. An install holds the
 // install lock for its whole run, so a second one waits. Success carries nothing: the callers
 // make their own messages; a failure is the sentence to show. Afterwards, whatever the outcome,
-// the kept installs are forgotten (forget_kept_installs).
+// the kept installs are forgotten (forget_kept_installs). An id outside the catalogue fails with
+// "Unknown model '{id}'. Options: " and every catalogue id in order.
 std::expected<void, std::string> install_ai_model(std::string_view id);
 
 }  // namespace tav

@@ -9,6 +9,7 @@
 
 #include "base/saturate.h"
 #include "board/picture_hand.h"
+#include "model/setting_limits.h"
 #include "render/gallery_hands.h"
 #include "render/picture_arm.h"
 #include "render/shaded_hand.h"
@@ -113,7 +114,8 @@ ArmExit own_arm(const BoardTextures& board, const HandPhoto& photo) {
 
 void paint_own_hand(const BoardTextures& board, GuiContext& gui, gfx::Painter& painter,
                     const HandPhoto& photo, Vec2 tip, float size, const HandStyle& style) {
-    const float height = std::fmax(photo.scale, 0.1f) * size * own_hand_height;
+    const float height =
+        std::fmax(photo.scale, hand_photo_scale_range.least) * size * own_hand_height;
     if (needs_thorvg(photo.path)) {
         const VectorInfo info = own_vector_info(board, photo.path);
         const float aspect = info.height > 0.0f ? info.width / info.height : 1.0f;

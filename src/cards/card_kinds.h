@@ -54,10 +54,6 @@ const CardKind& stored_card_kind(const Card& card);
 // and stored under the kind's own key; none when the word names no kind.
 std::optional<Card> new_card(std::string_view word);
 
-// The layout widths, in board units, a card item may be given.
-inline constexpr float least_card_width = 200.0f;
-inline constexpr float most_card_width = 3800.0f;
-
 // A new card item `width` wide until its first render measures it: 0.55 × as high, frames −1
 // (not known yet), at the frame rate every card renders at.
 Web new_card_web(Card card, float width);

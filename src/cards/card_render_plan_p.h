@@ -6,6 +6,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "model/setting_limits.h"
+
 namespace tav {
 
 // The figures of one card render: the page's size, how many frames it gets and when each is taken.
@@ -13,7 +15,7 @@ namespace tav {
 inline constexpr uint32_t card_fps = 25;
 // The page object's own cap on a card's length, applied again here: a whole-document card may
 // replace the page object and report any length at all.
-inline constexpr float longest_card_secs = 30.0f;
+inline constexpr float longest_card_secs = card_time_range.most;
 // 30 s at 25 frames a second, counting both ends.
 inline constexpr uint32_t most_card_frames = 751;
 

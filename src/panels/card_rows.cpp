@@ -11,6 +11,7 @@
 #include "app/inspector_actions.h"
 #include "app/inspector_rules.h"
 #include "cards/card_kinds.h"
+#include "model/setting_limits.h"
 #include "panels/buttons.h"
 #include "panels/item_rows.h"
 #include "panels/panel_lines.h"
@@ -144,8 +145,8 @@ void card_rows(EditorApp& app, GuiCtx& ctx, Element& element, bool focus,
 
     row_label("Layout width", column);
     ImGui::SetNextItemWidth(-FLT_MIN);
-    ImGui::DragFloat("##layout_width", &web->w, layout_width_speed, least_card_width,
-                     most_card_width, "%.0f px", ImGuiSliderFlags_AlwaysClamp);
+    ImGui::DragFloat("##layout_width", &web->w, layout_width_speed, card_width_range.least,
+                     card_width_range.most, "%.0f px", ImGuiSliderFlags_AlwaysClamp);
 
     if (card.template_key != "html") {
         if (ImGui::Button(ui_text("Edit as HTML"))) action = inspector_action::as_html;

@@ -37,8 +37,8 @@ constexpr float hand_option_width = 150.0f;
 constexpr float skin_swatch_side = 26.0f;
 constexpr float tip_drag_width = 56.0f;
 constexpr float tip_percent_per_point = 0.5f;
-constexpr float tip_least_percent = pen_tip_range.least * 100.0f;
-constexpr float tip_most_percent = pen_tip_range.most * 100.0f;
+constexpr float tip_least_percent = hand_tip_range.least * 100.0f;
+constexpr float tip_most_percent = hand_tip_range.most * 100.0f;
 
 constexpr float preview_height = 150.0f;
 constexpr float preview_radius = 8.0f;

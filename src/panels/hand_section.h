@@ -33,7 +33,7 @@ void hand_flags_row(bool& left_handed, bool& shadow);
 // "Skin" and the four swatches, the chosen one ringed.
 void skin_row(Rgb& skin);
 
-// "Pen tip" with its two drag values ("x 37%", pen_tip_range) and "Change…", which sets `change`.
+// "Pen tip" with its two drag values ("x 37%", hand_tip_range) and "Change…", which sets `change`.
 void pen_tip_row(Vec2& tip, bool& change);
 
 // Paints the preview in `rect`: the board colour, a short stroke in the board's ink ending at the

@@ -81,8 +81,12 @@ TEST(InstallAiModel, RefusalsAndBuiltInsWriteNothing) {
         const char* id;
         const char* error;
     } cases[] = {
-        {"nonexistent", "Unknown model."},
-        {"Kokoro", "Unknown model."},
+        {"nonexistent",
+         "Unknown model 'nonexistent'. Options: system, kokoro, omnivoice, kitten, chatterbox, "
+         "composer, heartmula, yue2, acestep"},
+        {"Kokoro",
+         "Unknown model 'Kokoro'. Options: system, kokoro, omnivoice, kitten, chatterbox, "
+         "composer, heartmula, yue2, acestep"},
         {"acestep", "ACE-Step 1.5 is set up by hand. See https://github.com/ace-step/ACE-Step-1.5"},
         {"composer", ""},
         {"system", ""},

@@ -148,7 +148,9 @@ TEST(AiRepairWorker, InstallsTheWantedModelsInOrderUntilOneFails) {
     } cases[] = {
         {"composer\r\nsystem\r\n", std::nullopt},  // carriage returns dropped
         {"composer\n\n", std::nullopt},            // a blank last line is no model
-        {"no-such-model\nchatterbox\n", "Unknown model."},
+        {"no-such-model\nchatterbox\n",
+         "Unknown model 'no-such-model'. Options: system, kokoro, omnivoice, kitten, chatterbox, "
+         "composer, heartmula, yue2, acestep"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(nlohmann::json(c.wanted).dump());
@@ -178,7 +180,9 @@ TEST(ModelInstallWorker, SendsTheIdWithTheInstallersAnswer) {
     test::PythonEnvWorld world;
     for (const auto& [id, error] :
          {std::pair<std::string, std::optional<std::string>>{"composer", std::nullopt},
-          {"no-such-model", "Unknown model."}}) {
+          {"no-such-model",
+           "Unknown model 'no-such-model'. Options: system, kokoro, omnivoice, kitten, chatterbox, "
+           "composer, heartmula, yue2, acestep"}}) {
         Reply sent;
         model_install_worker(id, sent.reply());
         const ModelInstalled outcome = sent.only<ModelInstalled>();

@@ -30,8 +30,10 @@ bool reads_as_its_kind(const nlohmann::json& args, const RequiredArgument& argum
 ToolResult run_row(McpSession& session, const ToolRow& row, const nlohmann::json& args) {
     for (const RequiredArgument& argument : row.required) {
         if (argument.name.empty()) break;
-        if (!reads_as_its_kind(args, argument))
+        if (reads_as_its_kind(args, argument)) continue;
+        if (argument.hint.empty())
             return std::unexpected(fmt::format("{} is required", argument.name));
+        return std::unexpected(fmt::format("{} is required. {}", argument.name, argument.hint));
     }
     ToolResult result = row.handler(session, args);
     const bool changed = row.use == SessionUse::changes || row.use == SessionUse::edits;

@@ -63,11 +63,6 @@ std::optional<bool> card_animate_arg(const json& args) {
     return found->get<bool>();
 }
 
-float card_width_arg(const json& args, float fallback) {
-    return std::clamp(arg_number(args, "width").value_or(fallback), least_card_width,
-                      most_card_width);
-}
-
 // add_card and add_html once the kind word is known.
 ToolResult add_card_of_kind(McpSession& session, std::string_view word, const json& args) {
     const CardKind* kind = card_kind(word);
@@ -86,7 +81,7 @@ ToolResult add_card_of_kind(McpSession& session, std::string_view word, const js
             fmt::format("Give the card's content: {}. Call list_cards for examples.",
                         fmt::join(card_field_keys(kind->fields), ", ")));
     }
-    const float width = card_width_arg(args, kind->width);
+    const float width = arg_number(args, "width").value_or(kind->width);
     ToolResult added = append_item(session, new_card_web(std::move(card), width), args);
     if (!added) return added;
 
@@ -153,7 +148,7 @@ ToolResult update_card_tool(McpSession& session, const json& args) {
     if (const std::optional<bool> animate = card_animate_arg(args)) card.animate = *animate;
     if (card.font.empty()) card.font = main_font;
     // The height is the render's to set.
-    if (arg_number(args, "width")) (*found)->w = card_width_arg(args, (*found)->w);
+    if (const std::optional<float> width = arg_number(args, "width")) (*found)->w = *width;
 
     auto notes = apply_item_args(items, index, args);
     if (!notes) return std::unexpected(std::move(notes.error()));
@@ -207,7 +202,7 @@ json add_card_properties() {
         {"animate", schema_property("boolean",
                                     "true (default): the card animates itself. false: a still "
                                     "card brought in by the item's reveal.")},
-        {"width", schema_property("number",
+        {"width", number_property(card_width_range,
                                   "Layout width in board units (the frame is 1920 wide). Defaults "
                                   "suit each template.")},
         {"font",
@@ -221,7 +216,7 @@ json add_html_properties() {
         {"html", schema_property("string", "Body content, or a whole document.")},
         {"css", schema_property("string", "A style sheet for the card.")},
         {"animate", schema_property("boolean")},
-        {"width", schema_property("number")},
+        {"width", number_property(card_width_range)},
         {"font", schema_property("string")},
     };
 }
@@ -229,18 +224,24 @@ json add_html_properties() {
 // The template is a plain string here: the handler also takes the kinds' aliases.
 json update_card_properties() {
     return {
-        {"index", schema_property("integer")}, {"template", schema_property("string")},
-        {"fields", schema_property("object")}, {"animate", schema_property("boolean")},
-        {"width", schema_property("number")},  {"font", schema_property("string")},
-        {"html", schema_property("string")},   {"css", schema_property("string")},
+        {"index", index_property()},
+        {"template", schema_property("string")},
+        {"fields", schema_property("object")},
+        {"animate", schema_property("boolean")},
+        {"width", number_property(card_width_range)},
+        {"font", schema_property("string")},
+        {"html", schema_property("string")},
+        {"css", schema_property("string")},
     };
 }
 
 json preview_card_properties() {
     return {
-        {"index", schema_property("integer")},
+        {"index", index_property()},
         {"out", schema_property("string")},
-        {"time", schema_property("number")},
+        {"time", number_property(card_time_range,
+                                 "Seconds into the card's own animation; without it, the "
+                                 "finished look.")},
     };
 }
 

@@ -17,11 +17,10 @@ namespace tav {
 ToolResult list_cards_tool(McpSession& session, const nlohmann::json& args);
 
 // A new card of the kind "template" names (aliases too), filled from "fields" and the top-level
-// arguments named like the kind's fields, "width" wide (the kind's own width without one; held to
-// least_card_width..most_card_width), added through append_item and then rendered
-// (prepare_card_item). A failed render leaves the card added at its first size: the reply
-// carries "card_problem" in place of "card". {"added_index", "card" | "card_problem", "notes",
-// "tip", "total_secs"}.
+// arguments named like the kind's fields, "width" wide (the kind's own width without one), added
+// through append_item and then rendered (prepare_card_item). A failed render leaves the card added
+// at its first size: the reply carries "card_problem" in place of "card". {"added_index", "card" |
+// "card_problem", "notes", "tip", "total_secs"}.
 ToolResult add_card_tool(McpSession& session, const nlohmann::json& args);
 nlohmann::json add_card_properties();
 

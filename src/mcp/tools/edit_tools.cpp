@@ -77,20 +77,20 @@ ToolResult auto_layout_tool(McpSession& session, const json& args) {
 
 json update_element_properties() {
     return {
-        {"index", schema_property("integer")},
+        {"index", index_property()},
         {"text", schema_property("string")},
-        {"size", schema_property("number")},
+        {"size", number_property(text_size_range)},
         {"font", schema_property("string")},
         {"name", schema_property("string", "Swap the drawing.")},
     };
 }
 
 json remove_element_properties() {
-    return {{"index", schema_property("integer")}};
+    return {{"index", index_property()}};
 }
 
 json move_element_properties() {
-    return {{"from", schema_property("integer")}, {"to", schema_property("integer")}};
+    return {{"from", index_property()}, {"to", index_property()}};
 }
 
 json auto_layout_properties() {
@@ -99,7 +99,7 @@ json auto_layout_properties() {
         {"style", schema_property("string",
                                   "grid (default), row, column or zigzag; any other word lays out "
                                   "the grid.")},
-        {"spacing", schema_property("number")},
+        {"spacing", number_property(layout_spacing_range)},
     };
 }
 

@@ -90,7 +90,8 @@ ToolResult list_fonts_tool(McpSession&, const json& args) {
 }
 
 json list_fonts_properties() {
-    return {{"query", schema_property("string")}, {"limit", schema_property("integer")}};
+    return {{"query", schema_property("string")},
+            {"limit", integer_property(font_list_limit_range)}};
 }
 
 }  // namespace tav

@@ -1,6 +1,5 @@
 #include "mcp/tools/item_args.h"
 
-#include <algorithm>
 #include <cmath>
 #include <optional>
 #include <string_view>
@@ -23,12 +22,6 @@ using nlohmann::json;
 
 namespace {
 
-constexpr float smallest_scale = 0.05f;
-constexpr float largest_scale = 12.0f;
-constexpr float smallest_zoom = 0.05f;
-constexpr float largest_zoom = 8.0f;
-constexpr float smallest_text_size = 6.0f;
-constexpr float largest_text_size = 400.0f;
 constexpr float full_turn = 360.0f;
 constexpr float half_turn = 180.0f;
 constexpr float unset_anchor_fraction = 0.5f;
@@ -53,10 +46,6 @@ float wrapped_exit_angle(float degrees) {
     float t = std::fmod(degrees, full_turn);
     if (t < 0.0f) t += full_turn;
     return t;
-}
-
-float not_negative(float seconds) {
-    return seconds < 0.0f ? 0.0f : seconds;
 }
 
 template <class E>
@@ -95,8 +84,7 @@ void apply_camera(const json& value, Element& item) {
     if (value.is_object()) {
         camera.center.x = arg_number(value, "x").value_or(item.pos.x);
         camera.center.y = arg_number(value, "y").value_or(item.pos.y);
-        camera.zoom =
-            std::clamp(arg_number(value, "zoom").value_or(1.0f), smallest_zoom, largest_zoom);
+        camera.zoom = arg_number(value, "zoom").value_or(1.0f);
     }
     item.camera = camera;
 }
@@ -107,20 +95,13 @@ Applied apply_kind_args(const json& args, Kind& kind, Notes& notes) {
     };
     if (Drawing* drawing = std::get_if<Drawing>(&kind)) {
         if (const std::string* name = text_member(args, "name")) {
-            const std::span<const LibraryItem> library = drawing_library();
-            const auto found = std::ranges::find_if(library, [name](const LibraryItem& row) {
-                return same_name_ignoring_case(row.name, *name);
-            });
-            if (found == library.end()) {
-                return std::unexpected(fmt::format("No drawing called '{}'.", *name));
-            }
-            drawing->name = std::string(found->name);
+            const std::expected<const LibraryItem*, std::string> found = drawing_named(*name);
+            if (!found) return std::unexpected(found.error());
+            drawing->name = std::string((*found)->name);
         }
     } else if (Text* text = std::get_if<Text>(&kind)) {
         if (const std::string* words = text_member(args, "text")) text->text = *words;
-        if (const std::optional<float> size = arg_number(args, "size")) {
-            text->size = std::clamp(*size, smallest_text_size, largest_text_size);
-        }
+        if (const std::optional<float> size = arg_number(args, "size")) text->size = *size;
         if (const std::string* font = text_member(args, "font")) {
             choose(*font);
             text->font = *font;
@@ -137,9 +118,7 @@ Applied apply_kind_args(const json& args, Kind& kind, Notes& notes) {
 Applied apply_all(const json& args, Element& item, Notes& notes) {
     if (const auto x = arg_number(args, "x")) item.pos.x = *x;
     if (const auto y = arg_number(args, "y")) item.pos.y = *y;
-    if (const auto scale = arg_number(args, "scale")) {
-        item.scale = std::clamp(*scale, smallest_scale, largest_scale);
-    }
+    if (const auto scale = arg_number(args, "scale")) item.scale = *scale;
     if (const json* color = arg_value(args, "color")) {
         if (const std::optional<Rgb> rgb = parse_color_value(*color)) item.color = *rgb;
     }
@@ -170,9 +149,9 @@ Applied apply_all(const json& args, Element& item, Notes& notes) {
     if (const json* anchor = arg_value(args, "anchor")) {
         if (Applied done = apply_anchor(*anchor, item); !done) return done;
     }
-    if (const auto secs = arg_number(args, "draw_secs")) item.draw_secs = not_negative(*secs);
-    if (const auto secs = arg_number(args, "pause_secs")) item.pause_secs = not_negative(*secs);
-    if (const auto secs = arg_number(args, "move_secs")) item.move_secs = not_negative(*secs);
+    if (const auto secs = arg_number(args, "draw_secs")) item.draw_secs = *secs;
+    if (const auto secs = arg_number(args, "pause_secs")) item.pause_secs = *secs;
+    if (const auto secs = arg_number(args, "move_secs")) item.move_secs = *secs;
     if (const json* camera = arg_value(args, "camera")) apply_camera(*camera, item);
     return apply_kind_args(args, item.kind, notes);
 }

@@ -18,9 +18,9 @@ namespace tav {
 // kind's own keys (a drawing's name; a text's text, size and font; a card's font).
 //
 // Numbers are any JSON number that fits a finite 32-bit float; any other value of a number key is
-// passed over without a word, and so are texts that are not strings. scale is held to 0.05..12,
-// a text's size to 6..400, a camera's zoom to 0.05..8; rotation is wrapped into [-180, 180), the
-// exit angle into [0, 360); durations below 0 become 0. The anchor is a name ("Top Left",
+// passed over without a word, and so are texts that are not strings. Numbers are taken as given,
+// call_tool having held each to its schema's range (model/setting_limits.h), except that rotation
+// is wrapped into [-180, 180) and the exit angle into [0, 360). The anchor is a name ("Top Left",
 // "top-left", " CENTRE ") or an array [x, y] whose non-numbers count as 0.5. A camera is null (no
 // own camera), an object (missing x and y default to the item's position after this call's x and
 // y, the zoom to 1) or anything else (an own camera on the item at zoom 1).
@@ -28,8 +28,8 @@ namespace tav {
 // Gives the notes of `choose_font` for a font key (possibly none), or the first failure: "No item
 // at index {i}." (nothing changed), "Unknown reveal '{}'.", "Unknown emphasis '{}'.", "Unknown
 // exit '{}'.", "Unknown anchor '{}'." (the text as sent), "anchor must be a name or [x, y]" or
-// "No drawing called '{}'.". The keys applied before a failing key stay applied; no later key is
-// read. Arguments that are not an object change nothing. Never saves.
+// drawing_named's "No drawing called '{}'. Options: ...". The keys applied before a failing key
+// stay applied; no later key is read. Arguments that are not an object change nothing. Never saves.
 std::expected<std::vector<std::string>, std::string> apply_item_args(std::vector<Element>& items,
                                                                      std::size_t index,
                                                                      const nlohmann::json& args);

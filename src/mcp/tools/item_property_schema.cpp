@@ -1,8 +1,15 @@
 #include "mcp/tools/item_property_schema.h"
 
+#include <ranges>
+#include <string>
+
+#include <fmt/format.h>
+#include <fmt/ranges.h>
+
 #include "mcp/tools/json_values.h"
 #include "mcp/tools/schema_property_p.h"
 #include "model/enum_words.h"
+#include "model/setting_limits.h"
 
 namespace tav {
 
@@ -11,27 +18,28 @@ using nlohmann::json;
 json item_property_schema() {
     json camera =
         schema_property("object", "Custom camera {x, y, zoom}; omit to frame automatically.");
-    camera["properties"] = {{"x", schema_property("number")},
-                            {"y", schema_property("number")},
-                            {"zoom", schema_property("number")}};
+    camera["properties"] = {{"x", number_property(board_coordinate_range)},
+                            {"y", number_property(board_coordinate_range)},
+                            {"zoom", number_property(camera_zoom_range)}};
     // The anchor takes a name or an [x, y] pair, so its schema names no type.
     json anchor = {
         {"description",
-         "The item's main point: top_left, top, top_right, left, center, right, bottom_left, "
-         "bottom, bottom_right, or [x, y] fractions (0..1). Zoom, pop, spin and shrink pivot "
-         "here; wipes start on its side; the from_anchor entrance and toward_anchor exit travel "
-         "along it."}};
+         fmt::format(
+             "The item's main point: {}, or [x, y] fractions (0..1). Zoom, pop, spin and shrink "
+             "pivot here; wipes start on its side; the from_anchor entrance and toward_anchor exit "
+             "travel along it.",
+             fmt::join(ANCHOR_NAMES | std::views::transform(&AnchorName::name), ", "))}};
     return {
-        {"x",
-         schema_property("number", "Centre x on the board. The first frame spans x -960..960.")},
-        {"y", schema_property(
-                  "number",
-                  "Centre y on the board. The first frame spans y -540..540 (down is positive).")},
-        {"scale", schema_property("number", "Size multiplier, 1 = normal.")},
+        {"x", number_property(board_coordinate_range,
+                              "Centre x on the board. The first frame spans x -960..960.")},
+        {"y", number_property(board_coordinate_range,
+                              "Centre y on the board. The first frame spans y -540..540 (down is "
+                              "positive).")},
+        {"scale", number_property(item_scale_range, "Size multiplier, 1 = normal.")},
         {"rotation",
-         schema_property("number", "Turn in degrees, clockwise (e.g. -15 for a playful tilt).")},
+         number_property(angle_range, "Turn in degrees, clockwise (e.g. -15 for a playful tilt).")},
         {"anchor", std::move(anchor)},
-        {"exit_angle", schema_property("number",
+        {"exit_angle", number_property(angle_range,
                                        "Direction for the slide_out_angle exit in degrees: 0 "
                                        "right, 90 down, 180 left, 270 up.")},
         {"color", schema_property("string", "Ink colour, e.g. #222228.")},
@@ -39,9 +47,9 @@ json item_property_schema() {
         {"reveal", enum_property("string", json_string_array(reveal_words()))},
         {"emphasis", enum_property("string", json_string_array(emphasis_words()))},
         {"exit", enum_property("string", json_string_array(exit_words()))},
-        {"draw_secs", schema_property("number", "How long the entrance takes.")},
-        {"pause_secs", schema_property("number", "Hold time after it appears.")},
-        {"move_secs", schema_property("number", "Camera travel time to this item.")},
+        {"draw_secs", number_property(item_secs_range, "How long the entrance takes.")},
+        {"pause_secs", number_property(item_secs_range, "Hold time after it appears.")},
+        {"move_secs", number_property(item_secs_range, "Camera travel time to this item.")},
         {"camera", std::move(camera)},
     };
 }

@@ -116,7 +116,8 @@ json add_text_properties() {
     return {
         // The two characters backslash and n: what an agent writes inside a JSON string.
         {"text", schema_property("string", "Use \\n for new lines.")},
-        {"size", schema_property("number", "Letter size in board units (40-90 is typical).")},
+        {"size",
+         number_property(text_size_range, "Letter size in board units (40-90 is typical).")},
         {"font", schema_property(
                      "string",
                      "Clean, Typewriter, Handwriting (pen) (a cursive the hand writes stroke by "
@@ -128,12 +129,14 @@ json add_text_properties() {
 json add_image_properties() {
     return {
         {"path", schema_property("string")},
-        {"width", schema_property("number", "Width in board units, default 520.")},
+        {"width",
+         number_property(picture_width_range,
+                         fmt::format("Width in board units, default {}.", added_picture_width))},
     };
 }
 
 json duplicate_element_properties() {
-    return {{"index", schema_property("integer")}};
+    return {{"index", index_property()}};
 }
 
 }  // namespace tav

@@ -1,8 +1,11 @@
 #include "mcp/tools/project_tools.h"
 
+#include <expected>
 #include <filesystem>
 #include <optional>
+#include <ranges>
 #include <string>
+#include <string_view>
 #include <utility>
 
 #include <fmt/format.h>
@@ -23,14 +26,30 @@ using nlohmann::json;
 
 namespace {
 
-// The path with ".tavrodoc" added when its file name has no extension. A path without a file
-// name ("", "notes/", "..") is kept as it is.
-fs::path with_project_extension(const std::string& text) {
+constexpr std::string_view example_project_name = "talk.tavrodoc";
+
+// The new project's file: the path with ".tavrodoc" added when its file name has no extension. A
+// path without a file name ("", "notes/", "..") is refused: the save would meet a folder there.
+std::expected<fs::path, std::string> new_project_path(const std::string& text) {
+    if (text.empty()) {
+        return std::unexpected(fmt::format("path is empty: give the project's file name, e.g. {}.",
+                                           example_project_name));
+    }
     fs::path path = text;
     const fs::path name = path.filename();
-    if (name.empty() || name == "." || name == ".." || name.has_extension()) return path;
-    path += ".tavrodoc";
+    if (name.empty() || name == "." || name == "..") {
+        return std::unexpected(
+            fmt::format("path '{}' names a folder: give the project's file name, e.g. {}.", text,
+                        (path / example_project_name).string()));
+    }
+    if (!name.has_extension()) path += ".tavrodoc";
     return path;
+}
+
+// The board choices for the description: every preset's name, then a colour code.
+std::string background_description() {
+    return fmt::format("{} or #rrggbb",
+                       fmt::join(BOARD_PRESETS | std::views::transform(&BoardPreset::name), ", "));
 }
 
 // The board colour of a new project: the "background" argument when it reads as a colour.
@@ -44,7 +63,10 @@ std::optional<Rgb> background_arg(const json& args) {
 }  // namespace
 
 ToolResult create_project_tool(McpSession& session, const json& args) {
-    const fs::path path = with_project_extension(required_text(args, "path"));
+    const std::expected<fs::path, std::string> named =
+        new_project_path(required_text(args, "path"));
+    if (!named) return std::unexpected(named.error());
+    const fs::path& path = *named;
 
     Project project = new_project();
     project.title = arg_string(args, "title").value_or("");
@@ -103,16 +125,11 @@ ToolResult save_project_tool(McpSession& session, const json& args) {
 }
 
 json create_project_properties() {
-    // A new project offers the three everyday pens; set_scene offers all five.
-    const json pens = json_string_array(
-        {agent_word(Pen::Marker), agent_word(Pen::Pencil), agent_word(Pen::None)});
     return {
         {"path", schema_property("string")},
         {"title", schema_property("string")},
-        {"background",
-         schema_property("string",
-                         "Whiteboard, Paper, Chalkboard, Blackboard, Blueprint or #rrggbb")},
-        {"hand", enum_property("string", pens)},
+        {"background", schema_property("string", background_description())},
+        {"hand", enum_property("string", json_string_array(pen_words()))},
         {"shape", enum_property("string", shape_words(),
                                 "wide 16:9 (default), tall 9:16 for TikTok, Reels and Shorts, "
                                 "square 1:1 for feeds.")},

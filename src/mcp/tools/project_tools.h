@@ -12,8 +12,9 @@ namespace tav {
 // properties of its input schema, a fresh object on every call.
 
 // Replaces the project with a new one (title, background, hand, shape) and saves it at `path`,
-// with ".tavrodoc" added to a file name without an extension: {"created": that path}. A hand or
-// shape word it doesn't know fails with the words it does.
+// with ".tavrodoc" added to a file name without an extension: {"created": that path}. A path that
+// names no file ("", "notes/") is refused before anything changes, saying so; a hand or shape word
+// it doesn't know fails with the words it does.
 ToolResult create_project_tool(McpSession& session, const nlohmann::json& args);
 nlohmann::json create_project_properties();
 

@@ -173,7 +173,17 @@ ToolResult render_frame_tool(McpSession& session, const json& args) {
         drawn = render_still(session.project, time, out, frame_preview_quality, shape, progress);
     }
     if (!drawn) return std::unexpected(std::move(drawn.error()));
-    return json{{"picture", out}, {"shape", shape_word(shape)}, {"time", json_number(time)}};
+    // The schema's range holds any video; a time past this one's end shows its last moment.
+    json notes = json::array();
+    if (const float length = compute_total_secs(session.project); time > length) {
+        notes.push_back(fmt::format(
+            "time {} is past the video's end: the picture shows its last moment, at {} s.", time,
+            length));
+    }
+    return json{{"notes", std::move(notes)},
+                {"picture", out},
+                {"shape", shape_word(shape)},
+                {"time", json_number(time)}};
 }
 
 ToolResult export_video_tool(McpSession& session, const json& args) {
@@ -224,7 +234,9 @@ json exported_videos_reply(const Project& project, std::span<const ShapeOutput> 
 
 json render_frame_properties() {
     return {
-        {"time", schema_property("number")},
+        {"time", number_property(video_time_range,
+                                 "Seconds from the start, up to the video's length (get_project's "
+                                 "total_secs).")},
         {"out", schema_property("string")},
         {"shape", enum_property("string", shape_words())},
     };

@@ -23,9 +23,10 @@ namespace tav {
 // card frame and before each frame, and ends the call cancelled.
 
 // One still of the project at `time` seconds (0 when absent; a negative time draws the first
-// moment) in `shape` (the project's own when absent), at quality 720, into the picture `out`
-// (render_still: only the cards shown then are rendered):
-// {"picture": out as sent, "shape": the shape word, "time": the time as given}.
+// moment, one past the video's length its last) in `shape` (the project's own when absent), at
+// quality 720, into the picture `out` (render_still: only the cards shown then are rendered):
+// {"notes": [one when the time is past the video's end], "picture": out as sent, "shape": the
+// shape word, "time": the time as given}.
 ToolResult render_frame_tool(McpSession& session, const nlohmann::json& args);
 nlohmann::json render_frame_properties();
 

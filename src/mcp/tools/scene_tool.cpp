@@ -1,6 +1,5 @@
 #include "mcp/tools/scene_tool.h"
 
-#include <algorithm>
 #include <cstddef>
 #include <expected>
 #include <optional>
@@ -21,6 +20,7 @@
 #include "mcp/tools/session_save.h"
 #include "mcp/tools/word_lists.h"
 #include "model/enum_words.h"
+#include "model/setting_limits.h"
 #include "model/shape_word.h"
 #include "model/timing.h"
 #include "model/voice_over.h"
@@ -35,9 +35,6 @@ using nlohmann::json;
 namespace {
 
 using SceneStep = std::expected<void, std::string>;
-
-constexpr float smallest_hand_size = 0.3f;
-constexpr float largest_hand_size = 3.0f;
 
 // The boolean under `key`; any other value counts as absent.
 std::optional<bool> scene_flag(const json& args, std::string_view key) {
@@ -80,15 +77,6 @@ void set_background(const json& args, Project& project) {
     recolour_items(project.elements, old_ink, default_ink(*board));
 }
 
-SceneStep set_pen(const json& args, Project& project) {
-    const std::optional<std::string> word = arg_string(args, "hand");
-    if (!word) return {};
-    const std::optional<Pen> pen = parse_pen_word(*word);
-    if (!pen) return std::unexpected(std::string("hand must be marker, pencil or none"));
-    project.hand = *pen;
-    return {};
-}
-
 // The music path (none for ""); the composer tempo belongs to the music it replaces.
 void set_music_path(const json& args, Project& project) {
     std::optional<std::string> music = arg_string(args, "music");
@@ -101,10 +89,9 @@ void set_music_path(const json& args, Project& project) {
     project.music_bpm.reset();
 }
 
-void set_clamped(const json& args, std::string_view key, float& field, float low, float high) {
-    if (const std::optional<float> value = arg_number(args, key)) {
-        field = std::clamp(*value, low, high);
-    }
+// The number under `key` as given: call_tool has held it to its schema's range.
+void set_number(const json& args, std::string_view key, float& field) {
+    if (const std::optional<float> value = arg_number(args, key)) field = *value;
 }
 
 SceneStep set_shape(const json& args, Project& project) {
@@ -159,19 +146,17 @@ SceneStep apply_scene(const json& args, Project& project, std::size_t& tightened
         project.title = std::move(*title);
     }
     set_background(args, project);
-    TAV_TRY(set_pen(args, project));
+    TAV_TRY(set_scene_word(args, "hand", project.hand, parse_pen_word, pen_words));
     set_music_path(args, project);
-    set_clamped(args, "music_volume", project.music_volume, 0.0f, 1.0f);
+    set_number(args, "music_volume", project.music_volume);
     set_flag(args, "zoom_out_at_end", project.zoom_out_at_end);
-    if (const std::optional<float> secs = arg_number(args, "end_hold_secs")) {
-        project.end_hold_secs = std::max(*secs, 0.0f);
-    }
+    set_number(args, "end_hold_secs", project.end_hold_secs);
     set_flag(args, "click_to_advance", project.click_to_advance);
     TAV_TRY(set_shape(args, project));
     TAV_TRY(set_scene_word(args, "voice_pacing", project.voice_pacing, parse_voice_pacing_word,
                            voice_pacing_words));
     TAV_TRY(set_gallery_hand(args, project));
-    set_clamped(args, "hand_size", project.hand_size, smallest_hand_size, largest_hand_size);
+    set_number(args, "hand_size", project.hand_size);
     TAV_TRY(set_scene_word(args, "camera_style", project.camera_style, parse_camera_style_word,
                            camera_style_words));
     TAV_TRY(set_scene_word(args, "motion", project.motion, parse_motion_word, motion_words));
@@ -189,7 +174,7 @@ SceneStep apply_scene(const json& args, Project& project, std::size_t& tightened
     set_flag(args, "camera_drift", project.camera_drift);
     set_flag(args, "captions", project.captions);
     set_flag(args, "sfx", project.sfx);
-    set_clamped(args, "sfx_volume", project.sfx_volume, 0.0f, 1.0f);
+    set_number(args, "sfx_volume", project.sfx_volume);
     set_flag(args, "left_handed", project.left_handed);
     set_flag(args, "hand_shadow", project.hand_shadow);
     set_flag(args, "vignette", project.vignette);
@@ -220,14 +205,14 @@ namespace {
 // Your own hand picture: {path, tip, scale}, with no required member.
 json hand_photo_property() {
     json tip = schema_property("array");
-    tip["items"] = schema_property("number");
+    tip["items"] = number_property(hand_tip_range);
     json hand_photo = schema_property(
         "object",
         "Your own hand: a PNG, SVG or Lottie (.json) file. {path, tip:[x,y] fractions where the "
         "pen tip is, scale}.");
     hand_photo["properties"] = {{"path", schema_property("string")},
                                 {"tip", std::move(tip)},
-                                {"scale", schema_property("number")}};
+                                {"scale", number_property(hand_photo_scale_range)}};
     return hand_photo;
 }
 
@@ -256,7 +241,9 @@ json set_scene_properties() {
          schema_property("string",
                          "Gallery hand id from list_options hands. photo-marker (a real hand with "
                          "a marker) is the primary hand. Sets hand_look to gallery.")},
-        {"hand_size", schema_property("number", "Hand size, 1 = normal (0.5-2).")},
+        {"hand_size", number_property(hand_size_range,
+                                      fmt::format("Hand size, 1 = normal ({}-{}).",
+                                                  hand_size_range.least, hand_size_range.most))},
         {"sleeve", enum_property("string", json_string_array(sleeve_words()))},
         {"left_handed", schema_property("boolean")},
         {"hand_shadow", schema_property("boolean")},
@@ -289,13 +276,13 @@ json set_scene_properties() {
                          "With music from the built-in composer, items that start within 0.15 s of "
                          "a beat move onto it (default on).")},
         {"sfx", schema_property("boolean", "Generated scribbles, whooshes and pops.")},
-        {"sfx_volume", schema_property("number")},
+        {"sfx_volume", number_property(volume_range)},
         {"texture", enum_property("string", json_string_array(texture_words()))},
         {"vignette", schema_property("boolean")},
         {"music", schema_property("string", "Path to an audio file, or '' to remove.")},
-        {"music_volume", schema_property("number")},
+        {"music_volume", number_property(volume_range)},
         {"zoom_out_at_end", schema_property("boolean")},
-        {"end_hold_secs", schema_property("number")},
+        {"end_hold_secs", number_property(end_hold_range)},
         {"click_to_advance",
          schema_property("boolean",
                          "Presentation mode: playback waits for a click after each item.")},

@@ -12,10 +12,11 @@ namespace tav {
 // hand_asset, hand_size, camera_style, motion, caption_style, beat_sync, punch_in, hand_look,
 // sleeve, texture, camera_drift, captions, sfx, sfx_volume, left_handed, hand_shadow, vignette,
 // hand_photo, tighten_voice_pauses), then saved. A value of the wrong JSON type is passed over; an
-// unknown word fails the call at its step. The reply is the project summary with
-// "tightened_voice_pauses", the number of pauses shortened, after the save, which gives a
-// session without a path its path. A row of the tool table run by call_tool, which puts the
-// session back when the call fails.
+// unknown word fails the call at its step with its options. Numbers are stored as given: call_tool
+// holds each to its schema's range (model/setting_limits.h) before this runs. The reply is the
+// project summary with "tightened_voice_pauses", the number of pauses shortened, after the save,
+// which gives a session without a path its path. A row of the tool table run by call_tool, which
+// puts the session back when the call fails.
 ToolResult set_scene_tool(McpSession& session, const nlohmann::json& args);
 // The own properties of its input schema, a fresh object on every call.
 nlohmann::json set_scene_properties();

@@ -4,6 +4,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "model/setting_limits.h"
+
 namespace tav {
 
 // One property of an input schema: {"type": type}, with "description" only when `description`
@@ -13,6 +15,16 @@ nlohmann::json schema_property(std::string_view type, std::string_view descripti
 // The same with "enum" holding `values` as given (arrays keep their order).
 nlohmann::json enum_property(std::string_view type, nlohmann::json values,
                              std::string_view description = {});
+
+// A "number" property with "minimum" and "maximum" from `range`, each written as the shortest
+// decimal that reads back as the same float (0.05, not 0.0500000007), a whole one as an integer.
+nlohmann::json number_property(NumberRange range, std::string_view description = {});
+
+// The same as an "integer" property: a count, whole ends only.
+nlohmann::json integer_property(NumberRange range, std::string_view description = {});
+
+// An item's place in the play order: an "integer" with "minimum" 0.
+nlohmann::json index_property(std::string_view description = {});
 
 // The word of each of all_shapes, in order, as an array.
 nlohmann::json shape_words();

@@ -190,7 +190,7 @@ ToolResult build_slide(McpSession& session, const json& args) {
 
     if (drawing) {
         const std::expected<const LibraryItem*, std::string> found = drawing_named(*drawing);
-        if (!found) return std::unexpected(fmt::format("No drawing called '{}'.", *drawing));
+        if (!found) return std::unexpected(found.error());
         Element item = slide_item(project, Drawing{std::string((*found)->name)},
                                   {cx + slide_drawing_dx, slide_drawing_y}, cx);
         item.move_secs = 0.0f;

@@ -14,7 +14,7 @@ namespace tav {
 // the slide; in a tall or square one the lines are wrapped for a phone and the items stacked in
 // one column that the shot is refitted to. A "narration" is spoken over the title. Answers
 // {"camera": {x, y, zoom}, "notes": [the font note, then the voice-over note], "slide_items":
-// [the new indices]}; call_tool then saves. Fails with "No drawing called '{}'."; the voice-over
+// [the new indices]}; call_tool then saves. Fails with drawing_named's message; the voice-over
 // failing only adds the note "Narration skipped: {why}".
 ToolResult build_slide(McpSession& session, const nlohmann::json& args);
 // The own properties of its input schema, a fresh object on every call.

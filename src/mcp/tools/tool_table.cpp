@@ -186,7 +186,7 @@ constexpr ToolRow tool_table[] = {
          "voice:true also records the voice-overs with the best installed voice. Appends to the "
          "current project; start with create_project (shape:'tall' for TikTok, Reels and Shorts) "
          "for a fresh video.",
-     .required = {text_argument("template")},
+     .required = {text_argument("template", "Call list_templates to see them.")},
      .properties = create_from_template_properties,
      .handler = create_from_template_tool,
      .use = SessionUse::changes},
@@ -202,7 +202,7 @@ constexpr ToolRow tool_table[] = {
          "Add one snippet as its own shot after the existing content, laid out for the project's "
          "shape, with camera, timing, one emphasis and a voice-over script. Fields you leave out "
          "are skipped; with no fields you get the example. voice:true records the voice-over now.",
-     .required = {text_argument("snippet")},
+     .required = {text_argument("snippet", "Call list_snippets to see them.")},
      .properties = add_snippet_properties,
      .handler = add_snippet_tool,
      .use = SessionUse::changes},
@@ -220,7 +220,7 @@ constexpr ToolRow tool_table[] = {
          "default. Put content in `fields` (or as top-level keys), e.g. {template:'chart', "
          "fields:{title:'Sales', data:'Q1, 120\\nQ2, 180'}}. Lists can be given as arrays. The "
          "card engine is fetched automatically if this computer has no Chrome, Edge or Chromium.",
-     .required = {text_argument("template")},
+     .required = {text_argument("template", "Call list_cards to see them.")},
      .item_properties = true,
      .properties = add_card_properties,
      .handler = add_card_tool,

@@ -16,17 +16,20 @@ namespace tav {
 // (arg_index: a non-negative JSON integer).
 enum class ArgumentKind { text, index };
 
+// `hint` is a sentence that follows "{name} is required" when it is not empty: where to find the
+// values the argument takes.
 struct RequiredArgument {
     std::string_view name;
     ArgumentKind kind = ArgumentKind::text;
+    std::string_view hint;
 };
 
-constexpr RequiredArgument text_argument(std::string_view name) {
-    return {name, ArgumentKind::text};
+constexpr RequiredArgument text_argument(std::string_view name, std::string_view hint = {}) {
+    return {name, ArgumentKind::text, hint};
 }
 
 constexpr RequiredArgument index_argument(std::string_view name) {
-    return {name, ArgumentKind::index};
+    return {name, ArgumentKind::index, {}};
 }
 
 // The most required arguments a tool has.
@@ -37,13 +40,13 @@ using ToolHandler = ToolResult (*)(McpSession&, const nlohmann::json&);
 // One tool: what tools/list shows of it and how call_tool runs it.
 //
 // `required` holds the required arguments in order, unused places with an empty name; call_tool
-// refuses a call in which one of them does not read as its kind with "{name} is required", before
-// the handler runs, so a handler reads them with required_text and required_index. `properties`
-// builds the tool's own property schemas, null for a tool without arguments; `item_properties`
-// merges the common item properties in. `use` says what the tool does to the session (see
-// SessionUse). A tool that changes or edits the project is saved by call_tool once its handler
-// succeeded, unless it `saves_itself` at a point of its own: before a render that reads the
-// file, or before a reply that names the path the save gave.
+// refuses a call in which one of them does not read as its kind with "{name} is required" (and
+// its hint), before the handler runs, so a handler reads them with required_text and
+// required_index. `properties` builds the tool's own property schemas, null for a tool without
+// arguments; `item_properties` merges the common item properties in. `use` says what the tool does
+// to the session (see SessionUse). A tool that changes or edits the project is saved by call_tool
+// once its handler succeeded, unless it `saves_itself` at a point of its own: before a render that
+// reads the file, or before a reply that names the path the save gave.
 struct ToolRow {
     std::string_view name;
     std::string_view description;

@@ -1,5 +1,6 @@
 #include "mcp/tools/voice_tools.h"
 
+#include <cmath>
 #include <cstddef>
 #include <optional>
 #include <string>
@@ -16,6 +17,7 @@
 #include "mcp/tools/music_moods.h"
 #include "mcp/tools/schema_property_p.h"
 #include "mcp/tools/session_media.h"
+#include "model/setting_limits.h"
 #include "model/timing.h"
 
 namespace tav {
@@ -72,30 +74,43 @@ ToolResult make_music_tool(McpSession& session, const json& args) {
     const std::string model = arg_string(args, "model").value_or("composer");
     if (auto known = check_music_model(model); !known)
         return std::unexpected(std::move(known.error()));
-    const float secs = arg_number(args, "seconds").value_or(music_bed_secs(session.project));
+    // The video's own length may be past the longest track made; the note says what was made.
+    json notes = json::array();
+    float secs = 0.0f;
+    if (const std::optional<float> asked = arg_number(args, "seconds")) {
+        secs = *asked;
+    } else {
+        const float video = music_bed_secs(session.project);
+        secs = std::fmin(video, music_length_range.most);
+        if (secs < video) {
+            notes.push_back(fmt::format(
+                "The music is {} s long, the longest made; the video runs {:.0f} s.", secs, video));
+        }
+    }
     const std::expected<std::optional<float>, std::string> bpm =
         set_session_music(session, model, mood, arg_string(args, "prompt").value_or(""), secs);
     if (!bpm) return std::unexpected(bpm.error());
     return json{{"music", session.project.music.value_or("")},
                 {"model", model},
+                {"notes", std::move(notes)},
                 {"beats_per_minute", *bpm ? json_number(**bpm) : json(nullptr)},
                 {"on_the_beat", bpm->has_value() && session.project.beat_sync}};
 }
 
 json add_narration_properties() {
     return {
-        {"index", schema_property("integer")},
+        {"index", index_property()},
         {"text", schema_property("string")},
         {"model", schema_property("string")},
         {"voice", schema_property("string")},
-        {"offset", schema_property("number",
+        {"offset", number_property(voice_offset_range,
                                    "Seconds after the item starts appearing (negative = during the "
                                    "camera move).")},
     };
 }
 
 json remove_narration_properties() {
-    return {{"index", schema_property("integer")}};
+    return {{"index", index_property()}};
 }
 
 namespace {
@@ -119,7 +134,7 @@ json make_music_properties() {
         {"mood", schema_property("string", music_mood_description())},
         {"prompt", schema_property("string")},
         {"model", schema_property("string")},
-        {"seconds", schema_property("number")},
+        {"seconds", number_property(music_length_range)},
     };
 }
 

@@ -20,8 +20,10 @@ nlohmann::json add_narration_properties();
 ToolResult remove_narration_tool(McpSession& session, const nlohmann::json& args);
 nlohmann::json remove_narration_properties();
 
-// Writes a music track for the whole video into the media folder and sets it as the project's
-// music: {"music", "model", "beats_per_minute", "on_the_beat"}, the tempo null for an AI model.
+// Writes a music track of "seconds", else of the whole video (music_bed_secs, held to
+// music_length_range), into the media folder and sets it as the project's music: {"music",
+// "model", "notes", "beats_per_minute", "on_the_beat"}, the tempo null for an AI model; a note
+// says when the track is shorter than the video.
 ToolResult make_music_tool(McpSession& session, const nlohmann::json& args);
 nlohmann::json make_music_properties();
 

@@ -67,8 +67,11 @@ TEST(CallTool, EachRequiredArgumentLeftOutGivesTheOneMessage) {
                 McpSession session = new_mcp_session(std::nullopt).session;
                 const ToolResult result = call_tool(session, tool, args);
                 ASSERT_FALSE(result.has_value()) << tool << " " << args.dump();
-                EXPECT_EQ(result.error(), missing.get<std::string>() + " is required")
-                    << tool << " " << args.dump();
+                // Followed, where the row has one, by the listing tool that shows the values.
+                const std::string message = missing.get<std::string>() + " is required";
+                EXPECT_TRUE(result.error() == message ||
+                            result.error().starts_with(message + ". Call list_"))
+                    << tool << " " << args.dump() << ": " << result.error();
                 EXPECT_EQ(session.project, new_project()) << tool;
                 EXPECT_EQ(session.saves, 0u) << tool;
                 EXPECT_FALSE(session.path.has_value()) << tool;

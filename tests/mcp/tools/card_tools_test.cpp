@@ -115,7 +115,8 @@ TEST_F(CardToolsTest, RefusedCallsAddAndChangeNothing) {
     const test::CardEnginePlaces no_browser;
     const test::CardEngineDownloadFence fence;
     const CardToolRefusal calls[] = {
-        {"add_card", R"({"fields": {"title": "Sales"}})", "template is required"},
+        {"add_card", R"({"fields": {"title": "Sales"}})",
+         "template is required. Call list_cards to see them."},
         {"add_card", R"({"template": "pie", "title": "Sales"})",
          "No card called 'pie'. Options: chart, stat, table, compare, steps, timeline, checklist, "
          "quote, code, lower_third, end_card, equation, html"},
@@ -161,9 +162,10 @@ TEST_F(CardToolsTest, WithoutAnEngineACardIsAddedAtItsFirstSizeAndRenderingFails
          R"({"template": " Big Number", "value": "87%"})",
          {.template_key = "stat", .fields = {{"value", "87%"}}, .animate = true, .font = "Clean"},
          900.0f},
-        // A string "animate" counts as absent: the card animates. Widths are held to 200..3800.
+        // A string "animate" counts as absent: the card animates. Widths are taken as given, the
+        // range's ends included.
         {"add_card",
-         R"({"template": "chart", "fields": {"title": "Sales"}, "width": 50, "animate": "no"})",
+         R"({"template": "chart", "fields": {"title": "Sales"}, "width": 200, "animate": "no"})",
          {.template_key = "chart",
           .fields = {{"title", "Sales"}},
           .animate = true,
@@ -171,7 +173,7 @@ TEST_F(CardToolsTest, WithoutAnEngineACardIsAddedAtItsFirstSizeAndRenderingFails
          200.0f},
         // A style sheet alone is content enough; the font argument is the card's.
         {"add_html",
-         R"({"css": "p{}", "width": 10000, "animate": false, "font": "Typewriter"})",
+         R"({"css": "p{}", "width": 3800, "animate": false, "font": "Typewriter"})",
          {.template_key = "html",
           .fields = {{"css", "p{}"}},
           .animate = false,

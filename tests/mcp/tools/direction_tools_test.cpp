@@ -324,10 +324,13 @@ TEST_F(DirectionToolsTest, UnknownKeysFailWithEveryKeyAndChangeNothing) {
         {"create_from_template",
          {{"template", "EXPLAIN"}},
          "No template called 'EXPLAIN'. Options: " + templates},
-        {"create_from_template", {{"template", 5}}, "template is required"},
-        {"create_from_template", json::array({"explain"}), "template is required"},
+        {"create_from_template",
+         {{"template", 5}},
+         "template is required. Call list_templates to see them."},
+        {"create_from_template", json::array({"explain"}),
+         "template is required. Call list_templates to see them."},
         {"add_snippet", {{"snippet", "nope"}}, "No snippet called 'nope'. Options: " + snippets},
-        {"add_snippet", json::object(), "snippet is required"},
+        {"add_snippet", json::object(), "snippet is required. Call list_snippets to see them."},
     };
     EXPECT_EQ(std::ranges::count(templates, ','), 11);
     EXPECT_EQ(std::ranges::count(snippets, ','), 18);

@@ -38,7 +38,7 @@ TEST_F(EditItemsTest, UpdateRemoveMoveAndLayOut) {
     const auto same = [](Project&) {};
     const Case cases[] = {
         {"update_element", R"({"index": 1})", R"({"notes":[],"updated":1})", true, same},
-        {"update_element", R"({"index": 1, "text": "Bye", "size": 1000, "reveal": "pop"})",
+        {"update_element", R"({"index": 1, "text": "Bye", "size": 400, "reveal": "pop"})",
          R"({"notes":[],"updated":1})", true,
          [](Project& p) {
              p.elements[1].kind = Text{"Bye", 400, "Clean"};

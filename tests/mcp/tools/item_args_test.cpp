@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include "library/drawing_library.h"
 #include "mcp/tools/item_sizes.h"
 #include "model/reframe.h"
 #include "render/element_size.h"
@@ -60,16 +61,18 @@ void expect_rows(std::span<const Row> rows) {
 
 void same(Element&) {}
 
-TEST(ApplyItemArgs, NumbersClampsAndWraps) {
+// Numbers are stored as given (call_tool holds them to their schemas' ranges first); only the
+// angles are wrapped.
+TEST(ApplyItemArgs, NumbersAsGivenAnglesWrapped) {
     const Row rows[] = {
         {R"({"x": 100.7, "y": -20})", drawing,
          [](Element& e) {
              e.pos = {100.7f, -20.0f};
          }},
         {R"({"x": "100"})", drawing, same},
-        {R"({"scale": 0})", drawing, [](Element& e) { e.scale = 0.05f; }},
-        {R"({"scale": 100})", drawing, [](Element& e) { e.scale = 12.0f; }},
-        {R"({"scale": -3})", drawing, [](Element& e) { e.scale = 0.05f; }},
+        {R"({"scale": 0})", drawing, [](Element& e) { e.scale = 0.0f; }},
+        {R"({"scale": 100})", drawing, [](Element& e) { e.scale = 100.0f; }},
+        {R"({"scale": -3})", drawing, [](Element& e) { e.scale = -3.0f; }},
         {R"({"scale": "2"})", drawing, same},
         {R"({"rotation": 190})", drawing, [](Element& e) { e.rotation = -170.0f; }},
         {R"({"rotation": 180})", drawing, [](Element& e) { e.rotation = -180.0f; }},
@@ -81,11 +84,11 @@ TEST(ApplyItemArgs, NumbersClampsAndWraps) {
         {R"({"exit_angle": 360})", drawing, [](Element& e) { e.exit_angle = 0.0f; }},
         {R"({"exit_angle": 720})", drawing, [](Element& e) { e.exit_angle = 0.0f; }},
         {R"({"exit_angle": 725})", drawing, [](Element& e) { e.exit_angle = 5.0f; }},
-        {R"({"draw_secs": -2})", drawing, [](Element& e) { e.draw_secs = 0.0f; }},
+        {R"({"draw_secs": -2})", drawing, [](Element& e) { e.draw_secs = -2.0f; }},
         {R"({"pause_secs": 1000})", drawing, [](Element& e) { e.pause_secs = 1000.0f; }},
         {R"({"move_secs": 0.5})", drawing, [](Element& e) { e.move_secs = 0.5f; }},
-        {R"({"size": 2})", text, [](Element& e) { std::get<Text>(e.kind).size = 6.0f; }},
-        {R"({"size": 1000})", text, [](Element& e) { std::get<Text>(e.kind).size = 400.0f; }},
+        {R"({"size": 2})", text, [](Element& e) { std::get<Text>(e.kind).size = 2.0f; }},
+        {R"({"size": 1000})", text, [](Element& e) { std::get<Text>(e.kind).size = 1000.0f; }},
         {R"({"size": 50})", image, same},
         {R"({"text": ""})", text, [](Element& e) { std::get<Text>(e.kind).text = ""; }},
         {R"({"name": "Star"})", text, same},
@@ -196,11 +199,11 @@ TEST(ApplyItemArgs, AnchorsAndCameras) {
          }},
         {R"({"camera": {"zoom": 20}})", drawing,
          [](Element& e) {
-             e.camera = Camera{{0, 40}, 8};
+             e.camera = Camera{{0, 40}, 20};
          }},
         {R"({"camera": {"zoom": 0}})", drawing,
          [](Element& e) {
-             e.camera = Camera{{0, 40}, 0.05f};
+             e.camera = Camera{{0, 40}, 0};
          }},
         {R"({"camera": {"x": 100}})", drawing,
          [](Element& e) {
@@ -216,6 +219,7 @@ TEST(ApplyItemArgs, AnchorsAndCameras) {
 }
 
 TEST(ApplyItemArgs, WordsAliasesAndNames) {
+    const std::string no_happy_face = drawing_named("Happy-face").error();
     const Row rows[] = {
         {R"({"reveal": "slide_up"})", drawing, [](Element& e) { e.reveal = Reveal::MoveIn; }},
         {R"({"reveal": "slide_down"})", drawing, [](Element& e) { e.reveal = Reveal::SlideDown; }},
@@ -230,7 +234,7 @@ TEST(ApplyItemArgs, WordsAliasesAndNames) {
          }},
         {R"({"name": "HAPPY FACE"})", drawing,
          [](Element& e) { std::get<Drawing>(e.kind).name = "Happy face"; }},
-        {R"({"name": "Happy-face"})", drawing, same, "No drawing called 'Happy-face'."},
+        {R"({"name": "Happy-face"})", drawing, same, no_happy_face.c_str()},
         {R"({"font": "Clean"})", card,
          [](Element& e) { std::get<Web>(e.kind).card.font = "Clean"; }},
         {R"({"font": "Typewriter"})", text,
@@ -242,6 +246,8 @@ TEST(ApplyItemArgs, WordsAliasesAndNames) {
 
 // The seven messages; the keys before a failing key stay applied, the later ones are not read.
 TEST(ApplyItemArgs, Messages) {
+    // add_drawing's message, with every drawing's name.
+    const std::string no_unicorn = drawing_named("Unicorn").error();
     const Row rows[] = {
         {R"({"reveal": "Fade"})", drawing, same, "Unknown reveal 'Fade'."},
         {R"({"reveal": ""})", drawing, same, "Unknown reveal ''."},
@@ -249,13 +255,13 @@ TEST(ApplyItemArgs, Messages) {
         {R"({"exit": "vanish"})", drawing, same, "Unknown exit 'vanish'."},
         {R"({"anchor": "middle"})", drawing, same, "Unknown anchor 'middle'."},
         {R"({"anchor": {}})", drawing, same, "anchor must be a name or [x, y]"},
-        {R"({"name": "Unicorn"})", drawing, same, "No drawing called 'Unicorn'."},
+        {R"({"name": "Unicorn"})", drawing, same, no_unicorn.c_str()},
         {R"({"x": 50, "reveal": "nope", "rotation": 90})", drawing,
          [](Element& e) { e.pos.x = 50; }, "Unknown reveal 'nope'."},
         {R"({"scale": 2, "exit": "nope", "anchor": "top", "draw_secs": 9})", drawing,
          [](Element& e) { e.scale = 2; }, "Unknown exit 'nope'."},
         {R"({"camera": null, "name": "Unicorn"})", drawing, [](Element& e) { e.camera.reset(); },
-         "No drawing called 'Unicorn'."},
+         no_unicorn.c_str()},
     };
     expect_rows(rows);
 }

@@ -33,9 +33,10 @@ TEST(ItemPropertySchema, FifteenPropertiesWithTheirTypesAndEnums) {
         }
         EXPECT_EQ(property.contains("description"), c.described) << c.name;
     }
-    EXPECT_EQ(schema.at("camera").at("properties"), (json{{"x", {{"type", "number"}}},
-                                                          {"y", {{"type", "number"}}},
-                                                          {"zoom", {{"type", "number"}}}}));
+    const json& camera = schema.at("camera").at("properties");
+    EXPECT_EQ(camera.size(), 3u);
+    for (const char* name : {"x", "y", "zoom"})
+        EXPECT_EQ(camera.at(name).at("type"), "number") << name;
 }
 
 TEST(ItemPropertySchema, AnimationWordsInTheirOfferedOrderWithoutAliases) {

@@ -127,8 +127,8 @@ TEST_F(AddItemsTest, AddTextDefaultsAndLimits) {
     };
     const Case cases[] = {
         {R"({"text": "Hi"})", {"Hi", 56, "Clean"}, Reveal::Typewriter},
-        {R"({"text": "", "size": 1000})", {"", 400, "Clean"}, Reveal::Typewriter},
-        {R"({"text": "Hi", "size": 1, "font": "Typewriter", "reveal": "fade"})",
+        {R"({"text": "", "size": 400})", {"", 400, "Clean"}, Reveal::Typewriter},
+        {R"({"text": "Hi", "size": 6, "font": "Typewriter", "reveal": "fade"})",
          {"Hi", 6, "Typewriter"},
          Reveal::Fade},
         {R"({"text": "Hi", "font": "Missing"})",
@@ -175,7 +175,7 @@ TEST_F(AddItemsTest, AddImageSizesAPictureFromItsHeader) {
     const Case cases[] = {
         {json{{"path", picture.string()}}.dump(), {picture.string(), 520, 260}},
         {json{{"path", picture.string()}, {"width", 300}}.dump(), {picture.string(), 300, 150}},
-        {json{{"path", "wide.png"}, {"width", -10}}.dump(), {"wide.png", -10, -5}},
+        {json{{"path", "wide.png"}, {"width", 10}}.dump(), {"wide.png", 10, 5}},
     };
     const test::WorkingFolder in_work(work);
     for (const Case& c : cases) {

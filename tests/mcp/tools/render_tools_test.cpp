@@ -231,12 +231,16 @@ TEST_F(RenderToolsTest, RenderFrameRepliesWithTheTimeAsGiven) {
         std::string_view reply;
         std::string size;
     } cases[] = {
+        // Past the video's end: its last moment, with a note.
         {R"({"out": "f.png", "time": 1.1})",
-         R"({"picture": "f.png", "shape": "wide", "time": 1.100000023841858})", "1280x720"},
-        {R"({"out": "f.png", "time": -2})", R"({"picture": "f.png", "shape": "wide", "time": -2})",
+         R"({"notes": ["time 1.1 is past the video's end: the picture shows its last moment, at )"
+         R"(0.08 s."], "picture": "f.png", "shape": "wide", "time": 1.100000023841858})",
+         "1280x720"},
+        {R"({"out": "f.png", "time": 0.05})",
+         R"({"notes": [], "picture": "f.png", "shape": "wide", "time": 0.05000000074505806})",
          "1280x720"},
         {R"({"out": "shots/f.png", "time": "1", "shape": " Portrait"})",
-         R"({"picture": "shots/f.png", "shape": "tall", "time": 0})", "720x1280"},
+         R"({"notes": [], "picture": "shots/f.png", "shape": "tall", "time": 0})", "720x1280"},
     };
     for (const auto& c : cases) {
         const ToolResult reply = call("render_frame", c.args);

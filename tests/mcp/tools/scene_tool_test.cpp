@@ -108,17 +108,19 @@ TEST_F(SceneToolTest, SetsEachPropertyAndSavesTheProject) {
         // Not a colour: passed over without a word, and the call goes on.
         {R"({"background": "#12345", "hand": "chalk"})", [](Project& p) { p.hand = Pen::Chalk; }},
         {R"({"background": 5, "hand": "brush_pen"})", [](Project& p) { p.hand = Pen::BrushPen; }},
-        {R"({"hand_size": 10, "music_volume": -1, "end_hold_secs": 100, "sfx_volume": 2})",
+        // Numbers are stored as given, their ranges' ends included.
+        {R"({"hand_size": 3, "music_volume": 0, "end_hold_secs": 20, "sfx_volume": 1})",
          [](Project& p) {
              p.hand_size = 3.0f;
              p.music_volume = 0.0f;
-             p.end_hold_secs = 100.0f;
+             p.end_hold_secs = 20.0f;
              p.sfx_volume = 1.0f;
          }},
-        {R"({"hand_size": 0.1, "end_hold_secs": -5})",
+        {R"({"hand_size": 0.3, "end_hold_secs": 0, "music_volume": 0.45})",
          [](Project& p) {
              p.hand_size = 0.3f;
              p.end_hold_secs = 0.0f;
+             p.music_volume = 0.45f;
          }},
         {R"({"voice_pacing": "flow", "captions": "yes", "title": 5, "music_volume": "1"})",
          [](Project& p) { p.voice_pacing = VoicePacing::Flow; }},
@@ -211,7 +213,7 @@ TEST_F(SceneToolTest, AnUnknownWordFailsAndChangesNothing) {
     };
     const Case cases[] = {
         {R"({"title": "New", "background": "#000000", "hand": "Marker"})",
-         "hand must be marker, pencil or none"},
+         "Unknown hand 'Marker'. Options: marker, pencil, chalk, brush_pen, none"},
         {R"({"shape": "oval"})", "Unknown shape 'oval'. Use wide, tall or square."},
         {R"({"voice_pacing": "Flow"})", "Unknown voice_pacing 'Flow'. Options: flow, wait"},
         {R"({"hand_asset": "robot"})",

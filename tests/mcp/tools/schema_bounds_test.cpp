@@ -39,7 +39,8 @@ constexpr ToolBase tool_bases[] = {
     {"add_slide", R"({"title": "T"})"},
     {"install_model", R"({"id": "not-a-model"})"},
     {"add_narration", R"({"index": 0, "text": ""})"},
-    {"make_music", R"({"seconds": 1})"},
+    // A model that isn't installed: the composer would write minutes of music at the longest.
+    {"make_music", R"({"model": "heartmula"})"},
     {"create_from_template", R"({"template": "explain"})"},
     {"add_snippet", R"({"snippet": "promise"})"},
     // Content for every kind: each takes its own fields and passes over the others.
@@ -97,8 +98,11 @@ std::vector<BoundCall> bound_calls(const json& catalogue) {
             }
             const bool whole = property.value("type", "") == "integer";
             const double past = whole ? 1.0 : 0.01;
+            // An index's least, item 0, may be an item of another kind than the tool takes: the
+            // base arguments give the tool its own item.
+            const bool index = whole && !property.contains("maximum");
             if (const auto least = property.find("minimum"); least != property.end()) {
-                add(*least, true);
+                if (!index) add(*least, true);
                 add(whole ? json(least->get<long>() - 1) : json(least->get<double>() - past),
                     false);
             }

@@ -78,18 +78,22 @@ TEST_F(SetupToolsTest, CheckDeviceReportsTheComputerAndEveryModel) {
 TEST_F(SetupToolsTest, InstallModelNeedsATextIdFromTheCatalogue) {
     struct Case {
         const char* args;
-        const char* error;
+        std::string error;
     };
+    const std::string models =
+        "Options: system, kokoro, omnivoice, kitten, chatterbox, composer, heartmula, yue2, "
+        "acestep";
     const std::vector<Case> cases = {
         {R"({"id": 5})", "id is required"},
         {R"({"id": null})", "id is required"},
         {"{}", "id is required"},
         {R"(["kokoro"])", "id is required"},
-        {R"({"id": "nope"})", "Unknown model."},
-        {R"({"id": ""})", "Unknown model."},
-        {R"({"id": "../kokoro"})", "Unknown model."},
-        {R"({"id": "kokoro --index-url http://x"})", "Unknown model."},
-        {R"({"id": "KOKORO"})", "Unknown model."},
+        {R"({"id": "nope"})", "Unknown model 'nope'. " + models},
+        {R"({"id": ""})", "Unknown model ''. " + models},
+        {R"({"id": "../kokoro"})", "Unknown model '../kokoro'. " + models},
+        {R"({"id": "kokoro --index-url http://x"})",
+         "Unknown model 'kokoro --index-url http://x'. " + models},
+        {R"({"id": "KOKORO"})", "Unknown model 'KOKORO'. " + models},
     };
     for (const Case& c : cases) {
         McpSession session = new_mcp_session(std::nullopt).session;

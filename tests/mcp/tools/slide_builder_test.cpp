@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include "base/text_lines.h"
+#include "library/drawing_library.h"
 #include "mcp/tools/item_sizes.h"
 #include "model/text_wrap.h"
 #include "platform/unicode.h"
@@ -274,7 +275,7 @@ TEST_F(SlideBuilderTest, TheFontNoteComesBeforeTheVoiceOverNote) {
 TEST_F(SlideBuilderTest, AFailedSlideLeavesTheSessionAsItWas) {
     struct Case {
         const char* args;
-        const char* answer;
+        std::string answer;
     };
     const Case cases[] = {
         {"[1]", "title is required"},
@@ -282,7 +283,7 @@ TEST_F(SlideBuilderTest, AFailedSlideLeavesTheSessionAsItWas) {
         {R"({"title": 5})", "title is required"},
         // Found after the title and bullets were made: they go too.
         {R"({"title": "T", "bullets": ["a"], "drawing": "Unicorn"})",
-         "No drawing called 'Unicorn'."},
+         drawing_named("Unicorn").error()},
     };
     for (const Case& c : cases) {
         McpSession session = session_with(test::three_item_project());

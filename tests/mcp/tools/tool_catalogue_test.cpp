@@ -110,7 +110,7 @@ TEST(ToolCatalogue, EntriesDumpWithSortedKeys) {
               R"({"properties":{},"required":[],"type":"object"})");
     EXPECT_EQ(dump_json(entry_of(catalogue, "remove_element")),
               R"({"description":"Delete the item at `index`.","inputSchema":{"properties":)"
-              R"({"index":{"type":"integer"}},"required":["index"],"type":"object"},)"
+              R"({"index":{"minimum":0,"type":"integer"}},"required":["index"],"type":"object"},)"
               R"("name":"remove_element"})");
     // The backslash and n of the text's description are escaped when written.
     EXPECT_EQ(dump_json(properties_of(catalogue, "add_text").at("text")),
@@ -195,7 +195,7 @@ TEST(ToolCatalogue, EnumsKeepTheirOrder) {
         std::string_view property;
         json words;
     } cases[] = {
-        {"create_project", "hand", {"marker", "pencil", "none"}},
+        {"create_project", "hand", {"marker", "pencil", "chalk", "brush_pen", "none"}},
         {"create_project", "shape", {"wide", "tall", "square"}},
         {"set_scene", "hand", {"marker", "pencil", "chalk", "brush_pen", "none"}},
         {"set_scene", "hand_look", {"classic", "gallery", "shaded", "custom"}},

@@ -363,6 +363,7 @@ TEST_F(MakeMusicTest, WithoutArgumentsAnUpbeatComposerTrackOfAtLeastTenSeconds) 
     const json reply = succeed(session, "make_music", "{}");
     EXPECT_EQ(reply, json({{"music", track("upbeat")},
                            {"model", "composer"},
+                           {"notes", json::array()},
                            {"beats_per_minute", 112},
                            {"on_the_beat", true}}));
     EXPECT_EQ(session.project.music, track("upbeat"));

@@ -30,7 +30,9 @@ EditorApp editing_starter() {
     app.committed = app.project;
     app.selection = 1;
     app.status = "Added a light bulb";
-    app.status_time = 0;  // the window's input clock starts at 0
+    // Timed an hour into the window's input clock, which starts at 0 when it opens: the message
+    // shows on every frame, however slowly a loaded machine draws them.
+    app.status_time = 3600.0;
     return app;
 }
 

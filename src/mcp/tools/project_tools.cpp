@@ -103,19 +103,16 @@ ToolResult save_project_tool(McpSession& session, const json& args) {
 }
 
 json create_project_properties() {
-    // A new project offers the three everyday pens; set_scene offers all five.
-    const json pens = json_string_array(
-        {agent_word(Pen::Marker), agent_word(Pen::Pencil), agent_word(Pen::None)});
     return {
         {"path", schema_property("string")},
         {"title", schema_property("string")},
         {"background",
-         schema_property("string",
-                         "Whiteboard, Paper, Chalkboard, Blackboard, Blueprint or #rrggbb")},
-        {"hand", enum_property("string", pens)},
-        {"shape", enum_property("string", shape_words(),
-                                "wide 16:9 (default), tall 9:16 for TikTok, Reels and Shorts, "
-                                "square 1:1 for feeds.")},
+         colour_property("Whiteboard, Paper, Chalkboard, Blackboard, Blueprint or #rrggbb")},
+        {"hand", enum_property("string", json_string_array(pen_words()))},
+        // Other names of a shape ("portrait", "16:9") are taken too, so the words are no enum.
+        {"shape", schema_property("string",
+                                  "wide 16:9 (default), tall 9:16 for TikTok, Reels and Shorts, "
+                                  "square 1:1 for feeds.")},
     };
 }
 

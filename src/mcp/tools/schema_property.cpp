@@ -1,6 +1,8 @@
 #include "mcp/tools/schema_property_p.h"
 
-#include "model/shape_word.h"
+#include <limits>
+
+#include "model/project.h"
 
 namespace tav {
 
@@ -19,11 +21,20 @@ json enum_property(std::string_view type, json values, std::string_view descript
     return property;
 }
 
-json shape_words() {
-    json words = json::array();
-    for (const Shape shape : all_shapes)
-        words.push_back(shape_word(shape));
-    return words;
+json colour_property(std::string_view description) {
+    json channel = schema_property("integer");
+    channel["minimum"] = 0;
+    channel["maximum"] = std::numeric_limits<decltype(Rgb::r)>::max();
+    json channels = schema_property("array");
+    channels["items"] = std::move(channel);
+    json property = {{"anyOf", json::array({schema_property("string"), std::move(channels)})}};
+    if (!description.empty()) property["description"] = description;
+    return property;
+}
+
+json or_null(json property) {
+    property["type"] = json::array({property.at("type"), "null"});
+    return property;
 }
 
 }  // namespace tav

@@ -128,7 +128,7 @@ TEST_F(CardToolsTest, RefusedCallsAddAndChangeNothing) {
          "No card called 'pie'."},
         {"update_card", R"({"index": 1, "animate": false})", "Item 1 isn't a card."},
         {"update_card", R"({"index": 99})", "No item at index 99."},
-        {"preview_card", R"({"index": 2, "out": 5})", "out is required"},
+        {"preview_card", R"({"index": 2, "out": 5})", "out must be text."},
         {"preview_card", R"({"index": 1, "out": "p.png"})", "Item 1 isn't a card."},
         {"preview_card", R"({"index": 99, "out": "p.png"})", "No item at index 99."},
     };
@@ -163,7 +163,7 @@ TEST_F(CardToolsTest, WithoutAnEngineACardIsAddedAtItsFirstSizeAndRenderingFails
          900.0f},
         // A string "animate" counts as absent: the card animates. Widths are held to 200..3800.
         {"add_card",
-         R"({"template": "chart", "fields": {"title": "Sales"}, "width": 50, "animate": "no"})",
+         R"({"template": "chart", "fields": {"title": "Sales"}, "width": 50, "animate": "true"})",
          {.template_key = "chart",
           .fields = {{"title", "Sales"}},
           .animate = true,
@@ -270,10 +270,10 @@ TEST_F(CardToolsTest, CardsTakeTheRenderedSizeAndTimingAndPreviewOneFrame) {
         EXPECT_EQ(reply["card"], still_card);
         EXPECT_EQ(session.project.elements[4].reveal, Reveal::Instant);
 
-        // 5: an animated card (a string "animate" counts as absent) comes in Instant and draws for
-        // its animation's length, at least 0.5 s.
+        // 5: an animated card ("true" written as text is true) comes in Instant and draws for its
+        // animation's length, at least 0.5 s.
         json args = bar;
-        args["animate"] = "no";
+        args["animate"] = "true";
         reply = add("add_html", args);
         EXPECT_EQ(reply["card"], json({{"animated", true},
                                        {"animation_secs", 0.4000000059604645},

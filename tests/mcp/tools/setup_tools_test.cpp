@@ -81,8 +81,8 @@ TEST_F(SetupToolsTest, InstallModelNeedsATextIdFromTheCatalogue) {
         const char* error;
     };
     const std::vector<Case> cases = {
-        {R"({"id": 5})", "id is required"},
-        {R"({"id": null})", "id is required"},
+        {R"({"id": 5})", "id must be text."},
+        {R"({"id": null})", "id must be text."},
         {"{}", "id is required"},
         {R"(["kokoro"])", "id is required"},
         {R"({"id": "nope"})", "Unknown model."},

@@ -10,6 +10,7 @@
 #include "cards/browser_session.h"
 #include "cli/usage.h"
 #include "mcp/tools/argument_value.h"
+#include "mcp/tools/arguments.h"
 #include "mcp/tools/call_tool.h"
 #include "mcp/tools/mcp_session.h"
 #include "mcp/tools/tool_catalogue.h"
@@ -32,6 +33,14 @@ std::optional<std::pair<std::string_view, std::size_t>> key_of(std::string_view 
     return std::pair(key, equals + 1);
 }
 
+// Whether the schema's property `key` takes text and nothing else.
+bool takes_only_text(const json& schema, std::string_view key) {
+    const json* properties = arg_value(schema, "properties");
+    const json* property = properties ? arg_value(*properties, key) : nullptr;
+    const json* type = property ? arg_value(*property, "type") : nullptr;
+    return type != nullptr && *type == "string";
+}
+
 bool file_exists(const std::string& path) {
     std::error_code error;
     const std::filesystem::file_status status = std::filesystem::status(path, error);
@@ -41,7 +50,7 @@ bool file_exists(const std::string& path) {
 }  // namespace
 
 std::expected<ToolWords, std::string> read_tool_words(std::span<const std::string> words,
-                                                      json preset) {
+                                                      json preset, const json& schema) {
     ToolWords read{.project = std::nullopt, .args = std::move(preset)};
     for (std::size_t i = 0; i < words.size(); ++i) {
         const std::string& word = words[i];
@@ -61,9 +70,10 @@ std::expected<ToolWords, std::string> read_tool_words(std::span<const std::strin
             for (auto& [key, member] : value->items())
                 read.args[key] = std::move(member);
         } else if (const auto key = key_of(word)) {
-            std::expected<json, std::string> value =
-                read_argument_value(std::string_view(word).substr(key->second));
+            const std::string_view text = std::string_view(word).substr(key->second);
+            std::expected<json, std::string> value = read_argument_value(text);
             if (!value) return std::unexpected(std::move(value.error()));
+            if (!value->is_string() && takes_only_text(schema, key->first)) *value = text;
             read.args[std::string(key->first)] = std::move(*value);
         } else if (!read.project) {
             read.project = word;
@@ -76,7 +86,9 @@ std::expected<ToolWords, std::string> read_tool_words(std::span<const std::strin
 }
 
 int run_tool_command(std::string_view name, std::span<const std::string> words, json preset) {
-    std::expected<ToolWords, std::string> read = read_tool_words(words, std::move(preset));
+    const json* schema = tool_input_schema(name);
+    std::expected<ToolWords, std::string> read =
+        read_tool_words(words, std::move(preset), schema ? *schema : json());
     if (!read) return usage_error(read.error());
     const bool creates = name == create_project_name;
     const std::optional<std::string>& project = read->project;

@@ -22,11 +22,14 @@ struct ToolWords {
 // - "--project PATH" names the project; "--project" as the last word drops it and ends the words;
 // - "--json VALUE": the members of the object VALUE (read_argument_value);
 // - "KEY=VALUE", with something before the first "=" and no "/" or "\" there: the key without
-//   its leading "--"s, and read_argument_value of everything after that "=";
+//   its leading "--"s, and read_argument_value of everything after that "="; where `schema` (the
+//   tool's input schema, or null) gives the key a property that takes only text, a value that
+//   reads as JSON of another kind keeps its own text (text=2024 is "2024");
 // - any other word names the project, unless one is named already.
 // A failure is the usage error's message.
 std::expected<ToolWords, std::string> read_tool_words(std::span<const std::string> words,
-                                                      nlohmann::json preset);
+                                                      nlohmann::json preset,
+                                                      const nlohmann::json& schema);
 
 // `tavrolin tool NAME [project] key=value ...`: runs the tool once on an agent session of the
 // project, as an agent would call it, closes the card engine and prints the outcome: a string

@@ -113,6 +113,16 @@ std::vector<std::string> enum_word_list() {
     return words;
 }
 
+// Every word enum_from_word takes: the table's words in row order, then its aliases.
+template <class E>
+std::vector<std::string> enum_taken_words() {
+    std::vector<std::string> words = enum_word_list<E>();
+    for (const EnumWord<E>& row : enum_words<E>()) {
+        if (!row.alias.empty()) words.emplace_back(row.alias);
+    }
+    return words;
+}
+
 // The item words read by the common item properties: "slide_up" and "slide_down" name
 // from_bottom and from_top, "slide_out" names slide_out_left.
 std::optional<Reveal> parse_reveal_word(std::string_view word);

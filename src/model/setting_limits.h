@@ -35,6 +35,10 @@ inline constexpr NumberRange angle_range{-360.0f, 360.0f};
 inline constexpr NumberRange item_secs_range{0.0f, 600.0f};
 // Seconds from an item's start to its voice-over's; before the start is during the camera move.
 inline constexpr NumberRange voice_offset_range{-item_secs_range.most, item_secs_range.most};
+// An item's main point given as [x, y], fractions of its width and height.
+inline constexpr NumberRange anchor_fraction_range{0.0f, 1.0f};
+// A colour channel given as a number, as in [r, g, b].
+inline constexpr NumberRange colour_channel_range{0.0f, 255.0f};
 // A custom camera's zoom, 1 = the whole first frame.
 inline constexpr NumberRange camera_zoom_range{0.05f, 8.0f};
 // A text item's font size in board units.
@@ -50,6 +54,6 @@ inline constexpr NumberRange layout_spacing_range{0.0f, 2000.0f};
 // A moment of the video in seconds.
 inline constexpr NumberRange video_time_range{0.0f, longest_video_secs};
 // The most fonts one font search lists.
-inline constexpr NumberRange font_list_limit_range{1.0f, 5000.0f};
+inline constexpr NumberRange font_list_limit_range{0.0f, 5000.0f};
 
 }  // namespace tav

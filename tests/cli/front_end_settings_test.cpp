@@ -67,6 +67,9 @@ TEST(FrontEndSettings, TheUsageTextAndTheAgentsSchemaNameTheDeclaredValues) {
          fmt::format("{} (the default)", video_quality.fallback)},
         {"schema: the shapes", shapes_about,
          fmt::format("{}, a comma list", fmt::join(words, ", "))},
+        {"schema: the preview's shapes",
+         tool_properties("render_frame").at("shape").at("description"),
+         fmt::format("{}.", fmt::join(words, ", "))},
     };
     for (const auto& c : texts)
         EXPECT_TRUE(c.text.contains(c.piece)) << c.what << ": " << c.piece << " in " << c.text;
@@ -81,8 +84,6 @@ TEST(FrontEndSettings, TheUsageTextAndTheAgentsSchemaNameTheDeclaredValues) {
     } values[] = {
         {"schema: the least quality", video.at("quality").at("minimum"), video_quality.least},
         {"schema: the most quality", video.at("quality").at("maximum"), video_quality.most},
-        {"schema: the preview's shapes", tool_properties("render_frame").at("shape").at("enum"),
-         json(std::vector<std::string_view>(words.begin(), words.end()))},
         {"editor: the first quality", EditorApp{}.export_window.quality, video_quality.fallback},
     };
     for (const auto& c : values)

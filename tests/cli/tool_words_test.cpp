@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "cli/tool_command.h"
+#include "mcp/tools/tool_catalogue.h"
 #include "tests/platform/test_files.h"
 
 namespace tav {
@@ -49,11 +50,26 @@ TEST(ToolWords, ReadsTheProjectAndTheArgumentsWordByWord) {
     };
     for (const WordsCase& c : cases) {
         SCOPED_TRACE(fmt::format("{}", fmt::join(c.words, " ")));
-        const auto read = read_tool_words(c.words, json::object());
+        const auto read = read_tool_words(c.words, json::object(), nullptr);
         ASSERT_TRUE(read) << read.error();
         EXPECT_EQ(read->project, c.project);
         EXPECT_EQ(read->args, json::parse(c.args));
     }
+}
+
+// Where the tool's schema takes only text, a word that reads as another JSON value keeps its text;
+// a JSON string still reads as the string, and other properties read as JSON.
+TEST(ToolWords, TextPropertiesKeepTheirWords) {
+    const json* schema = tool_input_schema("add_text");
+    ASSERT_NE(schema, nullptr);
+    const std::vector<std::string> words = {"text=2024",           "font=null", "reveal=true",
+                                            R"(emphasis="pulse")", "size=40",   "x=-3.5",
+                                            "color=[1,2,3]",       "other=5"};
+    const auto read = read_tool_words(words, json::object(), *schema);
+    ASSERT_TRUE(read) << read.error();
+    EXPECT_EQ(read->args, json::parse(R"({"text": "2024", "font": "null", "reveal": "true",
+                                          "emphasis": "pulse", "size": 40, "x": -3.5,
+                                          "color": [1, 2, 3], "other": 5})"));
 }
 
 TEST(ToolWords, ExplainsWordsItCannotRead) {
@@ -75,7 +91,7 @@ TEST(ToolWords, ExplainsWordsItCannotRead) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(fmt::format("{}", fmt::join(c.words, " ")));
-        EXPECT_EQ(read_tool_words(c.words, json::object()), std::unexpected(c.error));
+        EXPECT_EQ(read_tool_words(c.words, json::object(), nullptr), std::unexpected(c.error));
     }
 }
 
@@ -84,13 +100,14 @@ TEST(ToolWords, StartsFromThePresetArguments) {
     test::write_file(temp.path() / "sales.csv", "Q1, 120\nQ2, 180\n");
     const std::vector<std::string> words = {"talk.tavrodoc",
                                             "data=@" + (temp.path() / "sales.csv").string()};
-    const auto read = read_tool_words(words, {{"template", "chart"}});
+    const auto read = read_tool_words(words, {{"template", "chart"}}, nullptr);
     ASSERT_TRUE(read) << read.error();
     EXPECT_EQ(read->project, "talk.tavrodoc");
     EXPECT_EQ(read->args, json({{"template", "chart"}, {"data", "Q1, 120\nQ2, 180\n"}}));
-    EXPECT_EQ(
-        read_tool_words(std::vector<std::string>{"template=table"}, {{"template", "chart"}})->args,
-        json({{"template", "table"}}));
+    EXPECT_EQ(read_tool_words(std::vector<std::string>{"template=table"}, {{"template", "chart"}},
+                              nullptr)
+                  ->args,
+              json({{"template", "table"}}));
 }
 
 }  // namespace

@@ -6,9 +6,11 @@
 
 #include <fmt/core.h>
 
+#include "mcp/tools/argument_types.h"
 #include "mcp/tools/arguments.h"
 #include "mcp/tools/call_guard.h"
 #include "mcp/tools/session_save.h"
+#include "mcp/tools/tool_catalogue.h"
 #include "mcp/tools/tool_table_p.h"
 
 namespace tav {
@@ -26,8 +28,13 @@ bool reads_as_its_kind(const nlohmann::json& args, const RequiredArgument& argum
     return false;
 }
 
-// The tool's handler after its required arguments are checked, and the save after it.
-ToolResult run_row(McpSession& session, const ToolRow& row, const nlohmann::json& args) {
+// The tool's handler after its arguments are checked against its schema and its required ones
+// are there, and the save after it.
+ToolResult run_row(McpSession& session, const ToolRow& row, const nlohmann::json& given) {
+    std::expected<std::optional<nlohmann::json>, std::string> checked =
+        checked_arguments(row_input_schema(row), given);
+    if (!checked) return std::unexpected(std::move(checked.error()));
+    const nlohmann::json& args = checked->has_value() ? **checked : given;
     for (const RequiredArgument& argument : row.required) {
         if (argument.name.empty()) break;
         if (reads_as_its_kind(args, argument)) continue;

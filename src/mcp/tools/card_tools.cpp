@@ -190,12 +190,15 @@ ToolResult install_card_engine_tool(McpSession& session, const json&) {
     return json{{"engine", std::move(*engine)}};
 }
 
+// The template is described, not an enum: the handler also takes the kinds' aliases in any
+// letter case.
 json add_card_properties() {
-    json kinds = json::array();
-    for (const CardKind& kind : CARD_KINDS)
-        kinds.push_back(kind.key);
     return {
-        {"template", enum_property("string", std::move(kinds))},
+        {"template",
+         schema_property(
+             "string",
+             fmt::format("{} (see list_cards).",
+                         fmt::join(CARD_KINDS | std::views::transform(&CardKind::key), ", ")))},
         {"fields", schema_property("object",
                                    "Card content by field key (see list_cards). Strings, or arrays "
                                    "for lists and table rows.")},

@@ -16,13 +16,17 @@ namespace tav {
 using nlohmann::json;
 
 json item_property_schema() {
-    json camera =
-        schema_property("object", "Custom camera {x, y, zoom}; omit to frame automatically.");
+    json camera = schema_property(
+        "object",
+        "Custom camera {x, y, zoom}; omit to frame automatically, null to go back to it.");
     camera["properties"] = {{"x", number_property(board_coordinate_range)},
                             {"y", number_property(board_coordinate_range)},
                             {"zoom", number_property(camera_zoom_range)}};
-    // The anchor takes a name or an [x, y] pair, so its schema names no type.
+    // The names are taken in any letter case, with spaces or hyphens, so they are no enum.
+    json pair = schema_property("array");
+    pair["items"] = number_property(anchor_fraction_range);
     json anchor = {
+        {"anyOf", json::array({schema_property("string"), std::move(pair)})},
         {"description",
          fmt::format(
              "The item's main point: {}, or [x, y] fractions (0..1). Zoom, pop, spin and shrink "
@@ -42,15 +46,15 @@ json item_property_schema() {
         {"exit_angle", number_property(angle_range,
                                        "Direction for the slide_out_angle exit in degrees: 0 "
                                        "right, 90 down, 180 left, 270 up.")},
-        {"color", schema_property("string", "Ink colour, e.g. #222228.")},
-        {"fill", schema_property("string", "Fill colour for drawings, or 'none'.")},
-        {"reveal", enum_property("string", json_string_array(reveal_words()))},
-        {"emphasis", enum_property("string", json_string_array(emphasis_words()))},
-        {"exit", enum_property("string", json_string_array(exit_words()))},
+        {"color", colour_property("Ink colour, e.g. #222228.")},
+        {"fill", colour_property("Fill colour for drawings, or 'none'.")},
+        {"reveal", enum_property("string", json_string_array(enum_taken_words<Reveal>()))},
+        {"emphasis", enum_property("string", json_string_array(enum_taken_words<Emphasis>()))},
+        {"exit", enum_property("string", json_string_array(enum_taken_words<Exit>()))},
         {"draw_secs", number_property(item_secs_range, "How long the entrance takes.")},
         {"pause_secs", number_property(item_secs_range, "Hold time after it appears.")},
         {"move_secs", number_property(item_secs_range, "Camera travel time to this item.")},
-        {"camera", std::move(camera)},
+        {"camera", or_null(std::move(camera))},
     };
 }
 

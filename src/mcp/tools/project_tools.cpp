@@ -128,11 +128,12 @@ json create_project_properties() {
     return {
         {"path", schema_property("string")},
         {"title", schema_property("string")},
-        {"background", schema_property("string", background_description())},
+        {"background", colour_property(background_description())},
         {"hand", enum_property("string", json_string_array(pen_words()))},
-        {"shape", enum_property("string", shape_words(),
-                                "wide 16:9 (default), tall 9:16 for TikTok, Reels and Shorts, "
-                                "square 1:1 for feeds.")},
+        // Other names of a shape ("portrait", "16:9") are taken too, so the words are no enum.
+        {"shape", schema_property("string",
+                                  "wide 16:9 (default), tall 9:16 for TikTok, Reels and Shorts, "
+                                  "square 1:1 for feeds.")},
     };
 }
 

@@ -42,7 +42,7 @@ constexpr std::string_view background_tip =
     "Each video renders in its own process and keeps going if this connection closes. Check them "
     "with job_status.";
 
-// Only the JSON value true asks for background renders; the text "true" does not.
+// Only true asks for background renders (call_tool has taken the text "true" as it).
 bool background_renders_asked(const json& args) {
     if (!args.is_object()) return false;
     const auto found = args.find("background");
@@ -232,17 +232,13 @@ json exported_videos_reply(const Project& project, std::span<const ShapeOutput> 
                 {"videos", std::move(videos)}};
 }
 
-json render_frame_properties() {
-    return {
-        {"time", number_property(video_time_range,
-                                 "Seconds from the start, up to the video's length (get_project's "
-                                 "total_secs).")},
-        {"out", schema_property("string")},
-        {"shape", enum_property("string", shape_words())},
-    };
-}
-
 namespace {
+
+// The shapes' words, listed in a description: the tools also take other names ("portrait",
+// "16:9") in any letter case, so the words are no enum.
+std::string shape_word_list() {
+    return fmt::format("{}", fmt::join(all_shapes | std::views::transform(shape_word), ", "));
+}
 
 // The frame's short side in pixels, a JSON integer in the export's range.
 json export_quality_property() {
@@ -260,16 +256,26 @@ json export_quality_property() {
 
 }  // namespace
 
+json render_frame_properties() {
+    return {
+        {"time", number_property(video_time_range,
+                                 "Seconds from the start, up to the video's length (get_project's "
+                                 "total_secs).")},
+        {"out", schema_property("string")},
+        {"shape", schema_property("string", fmt::format("{}. Defaults to the project's shape.",
+                                                        shape_word_list()))},
+    };
+}
+
 json export_video_properties() {
     return {
         {"out", schema_property("string")},
         {"quality", export_quality_property()},
         // A comma list and "all" are accepted too, so the shape has no enum here.
         {"shape",
-         schema_property(
-             "string",
-             fmt::format("{}, a comma list, or all. Defaults to the project's shape.",
-                         fmt::join(all_shapes | std::views::transform(shape_word), ", ")))},
+         schema_property("string",
+                         fmt::format("{}, a comma list, or all. Defaults to the project's shape.",
+                                     shape_word_list()))},
         {"background", schema_property("boolean")},
     };
 }

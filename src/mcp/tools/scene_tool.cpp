@@ -209,19 +209,11 @@ json hand_photo_property() {
     json hand_photo = schema_property(
         "object",
         "Your own hand: a PNG, SVG or Lottie (.json) file. {path, tip:[x,y] fractions where the "
-        "pen tip is, scale}.");
+        "pen tip is, scale}; null removes it.");
     hand_photo["properties"] = {{"path", schema_property("string")},
                                 {"tip", std::move(tip)},
                                 {"scale", number_property(hand_photo_scale_range)}};
     return hand_photo;
-}
-
-// The hand looks offered to agents, cartoon left out.
-json offered_hand_looks() {
-    std::vector<std::string_view> words;
-    for (const WordOption& option : hand_look_options())
-        words.push_back(option.key);
-    return json_string_array(words);
 }
 
 }  // namespace
@@ -229,10 +221,10 @@ json offered_hand_looks() {
 json set_scene_properties() {
     return {
         {"title", schema_property("string")},
-        {"background", schema_property("string")},
+        {"background", colour_property()},
         {"hand", enum_property("string", json_string_array(pen_words()))},
         {"hand_look",
-         enum_property("string", offered_hand_looks(),
+         enum_property("string", json_string_array(hand_look_words()),
                        "gallery (default, the real photo hand unless hand_asset says otherwise); "
                        "classic = the original drawn hand; gallery = a picture hand chosen with "
                        "hand_asset (see list_options hands); shaded = drawn with shading; custom "
@@ -247,7 +239,7 @@ json set_scene_properties() {
         {"sleeve", enum_property("string", json_string_array(sleeve_words()))},
         {"left_handed", schema_property("boolean")},
         {"hand_shadow", schema_property("boolean")},
-        {"hand_photo", hand_photo_property()},
+        {"hand_photo", or_null(hand_photo_property())},
         {"voice_pacing",
          enum_property("string", json_string_array(voice_pacing_words()),
                        "flow (recommended): voices run over the following items; the animation "
@@ -286,12 +278,13 @@ json set_scene_properties() {
         {"click_to_advance",
          schema_property("boolean",
                          "Presentation mode: playback waits for a click after each item.")},
-        {"shape",
-         enum_property("string", shape_words(),
-                       "The video's shape: wide 16:9 (YouTube, slides), tall 9:16 (TikTok, Reels, "
-                       "Shorts), square 1:1 (feeds). Switching reframes every camera you set for "
-                       "the new shape. Set it before add_slide so slides are laid out for that "
-                       "shape.")},
+        // Other names of a shape ("portrait", "16:9") are taken too, so the words are no enum.
+        {"shape", schema_property(
+                      "string",
+                      "The video's shape: wide 16:9 (YouTube, slides), tall 9:16 (TikTok, Reels, "
+                      "Shorts), square 1:1 (feeds). Switching reframes every camera you set for "
+                      "the new shape. Set it before add_slide so slides are laid out for that "
+                      "shape.")},
     };
 }
 

@@ -7,8 +7,6 @@
 
 #include <fmt/format.h>
 
-#include "model/shape_word.h"
-
 namespace tav {
 
 using nlohmann::json;
@@ -61,11 +59,17 @@ json index_property(std::string_view description) {
     return property;
 }
 
-json shape_words() {
-    json words = json::array();
-    for (const Shape shape : all_shapes)
-        words.push_back(shape_word(shape));
-    return words;
+json colour_property(std::string_view description) {
+    json channels = schema_property("array");
+    channels["items"] = integer_property(colour_channel_range);
+    json property = {{"anyOf", json::array({schema_property("string"), std::move(channels)})}};
+    if (!description.empty()) property["description"] = description;
+    return property;
+}
+
+json or_null(json property) {
+    property["type"] = json::array({property.at("type"), "null"});
+    return property;
 }
 
 }  // namespace tav

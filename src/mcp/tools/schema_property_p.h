@@ -26,7 +26,11 @@ nlohmann::json integer_property(NumberRange range, std::string_view description 
 // An item's place in the play order: an "integer" with "minimum" 0.
 nlohmann::json index_property(std::string_view description = {});
 
-// The word of each of all_shapes, in order, as an array.
-nlohmann::json shape_words();
+// A colour: a text ("#rrggbb" or a board's name) or [r, g, b] channels of 0-255.
+nlohmann::json colour_property(std::string_view description = {});
+
+// The property taking null as well, where null clears the setting: its "type" becomes
+// [type, "null"].
+nlohmann::json or_null(nlohmann::json property);
 
 }  // namespace tav

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <optional>
+#include <vector>
 
 #include "mcp/tools/item_property_schema.h"
 #include "mcp/tools/json_values.h"
@@ -50,22 +51,38 @@ json tool_entry(std::string_view name, std::string_view description, json schema
     return {{"description", description}, {"inputSchema", std::move(schema)}, {"name", name}};
 }
 
+const json& row_input_schema(const ToolRow& row) {
+    // Rows are constant, so each schema is built once, on the first call that needs one.
+    static const std::vector<json> schemas = [] {
+        std::vector<json> built;
+        for (const ToolRow& tool : tool_rows()) {
+            std::array<std::string_view, most_required_arguments> names;
+            std::size_t count = 0;
+            for (const RequiredArgument& argument : tool.required) {
+                if (argument.name.empty()) break;
+                names[count++] = argument.name;
+            }
+            const std::span<const std::string_view> required(names.data(), count);
+            const json properties = tool.properties ? tool.properties() : json::object();
+            built.push_back(object_schema(properties, required, tool.item_properties));
+        }
+        return built;
+    }();
+    return schemas[static_cast<std::size_t>(&row - tool_rows().data())];
+}
+
+const json* tool_input_schema(std::string_view name) {
+    const std::span<const ToolRow> rows = tool_rows();
+    const auto found = std::ranges::find(rows, name, &ToolRow::name);
+    return found == rows.end() ? nullptr : &row_input_schema(*found);
+}
+
 json tool_catalogue() {
     json catalogue = json::array();
     const std::span<const ToolRow> rows = tool_rows();
     catalogue.get_ref<json::array_t&>().reserve(rows.size());
-    for (const ToolRow& tool : rows) {
-        std::array<std::string_view, most_required_arguments> names;
-        std::size_t count = 0;
-        for (const RequiredArgument& argument : tool.required) {
-            if (argument.name.empty()) break;
-            names[count++] = argument.name;
-        }
-        const std::span<const std::string_view> required(names.data(), count);
-        const json properties = tool.properties ? tool.properties() : json::object();
-        catalogue.push_back(tool_entry(tool.name, tool.description,
-                                       object_schema(properties, required, tool.item_properties)));
-    }
+    for (const ToolRow& tool : rows)
+        catalogue.push_back(tool_entry(tool.name, tool.description, row_input_schema(tool)));
     return catalogue;
 }
 

@@ -20,6 +20,15 @@ nlohmann::json tool_catalogue();
 nlohmann::json object_schema(const nlohmann::json& properties,
                              std::span<const std::string_view> required, bool item_properties);
 
+struct ToolRow;
+
+// The input schema of a row of tool_rows() (tool_table_p.h), as tools/list shows it; each is built
+// once, and call_tool checks the call's arguments against it.
+const nlohmann::json& row_input_schema(const ToolRow& row);
+
+// The input schema of the tool named exactly `name`, or null when no tool has that name.
+const nlohmann::json* tool_input_schema(std::string_view name);
+
 // One catalogue entry.
 nlohmann::json tool_entry(std::string_view name, std::string_view description,
                           nlohmann::json schema);

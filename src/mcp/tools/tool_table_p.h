@@ -39,9 +39,10 @@ using ToolHandler = ToolResult (*)(McpSession&, const nlohmann::json&);
 
 // One tool: what tools/list shows of it and how call_tool runs it.
 //
-// `required` holds the required arguments in order, unused places with an empty name; call_tool
-// refuses a call in which one of them does not read as its kind with "{name} is required" (and
-// its hint), before the handler runs, so a handler reads them with required_text and
+// `required` holds the required arguments in order, unused places with an empty name. Before the
+// handler runs, call_tool checks every argument against the row's input schema
+// (row_input_schema), then refuses a call in which a required one does not read as its kind with
+// "{name} is required" (and its hint), so a handler reads them with required_text and
 // required_index. `properties` builds the tool's own property schemas, null for a tool without
 // arguments; `item_properties` merges the common item properties in. `use` says what the tool does
 // to the session (see SessionUse). A tool that changes or edits the project is saved by call_tool

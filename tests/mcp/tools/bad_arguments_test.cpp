@@ -5,11 +5,13 @@
 #include <vector>
 
 #include <fmt/core.h>
+#include <fmt/ranges.h>
 #include <gtest/gtest.h>
 
 #include "direction/video_templates.h"
 #include "library/drawing_library.h"
 #include "mcp/tools/tool_catalogue.h"
+#include "model/enum_words.h"
 #include "tests/mcp/tools/agent_session_fixture.h"
 #include "tests/mcp/tools/card_engine_fence.h"
 
@@ -32,6 +34,12 @@ struct BadCall {
     bool offline = false;
 };
 
+// The refusal of a word outside a property's list.
+std::string unknown_word(std::string_view field, std::string_view word,
+                         const std::vector<std::string>& words) {
+    return fmt::format("Unknown {} '{}'. Options: {}", field, word, fmt::join(words, ", "));
+}
+
 BadCall as_empty(std::string_view tool, std::string_view args = "[1]") {
     return {tool, args, ""};
 }
@@ -44,9 +52,9 @@ std::vector<BadCall> bad_calls() {
         // The pen words are exact, as in set_scene: "Pencil" is not drawn with the marker.
         {"create_project", R"({"path": "t", "hand": "Pencil"})",
          "Unknown hand 'Pencil'. Options: marker, pencil, chalk, brush_pen, none"},
-        {"open_project", R"({"path": 5})", "path is required"},
+        {"open_project", R"({"path": 5})", "path must be text."},
         as_empty("get_project"),
-        as_empty("list_fonts", R"({"limit": -5})"),
+        {"list_fonts", R"({"limit": -5})", "limit must be between 0 and 5000."},
         as_empty("list_options"),
         {"check_device", "[1]", "", "device"},
         as_empty("cinematic_guide"),
@@ -58,38 +66,40 @@ std::vector<BadCall> bad_calls() {
         as_empty("list_jobs"),
         {"install_thorvg", "[1]", "", {}, true},
         {"install_card_engine", "[1]", test::card_engine_unreachable},
-        as_empty("auto_layout", R"({"style": 7, "spacing": "x"})"),
-        as_empty("auto_direct", R"({"style": 3})"),
+        {"auto_layout", R"({"style": "row", "spacing": "x"})", "spacing must be a number."},
+        {"auto_direct", R"({"style": 3})", "style must be text."},
         {"add_drawing", R"({"name": "Unicorn"})", drawing_named("Unicorn").error()},
-        {"add_text", R"({"text": "Hi", "reveal": "Draw"})", "Unknown reveal 'Draw'."},
+        {"add_text", R"({"text": "Hi", "reveal": "Draw"})",
+         unknown_word("reveal", "Draw", enum_taken_words<Reveal>())},
         {"add_image", R"({"path": "missing.png"})",
          "Can't open the picture: No such file or directory (os error 2)"},
         {"update_element", R"({"index": 0, "x": 10, "name": "Unicorn"})",
          drawing_named("Unicorn").error()},
-        {"remove_element", R"({"index": 1.0})", "index is required"},
+        {"remove_element", R"({"index": 1.5})", "index must be a whole number."},
         {"move_element", R"({"to": 0})", "from is required"},
         {"set_scene", R"({"title": "New", "motion": "wobbly"})",
          "Unknown motion 'wobbly'. Options: calm, lively, bouncy"},
         {"add_slide", R"({"title": "T", "bullets": ["a"], "drawing": "Unicorn"})",
          drawing_named("Unicorn").error()},
-        {"install_model", R"({"id": 5})", "id is required"},
+        {"install_model", R"({"id": 5})", "id must be text."},
         {"add_narration", R"({"index": 7, "text": "Hi", "offset": 1})", "No item at index 7."},
         {"make_music", R"({"model": "nope"})",
          "Unknown music model 'nope'. Options: composer, heartmula, yue2, acestep"},
         {"save_project", R"({"path": "missing/p.tavrodoc"})",
          "No such file or directory (os error 2)"},
-        {"create_from_template", R"({"template": "Explain"})", unknown_template_message("Explain")},
-        {"add_snippet", R"({"snippet": 3})",
-         "snippet is required. Call list_snippets to see them."},
+        {"create_from_template", R"({"template": "Explain"})",
+         unknown_word("template", "Explain", template_keys())},
+        {"add_snippet", R"({"snippet": 3})", "snippet must be text."},
         {"add_card", R"({"template": "chart"})",
          "Give the card's content: title, data, style. Call list_cards for examples."},
         {"add_html", R"({"width": 500})",
          "Give the card's content: html, css. Call list_cards for examples."},
         {"update_card",
          R"({"index": 2, "fields": {"title": "New"}, "width": 500, "reveal": "poof"})",
-         "Unknown reveal 'poof'."},
+         unknown_word("reveal", "poof", enum_taken_words<Reveal>())},
         {"preview_card", R"({"index": 2})", "out is required"},
-        {"duplicate_element", R"({"index": 0, "exit": "poof"})", "Unknown exit 'poof'."},
+        {"duplicate_element", R"({"index": 0, "exit": "poof"})",
+         unknown_word("exit", "poof", enum_taken_words<Exit>())},
         {"remove_narration", R"({"index": 9})", "No item at index 9."},
         {"job_status", R"({"id": "../x"})", "No job ../x."},
         {"cancel_job", "{}", "id is required"},

@@ -4,7 +4,10 @@
 #include <set>
 #include <stdexcept>
 #include <string>
+#include <string_view>
+#include <utility>
 
+#include <fmt/core.h>
 #include <gtest/gtest.h>
 
 #include "mcp/tools/call_guard.h"
@@ -41,36 +44,47 @@ TEST(CallTool, OnlyAnExactNameNamesATool) {
     }
 }
 
-// A value that reads as a required argument of the schema's type, and one of another JSON type.
+// A value that reads as a required argument of the schema's type; one of another JSON type, which
+// is not that type written as text either; and the type as a refusal names it.
 json value_of_type(const json& property) {
     return property.at("type") == "integer" ? json(0) : json("a");
 }
 
 json value_of_another_type(const json& property) {
-    return property.at("type") == "integer" ? json("0") : json(5);
+    return property.at("type") == "integer" ? json("a") : json(5);
 }
 
-// Every required argument of every tool, left out or given as another JSON type while the others
-// are given, refuses the call with the one message before the tool does anything.
-TEST(CallTool, EachRequiredArgumentLeftOutGivesTheOneMessage) {
+std::string_view type_named(const json& property) {
+    return property.at("type") == "integer" ? "a whole number" : "text";
+}
+
+// Every required argument of every tool, left out while the others are given, refuses the call
+// with the one message before the tool does anything; given as another JSON type, with the
+// message of its type.
+TEST(CallTool, EachRequiredArgumentLeftOutOrOfAnotherTypeIsRefused) {
     for (const json& entry : tool_catalogue()) {
         const std::string tool = entry.at("name");
         const json& schema = entry.at("inputSchema");
         const json& properties = schema.at("properties");
         for (const json& missing : schema.at("required")) {
+            const std::string name = missing;
             json others = json::object();
-            for (const json& name : schema.at("required"))
-                if (name != missing) others[name] = value_of_type(properties.at(name));
+            for (const json& required : schema.at("required"))
+                if (required != missing) others[required] = value_of_type(properties.at(required));
             json wrong_type = others;
-            wrong_type[missing] = value_of_another_type(properties.at(missing));
-            for (const json& args : {others, wrong_type}) {
+            wrong_type[name] = value_of_another_type(properties.at(name));
+            const std::pair<json, std::string> calls[] = {
+                {others, name + " is required"},
+                {wrong_type, fmt::format("{} must be {}.", name, type_named(properties.at(name)))},
+            };
+            for (const auto& [args, error] : calls) {
                 McpSession session = new_mcp_session(std::nullopt).session;
                 const ToolResult result = call_tool(session, tool, args);
                 ASSERT_FALSE(result.has_value()) << tool << " " << args.dump();
-                // Followed, where the row has one, by the listing tool that shows the values.
-                const std::string message = missing.get<std::string>() + " is required";
-                EXPECT_TRUE(result.error() == message ||
-                            result.error().starts_with(message + ". Call list_"))
+                // A missing one's message is followed, where the row has one, by the listing tool
+                // that shows the values.
+                EXPECT_TRUE(result.error() == error ||
+                            result.error().starts_with(error + ". Call list_"))
                     << tool << " " << args.dump() << ": " << result.error();
                 EXPECT_EQ(session.project, new_project()) << tool;
                 EXPECT_EQ(session.saves, 0u) << tool;

@@ -129,7 +129,7 @@ TEST_F(CardToolsTest, RefusedCallsAddAndChangeNothing) {
          "No card called 'pie'."},
         {"update_card", R"({"index": 1, "animate": false})", "Item 1 isn't a card."},
         {"update_card", R"({"index": 99})", "No item at index 99."},
-        {"preview_card", R"({"index": 2, "out": 5})", "out is required"},
+        {"preview_card", R"({"index": 2, "out": 5})", "out must be text."},
         {"preview_card", R"({"index": 1, "out": "p.png"})", "Item 1 isn't a card."},
         {"preview_card", R"({"index": 99, "out": "p.png"})", "No item at index 99."},
     };
@@ -162,10 +162,10 @@ TEST_F(CardToolsTest, WithoutAnEngineACardIsAddedAtItsFirstSizeAndRenderingFails
          R"({"template": " Big Number", "value": "87%"})",
          {.template_key = "stat", .fields = {{"value", "87%"}}, .animate = true, .font = "Clean"},
          900.0f},
-        // A string "animate" counts as absent: the card animates. Widths are taken as given, the
-        // range's ends included.
+        // "true" written as text is taken as meant. Widths are taken as given, the range's ends
+        // included.
         {"add_card",
-         R"({"template": "chart", "fields": {"title": "Sales"}, "width": 200, "animate": "no"})",
+         R"({"template": "chart", "fields": {"title": "Sales"}, "width": 200, "animate": "true"})",
          {.template_key = "chart",
           .fields = {{"title", "Sales"}},
           .animate = true,
@@ -272,10 +272,10 @@ TEST_F(CardToolsTest, CardsTakeTheRenderedSizeAndTimingAndPreviewOneFrame) {
         EXPECT_EQ(reply["card"], still_card);
         EXPECT_EQ(session.project.elements[4].reveal, Reveal::Instant);
 
-        // 5: an animated card (a string "animate" counts as absent) comes in Instant and draws for
-        // its animation's length, at least 0.5 s.
+        // 5: an animated card ("true" written as text is true) comes in Instant and draws for its
+        // animation's length, at least 0.5 s.
         json args = bar;
-        args["animate"] = "no";
+        args["animate"] = "true";
         reply = add("add_html", args);
         EXPECT_EQ(reply["card"], json({{"animated", true},
                                        {"animation_secs", 0.4000000059604645},
@@ -341,9 +341,9 @@ TEST_F(CardToolsTest, CardsTakeTheRenderedSizeAndTimingAndPreviewOneFrame) {
             json time;
             std::uint32_t frame;
         };
-        for (const CardPreviewCase& p : {CardPreviewCase{5, nullptr, 10}, CardPreviewCase{5, 0, 0},
-                                         CardPreviewCase{5, 999, 10}, CardPreviewCase{5, -1, 0},
-                                         CardPreviewCase{5, 0.2, 5}, CardPreviewCase{4, 5, 0}}) {
+        for (const CardPreviewCase& p :
+             {CardPreviewCase{5, nullptr, 10}, CardPreviewCase{5, 0, 0}, CardPreviewCase{5, 30, 10},
+              CardPreviewCase{5, 0.2, 5}, CardPreviewCase{4, 5, 0}}) {
             fs::remove_all(work / "shots");
             json call = {{"index", p.index}, {"out", "shots/-p.png"}};
             if (!p.time.is_null()) call["time"] = p.time;
@@ -353,6 +353,12 @@ TEST_F(CardToolsTest, CardsTakeTheRenderedSizeAndTimingAndPreviewOneFrame) {
             EXPECT_EQ(test::read_file(work / "shots" / "-p.png"),
                       card_frame_bytes(session, p.index, p.frame))
                 << call;
+        }
+        // Past the card's own length either way is refused, naming it.
+        for (const double time : {999.0, -1.0}) {
+            const json call = {{"index", 5}, {"out", "shots/-p.png"}, {"time", time}};
+            EXPECT_EQ(call_tool(session, "preview_card", call),
+                      ToolResult(std::unexpected(std::string("time must be between 0 and 30."))));
         }
         for (const auto& entry : fs::directory_iterator(card_cache_dir())) {
             const std::string name = entry.path().filename().string();

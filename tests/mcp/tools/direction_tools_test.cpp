@@ -146,7 +146,7 @@ TEST_F(DirectionToolsTest, AutoDirectChoosesItsPresetAndMusic) {
     } cases[] = {
         {"bold", {{"style", "bold"}}, false, {}, Motion::Bouncy, "Upbeat", 0.6f},
         {"Bold", {{"style", "Bold"}}, false, {}, Motion::Lively, "Corporate", 0.6f},
-        {"number", {{"style", 3}}, false, {}, Motion::Lively, "Corporate", 0.6f},
+        {"another word", {{"style", "3"}}, false, {}, Motion::Lively, "Corporate", 0.6f},
         {"absent", json::object(), false, {}, Motion::Lively, "Corporate", 0.6f},
         {"voiced bold", {{"style", "bold"}}, true, {}, Motion::Bouncy, "Calm", 0.35f},
         {"voiced subtle", json::object(), true, {}, Motion::Lively, "Calm", 0.35f},
@@ -320,16 +320,14 @@ TEST_F(DirectionToolsTest, UnknownKeysFailWithEveryKeyAndChangeNothing) {
     } cases[] = {
         {"create_from_template",
          {{"template", "Explain "}},
-         "No template called 'Explain '. Options: " + templates},
+         "Unknown template 'Explain '. Options: " + templates},
         {"create_from_template",
          {{"template", "EXPLAIN"}},
-         "No template called 'EXPLAIN'. Options: " + templates},
-        {"create_from_template",
-         {{"template", 5}},
-         "template is required. Call list_templates to see them."},
+         "Unknown template 'EXPLAIN'. Options: " + templates},
+        {"create_from_template", {{"template", 5}}, "template must be text."},
         {"create_from_template", json::array({"explain"}),
          "template is required. Call list_templates to see them."},
-        {"add_snippet", {{"snippet", "nope"}}, "No snippet called 'nope'. Options: " + snippets},
+        {"add_snippet", {{"snippet", "nope"}}, "Unknown snippet 'nope'. Options: " + snippets},
         {"add_snippet", json::object(), "snippet is required. Call list_snippets to see them."},
     };
     EXPECT_EQ(std::ranges::count(templates, ','), 11);
@@ -346,10 +344,10 @@ TEST_F(DirectionToolsTest, UnknownKeysFailWithEveryKeyAndChangeNothing) {
     }
 }
 
-TEST_F(DirectionToolsTest, AVoiceGivenAsTextRecordsNothingAndHints) {
+TEST_F(DirectionToolsTest, AVoiceOfFalseWrittenAsTextRecordsNothingAndHints) {
     McpSession session = session_with(new_project());
     const json reply =
-        call(session, "add_snippet", {{"snippet", "hook_question"}, {"voice", "true"}});
+        call(session, "add_snippet", {{"snippet", "hook_question"}, {"voice", "false"}});
     EXPECT_EQ(reply["notes"], json::array({voice_hint}));
     EXPECT_EQ(reply["items"].front(), 0);
     bool narrated = false;

@@ -3,9 +3,12 @@
 #include <string>
 #include <vector>
 
+#include <fmt/core.h>
+#include <fmt/ranges.h>
 #include <gtest/gtest.h>
 
 #include "mcp/tools/project_summary.h"
+#include "model/enum_words.h"
 #include "tests/mcp/tools/item_tools_fixture.h"
 
 namespace tav {
@@ -14,6 +17,11 @@ namespace {
 using nlohmann::json;
 
 class EditItemsTest : public test::ItemToolsTest {};
+
+// The reveal words as a refusal lists them.
+std::string reveal_choices() {
+    return fmt::format("{}", fmt::join(enum_taken_words<Reveal>(), ", "));
+}
 
 // The three-item project with its items in this order of the original indexes.
 Project reordered(std::vector<std::size_t> order) {
@@ -56,9 +64,9 @@ TEST_F(EditItemsTest, UpdateRemoveMoveAndLayOut) {
         {"update_element", R"({"index": 0, "text": "not for drawings"})",
          R"({"notes":[],"updated":0})", true, same},
         {"update_element", R"({"index": 3})", "No item at index 3.", false, same},
-        {"update_element", R"({"index": "1"})", "index is required", false, same},
-        {"update_element", R"({"index": 1, "x": 10, "reveal": "boom"})", "Unknown reveal 'boom'.",
-         false, same},
+        {"update_element", R"({"index": "one"})", "index must be a whole number.", false, same},
+        {"update_element", R"({"index": 1, "x": 10, "reveal": "boom"})",
+         "Unknown reveal 'boom'. Options: " + reveal_choices(), false, same},
         {"remove_element", R"({"index": 1})", R"({"count":2,"removed":1})", true,
          [](Project& p) {
              p = reordered({0, 2});
@@ -79,7 +87,7 @@ TEST_F(EditItemsTest, UpdateRemoveMoveAndLayOut) {
         {"move_element", R"({"from": 1, "to": 1})", R"({"moved_to":1})", true, same},
         {"move_element", R"({"from": 3, "to": 0})", "No item at index 3.", false, same},
         {"move_element", R"({})", "from is required", false, same},
-        {"move_element", R"({"from": 0, "to": -1})", "to is required", false, same},
+        {"move_element", R"({"from": 0, "to": -1})", "to must be 0 or more.", false, same},
         // The card is the largest item, 1100 × 620: cells 1220 × 740 apart, two columns.
         {"auto_layout", R"({"style": "diagonal"})", "", true,
          [](Project& p) {
@@ -87,12 +95,7 @@ TEST_F(EditItemsTest, UpdateRemoveMoveAndLayOut) {
              p.elements[1].pos = {610, -370};
              p.elements[2].pos = {-610, 370};
          }},
-        {"auto_layout", R"({"spacing": "x"})", "", true,
-         [](Project& p) {
-             p.elements[0].pos = {-610, -370};
-             p.elements[1].pos = {610, -370};
-             p.elements[2].pos = {-610, 370};
-         }},
+        {"auto_layout", R"({"spacing": "x"})", "spacing must be a number.", false, same},
         {"auto_layout", R"({"style": "row", "spacing": 0})", "", true,
          [](Project& p) {
              p.elements[0].pos = {-1100, 0};

@@ -61,10 +61,18 @@ TEST_F(ListFontsTest, RecommendedThenCatalogueUpToSixty) {
           font("Delta", "Monospace", "google")})
         sixty.push_back(more);
     const json expected = {{"fonts", sixty}};
-    for (const char* args : {"{}", R"({"limit": -5})", R"({"limit": 2.5})", R"({"limit": 5.0})",
-                             R"({"limit": "10"})", R"({"query": 3})", "[1]"}) {
+    for (const char* args : {"{}", "[1]"}) {
         EXPECT_EQ(list(args), expected) << args;
     }
+    // A whole number written as text or with a fraction is that number.
+    EXPECT_EQ(list(R"({"limit": "10"})").at("fonts").size(), 10u);
+    EXPECT_EQ(list(R"({"limit": 5.0})").at("fonts").size(), 5u);
+    EXPECT_EQ(test::call_with(session, "list_fonts", R"({"limit": 2.5})"),
+              std::unexpected(std::string("limit must be a whole number.")));
+    EXPECT_EQ(test::call_with(session, "list_fonts", R"({"limit": -5})"),
+              std::unexpected(std::string("limit must be between 0 and 5000.")));
+    EXPECT_EQ(test::call_with(session, "list_fonts", R"({"query": 3})"),
+              std::unexpected(std::string("query must be text.")));
     EXPECT_EQ(session.project, new_project());
     EXPECT_FALSE(session.path.has_value());
 }

@@ -59,7 +59,7 @@ TEST_F(AddItemsTest, PlacesANewItemRightBelowOrInTheGrid) {
         {"x and y kept, on top of another", {{0, 0}}, R"({"x": 0, "y": 0})", {0, 0}},
         {"only x: placed", {{-560, -300}}, R"({"x": 5})", {-180, -300}},
         {"only y: placed", {}, R"({"y": 5})", {-560, -300}},
-        {"a position that is no number: placed", {}, R"({"x": "1", "y": 2})", {-560, -300}},
+        {"a position written as text: kept", {}, R"({"x": "1", "y": 2})", {1, 2}},
         {"an own camera moves along",
          {},
          R"({"camera": {"zoom": 2}})",
@@ -250,10 +250,10 @@ TEST_F(AddItemsTest, MissingArgumentsAndUnknownIndexes) {
         const char* args;
         const char* answer;
     } cases[] = {
-        {"add_drawing", R"({"name": 42})", "name is required"},
-        {"add_text", R"({"text": 5})", "text is required"},
+        {"add_drawing", R"({"name": 42})", "name must be text."},
+        {"add_text", R"({"text": 5})", "text must be text."},
         {"add_image", R"({})", "path is required"},
-        {"duplicate_element", R"({"index": -1})", "index is required"},
+        {"duplicate_element", R"({"index": -1})", "index must be 0 or more."},
         {"duplicate_element", R"({"index": 3})", "No item at index 3."},
     };
     for (const auto& c : cases) {

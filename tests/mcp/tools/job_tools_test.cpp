@@ -45,7 +45,7 @@ TEST(JobTools, JobStatusReadsTheRecordOfTheCleanedId) {
         {R"({"id": "old"})", job_info_json(check_stale_job(*load_render_job("old")))},
         {R"({"id": "y"})", job_tool_failure("No job y.")},
         {R"({"id": "../"})", job_tool_failure("No job ../.")},
-        {R"({"id": 5})", job_tool_failure("id is required")},
+        {R"({"id": 5})", job_tool_failure("id must be text.")},
         {"{}", job_tool_failure("id is required")},
     };
     for (const auto& c : cases) {
@@ -68,7 +68,7 @@ TEST(JobTools, CancelJobOnlyAsksARunningJob) {
         {R"({"id": "finished"})", job_tool_failure("Job finished isn't running (it's done).")},
         {R"({"id": "silent"})", job_tool_failure("Job silent isn't running (it's stopped).")},
         {R"({"id": "nope"})", job_tool_failure("No job nope.")},
-        {R"({"id": null})", job_tool_failure("id is required")},
+        {R"({"id": null})", job_tool_failure("id must be text.")},
         {R"({"id": "./live"})", json{{"cancelling", "./live"}}},
     };
     for (const auto& c : cases) {

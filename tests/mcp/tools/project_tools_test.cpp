@@ -67,7 +67,7 @@ TEST_F(ProjectToolsTest, CreateProjectReadsTitleBoardPenAndShape) {
          [](Project& p) {
              p.background = {1, 2, 3};
          }},
-        {R"({"title": 5, "background": "#paper", "hand": 1, "shape": 2})", [](Project&) {}},
+        {R"({"title": "", "background": "#paper"})", [](Project&) {}},
     };
     for (const Case& c : cases) {
         McpSession session = saved_session();
@@ -92,7 +92,7 @@ TEST_F(ProjectToolsTest, AFailedCreateProjectChangesNothing) {
          "Unknown shape 'oval'. Use wide, tall or square."},
         {R"({"path": "t", "shape": "Oval "})", "Unknown shape 'Oval '. Use wide, tall or square."},
         {R"({"title": "New"})", "path is required"},
-        {R"({"path": ["t"]})", "path is required"},
+        {R"({"path": ["t"]})", "path must be text."},
     };
     const test::WorkingFolder in_work(work);
     for (const Case& c : cases) {
@@ -139,7 +139,7 @@ TEST_F(ProjectToolsTest, AFailedOpenProjectKeepsTheSession) {
     const Case cases[] = {
         {path_args(missing), read_project_file(missing.string()).error()},
         {path_args(notes), read_project_file(notes.string()).error()},
-        {R"({"path": 5})", "path is required"},
+        {R"({"path": 5})", "path must be text."},
     };
     for (const Case& c : cases) {
         McpSession session = saved_session();
@@ -169,7 +169,7 @@ TEST_F(ProjectToolsTest, SaveProjectWithoutAPathPicksOneInDocuments) {
 
     // The session keeps that path for its next save.
     const fs::path first = *session.path;
-    EXPECT_EQ(test::call_with(session, "save_project", R"({"path": 7})"), reply);
+    EXPECT_EQ(test::call_with(session, "save_project", "{}"), reply);
     EXPECT_EQ(session.path, first);
 }
 

@@ -154,13 +154,13 @@ TEST_F(RenderToolsTest, ExportVideoWritesEachShapeAtItsSize) {
         std::string_view args;
         std::vector<Video> videos;  // in the reply's order
     } cases[] = {
-        // A quality given as a text is absent: 1080.
+        // A quality written as text is that number.
         {R"({"out": "talk.mp4", "shape": "tall,square", "quality": "720"})",
-         {{"talk (tall).mp4", "tall", "1080x1920"}, {"talk (square).mp4", "square", "1080x1080"}}},
+         {{"talk (tall).mp4", "tall", "720x1280"}, {"talk (square).mp4", "square", "720x720"}}},
         {R"({"out": "talk.mp4", "shape": "wide,wide", "quality": 360})",
          {{"talk.mp4", "wide", "640x360"}}},
-        {R"({"out": "q.mp4", "quality": 720.5})", {{"q.mp4", "wide", "1920x1080"}}},
-        {R"({"out": "b.mp4", "background": "true", "quality": 360})",
+        {R"({"out": "q.mp4", "quality": 360.0})", {{"q.mp4", "wide", "640x360"}}},
+        {R"({"out": "b.mp4", "background": "false", "quality": 360})",
          {{"b.mp4", "wide", "640x360"}}},
         {R"({"out": "-v.mp4", "quality": 360})", {{"-v.mp4", "wide", "640x360"}}},
     };
@@ -197,7 +197,7 @@ TEST_F(RenderToolsTest, ABadOutOrShapeSavesNothing) {
         std::string error;
     } cases[] = {
         {"export_video", "{}", "out is required"},
-        {"export_video", R"({"out": 7})", "out is required"},
+        {"export_video", R"({"out": 7})", "out must be text."},
         {"export_video", R"({"out": "v.mp4", "shape": "oval"})",
          "Unknown shape 'oval'. Use wide (16:9), tall (9:16), square (1:1) or all."},
         {"export_video", R"({"out": "v.mp4", "shape": ""})",
@@ -240,7 +240,9 @@ TEST_F(RenderToolsTest, RenderFrameRepliesWithTheTimeAsGiven) {
          R"({"notes": [], "picture": "f.png", "shape": "wide", "time": 0.05000000074505806})",
          "1280x720"},
         {R"({"out": "shots/f.png", "time": "1", "shape": " Portrait"})",
-         R"({"notes": [], "picture": "shots/f.png", "shape": "tall", "time": 0})", "720x1280"},
+         R"({"notes": ["time 1 is past the video's end: the picture shows its last moment, at )"
+         R"(0.08 s."], "picture": "shots/f.png", "shape": "tall", "time": 1})",
+         "720x1280"},
     };
     for (const auto& c : cases) {
         const ToolResult reply = call("render_frame", c.args);

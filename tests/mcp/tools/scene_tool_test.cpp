@@ -107,7 +107,7 @@ TEST_F(SceneToolTest, SetsEachPropertyAndSavesTheProject) {
          }},
         // Not a colour: passed over without a word, and the call goes on.
         {R"({"background": "#12345", "hand": "chalk"})", [](Project& p) { p.hand = Pen::Chalk; }},
-        {R"({"background": 5, "hand": "brush_pen"})", [](Project& p) { p.hand = Pen::BrushPen; }},
+        {R"({"background": "5", "hand": "brush_pen"})", [](Project& p) { p.hand = Pen::BrushPen; }},
         // Numbers are stored as given, their ranges' ends included.
         {R"({"hand_size": 3, "music_volume": 0, "end_hold_secs": 20, "sfx_volume": 1})",
          [](Project& p) {
@@ -122,8 +122,13 @@ TEST_F(SceneToolTest, SetsEachPropertyAndSavesTheProject) {
              p.end_hold_secs = 0.0f;
              p.music_volume = 0.45f;
          }},
-        {R"({"voice_pacing": "flow", "captions": "yes", "title": 5, "music_volume": "1"})",
-         [](Project& p) { p.voice_pacing = VoicePacing::Flow; }},
+        // Numbers and true/false written as text are taken as meant.
+        {R"({"voice_pacing": "flow", "captions": "true", "music_volume": "0.5"})",
+         [](Project& p) {
+             p.voice_pacing = VoicePacing::Flow;
+             p.captions = true;
+             p.music_volume = 0.5f;
+         }},
         {R"({"camera_style": "cut", "motion": "bouncy", "caption_style": "keywords",
              "sleeve": "hoodie", "texture": "chalk"})",
          [](Project& p) {
@@ -169,18 +174,18 @@ TEST_F(SceneToolTest, SetsEachPropertyAndSavesTheProject) {
              p.hand_photo = HandPhoto{.path = "me.png", .tip = {0.08f, 0.08f}, .scale = 1.0f};
              p.hand_look = HandLook::Photo;
          }},
-        {R"({"hand_photo": {"path": "me.png", "tip": [0.3], "scale": "big"}})",
+        {R"({"hand_photo": {"path": "me.png", "tip": [0.3]}})",
          [](Project& p) {
              p.hand_photo = HandPhoto{.path = "me.png", .tip = {0.08f, 0.08f}, .scale = 1.0f};
              p.hand_look = HandLook::Photo;
          }},
-        {R"({"hand_photo": {"path": "", "tip": [0.3, "x"], "scale": 2}})",
+        {R"({"hand_photo": {"path": "", "tip": [0.3, "0.5"], "scale": "2"}})",
          [](Project& p) {
-             p.hand_photo = HandPhoto{.path = "", .tip = {0.3f, 0.08f}, .scale = 2.0f};
+             p.hand_photo = HandPhoto{.path = "", .tip = {0.3f, 0.5f}, .scale = 2.0f};
              p.hand_look = HandLook::Photo;
          }},
         {R"({"hand_photo": null})", [](Project& p) { p.hand_photo.reset(); }},
-        {R"({"hand_photo": {"path": 7}})", [](Project& p) { p.hand_photo.reset(); }},
+        {R"({"hand_photo": {"scale": 2}})", [](Project& p) { p.hand_photo.reset(); }},
         // The composer's tempo goes with the music it was made for, so nothing is beat-synced.
         {R"({"music": "", "beat_sync": true})",
          [](Project& p) {

@@ -40,6 +40,11 @@ constexpr DeclaredRange declared_ranges[] = {
     {"", "camera.x", board_coordinate_range},
     {"", "camera.y", board_coordinate_range},
     {"", "camera.zoom", camera_zoom_range},
+    {"", "anchor[]", anchor_fraction_range},
+    {"", "color[]", colour_channel_range},
+    {"", "fill[]", colour_channel_range},
+    {"set_scene", "background[]", colour_channel_range},
+    {"create_project", "background[]", colour_channel_range},
     {"list_fonts", "limit", font_list_limit_range},
     {"add_text", "size", text_size_range},
     {"add_image", "width", picture_width_range},
@@ -79,7 +84,15 @@ const DeclaredRange* declared_range(std::string_view tool, std::string_view path
 void check_ranges(std::string_view tool, const std::string& path, const json& property,
                   bool item_properties, std::set<const DeclaredRange*>& met) {
     SCOPED_TRACE(std::string(tool) + " " + path);
-    const std::string type = property.value("type", "");
+    if (const auto alternatives = property.find("anyOf"); alternatives != property.end()) {
+        for (const json& alternative : *alternatives)
+            check_ranges(tool, path, alternative, item_properties, met);
+        return;
+    }
+    // A type that also takes null is named first: ["object", "null"].
+    const json named = property.value("type", json(""));
+    const std::string type =
+        named.is_array() ? named.front().get<std::string>() : named.get<std::string>();
     if (type == "object" && property.contains("properties")) {
         for (const auto& [name, inner] : property.at("properties").items())
             check_ranges(tool, path + "." + name, inner, item_properties, met);
@@ -171,8 +184,8 @@ TEST_F(ChoiceMessagesTest, RefusalsNameEveryChoiceOrWhereToFindThem) {
          "notes/talk.tavrodoc."},
         {"add_card", R"({})", "template is required. Call list_cards to see them."},
         {"create_from_template", R"({})", "template is required. Call list_templates to see them."},
-        {"add_snippet", R"({"snippet": 3})",
-         "snippet is required. Call list_snippets to see them."},
+        {"add_snippet", R"({"snippet": 3})", "snippet must be text."},
+        {"add_snippet", R"({})", "snippet is required. Call list_snippets to see them."},
     };
     for (const auto& c : cases)
         EXPECT_EQ(refusal(c.tool, c.args), c.error) << c.tool << " " << c.args;

@@ -84,8 +84,8 @@ TEST_F(SetupToolsTest, InstallModelNeedsATextIdFromTheCatalogue) {
         "Options: system, kokoro, omnivoice, kitten, chatterbox, composer, heartmula, yue2, "
         "acestep";
     const std::vector<Case> cases = {
-        {R"({"id": 5})", "id is required"},
-        {R"({"id": null})", "id is required"},
+        {R"({"id": 5})", "id must be text."},
+        {R"({"id": null})", "id must be text."},
         {"{}", "id is required"},
         {R"(["kokoro"])", "id is required"},
         {R"({"id": "nope"})", "Unknown model 'nope'. " + models},

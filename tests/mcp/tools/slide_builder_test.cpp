@@ -121,9 +121,9 @@ TEST_F(SlideBuilderTest, ADrawingStandsRightOfTheTextColumn) {
     EXPECT_EQ(drawing.draw_secs, 2.5f);
     EXPECT_EQ(drawing.camera, (Camera{{0.0f, 0.0f}, 1.0f}));
 
-    // A drawing that is not a string is no drawing: the column stays put.
+    // Without a drawing the column stays put.
     McpSession plain = session_of_shape(Shape::Wide);
-    add_slide(plain, {{"title", "Ideas"}, {"drawing", 7}, {"font", 3}, {"narration", false}});
+    add_slide(plain, {{"title", "Ideas"}});
     ASSERT_EQ(plain.project.elements.size(), 1u);
     EXPECT_NEAR(left_edge(plain.project.elements[0]), -380.0f, tolerance);
     EXPECT_EQ(text_of(plain.project.elements[0]).font, "Clean");
@@ -135,12 +135,9 @@ TEST_F(SlideBuilderTest, BulletRowsShareTheirSpaceByTheListsLength) {
         std::vector<float> ys;
     };
     const Case cases[] = {
-        {R"(["a", 7, "b"])", {-170.0f, -50.0f}},  // the number keeps its row
         {R"(["a", "b", "c", "d", "e"])", {-170.0f, -66.0f, 38.0f, 142.0f, 246.0f}},
         {R"(["a", "b", "c", "d", "e", "f", "g", "h"])",
          {-170.0f, -105.0f, -40.0f, 25.0f, 90.0f, 155.0f, 220.0f, 285.0f}},
-        {R"([1, null])", {}},
-        {R"({"a": "b"})", {}},
     };
     for (const Case& c : cases) {
         McpSession session = session_of_shape(Shape::Wide);
@@ -280,7 +277,7 @@ TEST_F(SlideBuilderTest, AFailedSlideLeavesTheSessionAsItWas) {
     const Case cases[] = {
         {"[1]", "title is required"},
         {R"({"bullets": ["a"]})", "title is required"},
-        {R"({"title": 5})", "title is required"},
+        {R"({"title": 5})", "title must be text."},
         // Found after the title and bullets were made: they go too.
         {R"({"title": "T", "bullets": ["a"], "drawing": "Unicorn"})",
          drawing_named("Unicorn").error()},

@@ -196,17 +196,11 @@ TEST(ToolCatalogue, EnumsKeepTheirOrder) {
         json words;
     } cases[] = {
         {"create_project", "hand", {"marker", "pencil", "chalk", "brush_pen", "none"}},
-        {"create_project", "shape", {"wide", "tall", "square"}},
         {"set_scene", "hand", {"marker", "pencil", "chalk", "brush_pen", "none"}},
-        {"set_scene", "hand_look", {"classic", "gallery", "shaded", "custom"}},
+        {"set_scene", "hand_look", {"classic", "gallery", "shaded", "cartoon", "custom"}},
         {"set_scene", "sleeve", {"blue_shirt", "white_shirt", "suit", "hoodie", "bare_arm"}},
         {"set_scene", "caption_style", {"auto", "karaoke", "pop", "keywords"}},
         {"set_scene", "motion", {"calm", "lively", "bouncy"}},
-        {"render_frame", "shape", {"wide", "tall", "square"}},
-        {"add_card",
-         "template",
-         {"chart", "stat", "table", "compare", "steps", "timeline", "checklist", "quote", "code",
-          "lower_third", "end_card", "equation", "html"}},
         {"create_from_template",
          "template",
          {"explain", "tips", "myth", "problem_solution", "how_to", "one_number", "doing_it_wrong",
@@ -238,6 +232,12 @@ TEST(ToolCatalogue, EnumsKeepTheirOrder) {
         {"make_music", "mood", "Upbeat, Calm, Corporate, Playful, Cinematic"},
         {"auto_layout", "style", "grid (default), row, column or zigzag"},
         {"auto_direct", "style", "subtle (default) or bold"},
+        {"add_card", "template",
+         "chart, stat, table, compare, steps, timeline, checklist, quote, code, lower_third, "
+         "end_card, equation, html"},
+        {"create_project", "shape", "wide 16:9 (default), tall 9:16"},
+        {"render_frame", "shape", "wide, tall, square"},
+        {"set_scene", "shape", "wide 16:9 (YouTube, slides), tall 9:16"},
     };
     for (const auto& d : described) {
         const json& property = properties_of(catalogue, d.tool).at(d.property);

@@ -96,14 +96,14 @@ TEST_F(VoiceToolsTest, BadCallsChangeNothing) {
     } cases[] = {
         {"add_narration", R"({"index": 7, "text": "Hi", "offset": 1})", "No item at index 7."},
         {"add_narration", R"({"index": 3, "text": "Hi"})", "No item at index 3."},
-        {"add_narration", R"({"index": 2.0, "text": "Hi"})", "index is required"},
-        {"add_narration", R"({"index": -1, "text": "Hi"})", "index is required"},
+        {"add_narration", R"({"index": 2.5, "text": "Hi"})", "index must be a whole number."},
+        {"add_narration", R"({"index": -1, "text": "Hi"})", "index must be 0 or more."},
         {"add_narration", R"({"text": "Hi"})", "index is required"},
-        {"add_narration", R"({"index": 0, "text": 5})", "text is required"},
+        {"add_narration", R"({"index": 0, "text": 5})", "text must be text."},
         {"add_narration", R"({"index": 0, "text": "  \n", "offset": 2})",
          "There are no words to speak."},
         {"remove_narration", R"({"index": 3})", "No item at index 3."},
-        {"remove_narration", R"({"index": "0"})", "index is required"},
+        {"remove_narration", R"({"index": "first"})", "index must be a whole number."},
         // An agent is told the tool that installs the model, not the editor's window.
         {"add_narration", R"({"index": 0, "text": "Hi", "model": "omnivoice"})",
          "That voice model isn't installed yet. Install it with install_model omnivoice."},

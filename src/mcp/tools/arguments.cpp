@@ -3,8 +3,10 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <ranges>
 
 #include <fmt/core.h>
+#include <fmt/ranges.h>
 
 #include "model/enum_words.h"
 
@@ -104,6 +106,15 @@ std::optional<Rgb> parse_color_value(const json& value) {
     if (digits.size() == 6) return hex_colour(digits);
     if (const BoardPreset* preset = board_preset_named(text)) return preset->color;
     return std::nullopt;
+}
+
+std::expected<std::optional<Rgb>, std::string> arg_color(const json& args, std::string_view key) {
+    const json* value = arg_value(args, key);
+    if (!value) return std::nullopt;
+    if (const std::optional<Rgb> colour = parse_color_value(*value)) return colour;
+    return std::unexpected(fmt::format(
+        "{} must be a colour: #rrggbb, [r, g, b] with each 0-255, or a board's name ({}).", key,
+        fmt::join(BOARD_PRESETS | std::views::transform(&BoardPreset::name), ", ")));
 }
 
 Vec2 hand_photo_tip(const json& value) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <expected>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -44,6 +45,11 @@ std::size_t required_index(const nlohmann::json& args, std::string_view key);
 // of exactly three whole JSON numbers without sign, fraction or exponent. A channel above 255
 // gives none (it is not wrapped).
 std::optional<Rgb> parse_color_value(const nlohmann::json& value);
+
+// The colour under `key` as parse_color_value reads it: none when the key is missing, and
+// "{key} must be a colour: …" naming the forms it takes when the value reads as no colour.
+std::expected<std::optional<Rgb>, std::string> arg_color(const nlohmann::json& args,
+                                                         std::string_view key);
 
 // The pen tip of a hand picture from an array of exactly two elements, each taken as
 // `json_float` reads it, else 0.08; {0.08, 0.08} for any other value.

@@ -119,15 +119,15 @@ Applied apply_all(const json& args, Element& item, Notes& notes) {
     if (const auto x = arg_number(args, "x")) item.pos.x = *x;
     if (const auto y = arg_number(args, "y")) item.pos.y = *y;
     if (const auto scale = arg_number(args, "scale")) item.scale = *scale;
-    if (const json* color = arg_value(args, "color")) {
-        if (const std::optional<Rgb> rgb = parse_color_value(*color)) item.color = *rgb;
-    }
-    if (const json* fill = arg_value(args, "fill")) {
-        if (fill->is_string() && fill->get_ref<const std::string&>() == "none") {
-            item.fill.reset();
-        } else if (const std::optional<Rgb> rgb = parse_color_value(*fill)) {
-            item.fill = *rgb;
-        }
+    const std::expected<std::optional<Rgb>, std::string> color = arg_color(args, "color");
+    if (!color) return std::unexpected(color.error());
+    if (*color) item.color = **color;
+    if (arg_string(args, "fill") == "none") {
+        item.fill.reset();
+    } else {
+        const std::expected<std::optional<Rgb>, std::string> fill = arg_color(args, "fill");
+        if (!fill) return std::unexpected(fill.error() + " Or 'none' for no fill.");
+        if (*fill) item.fill = **fill;
     }
     if (Applied done = apply_word(args, "reveal", "reveal", item.reveal, parse_reveal_word);
         !done) {

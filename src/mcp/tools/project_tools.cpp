@@ -52,14 +52,6 @@ std::string background_description() {
                        fmt::join(BOARD_PRESETS | std::views::transform(&BoardPreset::name), ", "));
 }
 
-// The board colour of a new project: the "background" argument when it reads as a colour.
-std::optional<Rgb> background_arg(const json& args) {
-    if (!args.is_object()) return std::nullopt;
-    const auto found = args.find("background");
-    if (found == args.end()) return std::nullopt;
-    return parse_color_value(*found);
-}
-
 }  // namespace
 
 ToolResult create_project_tool(McpSession& session, const json& args) {
@@ -70,9 +62,9 @@ ToolResult create_project_tool(McpSession& session, const json& args) {
 
     Project project = new_project();
     project.title = arg_string(args, "title").value_or("");
-    if (const std::optional<Rgb> background = background_arg(args)) {
-        project.background = *background;
-    }
+    const std::expected<std::optional<Rgb>, std::string> background = arg_color(args, "background");
+    if (!background) return std::unexpected(background.error());
+    if (*background) project.background = **background;
     if (const std::optional<std::string> hand = arg_string(args, "hand")) {
         const std::optional<Pen> pen = parse_pen_word(*hand);
         if (!pen) {

@@ -66,15 +66,14 @@ SceneStep set_scene_word(const json& args, std::string_view key, E& field,
 }
 
 // The new board, with every item in the old board's ink given the new board's ink.
-void set_background(const json& args, Project& project) {
-    if (!args.is_object()) return;
-    const auto found = args.find("background");
-    if (found == args.end()) return;
-    const std::optional<Rgb> board = parse_color_value(*found);
-    if (!board) return;
+SceneStep set_background(const json& args, Project& project) {
+    const std::expected<std::optional<Rgb>, std::string> board = arg_color(args, "background");
+    if (!board) return std::unexpected(board.error());
+    if (!*board) return {};
     const Rgb old_ink = default_ink(project.background);
-    project.background = *board;
-    recolour_items(project.elements, old_ink, default_ink(*board));
+    project.background = **board;
+    recolour_items(project.elements, old_ink, default_ink(**board));
+    return {};
 }
 
 // The music path (none for ""); the composer tempo belongs to the music it replaces.
@@ -145,7 +144,7 @@ SceneStep apply_scene(const json& args, Project& project, std::size_t& tightened
     if (std::optional<std::string> title = arg_string(args, "title")) {
         project.title = std::move(*title);
     }
-    set_background(args, project);
+    TAV_TRY(set_background(args, project));
     TAV_TRY(set_scene_word(args, "hand", project.hand, parse_pen_word, pen_words));
     set_music_path(args, project);
     set_number(args, "music_volume", project.music_volume);

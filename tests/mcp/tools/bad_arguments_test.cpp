@@ -75,6 +75,10 @@ std::vector<BadCall> bad_calls() {
          "Can't open the picture: No such file or directory (os error 2)"},
         {"update_element", R"({"index": 0, "x": 10, "name": "Unicorn"})",
          drawing_named("Unicorn").error()},
+        {"update_element", R"({"index": 0, "x": 10, "fill": "blue"})",
+         "fill must be a colour: #rrggbb, [r, g, b] with each 0-255, or a board's name "
+         "(Whiteboard, "
+         "Paper, Chalkboard, Blackboard, Blueprint). Or 'none' for no fill."},
         {"remove_element", R"({"index": 1.5})", "index must be a whole number."},
         {"move_element", R"({"to": 0})", "from is required"},
         {"set_scene", R"({"title": "New", "motion": "wobbly"})",

@@ -119,6 +119,12 @@ TEST(ApplyItemArgs, NumbersBeyondFloatAreAbsent) {
 }
 
 TEST(ApplyItemArgs, ColoursAndFill) {
+    constexpr const char* colour_error =
+        "color must be a colour: #rrggbb, [r, g, b] with each 0-255, or a board's name "
+        "(Whiteboard, Paper, Chalkboard, Blackboard, Blueprint).";
+    constexpr const char* fill_error =
+        "fill must be a colour: #rrggbb, [r, g, b] with each 0-255, or a board's name "
+        "(Whiteboard, Paper, Chalkboard, Blackboard, Blueprint). Or 'none' for no fill.";
     const Row rows[] = {
         {R"({"color": "#ff0010"})", drawing,
          [](Element& e) {
@@ -128,11 +134,12 @@ TEST(ApplyItemArgs, ColoursAndFill) {
          [](Element& e) {
              e.color = {38, 66, 52};
          }},
-        {R"({"color": "nope"})", drawing, same},
+        // A value that reads as no colour is refused, naming the forms it takes.
+        {R"({"color": "nope"})", drawing, same, colour_error},
         {R"({"fill": "none"})", drawing, [](Element& e) { e.fill.reset(); }},
-        {R"({"fill": "None"})", drawing, same},
-        {R"({"fill": null})", drawing, same},
-        {R"({"fill": "#zzzzzz"})", drawing, same},
+        {R"({"fill": "None"})", drawing, same, fill_error},
+        {R"({"fill": null})", drawing, same, fill_error},
+        {R"({"fill": "#zzzzzz"})", drawing, same, fill_error},
         {R"({"fill": [1, 2, 3]})", text,
          [](Element& e) {
              e.fill = Rgb{1, 2, 3};

@@ -67,7 +67,6 @@ TEST_F(ProjectToolsTest, CreateProjectReadsTitleBoardPenAndShape) {
          [](Project& p) {
              p.background = {1, 2, 3};
          }},
-        {R"({"title": "", "background": "#paper"})", [](Project&) {}},
     };
     for (const Case& c : cases) {
         McpSession session = saved_session();
@@ -91,6 +90,9 @@ TEST_F(ProjectToolsTest, AFailedCreateProjectChangesNothing) {
         {R"({"path": "t", "title": "New", "hand": "chalk", "shape": "oval"})",
          "Unknown shape 'oval'. Use wide, tall or square."},
         {R"({"path": "t", "shape": "Oval "})", "Unknown shape 'Oval '. Use wide, tall or square."},
+        {R"({"path": "t", "title": "", "background": "#paper"})",
+         "background must be a colour: #rrggbb, [r, g, b] with each 0-255, or a board's name "
+         "(Whiteboard, Paper, Chalkboard, Blackboard, Blueprint)."},
         {R"({"title": "New"})", "path is required"},
         {R"({"path": ["t"]})", "path must be text."},
     };

@@ -105,9 +105,6 @@ TEST_F(SceneToolTest, SetsEachPropertyAndSavesTheProject) {
                  if (item.color == dark_ink) item.color = light_ink;
              }
          }},
-        // Not a colour: passed over without a word, and the call goes on.
-        {R"({"background": "#12345", "hand": "chalk"})", [](Project& p) { p.hand = Pen::Chalk; }},
-        {R"({"background": "5", "hand": "brush_pen"})", [](Project& p) { p.hand = Pen::BrushPen; }},
         // Numbers are stored as given, their ranges' ends included.
         {R"({"hand_size": 3, "music_volume": 0, "end_hold_secs": 20, "sfx_volume": 1})",
          [](Project& p) {
@@ -236,6 +233,13 @@ TEST_F(SceneToolTest, AnUnknownWordFailsAndChangesNothing) {
          "Unknown sleeve 'cape'. Options: blue_shirt, white_shirt, suit, hoodie, bare_arm"},
         {R"({"texture": "wood", "tighten_voice_pauses": true})",
          "Unknown texture 'wood'. Options: paper, clean, chalk"},
+        // Not a colour, and no step of the call is kept.
+        {R"({"background": "#12345", "hand": "chalk"})",
+         "background must be a colour: #rrggbb, [r, g, b] with each 0-255, or a board's name "
+         "(Whiteboard, Paper, Chalkboard, Blackboard, Blueprint)."},
+        {R"({"title": "New", "background": "blue"})",
+         "background must be a colour: #rrggbb, [r, g, b] with each 0-255, or a board's name "
+         "(Whiteboard, Paper, Chalkboard, Blackboard, Blueprint)."},
     };
     for (const Case& c : cases) {
         McpSession session = saved_session();

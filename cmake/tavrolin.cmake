@@ -25,12 +25,28 @@ function(tav_library name)
     endif()
 endfunction()
 
-# tav_test(NAME [DEPS lib...]): one GoogleTest executable from every .cpp in the calling folder.
+# tav_test(NAME [DEPS lib...] [SOURCES file...]): one GoogleTest executable from every .cpp in the
+# calling folder and the SOURCES of other folders.
+# The memory check's tree (tools/check-memory) sets TAV_TEST_OBJECTS to the ordinary tree and
+# links that tree's test objects with its own instrumented libraries instead of compiling the
+# test code again: test code names the files it runs by their place in the build tree
+# (tav_test_paths), found at run time.
 function(tav_test name)
-    cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
-    file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
-    if(NOT sources)
-        return()
+    cmake_parse_arguments(ARG "" "" "DEPS;SOURCES" ${ARGN})
+    if(TAV_TEST_OBJECTS)
+        set(list ${TAV_TEST_OBJECTS}/test-objects/${name}.txt)
+        if(NOT EXISTS ${list})
+            return()
+        endif()
+        set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${list})
+        file(STRINGS ${list} sources)
+        set_source_files_properties(${sources} PROPERTIES EXTERNAL_OBJECT ON GENERATED ON)
+    else()
+        file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+        if(NOT sources)
+            return()
+        endif()
+        list(APPEND sources ${ARG_SOURCES})
     endif()
     add_executable(${name} ${sources})
     # One batch for all of them: test files share heavy headers (GoogleTest, the project's model)
@@ -38,19 +54,29 @@ function(tav_test name)
     set_target_properties(${name} PROPERTIES UNITY_BUILD_BATCH_SIZE 0)
     target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR})
     target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gtest_main GTest::gmock)
-    # Test code is built for a quick build, the code under test with the build's own flags:
-    # Release optimises test code less, and the memory check passes TAV_TEST_CODE_FLAGS to keep
-    # the undefined-behaviour checker, which doubles the compile time of unoptimised code, out of
-    # it. A build on two processors must stay within CI's time.
-    target_compile_options(${name} PRIVATE $<$<CONFIG:Release>:-O1> ${TAV_TEST_CODE_FLAGS})
-    # The folder of tests' temporary folders (tests/platform/test_files.h).
-    target_compile_definitions(${name} PRIVATE TAV_TEST_TEMP="${PROJECT_BINARY_DIR}/test-temp")
+    # Test code is built for a quick build, the code under test with the build's own flags.
+    target_compile_options(${name} PRIVATE $<$<CONFIG:Release>:-O1>)
+    tav_test_paths(${name} TAV_TEST_TEMP ${PROJECT_BINARY_DIR}/test-temp)
+    if(NOT TAV_TEST_OBJECTS)
+        file(GENERATE OUTPUT ${PROJECT_BINARY_DIR}/test-objects/${name}.txt
+             CONTENT "$<JOIN:$<TARGET_OBJECTS:${name}>,\n>\n")
+    endif()
     gtest_discover_tests(${name} TEST_PREFIX "${name}." DISCOVERY_TIMEOUT 30)
     # all_tests builds every test executable and nothing else (tools/check-memory).
     if(NOT TARGET all_tests)
         add_custom_target(all_tests)
     endif()
     add_dependencies(all_tests ${name})
+endfunction()
+
+# tav_test_paths(TARGET NAME PATH...): defines each NAME in TARGET's code as PATH, a file of the
+# build tree, found below the build tree the test runs from (tests/platform/build_tree.h).
+function(tav_test_paths target)
+    while(ARGN)
+        list(POP_FRONT ARGN name path)
+        target_compile_definitions(${target} PRIVATE
+            "${name}=tav::test::built(\"$<PATH:RELATIVE_PATH,${path},${PROJECT_BINARY_DIR}>\")")
+    endwhile()
 endfunction()
 
 # tav_embed(TARGET NAME FILE): links the bytes of FILE into TARGET. The target's sources include

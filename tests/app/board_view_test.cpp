@@ -22,6 +22,7 @@
 #include "raster/painter_raster.h"
 #include "render/element_size.h"
 #include "tests/gfx/painted_texts.h"
+#include "tests/platform/build_tree.h"
 
 namespace tav {
 namespace {

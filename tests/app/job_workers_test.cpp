@@ -24,6 +24,7 @@
 #include "model/project.h"
 #include "tests/ai/python_env_world.h"
 #include "tests/app/engine_index.h"
+#include "tests/platform/build_tree.h"
 #include "tests/platform/fixture_server.h"
 #include "tests/platform/scoped_env.h"
 #include "tests/platform/test_files.h"

@@ -17,6 +17,7 @@
 #include "platform/child_process.h"
 #include "tests/cli/plain_project.h"
 #include "tests/platform/build_slowness.h"
+#include "tests/platform/build_tree.h"
 
 namespace tav::test {
 

@@ -15,6 +15,7 @@
 #include "gfx/mesh.h"
 #include "gfx/png.h"
 #include "tests/gfx/pixel_compare.h"
+#include "tests/platform/build_tree.h"
 
 namespace tav::test {
 

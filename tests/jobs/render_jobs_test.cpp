@@ -22,6 +22,7 @@
 #include "jobs/render_queue.h"
 #include "tests/cli/program_projects.h"
 #include "tests/jobs/jobs_world.h"
+#include "tests/platform/build_tree.h"
 
 namespace tav {
 namespace {

@@ -30,7 +30,7 @@ using namespace std::string_literals;
 constexpr std::uintmax_t mebibyte = std::uintmax_t{1} << 20;
 // What a refusal may take at most: the program's own start, never what reading a file whole costs.
 constexpr std::uintmax_t refusal_memory = 128 * mebibyte;
-constexpr auto refusal_time = 3s * test::build_slowness;
+const auto refusal_time = 3s * test::build_slowness;
 
 // Writes `start` at `path`, then grows the file to `size` with zero bytes that take no room.
 void write_sparse_file(const fs::path& path, const std::string& start, std::uintmax_t size) {

@@ -31,6 +31,7 @@
 #include "tests/panels/floating_window_run.h"
 #include "tests/panels/headless_ui.h"
 #include "tests/panels/window_fixture.h"
+#include "tests/platform/build_tree.h"
 #include "tests/platform/fixture_server.h"
 #include "tests/platform/free_port.h"
 #include "tests/platform/scoped_env.h"

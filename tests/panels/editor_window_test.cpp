@@ -29,6 +29,7 @@
 #include "render/card_key.h"
 #include "tests/panels/editor_run.h"
 #include "tests/panels/window_fixture.h"
+#include "tests/platform/build_tree.h"
 #include "tests/platform/scoped_env.h"
 #include "tests/platform/test_files.h"
 #include "tests/render/finished_card.h"

@@ -20,6 +20,7 @@
 #include "render/element_size.h"
 #include "tests/panels/floating_window_run.h"
 #include "tests/panels/window_fixture.h"
+#include "tests/platform/build_tree.h"
 #include "tests/platform/scoped_env.h"
 #include "tests/platform/slow_ffmpeg.h"
 #include "tests/platform/test_files.h"

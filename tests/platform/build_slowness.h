@@ -1,13 +1,11 @@
 #pragma once
 
+#include "tests/platform/build_tree.h"
+
 namespace tav::test {
 
-// How many times longer work takes in the memory check's build (unoptimised, with sanitizers)
+// How many times longer work takes in the memory check's build (less optimised, with sanitizers)
 // than in the ordinary one; time limits in tests stretch by as much there.
-#ifdef __SANITIZE_ADDRESS__
-inline constexpr int build_slowness = 4;
-#else
-inline constexpr int build_slowness = 1;
-#endif
+inline const int build_slowness = in_memory_check() ? 4 : 1;
 
 }  // namespace tav::test

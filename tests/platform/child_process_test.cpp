@@ -22,6 +22,7 @@
 
 #include "platform/file_io.h"
 #include "platform/process.h"
+#include "tests/platform/build_tree.h"
 #include "tests/platform/process_groups.h"
 #include "tests/platform/scoped_env.h"
 #include "tests/platform/test_files.h"
@@ -34,7 +35,7 @@ using namespace std::chrono_literals;
 using test::within;
 using Clock = std::chrono::steady_clock;
 
-constexpr const char* child = TAV_TEST_CHILD;
+const char* const child = TAV_TEST_CHILD;
 
 std::uint64_t fnv1a(std::uint64_t hash, std::span<const std::byte> bytes) {
     for (const std::byte b : bytes)

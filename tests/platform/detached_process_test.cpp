@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/platform/build_tree.h"
 #include "tests/platform/test_files.h"
 
 namespace tav {
@@ -21,7 +22,7 @@ namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 using test::TempDir;
 
-constexpr const char* child = TAV_TEST_CHILD;
+const char* const child = TAV_TEST_CHILD;
 
 // Waits up to a generous bound for the log to hold `text`.
 bool log_shows(const fs::path& log, const std::string& text) {

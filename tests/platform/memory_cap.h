@@ -13,14 +13,12 @@
 
 #include <fmt/core.h>
 
+#include "tests/platform/build_tree.h"
+
 namespace tav::test {
 
 // Whether a cap can apply in this build: a sanitizer's shadow memory alone is past any useful one.
-#ifdef __SANITIZE_ADDRESS__
-inline constexpr bool memory_caps_apply = false;
-#else
-inline constexpr bool memory_caps_apply = true;
-#endif
+inline const bool memory_caps_apply = !in_memory_check();
 
 // A process's resident memory now and at its most (VmRSS and VmHWM), in bytes; 0 when unread.
 struct ProcessMemory {

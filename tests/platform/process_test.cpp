@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/child_process.h"
+#include "tests/platform/build_tree.h"
 #include "tests/platform/scoped_env.h"
 #include "tests/platform/test_files.h"
 #include "tests/platform/time_limit.h"
@@ -28,7 +29,7 @@ using test::ScopedEnv;
 using test::TempDir;
 using test::within;
 
-constexpr const char* child = TAV_TEST_CHILD;
+const char* const child = TAV_TEST_CHILD;
 
 ProcessResult run_ok(const ProcessRequest& request) {
     auto result = run_process(request);

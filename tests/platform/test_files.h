@@ -20,6 +20,8 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/platform/build_tree.h"
+
 namespace tav::test {
 
 // A new folder of its own, removed with its content. It lies in the build tree, not in the

@@ -14,6 +14,7 @@
 #include "render/decode_picture.h"
 #include "render/thorvg/thorvg_engine.h"
 #include "render/thorvg/vector_picture_p.h"
+#include "tests/platform/build_tree.h"
 #include "tests/platform/scoped_env.h"
 #include "tests/platform/test_files.h"
 

@@ -20,6 +20,7 @@
 #include "tests/app/fifo_guard.h"
 #include "tests/app/offline_engines.h"
 #include "tests/engine/thorvg/sized_art.h"
+#include "tests/platform/build_tree.h"
 #include "tests/platform/fixture_server.h"
 #include "tests/platform/scoped_env.h"
 #include "tests/platform/test_files.h"

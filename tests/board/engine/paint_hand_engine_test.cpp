@@ -18,6 +18,7 @@
 #include "tests/board/frame_edge.h"
 #include "tests/board/hand_world.h"
 #include "tests/gfx/golden.h"
+#include "tests/platform/build_tree.h"
 #include "tests/render/hand_shapes.h"
 #include "tests/render/hand_sheet.h"
 

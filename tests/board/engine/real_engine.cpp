@@ -5,6 +5,8 @@
 
 #include "render/thorvg/vector_check.h"
 
+#include "tests/platform/build_tree.h"
+
 namespace {
 
 const bool engine_named = [] {

@@ -9,6 +9,7 @@
 
 #include "platform/process.h"
 #include "tests/engine/thorvg/engine_library.h"
+#include "tests/platform/build_tree.h"
 
 namespace tav::test {
 namespace {

@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/platform/build_tree.h"
+
 namespace tav::test {
 
 // The engine library opened by path (once per test process, never closed), its entry points

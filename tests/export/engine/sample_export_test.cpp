@@ -15,6 +15,7 @@
 #include "render/thorvg/vector_check.h"
 #include "tests/cards/card_test_engine.h"
 #include "tests/export/sample_project.h"
+#include "tests/platform/build_tree.h"
 #include "tests/platform/scoped_env.h"
 #include "tests/platform/time_limit.h"
 

@@ -9,6 +9,7 @@
 #include "tests/cards/card_test_engine.h"
 #include "tests/export/sample_project.h"
 #include "tests/export/settled_frames.h"
+#include "tests/platform/build_tree.h"
 #include "tests/platform/scoped_env.h"
 
 namespace tav {

@@ -23,6 +23,7 @@
 #include "platform/process.h"
 #include "platform/tcp_socket.h"
 #include "tests/cli/program_run.h"
+#include "tests/platform/build_tree.h"
 #include "tests/platform/fixture_server.h"
 #include "tests/platform/free_port.h"
 #include "tests/platform/scoped_env.h"

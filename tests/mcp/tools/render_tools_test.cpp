@@ -31,6 +31,7 @@
 #include "tests/cli/program_run.h"
 #include "tests/mcp/tools/agent_session_fixture.h"
 #include "tests/platform/build_slowness.h"
+#include "tests/platform/build_tree.h"
 #include "tests/platform/time_limit.h"
 
 namespace tav {

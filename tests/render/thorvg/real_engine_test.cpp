@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/platform/build_tree.h"
 #include "tests/render/thorvg/thorvg_fixture.h"
 
 namespace tav {

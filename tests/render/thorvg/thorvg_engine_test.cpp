@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "render/thorvg/thorvg_locations.h"
+#include "tests/platform/build_tree.h"
 #include "tests/render/thorvg/thorvg_fixture.h"
 
 namespace tav {

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/process.h"
+#include "tests/platform/build_tree.h"
 #include "tests/platform/scoped_env.h"
 #include "tests/platform/test_files.h"
 

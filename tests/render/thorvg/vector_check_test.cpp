@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/platform/build_tree.h"
 #include "tests/platform/time_limit.h"
 #include "tests/render/thorvg/thorvg_fixture.h"
 

@@ -28,6 +28,7 @@
 #include "platform/file_io.h"
 #include "platform/folders.h"
 
+namespace agent_call_bench {
 namespace {
 
 using namespace tav;
@@ -129,6 +130,8 @@ int run_bench(const fs::path& folder) {
 
 }  // namespace
 
-int main() {
+int main(int, char**) {
     return run_in_memory_folder(run_bench);
 }
+
+}  // namespace agent_call_bench

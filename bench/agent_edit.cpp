@@ -25,6 +25,7 @@
 #include "model/project_file.h"
 #include "platform/atomic_file.h"
 
+namespace agent_edit_bench {
 namespace {
 
 using namespace tav;
@@ -117,6 +118,8 @@ int run_bench(const fs::path& folder) {
 
 }  // namespace
 
-int main() {
+int main(int, char**) {
     return run_in_memory_folder(run_bench);
 }
+
+}  // namespace agent_edit_bench

@@ -37,6 +37,7 @@
 #include "platform/descriptors.h"
 #include "platform/tcp_socket.h"
 
+namespace agent_http_bench {
 namespace {
 
 using namespace tav;
@@ -383,6 +384,8 @@ int run_bench(const fs::path& folder) {
 
 }  // namespace
 
-int main() {
+int main(int, char**) {
     return run_in_memory_folder(run_bench);
 }
+
+}  // namespace agent_http_bench

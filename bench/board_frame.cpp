@@ -43,6 +43,7 @@
 #include "render/fonts/font_context.h"
 #include "render/thorvg/vector_check.h"
 
+namespace board_frame_bench {
 namespace {
 
 using namespace tav;
@@ -207,7 +208,7 @@ void upload(GuiContext& gui, TextureStore& store) {
 
 }  // namespace
 
-int main() {
+int main(int, char**) {
     const std::filesystem::path data = std::filesystem::temp_directory_path() / "tav-bench-data";
     const std::filesystem::path pictures = data / "pictures";
     std::filesystem::create_directories(pictures);
@@ -315,4 +316,7 @@ int main() {
         "rasterising {:.3f} ms on {} threads\n",
         paint_ms * per, tessellate_ms * per, raster_ms * per, threads);
     fmt::print("board_frame: {:.3f} (goal: at most 0.5)\n", (paint_ms + tessellate_ms) / raster_ms);
+    return 0;
 }
+
+}  // namespace board_frame_bench

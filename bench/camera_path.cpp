@@ -11,6 +11,7 @@
 #include "model/measure.h"
 #include "model/timing.h"
 
+namespace camera_path_bench {
 namespace {
 
 using Clock = std::chrono::steady_clock;
@@ -82,7 +83,7 @@ Timing time_project(std::size_t count) {
 
 }  // namespace
 
-int main() {
+int main(int, char**) {
     double per_500 = 0.0;
     double per_5000 = 0.0;
     for (std::size_t count : {50u, 500u, 5000u}) {
@@ -93,4 +94,7 @@ int main() {
         if (count == 5000) per_5000 = t.frame_us;
     }
     fmt::print("camera_path: {:.2f} (goal: at most 12)\n", per_5000 / per_500);
+    return 0;
 }
+
+}  // namespace camera_path_bench

@@ -28,6 +28,7 @@
 #include "platform/atomic_file.h"
 #include "render/card_frames.h"
 
+namespace card_frames_bench {
 namespace {
 
 using namespace tav;
@@ -179,7 +180,7 @@ int run(const fs::path& data) {
 
 }  // namespace
 
-int main() {
+int main(int, char**) {
     const std::optional<fs::path> data = bench::make_bench_folder();
     if (!data) return 1;
     setenv("XDG_DATA_HOME", data->c_str(), 1);
@@ -189,3 +190,5 @@ int main() {
     fs::remove_all(*data, ignored);
     return status;
 }
+
+}  // namespace card_frames_bench

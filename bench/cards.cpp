@@ -24,6 +24,7 @@
 #include "cards/devtools_client.h"
 #include "render/card_frames.h"
 
+namespace cards_bench {
 namespace {
 
 using namespace tav;
@@ -128,7 +129,7 @@ int run(const std::vector<CardJob>& jobs) {
 
 }  // namespace
 
-int main() {
+int main(int, char**) {
     std::string data = (fs::temp_directory_path() / "tav-bench-cards-XXXXXX").string();
     if (mkdtemp(data.data()) == nullptr) return 1;
     setenv("XDG_DATA_HOME", data.c_str(), 1);
@@ -138,3 +139,5 @@ int main() {
     fs::remove_all(data, ignored);
     return status;
 }
+
+}  // namespace cards_bench

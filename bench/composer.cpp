@@ -15,6 +15,7 @@
 #include "ai/music_maker.h"
 #include "bench_run.h"
 
+namespace composer_bench {
 namespace {
 
 using namespace tav;
@@ -30,7 +31,7 @@ constexpr const char* chord =
 
 }  // namespace
 
-int main() {
+int main(int, char**) {
     const std::optional<fs::path> folder = bench::make_bench_folder();
     if (!folder) return 1;
     const fs::path dir = *folder;
@@ -60,4 +61,7 @@ int main() {
     const double median = mood_secs[mood_secs.size() / 2];
     fmt::print("ffmpeg alone, the same length of a six-sine chord: {:.3f} s\n", *ffmpeg_secs);
     fmt::print("composer: {:.3f} (goal: at most 0.5)\n", median / *ffmpeg_secs);
+    return 0;
 }
+
+}  // namespace composer_bench

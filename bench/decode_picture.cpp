@@ -22,6 +22,7 @@
 #include "child_measure.h"
 #include "render/decode_picture.h"
 
+namespace decode_picture_bench {
 namespace {
 
 using namespace tav;
@@ -56,7 +57,7 @@ std::string make_jpeg() {
 
 }  // namespace
 
-int main() {
+int main(int, char**) {
     const std::optional<fs::path> folder = bench::make_bench_folder();
     if (!folder) return 1;
     const fs::path path = *folder / "photo.jpg";
@@ -101,4 +102,7 @@ int main() {
         fitted.width * fitted.height * 4.0 / mib);
     fmt::print("stb_image alone: {:.1f} ms, peak {:.1f} MiB\n", bare->ms, bare->peak_mib);
     fmt::print("decode_picture: {:.2f} (goal: at most 1.1)\n", decoded->peak_mib / bare->peak_mib);
+    return 0;
 }
+
+}  // namespace decode_picture_bench

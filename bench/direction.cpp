@@ -18,6 +18,7 @@
 #include "render/element_size.h"
 #include "tests/direction/direction_workload.h"
 
+namespace direction_bench {
 namespace {
 
 // Keeps the compiler from dropping work whose result goes unused.
@@ -28,7 +29,7 @@ void keep(const T& value) {
 
 }  // namespace
 
-int main() {
+int main(int, char**) {
     using namespace tav;
     const Project project = testing::direction_workload(200);
     Project directed = project;
@@ -74,3 +75,5 @@ int main() {
     fmt::print("direction: {:.2f} (goal: at most 1.0)\n", direct_and_review_ms / save_ms);
     return EXIT_SUCCESS;
 }
+
+}  // namespace direction_bench

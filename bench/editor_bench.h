@@ -138,13 +138,17 @@ inline double median(std::vector<double> values) {
     return values.size() % 2 == 1 ? values[mid] : (values[mid - 1] + values[mid]) / 2.0;
 }
 
-// Runs this program again under tools/with-display; returns only when that fails.
+// Runs this program again under tools/with-display; returns only when that fails. It runs again
+// through the link it was run by, next to the program, as that link's name picks the bench.
 inline int run_with_display(char** argv) {
     const std::string tool = TAV_SOURCE_DIR "/tools/with-display";
     std::error_code error;
-    const std::string self = std::filesystem::read_symlink("/proc/self/exe", error).string();
-    std::vector<char*> args{const_cast<char*>(tool.c_str()),
-                            const_cast<char*>(self.empty() ? argv[0] : self.c_str())};
+    const std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe", error);
+    const std::string self =
+        program.empty()
+            ? std::string(argv[0])
+            : (program.parent_path() / std::filesystem::path(argv[0]).filename()).string();
+    std::vector<char*> args{const_cast<char*>(tool.c_str()), const_cast<char*>(self.c_str())};
     for (char** arg = argv + 1; *arg != nullptr; ++arg)
         args.push_back(*arg);
     args.push_back(nullptr);

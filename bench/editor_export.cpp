@@ -31,6 +31,7 @@
 #include "editor_bench.h"
 #include "sample_export.h"
 
+namespace editor_export_bench {
 namespace {
 
 using namespace tav;
@@ -128,4 +129,7 @@ int main(int, char** argv) {
                median_frame, frame_ms.size(), median_frame < 100.0 ? "under" : "over");
     std::ranges::sort(ratios);
     fmt::print("editor_export: {:.3f} (goal: at most 1.1)\n", ratios[ratios.size() / 2]);
+    return 0;
 }
+
+}  // namespace editor_export_bench

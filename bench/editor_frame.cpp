@@ -52,6 +52,7 @@
 #include "bench_run.h"
 #include "editor_bench.h"
 
+namespace editor_frame_bench {
 namespace {
 
 using namespace tav;
@@ -307,4 +308,7 @@ int main(int, char** argv) {
     const double settings_ratio = settings_ms / settings_board_ms;
     fmt::print("ratios: drag {:.3f}, settings page {:.3f}\n", drag_ratio, settings_ratio);
     fmt::print("editor_frame: {:.3f} (goal: at most 1.5)\n", std::max(drag_ratio, settings_ratio));
+    return 0;
 }
+
+}  // namespace editor_frame_bench

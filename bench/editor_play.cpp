@@ -42,6 +42,7 @@
 #include "editor_bench.h"
 #include "sample_export.h"
 
+namespace editor_play_bench {
 namespace {
 
 using namespace tav;
@@ -196,4 +197,7 @@ int main(int, char** argv) {
     fmt::print("second Play: the clock moved after {} frames; longest frame {:.1f} ms\n",
                run->second_wait_frames, run->second_longest_ms);
     fmt::print("editor_play: {:.1f} ms longest frame (goal: at most 100)\n", run->longest_ms);
+    return 0;
 }
+
+}  // namespace editor_play_bench

@@ -49,6 +49,7 @@
 #include "best_time.h"
 #include "editor_bench.h"
 
+namespace editor_steps_bench {
 namespace {
 
 namespace fs = std::filesystem;
@@ -290,4 +291,7 @@ int main(int, char** argv) {
         checking.empty() ? std::string("none") : fmt::format("median {:.4f} ms", median(checking)),
         board_frame_ms, board_ms, bookkeeping_ms / board_ms);
     fmt::print("editor_steps: {:.4f} (goal: at most 0.05)\n", bookkeeping_ms / board_frame_ms);
+    return 0;
 }
+
+}  // namespace editor_steps_bench

@@ -32,6 +32,7 @@
 #include "bench_run.h"
 #include "editor_bench.h"
 
+namespace editor_windows_bench {
 namespace {
 
 using namespace tav;
@@ -165,4 +166,7 @@ int main(int, char** argv) {
     fmt::print("of the open frame: Fonts window {:.3f} ms, Director window {:.3f} ms\n",
                median(open_times.fonts), median(open_times.director));
     fmt::print("editor_windows: {:.3f} (goal: at most 1.3)\n", open_ms / closed_ms);
+    return 0;
 }
+
+}  // namespace editor_windows_bench

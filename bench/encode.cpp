@@ -27,6 +27,7 @@
 #include "export/frame_queue.h"
 #include "feed_encoder.h"
 
+namespace encode_bench {
 namespace {
 
 using namespace tav;
@@ -65,7 +66,7 @@ void draw_frame(std::size_t n, uint32_t width, uint32_t height, Bytes& rgba) {
 
 }  // namespace
 
-int main() {
+int main(int, char**) {
     const std::optional<fs::path> folder = bench::make_bench_folder();
     if (!folder) return 1;
     const fs::path& dir = *folder;
@@ -146,4 +147,7 @@ int main() {
         video_frames, video_width, video_height, fed_secs, alone_secs);
     std::ranges::sort(ratios);
     fmt::print("encode: {:.3f} (goal: at most 1.05)\n", ratios[ratios.size() / 2]);
+    return 0;
 }
+
+}  // namespace encode_bench

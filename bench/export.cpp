@@ -29,6 +29,7 @@
 #include "model/timing.h"
 #include "sample_export.h"
 
+namespace export_bench {
 namespace {
 
 using namespace tav;
@@ -63,7 +64,7 @@ std::optional<double> time_drawing(const Project& project, uint32_t frames) {
 
 }  // namespace
 
-int main() {
+int main(int, char**) {
     const std::optional<fs::path> folder = bench::make_bench_folder();
     if (!folder) return 1;
     const fs::path& dir = *folder;
@@ -106,4 +107,7 @@ int main() {
     fmt::print("whole export: {:.2f} s at best\n", times->export_secs);
     fmt::print("drawing: {:.2f} (goal: at least 1.5)\n", drawing_fps / encoder_fps);
     fmt::print("export: {:.3f} (goal: at most 1.25)\n", times->ratio);
+    return 0;
 }
+
+}  // namespace export_bench

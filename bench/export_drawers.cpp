@@ -27,6 +27,7 @@
 #include "sample_export.h"
 #include "tests/export/grid_project.h"
 
+namespace export_drawers_bench {
 namespace {
 
 using namespace tav;
@@ -81,7 +82,7 @@ std::optional<std::vector<double>> time_splits(const Project& project, const fs:
 
 }  // namespace
 
-int main() {
+int main(int, char**) {
     const std::optional<fs::path> folder = bench::make_bench_folder();
     if (!folder) return 1;
     const fs::path& dir = *folder;
@@ -109,4 +110,7 @@ int main() {
         sums.push_back((*sample_secs)[k] + (*grid_secs)[k]);
     fmt::print("export_drawers: {:.3f} (goal: at most 1.05)\n",
                sums[chosen - 1] / std::ranges::min(sums));
+    return 0;
 }
+
+}  // namespace export_drawers_bench

@@ -27,6 +27,7 @@
 #include "sample_export.h"
 #include "tests/export/grid_project.h"
 
+namespace export_many_bench {
 namespace {
 
 using namespace tav;
@@ -37,7 +38,7 @@ constexpr int runs = 3;
 
 }  // namespace
 
-int main() {
+int main(int, char**) {
     const std::optional<fs::path> folder = bench::make_bench_folder();
     if (!folder) return 1;
     const fs::path& dir = *folder;
@@ -78,4 +79,7 @@ int main() {
                times->alone_secs);
     fmt::print("whole export: {:.2f} s at best\n", times->export_secs);
     fmt::print("export_many: {:.3f} (goal: at most 1.5)\n", times->ratio);
+    return 0;
 }
+
+}  // namespace export_many_bench

@@ -22,6 +22,7 @@
 #include "model/timing.h"
 #include "sample_export.h"
 
+namespace export_memory_bench {
 namespace {
 
 using namespace tav;
@@ -63,7 +64,7 @@ std::optional<double> export_peak(const Project& project, uint32_t quality, cons
 
 }  // namespace
 
-int main() {
+int main(int, char**) {
     const std::optional<fs::path> folder = bench::make_bench_folder();
     if (!folder) return 1;
     const fs::path& dir = *folder;
@@ -81,4 +82,7 @@ int main() {
     const double ratio = std::max(
         {*once / goal_1080_mib, *large / goal_2160_mib, *four_times / (most_growth * *once)});
     fmt::print("export_memory: {:.3f} (goal: at most 1.0)\n", ratio);
+    return 0;
 }
+
+}  // namespace export_memory_bench

@@ -12,6 +12,7 @@
 #include "model/project_file.h"
 #include "tests/model/random_project.h"
 
+namespace file_format_bench {
 namespace {
 
 // Keeps the compiler from dropping work whose result goes unused.
@@ -41,7 +42,7 @@ double megabytes_per_second(std::size_t bytes, Work work) {
 
 }  // namespace
 
-int main() {
+int main(int, char**) {
     using namespace tav;
     const Project project = testing::RandomProject(2024, testing::Values::typical).make(2000);
     const std::string compact = *project_to_json(project);
@@ -72,3 +73,5 @@ int main() {
     std::printf("file_format: %.2f (goal: at least 1.0)\n", theirs_read / ours_read);
     return EXIT_SUCCESS;
 }
+
+}  // namespace file_format_bench

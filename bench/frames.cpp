@@ -22,6 +22,7 @@
 #include "model/timing.h"
 #include "sample_export.h"
 
+namespace frames_bench {
 namespace {
 
 using namespace tav;
@@ -32,7 +33,7 @@ constexpr int runs = 3;
 
 }  // namespace
 
-int main() {
+int main(int, char**) {
     const std::optional<fs::path> folder = bench::make_bench_folder();
     if (!folder) return 1;
     const fs::path& dir = *folder;
@@ -74,4 +75,7 @@ int main() {
     fmt::print("MP4: {:.2f} s at best\n", video_best);
     std::ranges::sort(ratios);
     fmt::print("frames: {:.3f} (goal: at most 1.0)\n", ratios[ratios.size() / 2]);
+    return 0;
 }
+
+}  // namespace frames_bench

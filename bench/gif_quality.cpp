@@ -26,6 +26,7 @@
 #include "platform/process.h"
 #include "sample_export.h"
 
+namespace gif_quality_bench {
 namespace {
 
 using namespace tav;
@@ -69,7 +70,7 @@ std::optional<double> median_psnr(const fs::path& gif, const fs::path& frames,
 
 }  // namespace
 
-int main() {
+int main(int, char**) {
     const std::optional<fs::path> folder = bench::make_bench_folder();
     if (!folder) return 1;
     const fs::path& dir = *folder;
@@ -128,4 +129,7 @@ int main() {
     fmt::print("ffmpeg's GIF: {:.2f} MB, PSNR median {:.2f} dB\n", their_mb, *their_psnr);
     fmt::print("size: {:.3f} (goal: at most 1.5)\n", our_mb / their_mb);
     fmt::print("PSNR: {:+.2f} dB (goal: at least 0)\n", *our_psnr - *their_psnr);
+    return 0;
 }
+
+}  // namespace gif_quality_bench

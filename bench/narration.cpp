@@ -25,6 +25,7 @@
 #include "bench_run.h"
 #include "platform/process.h"
 
+namespace narration_bench {
 namespace {
 
 using namespace tav;
@@ -69,7 +70,7 @@ std::optional<double> time_espeak_alone(const std::string& text, const fs::path&
 
 }  // namespace
 
-int main() {
+int main(int, char**) {
     const std::optional<std::string> script = read_script();
     if (!script) {
         fmt::print(stderr, "Couldn't read bench/narration_script.txt.\n");
@@ -125,4 +126,7 @@ int main() {
                clip_secs, ours_secs, alone_secs);
     std::ranges::sort(ratios);
     fmt::print("narration: {:.3f} (goal: at most 1.10)\n", ratios[ratios.size() / 2]);
+    return 0;
 }
+
+}  // namespace narration_bench

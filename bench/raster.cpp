@@ -23,6 +23,7 @@
 #include "best_time.h"
 #include "text_frame.h"
 
+namespace raster_bench {
 namespace {
 
 using namespace tav;
@@ -92,7 +93,7 @@ gfx::Painter background_painter(gfx::Textures& textures) {
 
 }  // namespace
 
-int main() {
+int main(int, char**) {
     auto inter = gfx::load_font_file("/usr/share/fonts/opentype/inter/Inter-Regular.otf");
     if (!inter) {
         fmt::print(stderr, "{}\n", inter.error());
@@ -149,4 +150,7 @@ int main() {
     fmt::print("speed-up over the three frames: {:.2f} on {} threads (goal: at least {:.1f})\n",
                speedup, threads, 0.6 * threads);
     fmt::print("raster: {:.2f} (goal: at least 0.6)\n", speedup / threads);
+    return 0;
 }
+
+}  // namespace raster_bench

@@ -15,6 +15,7 @@
 
 #include "agent_driver.h"
 
+namespace read_only_tools_bench {
 namespace {
 
 using namespace tav;
@@ -59,6 +60,8 @@ int run_bench(const fs::path& folder) {
 
 }  // namespace
 
-int main() {
+int main(int, char**) {
     return run_in_memory_folder(run_bench);
 }
+
+}  // namespace read_only_tools_bench

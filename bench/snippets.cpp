@@ -22,6 +22,7 @@
 
 #include "bench_run.h"
 
+namespace snippets_bench {
 namespace {
 
 using namespace tav;
@@ -32,8 +33,8 @@ constexpr int rounds = 15;
 constexpr std::size_t full_board_items = 200;
 
 using MomentTimes = std::array<double, SNIPPETS.size()>;
-
-const std::map<std::string, std::string> defaults;
+// A moment's values by name; none given inserts it from its defaults.
+using Values = std::map<std::string, std::string>;
 
 Project empty_tall_board() {
     Project project = new_project();
@@ -43,7 +44,7 @@ Project empty_tall_board() {
 
 // A Tall board of the moments one after another, in table order and over again, cut at 200
 // items: texts, drawings, arrows and cards in the mix a made video has.
-Project full_tall_board(const ItemMeasure& measure) {
+Project full_tall_board(const ItemMeasure& measure, const Values& defaults) {
     Project project = empty_tall_board();
     for (std::size_t i = 0; project.elements.size() < full_board_items; ++i)
         (void)insert_snippet(project, SNIPPETS[i % SNIPPETS.size()].key, defaults, measure);
@@ -53,7 +54,8 @@ Project full_tall_board(const ItemMeasure& measure) {
 
 // Lowers each moment's best with this round's seconds for its insertion into a copy of `board`;
 // false when an insertion fails.
-bool time_round(const Project& board, const ItemMeasure& measure, MomentTimes& best) {
+bool time_round(const Project& board, const ItemMeasure& measure, const Values& defaults,
+                MomentTimes& best) {
     for (std::size_t i = 0; i < SNIPPETS.size(); ++i) {
         Project project = board;
         project.elements.reserve(board.elements.capacity());
@@ -78,22 +80,27 @@ double total_ms(const MomentTimes& best) {
 
 }  // namespace
 
-int main() {
+int main(int, char**) {
     FontContext context = build_font_context({});
     const ItemMeasure measure = item_measure(context);
     const Project empty = empty_tall_board();
-    const Project full = full_tall_board(measure);
+    const Values defaults;
+    const Project full = full_tall_board(measure, defaults);
 
     MomentTimes warm_up;
     warm_up.fill(1e30);
-    if (!time_round(full, measure, warm_up) || !time_round(empty, measure, warm_up)) return 1;
+    if (!time_round(full, measure, defaults, warm_up) ||
+        !time_round(empty, measure, defaults, warm_up))
+        return 1;
 
     MomentTimes on_empty;
     MomentTimes on_full;
     on_empty.fill(1e30);
     on_full.fill(1e30);
     for (int round = 0; round < rounds; ++round) {
-        if (!time_round(full, measure, on_full) || !time_round(empty, measure, on_empty)) return 1;
+        if (!time_round(full, measure, defaults, on_full) ||
+            !time_round(empty, measure, defaults, on_empty))
+            return 1;
     }
     const double full_ms = total_ms(on_full);
     const double empty_ms = total_ms(on_empty);
@@ -101,4 +108,7 @@ int main() {
                full_ms, SNIPPETS.size());
     fmt::print("on an empty Tall board: {:.3f} ms for the {} moments\n", empty_ms, SNIPPETS.size());
     fmt::print("snippets: {:.2f} (goal: at most 2.0)\n", full_ms / empty_ms);
+    return 0;
 }
+
+}  // namespace snippets_bench

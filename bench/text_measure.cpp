@@ -4,6 +4,7 @@
 // by the time of that frame.
 #include <cstdint>
 #include <random>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -20,6 +21,7 @@
 #include "best_time.h"
 #include "text_frame.h"
 
+namespace text_measure_bench {
 namespace {
 
 using namespace tav;
@@ -28,11 +30,7 @@ using bench::best_ms;
 constexpr uint32_t width = 1920;
 constexpr uint32_t height = 1080;
 
-const std::vector<std::string> families = {"Clean",      "Typewriter",       "Inter-Bold",
-                                           "Hack-Bold",  "Not Installed",    "Clean",
-                                           "Typewriter", "Handwriting (pen)"};
-
-std::vector<Element> text_items() {
+std::vector<Element> text_items(std::span<const std::string> families) {
     const std::vector<std::string> words = {"idea",     "board",   "pen",  "camera",    "explain",
                                             "growth",   "price",   "team", "→",         "★",
                                             "customer", "2025",    "50%",  "Überblick", "first",
@@ -65,9 +63,12 @@ std::vector<Element> text_items() {
 
 }  // namespace
 
-int main() {
+int main(int, char**) {
+    const std::vector<std::string> families = {"Clean",      "Typewriter",       "Inter-Bold",
+                                               "Hack-Bold",  "Not Installed",    "Clean",
+                                               "Typewriter", "Handwriting (pen)"};
     FontContext context = build_font_context(families);
-    const std::vector<Element> items = text_items();
+    const std::vector<Element> items = text_items(families);
 
     auto measure_all = [&] {
         for (const Element& element : items)
@@ -87,4 +88,7 @@ int main() {
                measure_ms * 1000.0 / static_cast<double>(items.size()), measure_ms, items.size());
     fmt::print("one 1920x1080 frame of text: {:.3f} ms\n", frame_ms);
     fmt::print("text_measure: {:.2f} (goal: at most 1.0)\n", measure_ms / frame_ms);
+    return 0;
 }
+
+}  // namespace text_measure_bench

@@ -32,6 +32,7 @@
 #include "bench_run.h"
 #include "editor_bench.h"
 
+namespace voice_music_window_bench {
 namespace {
 
 using namespace tav;
@@ -163,4 +164,7 @@ int main(int, char** argv) {
         timed_frames, small_log_lines, small_ms, static_cast<double>(large_size) / (1 << 20),
         large_ms);
     fmt::print("voice_music_window: {:.3f} (goal: at most 1.1)\n", large_ms / small_ms);
+    return 0;
 }
+
+}  // namespace voice_music_window_bench

@@ -162,6 +162,8 @@ TEST(TexToMathml, ToleratesUnbalancedBraces) {
     });
 }
 
+#undef LARGE
+
 std::string repeated(std::string_view text, int count) {
     std::string out;
     for (int i = 0; i < count; ++i)

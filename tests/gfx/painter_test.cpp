@@ -8,7 +8,7 @@
 
 #include "gfx/recording.h"
 
-namespace tav::gfx {
+namespace tav::gfx::painter_test {
 namespace {
 
 constexpr Color32 ink{20, 40, 60, 200};
@@ -109,4 +109,4 @@ TEST(Painter, RecordsEachKindOfShapeAsGiven) {
 }
 
 }  // namespace
-}  // namespace tav::gfx
+}  // namespace tav::gfx::painter_test

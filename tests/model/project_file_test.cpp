@@ -29,7 +29,7 @@ std::string indented(const Project& project) {
     return text.value_or("");
 }
 
-std::string error_of(std::string_view text) {
+std::string project_error_of(std::string_view text) {
     auto project = project_from_json(text);
     return project ? "read without error" : project.error();
 }
@@ -254,7 +254,7 @@ TEST(ProjectFile, TextErrorsNameTheirPlace) {
         {R"({"x":)" + repeated(R"({"a":)", 500), "recursion limit exceeded at line 1 column 636"},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(error_of(c.text), c.error) << c.text;
+        EXPECT_EQ(project_error_of(c.text), c.error) << c.text;
 }
 
 TEST(ProjectFile, ValueErrorsNameTheValueFound) {
@@ -313,7 +313,8 @@ TEST(ProjectFile, ValueErrorsNameTheValueFound) {
         {"music", "null,\n\"music\": null", "duplicate field `music` at line 3 column 7"},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(error_of(document_with(c.key, c.value)), c.error) << c.key << ": " << c.value;
+        EXPECT_EQ(project_error_of(document_with(c.key, c.value)), c.error)
+            << c.key << ": " << c.value;
     }
 }
 
@@ -329,8 +330,9 @@ TEST(ProjectFile, ReportsTheFirstMissingRequiredKeyAtTheClosingBrace) {
         }
         text += "\n}";
         const auto closing_line = std::count(text.begin(), text.end(), '\n') + 1;
-        EXPECT_EQ(error_of(text), "missing field `" + std::string(entries[missing].first) +
-                                      "` at line " + std::to_string(closing_line) + " column 1");
+        EXPECT_EQ(project_error_of(text), "missing field `" + std::string(entries[missing].first) +
+                                              "` at line " + std::to_string(closing_line) +
+                                              " column 1");
     }
 }
 
@@ -407,12 +409,12 @@ TEST(ProjectFile, ReadsTheArrayForm) {
         values += part;
     }
     EXPECT_EQ(project_from_json(values + "]"), expected);
-    EXPECT_EQ(error_of(values + ",1]"), "trailing characters at line 1 column 201");
-    EXPECT_EQ(error_of(R"(["tavrodoc/1","T",true,[],[1,2,3],"Pencil",[4,5,6]])"),
+    EXPECT_EQ(project_error_of(values + ",1]"), "trailing characters at line 1 column 201");
+    EXPECT_EQ(project_error_of(R"(["tavrodoc/1","T",true,[],[1,2,3],"Pencil",[4,5,6]])"),
               "invalid length 7, expected struct Project with 33 elements at line 1 column 51");
-    EXPECT_EQ(error_of("[]"),
+    EXPECT_EQ(project_error_of("[]"),
               "invalid length 3, expected struct Project with 33 elements at line 1 column 2");
-    EXPECT_EQ(error_of(R"(["f","t",false,[],[0,0,0],"None",[0,0,0],null,1,true,2])"),
+    EXPECT_EQ(project_error_of(R"(["f","t",false,[],[0,0,0],"None",[0,0,0],null,1,true,2])"),
               "invalid length 11, expected struct Project with 33 elements at line 1 column 55");
 }
 
@@ -468,7 +470,7 @@ TEST(ProjectFile, EveryCutTextEndsInAnEndOfTextError) {
             } else if (length > 0) {
                 ++column;
             }
-            const std::string error = error_of(std::string_view(text).substr(0, length));
+            const std::string error = project_error_of(std::string_view(text).substr(0, length));
             const std::string place =
                 " at line " + std::to_string(line) + " column " + std::to_string(column);
             ASSERT_TRUE(error.starts_with("EOF while parsing ") && error.ends_with(place))

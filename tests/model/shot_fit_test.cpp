@@ -14,7 +14,7 @@ namespace {
 
 using testing::sized_item;
 
-void expect_camera_near(const std::optional<Camera>& actual, const Camera& expected) {
+void expect_camera_set_near(const std::optional<Camera>& actual, const Camera& expected) {
     ASSERT_TRUE(actual.has_value());
     EXPECT_NEAR(actual->center.x, expected.center.x, 1e-2f);
     EXPECT_NEAR(actual->center.y, expected.center.y, 1e-2f);
@@ -71,7 +71,7 @@ TEST(ReframeShot, OneViewWhenTheContentFits) {
         items[2].move_secs = 0.1f;
         reframe_shot(c.captions, c.shape, items, 0, 2, boxes, c.content, c.old_zoom);
         for (const Element& e : items)
-            expect_camera_near(e.camera, c.view);
+            expect_camera_set_near(e.camera, c.view);
         EXPECT_EQ(items[0].camera, items[2].camera);
         EXPECT_EQ(items[2].move_secs, 0.1f);
     }
@@ -83,7 +83,7 @@ TEST(ReframeShot, LoneItemGetsItsPlacedView) {
     const std::vector<BoardRect> boxes{{0, 350, 2000, 650}};
     std::vector<Element> items = items_in(boxes);
     reframe_shot(false, Shape::Tall, items, 0, 0, boxes, boxes[0], 1.0f);
-    expect_camera_near(items[0].camera, {{1000, 740}, 0.4f});
+    expect_camera_set_near(items[0].camera, {{1000, 740}, 0.4f});
 }
 
 TEST(ReframeShot, FramesTheMarksOfAnEmphasisedItem) {
@@ -168,10 +168,10 @@ TEST(ReframeShot, WidensTheViewOverAnEarlierItemItWouldCut) {
     reframe_shot(false, Shape::Tall, items, 0, 2, boxes, union_of(boxes), 1.0f);
 
     const BoardRect both{30, 400, 900, 600};  // the first one's core with the second's box
-    expect_camera_near(items[1].camera,
-                       frame_bounds_for_shape(false, Shape::Tall, both, 864.0f / (870 * 1.2f)));
-    expect_camera_near(items[2].camera,
-                       frame_bounds_for_shape(false, Shape::Tall, boxes[2], 1.45f));
+    expect_camera_set_near(items[1].camera,
+                           frame_bounds_for_shape(false, Shape::Tall, both, 864.0f / (870 * 1.2f)));
+    expect_camera_set_near(items[2].camera,
+                           frame_bounds_for_shape(false, Shape::Tall, boxes[2], 1.45f));
     EXPECT_FLOAT_EQ(items[1].move_secs, 1.0f);  // long enough already
 }
 
@@ -189,7 +189,8 @@ TEST(ReframeShot, ZoomsOutUntilAnEarlierTextShowsWhole) {
     float zoom = fit_zoom(Shape::Tall, false, 580, 200, 1.2f);
     for (int step = 0; step < 4; ++step)
         zoom *= 0.94f;
-    expect_camera_near(items[1].camera, {{-50 + 1080 / (2 * 1.06f * zoom), 500 + 96 / zoom}, zoom});
+    expect_camera_set_near(items[1].camera,
+                           {{-50 + 1080 / (2 * 1.06f * zoom), 500 + 96 / zoom}, zoom});
 }
 
 TEST(FitShotLayout, MovesCutItemsWhollyInOrOut) {
@@ -254,7 +255,7 @@ TEST(FitShotLayout, MovesCutItemsWhollyInOrOut) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const Camera moved = fit_shot_layout(c.view, false, c.shape, c.target, c.cores);
-        expect_camera_near(moved, {c.center, c.view.zoom});
+        expect_camera_set_near(moved, {c.center, c.view.zoom});
     }
 }
 

@@ -28,7 +28,7 @@
 #include "tests/platform/test_files.h"
 #include "tests/platform/time_limit.h"
 
-namespace tav {
+namespace tav::child_process_test {
 namespace {
 
 using namespace std::chrono_literals;
@@ -555,4 +555,4 @@ TEST(EndChildProcesses, KillsEveryRunningGroupAndRefusesNewChildren) {
 }
 
 }  // namespace
-}  // namespace tav
+}  // namespace tav::child_process_test

@@ -20,7 +20,7 @@
 #include "tests/platform/test_files.h"
 #include "tests/platform/time_limit.h"
 
-namespace tav {
+namespace tav::process_test {
 namespace {
 
 namespace fs = std::filesystem;
@@ -372,4 +372,4 @@ TEST(RunProcess, ExplainsWhatCouldNotStart) {
 }
 
 }  // namespace
-}  // namespace tav
+}  // namespace tav::process_test

@@ -7,7 +7,7 @@
 
 #include "tests/render/effect_fixture.h"
 
-namespace tav {
+namespace tav::anchor_test {
 namespace {
 
 constexpr float pi = std::numbers::pi_v<float>;
@@ -90,4 +90,4 @@ TEST(Anchor, ScaleAndExtraTurnPivotOnTheAnchor) {
 }
 
 }  // namespace
-}  // namespace tav
+}  // namespace tav::anchor_test

@@ -18,7 +18,7 @@
 #include "tests/base/vec2_near.h"
 #include "tests/gfx/font_test_fonts.h"
 
-namespace tav {
+namespace tav::captions_test {
 namespace {
 
 constexpr gfx::Color32 yellow{255, 214, 70, 255};
@@ -467,4 +467,4 @@ TEST(PaintCaptions, WordsWrapIntoCentredLines) {
 }
 
 }  // namespace
-}  // namespace tav
+}  // namespace tav::captions_test

@@ -15,7 +15,7 @@
 #include "tests/render/effect_fixture.h"
 #include "tests/render/fake_textures.h"
 
-namespace tav {
+namespace tav::card_content_test {
 namespace {
 
 using Load = test::FakeTextures::Load;
@@ -195,4 +195,4 @@ TEST_F(CardContent, MessageSize) {
 }
 
 }  // namespace
-}  // namespace tav
+}  // namespace tav::card_content_test

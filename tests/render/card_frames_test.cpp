@@ -14,7 +14,7 @@
 #include "tests/platform/scoped_env.h"
 #include "tests/platform/test_files.h"
 
-namespace tav {
+namespace tav::card_frames_test {
 namespace {
 
 namespace fs = std::filesystem;
@@ -252,4 +252,4 @@ TEST_F(CardFramesTest, EvictionLeaves300EntriesAlone) {
 }
 
 }  // namespace
-}  // namespace tav
+}  // namespace tav::card_frames_test

@@ -9,7 +9,7 @@
 #include "tests/render/contact_sheet.h"
 #include "tests/render/effect_fixture.h"
 
-namespace tav {
+namespace tav::content_golden_test {
 namespace {
 
 using Cell = test::SheetCell;
@@ -65,4 +65,4 @@ TEST(ContentGolden, DrawingsAndTextsHalfWay) {
 }
 
 }  // namespace
-}  // namespace tav
+}  // namespace tav::content_golden_test

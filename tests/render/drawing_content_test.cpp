@@ -11,7 +11,7 @@
 #include "tests/render/content_fixture.h"
 #include "tests/render/effect_fixture.h"
 
-namespace tav {
+namespace tav::drawing_content_test {
 namespace {
 
 // Across the box's middle through its centre, then down it; a square region about the centre and
@@ -172,4 +172,4 @@ TEST(DrawingContent, ThePenOnlyUnderItsOwnEntrance) {
 }
 
 }  // namespace
-}  // namespace tav
+}  // namespace tav::drawing_content_test

@@ -8,7 +8,7 @@
 
 #include "gfx/recording.h"
 
-namespace tav {
+namespace tav::drawing_progress_test {
 namespace {
 
 constexpr gfx::Color32 ink{0, 0, 0, 255};
@@ -159,4 +159,4 @@ TEST(DrawingProgress, NothingToPaint) {
 }
 
 }  // namespace
-}  // namespace tav
+}  // namespace tav::drawing_progress_test

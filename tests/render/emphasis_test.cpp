@@ -10,7 +10,7 @@
 #include "render/item_colours.h"
 #include "tests/render/effect_fixture.h"
 
-namespace tav {
+namespace tav::emphasis_test {
 namespace {
 
 constexpr float pi = std::numbers::pi_v<float>;
@@ -214,4 +214,4 @@ TEST(Emphasis, WhatTheEmphasisPaintsStaysInsideItsEmphasisedBox) {
 }
 
 }  // namespace
-}  // namespace tav
+}  // namespace tav::emphasis_test

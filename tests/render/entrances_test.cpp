@@ -11,7 +11,7 @@
 #include "model/easing.h"
 #include "tests/render/effect_fixture.h"
 
-namespace tav {
+namespace tav::entrances_test {
 namespace {
 
 constexpr float pi = std::numbers::pi_v<float>;
@@ -248,4 +248,4 @@ TEST(Entrances, CarryBringsTheItemInFromTheHandsSide) {
 }
 
 }  // namespace
-}  // namespace tav
+}  // namespace tav::entrances_test

@@ -9,7 +9,7 @@
 #include "base/vec2_ops.h"
 #include "tests/render/effect_fixture.h"
 
-namespace tav {
+namespace tav::exits_test {
 namespace {
 
 constexpr float pi = std::numbers::pi_v<float>;
@@ -163,4 +163,4 @@ TEST(Exits, EraseClipsFromTheSideOppositeTheAnchor) {
 }
 
 }  // namespace
-}  // namespace tav
+}  // namespace tav::exits_test

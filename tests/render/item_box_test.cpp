@@ -6,7 +6,7 @@
 
 #include "tests/render/effect_fixture.h"
 
-namespace tav {
+namespace tav::item_box_test {
 namespace {
 
 constexpr float pi = std::numbers::pi_v<float>;
@@ -37,4 +37,4 @@ TEST(ItemBox, BoundsOfTheTurnedBoxWithAMargin) {
 }
 
 }  // namespace
-}  // namespace tav
+}  // namespace tav::item_box_test

@@ -9,7 +9,7 @@
 
 #include "gfx/recording.h"
 
-namespace tav {
+namespace tav::pen_stroke_test {
 namespace {
 
 constexpr gfx::Color32 ink{20, 30, 120, 255};
@@ -235,4 +235,4 @@ TEST(PenStroke, FarAlongTheNoiseStaysFinite) {
 }
 
 }  // namespace
-}  // namespace tav
+}  // namespace tav::pen_stroke_test

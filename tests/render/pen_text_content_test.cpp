@@ -12,7 +12,7 @@
 #include "tests/render/content_fixture.h"
 #include "tests/render/effect_fixture.h"
 
-namespace tav {
+namespace tav::pen_text_content_test {
 namespace {
 
 Element pen_text(std::string text, float size = 30) {
@@ -120,4 +120,4 @@ TEST(PenTextContent, RevealsWholeGlyphsOrWords) {
 }
 
 }  // namespace
-}  // namespace tav
+}  // namespace tav::pen_text_content_test

@@ -26,14 +26,14 @@ namespace {
 
 constexpr uint32_t fine = 4;  // samples a side per pixel
 // The figure's bounds at rest, the arm cut where its end would show.
-constexpr uint32_t width = 682;
-constexpr uint32_t height = 993;
+constexpr uint32_t photo_width = 682;
+constexpr uint32_t photo_height = 993;
 constexpr Vec2 tip{3.0f, 3.0f};  // pixels from the top-left corner
 
-// Pixels per hand unit: 1, so the picture is as tall as `height` hand units.
+// Pixels per hand unit: 1, so the picture is as tall as `photo_height` hand units.
 gfx::RgbaImage make_photo() {
-    const uint32_t fine_width = width * fine;
-    const uint32_t fine_height = height * fine;
+    const uint32_t fine_width = photo_width * fine;
+    const uint32_t fine_height = photo_height * fine;
     gfx::Painter painter({{0, 0}, {float(fine_width), float(fine_height)}}, 1.0f);
     paint_shaded_hand(painter, tip * static_cast<float>(fine), static_cast<float>(fine),
                       {.t = 0.0f,
@@ -49,10 +49,10 @@ gfx::RgbaImage make_photo() {
                       fine_height);
 
     // Averaged in linear light, premultiplied as the frame holds it, then unmultiplied.
-    gfx::RgbaImage photo{.width = width, .height = height, .bytes = {}};
-    photo.bytes.resize(std::size_t{width} * height * 4);
-    for (uint32_t y = 0; y < height; ++y) {
-        for (uint32_t x = 0; x < width; ++x) {
+    gfx::RgbaImage photo{.width = photo_width, .height = photo_height, .bytes = {}};
+    photo.bytes.resize(std::size_t{photo_width} * photo_height * 4);
+    for (uint32_t y = 0; y < photo_height; ++y) {
+        for (uint32_t x = 0; x < photo_width; ++x) {
             float sums[4] = {};
             for (uint32_t sy = 0; sy < fine; ++sy) {
                 for (uint32_t sx = 0; sx < fine; ++sx) {
@@ -63,7 +63,7 @@ gfx::RgbaImage make_photo() {
                     sums[3] += static_cast<float>(p[3]) / 255.0f;
                 }
             }
-            uint8_t* out = &photo.bytes[(std::size_t{y} * width + x) * 4];
+            uint8_t* out = &photo.bytes[(std::size_t{y} * photo_width + x) * 4];
             const float alpha = sums[3] / (fine * fine);
             out[3] = static_cast<uint8_t>(std::lround(alpha * 255.0f));
             if (out[3] == 0) continue;
@@ -81,21 +81,22 @@ TEST(PhotoHand, IsTheShadedHandHoldingAMarker) {
         photo.height, photo.bytes);
 
     // The gallery row places the picture by its tip and draws it as large as the shaded hand:
-    // `height` hand units tall at 330 painter units per scale.
+    // `photo_height` hand units tall at 330 painter units per scale.
     const HandAsset& row = gallery_hands()[0];
     EXPECT_EQ(row.id, "photo-marker");
-    EXPECT_FLOAT_EQ(row.tip_x, tip.x / width);
-    EXPECT_FLOAT_EQ(row.tip_y, tip.y / height);
-    EXPECT_FLOAT_EQ(row.scale, height / 330.0f);
+    EXPECT_FLOAT_EQ(row.tip_x, tip.x / photo_width);
+    EXPECT_FLOAT_EQ(row.tip_y, tip.y / photo_height);
+    EXPECT_FLOAT_EQ(row.scale, photo_height / 330.0f);
     EXPECT_EQ(row.wrist_x, 0.0f);
 
     // The arm carried on past the picture takes the colours of its bottom edge, side to side.
     ASSERT_EQ(row.arm.edge.size(), 5u);
     for (const ArmEdgePoint& point : row.arm.edge) {
         // The sides sit on the anti-aliased fringe: their colour is taken a pixel or two inside.
-        const float x = std::clamp(point.along * width, 532.0f, 677.0f);
+        const float x = std::clamp(point.along * photo_width, 532.0f, 677.0f);
         const uint8_t* pixel =
-            &photo.bytes[(std::size_t{height - 1} * width + static_cast<uint32_t>(x)) * 4];
+            &photo.bytes[(std::size_t{photo_height - 1} * photo_width + static_cast<uint32_t>(x)) *
+                         4];
         SCOPED_TRACE(x);
         EXPECT_EQ(pixel[3], 255);
         const uint8_t colour[] = {point.colour.r, point.colour.g, point.colour.b};

@@ -12,7 +12,7 @@
 #include "tests/render/effect_fixture.h"
 #include "tests/render/fake_textures.h"
 
-namespace tav {
+namespace tav::picture_content_test {
 namespace {
 
 constexpr gfx::TextureId picture_id = gfx::TextureId::user(1);
@@ -257,4 +257,4 @@ TEST(PictureContent, StagesWithoutStageImages) {
 }
 
 }  // namespace
-}  // namespace tav
+}  // namespace tav::picture_content_test

@@ -20,7 +20,7 @@
 #include "tests/render/effect_fixture.h"
 #include "tests/render/fake_textures.h"
 
-namespace tav {
+namespace tav::pictures_golden_test {
 namespace {
 
 using Cell = test::SheetCell;
@@ -186,4 +186,4 @@ TEST(PicturesGolden, Sheet) {
 }
 
 }  // namespace
-}  // namespace tav
+}  // namespace tav::pictures_golden_test

@@ -11,7 +11,7 @@
 #include "gfx/recording.h"
 #include "tests/base/vec2_near.h"
 
-namespace tav {
+namespace tav::shaded_hand_test {
 namespace {
 
 constexpr gfx::Color32 opaque(uint8_t r, uint8_t g, uint8_t b) {
@@ -268,4 +268,4 @@ TEST(ShadedHand, CartoonIsFlatWithAPalmOutline) {
 }
 
 }  // namespace
-}  // namespace tav
+}  // namespace tav::shaded_hand_test

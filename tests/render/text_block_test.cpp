@@ -6,7 +6,7 @@
 
 #include "gfx/recording.h"
 
-namespace tav {
+namespace tav::text_block_test {
 namespace {
 
 constexpr gfx::Color32 ink{10, 60, 20, 255};
@@ -54,4 +54,4 @@ TEST(TextBlock, PaintsTheWholeBlockInTheColour) {
 }
 
 }  // namespace
-}  // namespace tav
+}  // namespace tav::text_block_test

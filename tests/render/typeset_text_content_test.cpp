@@ -15,7 +15,7 @@
 #include "tests/render/content_fixture.h"
 #include "tests/render/effect_fixture.h"
 
-namespace tav {
+namespace tav::typeset_text_content_test {
 namespace {
 
 constexpr float font_size = 40.0f;
@@ -292,4 +292,4 @@ TEST(TypesetTextContent, RisingCharactersReachIntoTheView) {
 }
 
 }  // namespace
-}  // namespace tav
+}  // namespace tav::typeset_text_content_test

@@ -8,7 +8,7 @@
 #include "tests/render/effect_fixture.h"
 #include "tests/render/fake_textures.h"
 
-namespace tav {
+namespace tav::vector_content_test {
 namespace {
 
 using Load = test::FakeTextures::Load;
@@ -119,4 +119,4 @@ TEST(VectorContent, FrameOrPlaceholder) {
 }
 
 }  // namespace
-}  // namespace tav
+}  // namespace tav::vector_content_test

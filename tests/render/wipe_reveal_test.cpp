@@ -10,7 +10,7 @@
 #include "render/rotated_box.h"
 #include "tests/base/vec2_near.h"
 
-namespace tav {
+namespace tav::wipe_reveal_test {
 namespace {
 
 using test::expect_near;
@@ -134,4 +134,4 @@ TEST(RotatedBox, MeshWhenTurnedRectangleOtherwise) {
 }
 
 }  // namespace
-}  // namespace tav
+}  // namespace tav::wipe_reveal_test

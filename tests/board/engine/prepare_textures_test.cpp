@@ -13,7 +13,7 @@
 #include "tests/cards/card_engine_places.h"
 #include "tests/platform/test_files.h"
 
-namespace tav {
+namespace tav::prepare_textures_test {
 namespace {
 
 const std::string half_red = TAV_ENGINE_FIXTURES "/half_red.svg";
@@ -225,4 +225,4 @@ TEST_F(PrepareTexturesTest, ExportWaitsForARenderUnderWay) {
 }
 
 }  // namespace
-}  // namespace tav
+}  // namespace tav::prepare_textures_test

@@ -12,7 +12,6 @@ namespace {
 
 // sliding_bar.json: 90 frames at 30 a second; a blue bar 32 wide and as high as the 64 × 64
 // animation slides from the left half (frame 0) to the right half (frame 90).
-constexpr uint32_t opaque_blue = 0xffff0000;  // red in the low byte
 
 TEST(EngineAnimation, LottieCountsFramesAndSeconds) {
     const EngineLibrary& e = engine_library();

@@ -120,6 +120,9 @@ struct Target {
     }
 };
 
+// Opaque blue, as a word of a target.
+inline constexpr uint32_t opaque_blue = 0xffff0000;
+
 struct DrawRequest {
     uint32_t side = 64;
     std::optional<float> frame = {};

@@ -10,7 +10,6 @@ namespace tav::test {
 namespace {
 
 constexpr uint32_t opaque_green = 0xff00ff00;
-constexpr uint32_t opaque_blue = 0xffff0000;  // red in the low byte
 
 TEST(EnginePictures, HalfTransparentRedIsNotPremultiplied) {
     const auto target = draw_file(engine_fixture("half_red.svg"));

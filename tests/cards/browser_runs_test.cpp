@@ -90,6 +90,8 @@ TEST(BrowserRunSweep, EndsOnlyWhatEndedRunsLeftBehind) {
             auto started = ChildProcess::start({.args = args});
             ASSERT_TRUE(started.has_value()) << started.error();
             browser = std::move(*started);
+            // A browser left behind has long run with its command line, which the sweep reads.
+            ASSERT_TRUE(test::runs_with_its_arguments(browser->pid()));
         }
         std::string record = c.record;
         record = replaced(record, "$BROWSER", std::to_string(browser ? browser->pid() : 0));

@@ -123,6 +123,18 @@ inline pid_t dead_pid() {
     return pid;
 }
 
+// Waits a generous while (20 s) until a process just started runs with its arguments: the starter
+// resumes once the exec has begun, before the kernel has set the new program's arguments, and
+// /proc/PID/cmdline reads empty until then.
+inline bool runs_with_its_arguments(pid_t pid) {
+    const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (read_file("/proc/" + std::to_string(pid) + "/cmdline").empty()) {
+        if (std::chrono::steady_clock::now() > give_up) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return true;
+}
+
 // Whether this process has no child left, running or unreaped.
 inline bool no_children_left() {
     return waitpid(-1, nullptr, WNOHANG) == -1 && errno == ECHILD;

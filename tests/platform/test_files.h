@@ -123,31 +123,33 @@ inline pid_t dead_pid() {
     return pid;
 }
 
-// Waits a generous while (20 s) until a process just started runs with its arguments: the starter
-// resumes once the exec has begun, before the kernel has set the new program's arguments, and
-// /proc/PID/cmdline reads empty until then.
-inline bool runs_with_its_arguments(pid_t pid) {
-    const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    while (read_file("/proc/" + std::to_string(pid) + "/cmdline").empty()) {
-        if (std::chrono::steady_clock::now() > give_up) return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    return true;
-}
-
 // Whether this process has no child left, running or unreaped.
 inline bool no_children_left() {
     return waitpid(-1, nullptr, WNOHANG) == -1 && errno == ECHILD;
 }
 
-// Waits a generous while (20 s) for a file to appear.
-inline bool appears(const std::filesystem::path& path) {
+// Waits a generous while (20 s) until `condition` holds; whether it did.
+template <class Condition>
+bool holds_soon(Condition condition) {
     const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    while (!std::filesystem::exists(path)) {
+    while (!condition()) {
         if (std::chrono::steady_clock::now() > give_up) return false;
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
     return true;
+}
+
+// Waits a generous while for a file to appear.
+inline bool appears(const std::filesystem::path& path) {
+    return holds_soon([&] { return std::filesystem::exists(path); });
+}
+
+// Waits a generous while until a process just started runs with its arguments: the starter
+// resumes once the exec has begun, before the kernel has set the new program's arguments, and
+// /proc/PID/cmdline reads empty until then.
+inline bool runs_with_its_arguments(pid_t pid) {
+    const std::string command_line = "/proc/" + std::to_string(pid) + "/cmdline";
+    return holds_soon([&] { return !read_file(command_line).empty(); });
 }
 
 }  // namespace tav::test

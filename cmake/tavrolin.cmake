@@ -54,8 +54,10 @@ function(tav_test name)
     set_target_properties(${name} PROPERTIES UNITY_BUILD_BATCH_SIZE 0)
     target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR})
     target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gtest_main GTest::gmock)
-    # Test code is built for a quick build, the code under test with the build's own flags.
-    target_compile_options(${name} PRIVATE $<$<CONFIG:Release>:-O1>)
+    # Test code is built for a quick build (-Og compiles in about half the time of -O1, and the
+    # suites spend their time in the code under test), the code under test with the build's own
+    # flags. -Og's may-be-uninitialised warnings are known to be false (libstdc++'s stop_source).
+    target_compile_options(${name} PRIVATE "$<$<CONFIG:Release>:-Og;-Wno-maybe-uninitialized>")
     tav_test_paths(${name} TAV_TEST_TEMP ${PROJECT_BINARY_DIR}/test-temp)
     if(NOT TAV_TEST_OBJECTS)
         file(GENERATE OUTPUT ${PROJECT_BINARY_DIR}/test-objects/${name}.txt

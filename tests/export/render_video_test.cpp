@@ -447,8 +447,9 @@ TEST(RenderVideo, ASoundtrackMixedBesideTheFramesMakesTheVideoOfAMixMadeBefore) 
     // busy machine that can come before it has written down its arguments.
     ASSERT_GE(unmixed.video_runs.size(), 1u);
     ASSERT_LE(unmixed.video_runs.size(), 2u);
-    if (unmixed.video_runs.size() == 2)
+    if (unmixed.video_runs.size() == 2) {
         EXPECT_NE(unmixed.video_runs[0].find(" -i pipe:3 "), std::string::npos);
+    }
     EXPECT_EQ(unmixed.video_runs.back().find("pipe:3"), std::string::npos);
     const Export quiet = export_mp4(silent, "silent.mp4");
     ASSERT_EQ(quiet.runs.size(), 1u) << "nothing to mix";

@@ -429,7 +429,9 @@ TEST(RenderQueue, JobsPastTheSlotsWaitQueuedAndRunInTheOrderAsked) {
     for (const auto give_up = std::chrono::steady_clock::now() + 60s;
          std::chrono::steady_clock::now() < give_up;) {
         const std::string second = state(jobs[1]);
-        if (second != "queued") EXPECT_EQ(state(jobs[0]), "done") << "the second is " << second;
+        if (second != "queued") {
+            EXPECT_EQ(state(jobs[0]), "done") << "the second is " << second;
+        }
         if (second == "done" || second == "failed") break;
         std::this_thread::sleep_for(10ms);
     }
@@ -466,7 +468,9 @@ TEST(RenderSlot, AnUnusableSlotFileIsReplacedOnceOrFailsTheRenderNamingIt) {
              test::write_file(slot, "");
              fs::permissions(slot, fs::perms::none);
              // Root opens any file: another user's is one to replace too.
-             if (geteuid() == 0) ASSERT_EQ(chown(slot.c_str(), 65534, 65534), 0);
+             if (geteuid() == 0) {
+                 ASSERT_EQ(chown(slot.c_str(), 65534, 65534), 0);
+             }
          },
          true},
         {"a FIFO", [&] { ASSERT_EQ(mkfifo(slot.c_str(), 0600), 0); }, true},

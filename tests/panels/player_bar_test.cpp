@@ -129,7 +129,9 @@ TEST(PlayerBar, ShowsTheTimeOfTheTotalAndTheControlsOfTheState) {
             .running = c.running, .time = c.time, .total = c.total, .preparing = c.preparing};
         const std::string texts = ui.rendered_texts([&] { player_bar(app, ui.ctx, state); });
         EXPECT_NE(texts.find(c.time_label), std::string::npos) << texts;
-        if (c.preparing) EXPECT_EQ(texts.find(" / "), std::string::npos) << texts;
+        if (c.preparing) {
+            EXPECT_EQ(texts.find(" / "), std::string::npos) << texts;
+        }
         EXPECT_NE(texts.find(c.play_label), std::string::npos) << texts;
         EXPECT_NE(texts.find("⏮ Restart"), std::string::npos) << texts;
         EXPECT_NE(texts.find("✖ Close (Esc)"), std::string::npos) << texts;

@@ -103,7 +103,7 @@ TEST(TopBarWindow, ALongStatusMessageAndTheFileNameShowWholeAtEveryWidth) {
         "Couldn't save to /home/sam/Videos/quarterly plans/final cut: the folder is read-only, "
         "so nothing was written";
     const std::string_view title = "Quarterly plan";
-    for (const auto [width, height] : {std::pair{960, 600}, {1280, 820}, {1360, 820}}) {
+    for (const auto& [width, height] : {std::pair{960, 600}, {1280, 820}, {1360, 820}}) {
         SCOPED_TRACE(testing::Message() << width << " × " << height);
         EditorApp app = editing_starter();
         app.path = std::filesystem::path("/home/sam/Videos") / "Quarterly plan.tav";

@@ -117,7 +117,9 @@ void check_ranges(std::string_view tool, const std::string& path, const json& pr
     // A bound as an agent writes it, so that the range's own ends pass a check in doubles.
     EXPECT_EQ(least.get<double>(), std::stod(fmt::format("{}", row->range.least))) << least;
     EXPECT_EQ(most.get<double>(), std::stod(fmt::format("{}", row->range.most))) << most;
-    if (type == "integer") EXPECT_TRUE(least.is_number_integer() && most.is_number_integer());
+    if (type == "integer") {
+        EXPECT_TRUE(least.is_number_integer() && most.is_number_integer());
+    }
 }
 
 TEST(SettingRanges, EveryNumberInTheSchemasCarriesItsDeclaredRangeAndIndexesStartAtZero) {

@@ -301,7 +301,9 @@ TEST_F(FixedLengthVoiceTest, ACallThatFailsPutsBackTheClipsItsSaveReplaced) {
         EXPECT_EQ(result.error(),
                   c.saved_meanwhile ? file_changed_message(talk) : "The next step failed.");
         EXPECT_EQ(session.project, project);
-        if (c.earlier_clip) EXPECT_EQ(test::read_file(earlier), "an earlier clip");
+        if (c.earlier_clip) {
+            EXPECT_EQ(test::read_file(earlier), "an earlier clip");
+        }
         EXPECT_EQ(test::folder_entries(work), entries);
         if (!c.saved_meanwhile) test::expect_file_holds(talk, project);
     }

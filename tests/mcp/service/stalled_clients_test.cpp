@@ -157,20 +157,22 @@ TEST(StalledClients, EventStreamsNeverReadHoldUpNeitherTheCallsNorHealthNorShutd
                                stalled_call(6, "get_project", json::object())}))));
     }
     wait_for_replies(clients, 30s);
+    // Six exports, then six readings of the large project, share the processors meanwhile, and
+    // /health runs ffmpeg: on two busy processors a second can pass before it has its answer, far
+    // short of a stall (a held worker would hold it for the reply's 30 s deadline).
+    const auto busy_limit = 5s * test::build_slowness;
     const auto give_up = Clock::now() + 20s;
     for (int i = 0; i < stalled_clients; ++i) {
         const fs::path saved = temp.path() / fmt::format("after{}.tavrodoc", i);
         while (!fs::exists(saved) && Clock::now() < give_up) {
-            // Six exports share the processors meanwhile: on two busy ones a second can pass
-            // before /health gets its turn, far short of a stall.
-            expect_health_answers_at_once(service.port(), 5s * test::build_slowness);
+            expect_health_answers_at_once(service.port(), busy_limit);
             std::this_thread::sleep_for(200ms);
         }
         EXPECT_TRUE(fs::exists(saved)) << saved;
     }
     for (int i = 0; i < 3; ++i) {
         std::this_thread::sleep_for(200ms);
-        expect_health_answers_at_once(service.port());
+        expect_health_answers_at_once(service.port(), busy_limit);
     }
     expect_shutdown_ends_it(service);
 }

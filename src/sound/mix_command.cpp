@@ -1,5 +1,6 @@
 #include "sound/mix_command.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -17,34 +18,60 @@ namespace {
 constexpr std::string_view stereo_44k = "aformat=sample_rates=44100:channel_layouts=stereo";
 constexpr float music_fade_out_secs = 1.5f;
 constexpr float effects_level = 1.6f;  // times sfx_volume
-// The music goes down over this long before a clip and back up over this long after it.
+// The music goes down over this long before a voice line and back up over this long after it;
+// between lines closer than the gap it stays down, so that it does not swell and dip again.
 constexpr float duck_down_secs = 0.3f;
-constexpr float duck_up_secs = 0.6f;
+constexpr float duck_up_secs = 1.5f;
+constexpr float duck_hold_gap_secs = 2.0f;
 
 // ms of delay for a start in seconds, rounded half away from zero.
 int64_t delay_ms(float start) {
     return saturate_cast<int64_t>(std::round(start * 1000.0f));
 }
 
-// The volume filter that turns the music down to `under_voice` while each clip plays: one ramp
-// per clip, 1 while it plays, going from 0 to 1 over the 0.3 s before its start and back over the
-// 0.6 s after its end; their sum, held to 0..1, sets how far the music is down (evaluated per
-// frame, some 23 ms). Empty when nothing is turned down.
-std::string ducking_filter(std::span<const VoiceClip> clips, float under_voice) {
-    std::string ramps;
+// A stretch of voice lines during which the music stays down, in seconds.
+struct DuckSpan {
+    float start;
+    float end;
+};
+
+// The clips of a length that is a number, from 0 s on, by start, joined into one span where the
+// next begins less than duck_hold_gap_secs after the span ends.
+std::vector<DuckSpan> duck_spans(std::span<const VoiceClip> clips) {
+    std::vector<DuckSpan> lines;
     for (const VoiceClip& clip : clips) {
         const float start = std::fmax(clip.start, 0.0f);
         const float end = start + std::fmax(clip.secs, 0.0f);
-        if (!std::isfinite(end)) continue;
+        if (std::isfinite(end)) lines.push_back({start, end});
+    }
+    std::ranges::sort(lines, {}, &DuckSpan::start);
+    std::vector<DuckSpan> spans;
+    for (const DuckSpan& line : lines) {
+        if (!spans.empty() && line.start - spans.back().end < duck_hold_gap_secs) {
+            spans.back().end = std::fmax(spans.back().end, line.end);
+        } else {
+            spans.push_back(line);
+        }
+    }
+    return spans;
+}
+
+// The volume filter that turns the music down to `under_voice` under the voice lines: one ramp per
+// span, 1 through it, going from 0 to 1 over the 0.3 s before its start and back over the 1.5 s
+// after its end; their sum, held to 0..1, is the share of the way down in decibels, so each ramp
+// is an even fade (evaluated per frame, some 23 ms). Empty when nothing is turned down.
+std::string ducking_filter(std::span<const VoiceClip> clips, float under_voice) {
+    std::string ramps;
+    for (const DuckSpan& span : duck_spans(clips)) {
         if (!ramps.empty()) ramps += '+';
-        ramps += fmt::format("clip(min((t-{})/{}+1,({}-t)/{}+1),0,1)", shortest_float_text(start),
-                             shortest_float_text(duck_down_secs), shortest_float_text(end),
-                             shortest_float_text(duck_up_secs));
+        ramps += fmt::format("clip(min((t-{})/{}+1,({}-t)/{}+1),0,1)",
+                             shortest_float_text(span.start), shortest_float_text(duck_down_secs),
+                             shortest_float_text(span.end), shortest_float_text(duck_up_secs));
     }
     if (ramps.empty() || !(under_voice < 1.0f)) return {};
     // Quoted, as the expression's commas would end the filter.
-    return fmt::format(",volume=eval=frame:volume='1-{}*clip({},0,1)'",
-                       shortest_float_text(1.0f - std::fmax(under_voice, 0.0f)), ramps);
+    return fmt::format(",volume=eval=frame:volume='pow({},clip({},0,1))'",
+                       shortest_float_text(std::fmax(under_voice, 0.0f)), ramps);
 }
 
 // The voice clips' parts of a graph, inputs 0 to N - 1, ending in [vo]: each delayed to its

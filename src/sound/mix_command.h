@@ -33,9 +33,9 @@ struct MixSources {
 // effects track. Every branch is made 44.1 kHz stereo, padded and cut to the length; clips are
 // delayed to their starts and summed at full level; the music takes its level's gain, is faded in
 // over 0.8 s and out over the last 1.5 s, and while each clip plays is turned down by the level's
-// ducking gain, going down over the 0.3 s before the clip and back up over the 0.6 s after it; the
-// branches are summed, brought to -16 LUFS (true peak -1.5 dBTP, range 11 LU) and resampled. The
-// result is [out].
+// ducking gain, going down over the 0.3 s before the clip and back up over the 1.5 s after it, and
+// staying down between clips less than 2 s apart; the branches are summed, brought to -16 LUFS
+// (true peak -1.5 dBTP, range 11 LU) and resampled. The result is [out].
 std::string mix_filter_graph(const MixSources& sources);
 
 // A path as an ffmpeg input: one that is not absolute starts with "./", so ffmpeg never takes it

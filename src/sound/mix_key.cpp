@@ -104,7 +104,7 @@ std::string mix_key(const MixSources& sources, std::optional<std::span<const Tim
                                                                       sound_cue_text(cue.cue));
                                                  })
                                      : std::string();
-    return fmt::format("v4|{}|{}|{}|{}|{}|{}", two_decimals(sources.length), music,
+    return fmt::format("v5|{}|{}|{}|{}|{}|{}", two_decimals(sources.length), music,
                        two_decimals(sources.music_volume), clips, cue_list,
                        two_decimals(sources.sfx_volume));
 }

@@ -15,9 +15,10 @@ namespace tav {
 
 // The soundtrack cache's key: a text of everything that goes into a mix, whose hash names the
 // mix file. Its form changes only with how a mix is made (a changed form orphans every cached mix;
-// from v4 on the music is matched in loudness to the voice and ducked under each clip):
+// from v4 on the music is matched in loudness to the voice and ducked under each clip; from v5
+// on it stays down between clips close together and comes back up slowly):
 //
-//     v4|D|MUSIC|MUSIC_VOLUME|CLIPS|CUES|SFX_VOLUME
+//     v5|D|MUSIC|MUSIC_VOLUME|CLIPS|CUES|SFX_VOLUME
 //
 // D and the volumes with two decimals; MUSIC "None" or "Some(" + the quoted path + ")"; CLIPS
 // "[" + "(START, SECS, PATH)" joined by ", " + "]"; CUES empty without effects, else "[" + "(TIME,

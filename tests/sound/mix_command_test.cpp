@@ -41,9 +41,8 @@ TEST(MixCommand, ExampleGraph) {
         "50[v1];"
         "[v0][v1]amix=inputs=2:duration=longest,volume=2[vo];"
         "[2:a]aformat=sample_rates=44100:channel_layouts=stereo,apad,atrim=0:30.50,volume=0.3,"
-        "afade=t=in:d=0.8,afade=t=out:st=29.00:d=1.5,volume=eval=frame:volume='1-0.5*clip("
-        "clip(min((t-1.0)/0.3+1,(4.0-t)/0.6+1),0,1)+clip(min((t-5.25)/0.3+1,(7.75-t)/0.6+1),0,1)"
-        ",0,1)'[m];"
+        "afade=t=in:d=0.8,afade=t=out:st=29.00:d=1.5,volume=eval=frame:volume='pow(0.5,"
+        "clip(clip(min((t-1.0)/0.3+1,(7.75-t)/1.5+1),0,1),0,1))'[m];"
         "[3:a]aformat=sample_rates=44100:channel_layouts=stereo,apad,atrim=0:30.50,volume=0.80[fx];"
         "[m][vo][fx]amix=inputs=3:duration=longest,volume=3,loudnorm=I=-16:TP=-1.5:LRA=11,"
         "aresample=44100[out]");
@@ -57,10 +56,10 @@ TEST(MixCommand, GraphParts) {
     const std::string voices = "[v0]amix=inputs=1:duration=longest,volume=1[vo]";
     const std::string music_alone =
         fmt::format("[0:a]{},{},volume=0.25,afade=t=in:d=0.8,afade=t=out:st=8.50:d=1.5[m]", F, T);
-    // Down to half over 1.7 s to 2.0 s, while the clip plays, back up over 2.9 s to 3.5 s.
+    // Down to half over 1.7 s to 2.0 s, while the clip plays, back up over 2.9 s to 4.4 s.
     const std::string music_ducked = fmt::format(
         "[1:a]{},{},volume=0.25,afade=t=in:d=0.8,afade=t=out:st=8.50:d=1.5,volume=eval=frame:"
-        "volume='1-0.5*clip(clip(min((t-2.0)/0.3+1,(2.9-t)/0.6+1),0,1),0,1)'[m]",
+        "volume='pow(0.5,clip(clip(min((t-2.0)/0.3+1,(2.9-t)/1.5+1),0,1),0,1))'[m]",
         F, T);
     const auto effects = [&](int input) {
         return fmt::format("[{}:a]{},{},volume=1.60[fx]", input, F, T);
@@ -123,11 +122,14 @@ TEST(MixCommand, DelaysAndFade) {
     EXPECT_NE(short_music.find(",afade=t=out:st=0.00:d=1.5[m]"), std::string::npos) << short_music;
 }
 
-// The music is ducked under clips of a length that is a number, from 0 s on; with nothing to
-// turn down, it is not ducked at all.
+// The music is ducked under clips of a length that is a number, from 0 s on, in one dip across
+// clips less than 2 s apart; with nothing to turn down, it is not ducked at all.
 TEST(MixCommand, Ducking) {
     const auto ramp = [](std::string_view start, std::string_view end) {
-        return fmt::format("clip(min((t-{})/0.3+1,({}-t)/0.6+1),0,1)", start, end);
+        return fmt::format("clip(min((t-{})/0.3+1,({}-t)/1.5+1),0,1)", start, end);
+    };
+    const auto down_to = [](std::string_view under_voice, std::string_view ramps) {
+        return fmt::format(",volume=eval=frame:volume='pow({},clip({},0,1))'", under_voice, ramps);
     };
     const float nan = std::numeric_limits<float>::quiet_NaN();
     const struct {
@@ -136,20 +138,23 @@ TEST(MixCommand, Ducking) {
         float under_voice;
         std::string ducking;
     } cases[] = {
-        {"two clips",
+        {"clips 1 s apart",
          {{1.0f, 2.0f, "/a.wav"}, {4.0f, 0.5f, "/b.wav"}},
          0.25f,
-         fmt::format(",volume=eval=frame:volume='1-0.75*clip({}+{},0,1)'", ramp("1.0", "3.0"),
-                     ramp("4.0", "4.5"))},
-        {"a start before 0",
-         {{-1.0f, 2.0f, "/a.wav"}},
+         down_to("0.25", ramp("1.0", "4.5"))},
+        {"clips 2 s apart",
+         {{1.0f, 2.0f, "/a.wav"}, {5.0f, 1.0f, "/b.wav"}},
+         0.25f,
+         down_to("0.25", ramp("1.0", "3.0") + "+" + ramp("5.0", "6.0"))},
+        {"clips out of order, one inside another",
+         {{6.0f, 1.0f, "/a.wav"}, {1.0f, 3.0f, "/b.wav"}, {2.0f, 0.5f, "/c.wav"}},
          0.5f,
-         fmt::format(",volume=eval=frame:volume='1-0.5*clip({},0,1)'", ramp("0.0", "2.0"))},
+         down_to("0.5", ramp("1.0", "4.0") + "+" + ramp("6.0", "7.0"))},
+        {"a start before 0", {{-1.0f, 2.0f, "/a.wav"}}, 0.5f, down_to("0.5", ramp("0.0", "2.0"))},
         {"a length that is not a number",
          {{1.0f, nan, "/a.wav"}, {3.0f, 1.0f, "/b.wav"}},
          0.5f,
-         fmt::format(",volume=eval=frame:volume='1-0.5*clip({}+{},0,1)'", ramp("1.0", "1.0"),
-                     ramp("3.0", "4.0"))},
+         down_to("0.5", ramp("1.0", "1.0") + "+" + ramp("3.0", "4.0"))},
         {"an endless clip", {{1.0f, std::numeric_limits<float>::infinity(), "/a.wav"}}, 0.5f, ""},
         {"music already under the voice", {{1.0f, 2.0f, "/a.wav"}}, 1.0f, ""},
     };

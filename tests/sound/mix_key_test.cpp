@@ -104,14 +104,14 @@ TEST(MixKey, WholeKeys) {
         .sfx_volume = 0.5f,
     };
     EXPECT_EQ(mix_key(voices_and_music, std::nullopt),
-              R"(v4|30.50|Some("/p/music.mp3")|0.60|[(1.0, 3.5, "/p/a.wav"), )"
+              R"(v5|30.50|Some("/p/music.mp3")|0.60|[(1.0, 3.5, "/p/a.wav"), )"
               R"((5.25, 2.0, "/p/b \"x\".wav")]||0.50)");
 
     const std::vector<TimedCue> cues = {{0.08f, Scribble{0.84f, 1}}, {2.0f, Pop{}}};
     const MixSources effects_only{.length = 3.0f, .music_volume = 0.6f, .sfx_volume = 1.0f};
     EXPECT_EQ(mix_key(effects_only, cues),
-              "v4|3.00|None|0.60|[]|[(0.08, Scribble { len: 0.84, kind: 1 }), (2.0, Pop)]|1.00");
-    EXPECT_EQ(mix_key(effects_only, std::vector<TimedCue>{}), "v4|3.00|None|0.60|[]|[]|1.00");
+              "v5|3.00|None|0.60|[]|[(0.08, Scribble { len: 0.84, kind: 1 }), (2.0, Pop)]|1.00");
+    EXPECT_EQ(mix_key(effects_only, std::vector<TimedCue>{}), "v5|3.00|None|0.60|[]|[]|1.00");
 }
 
 // Volumes enter the key with two decimals: a change below that keeps the mix.

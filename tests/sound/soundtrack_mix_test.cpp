@@ -169,8 +169,8 @@ TEST_F(SoundtrackMixTest, ExampleKey) {
     project.music = (media / "gone.ogg").string();  // a missing file counts as no music
     const std::optional<SoundtrackPlan> plan = plan_soundtrack(project);
     ASSERT_TRUE(plan);
-    EXPECT_EQ(plan->key, "v4|3.00|None|0.60|[]|[(0.08, Scribble { len: 0.84, kind: 0 })]|0.50");
-    EXPECT_EQ(mix_file_path(mix_hash(plan->key)).filename(), "mix-e73d74d668b7c607.wav");
+    EXPECT_EQ(plan->key, "v5|3.00|None|0.60|[]|[(0.08, Scribble { len: 0.84, kind: 0 })]|0.50");
+    EXPECT_EQ(mix_file_path(mix_hash(plan->key)).filename(), "mix-37616c5ff2871ac2.wav");
 }
 
 // Only clips that are regular files are mixed (links followed): one that is missing, a FIFO, a

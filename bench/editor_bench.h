@@ -22,6 +22,7 @@
 #include "app/board_pointer.h"
 #include "app/editing_layout.h"
 #include "app/editor_app.h"
+#include "bench_run.h"
 #include "board/prepare_textures.h"
 #include "gfx/png.h"
 #include "library/drawing_library.h"
@@ -130,12 +131,6 @@ inline void board_alone(EditorApp& app, GuiCtx& ctx, BoardGesture& gesture) {
     begin_panel_window(editing_panels[static_cast<std::size_t>(EditingPanel::board)], rect);
     board_panel(app, ctx, rect, gesture);
     end_panel_window();
-}
-
-inline double median(std::vector<double> values) {
-    std::ranges::sort(values);
-    const std::size_t mid = values.size() / 2;
-    return values.size() % 2 == 1 ? values[mid] : (values[mid - 1] + values[mid]) / 2.0;
 }
 
 // Runs this program again under tools/with-display; returns only when that fails. It runs again

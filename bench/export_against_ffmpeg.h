@@ -40,7 +40,7 @@ inline std::optional<std::vector<std::string>> ffmpeg_alone_on_export_frames(
     const float fps = frames_per_second(OutputKind::Mp4);
     const uint32_t frames = export_frame_count(length, fps);
     {
-        ExportFrameDrawer drawer(output, fps);
+        ExportFrameDrawer drawer(output);
         std::vector<uint8_t> pixels(std::size_t{width} * height * 4);
         std::vector<uint8_t> yuv(yuv420_size(width, height));
         std::ofstream out(raw, std::ios::binary);

@@ -57,7 +57,7 @@ int main(int, char**) {
     double first_ms = 0.0;
     double last_ms = 0.0;
     {
-        ExportFrameDrawer drawer(output, fps);
+        ExportFrameDrawer drawer(output);
         std::vector<uint8_t> pixels(std::size_t{width} * height * 4);
         first_ms = bench::best_ms([&] { drawer.draw(0.0f, pixels); });
         const float last = static_cast<float>(frames - 1) * (1.0f / fps);

@@ -71,7 +71,7 @@ void draw_frames(const ExportFrames& frames, Window& window, FrameSender& sender
     const uint32_t width = output.renderer.frame_width;
     const uint32_t height = output.renderer.frame_height;
     const std::size_t frame_bytes = std::size_t{width} * height * 4;
-    ExportFrameDrawer drawer(output, frames.fps);
+    ExportFrameDrawer drawer(output);
     const float frame_secs = 1.0f / frames.fps;
     while (const std::optional<uint32_t> u = take_frame(window, frames.total)) {
         if (progress.cancel.load(std::memory_order_relaxed)) {

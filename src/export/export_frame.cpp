@@ -4,27 +4,33 @@
 #include <cmath>
 #include <optional>
 
+#include "export/export_settings.h"
 #include "export/motion_blur.h"
 #include "render/element_size.h"
 
 namespace tav {
 
-ExportFrameDrawer::ExportFrameDrawer(OffscreenOutput& output, float fps)
-    : output_(output),
-      frame_secs_(1.0f / fps),
-      plan_(plan_camera(output.project, item_measure(*output.renderer.fonts))) {
+namespace {
+
+// The video's frame interval, over which the blur is measured and sampled.
+constexpr float shutter_frame_secs = 1.0f / video_fps;
+
+}  // namespace
+
+ExportFrameDrawer::ExportFrameDrawer(OffscreenOutput& output)
+    : output_(output), plan_(plan_camera(output.project, item_measure(*output.renderer.fonts))) {
     output.renderer.use_drift_layer = true;
 }
 
 void ExportFrameDrawer::draw(float t, std::span<uint8_t> pixels) {
     OffscreenRenderer& renderer = output_.renderer;
     const Project& project = output_.project;
-    // The boards a quarter of a frame either side of t.
-    const float quarter = frame_secs_ * 0.5f * 0.5f;
+    // The boards a quarter of a video frame either side of t.
+    const float quarter = shutter_frame_secs * 0.5f * 0.5f;
     camera_at(project, plan_, std::fmax(t - quarter, 0.0f), before_);
     camera_at(project, plan_, t + quarter, after_);
     const std::optional<BlurPlan> blur =
-        blur_plan(frame_motion(project, before_, after_, renderer.frame_width), frame_secs_);
+        blur_plan(frame_motion(project, before_, after_, renderer.frame_width), shutter_frame_secs);
     if (!blur) {
         draw_offscreen_frame_into(renderer, project, t, pixels);
         return;

@@ -12,25 +12,39 @@
 namespace tav {
 namespace {
 
-constexpr std::size_t sampled_frames = 24;
-constexpr std::size_t sample_pixel_step = 7;
+// The frames' worth of samples at one pixel in 7 past which the sampler halves them.
+constexpr std::size_t most_sampled_frames = 48;
 
 }  // namespace
 
-std::vector<std::size_t> palette_sample_frames(std::size_t count) {
-    const std::size_t step = std::max<std::size_t>(1, count / sampled_frames);
-    std::vector<std::size_t> frames;
-    for (std::size_t index = 0; index < count; index += step)
-        frames.push_back(index);
-    return frames;
-}
-
-void append_palette_samples(std::span<const uint8_t> rgba, std::vector<uint8_t>& samples) {
+void append_palette_samples(std::span<const uint8_t> rgba, std::vector<uint8_t>& samples,
+                            std::size_t step, std::size_t first) {
     const std::size_t pixels = rgba.size() / 4;
-    samples.reserve(samples.size() + (pixels + sample_pixel_step - 1) / sample_pixel_step * 4);
-    for (std::size_t i = 0; i < pixels; i += sample_pixel_step) {
+    if (first >= pixels) return;
+    samples.reserve(samples.size() + (pixels - first + step - 1) / step * 4);
+    for (std::size_t i = first; i < pixels; i += step) {
         const uint8_t* p = rgba.data() + i * 4;
         samples.insert(samples.end(), {p[0], p[1], p[2], 255});
+    }
+}
+
+void GifPaletteSampler::add(std::span<const uint8_t> rgba) {
+    if (frames_ == 0) {
+        const std::size_t per_frame =
+            (rgba.size() / 4 + palette_pixel_step - 1) / palette_pixel_step * 4;
+        budget_ = most_sampled_frames * per_frame;
+        // A frame's samples may pass the budget before they are halved.
+        samples_.reserve(budget_ + per_frame);
+    }
+    append_palette_samples(rgba, samples_, step_, frames_ % step_);
+    ++frames_;
+    while (samples_.size() > budget_) {
+        std::size_t kept = 0;
+        for (std::size_t at = 0; at < samples_.size(); at += 8, kept += 4)
+            std::copy_n(samples_.begin() + static_cast<std::ptrdiff_t>(at), 4,
+                        samples_.begin() + static_cast<std::ptrdiff_t>(kept));
+        samples_.resize(kept);
+        step_ *= 2;
     }
 }
 

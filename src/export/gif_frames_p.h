@@ -15,12 +15,34 @@ namespace tav {
 // The palette looks at one in 10 of its samples.
 inline constexpr int gif_sample_factor = 10;
 
-// The frames the palette learns from: 0, step, 2 × step, ... with step = max(1, count / 24), so
-// from 24 frames on between 24 and 47 of them.
-std::vector<std::size_t> palette_sample_frames(std::size_t count);
+// A picture's palette learns from one pixel in 7.
+inline constexpr std::size_t palette_pixel_step = 7;
 
-// Appends every 7th pixel of an RGBA frame (0, 7, 14, ...) to the samples, as R, G, B, 255.
-void append_palette_samples(std::span<const uint8_t> rgba, std::vector<uint8_t>& samples);
+// Appends every `step`th pixel of an RGBA frame from pixel `first` (first, first + step, ...) to
+// the samples, as R, G, B, 255.
+void append_palette_samples(std::span<const uint8_t> rgba, std::vector<uint8_t>& samples,
+                            std::size_t step = palette_pixel_step, std::size_t first = 0);
+
+// The samples a GIF's palette learns from, taken from every frame as it comes, so that a colour
+// any frame shows, however briefly, can reach the palette: one pixel in `step` of each, 7 at first,
+// frame n from pixel n mod step, so that a still picture is sampled all over within `step` frames.
+// Once the samples pass what 48 frames give at one in 7, every other one is dropped and the step
+// doubles: they stay between 24 and 48 frames' worth however long the video, and every frame keeps
+// about the same share. Their memory is taken at the first frame.
+class GifPaletteSampler {
+  public:
+    // An RGBA frame of the first frame's size.
+    void add(std::span<const uint8_t> rgba);
+
+    std::span<const uint8_t> samples() const { return samples_; }
+    std::size_t step() const { return step_; }
+
+  private:
+    std::size_t step_ = palette_pixel_step;
+    std::size_t frames_ = 0;
+    std::size_t budget_ = 0;  // bytes
+    std::vector<uint8_t> samples_;
+};
 
 // The smallest rectangle holding every index that differs between two screens of width × height;
 // none (0 × 0) when they are equal.

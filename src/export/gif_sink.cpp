@@ -25,6 +25,7 @@ class GifSink final : public VideoSink {
             width_ = static_cast<uint16_t>(frame.width);
             height_ = static_cast<uint16_t>(frame.height);
         }
+        sampler_.add(frame.pixels);
         return spool_->append(frame.pixels);
     }
 
@@ -47,14 +48,8 @@ class GifSink final : public VideoSink {
     std::expected<PendingFile, std::string> write_gif() {
         const FrameSpool& spool = *spool_;
         const std::size_t count = spool.count();
-        std::vector<uint8_t> pixels;
-        std::vector<uint8_t> samples;
-        for (const std::size_t index : palette_sample_frames(count)) {
-            TAV_TRY(spool.read(index, pixels));
-            append_palette_samples(pixels, samples);
-        }
-        const GifPalette palette = learn_gif_palette(samples);
-        samples = {};
+        const GifPalette palette = learn_gif_palette(sampler_.samples());
+        sampler_ = {};
 
         std::expected<PendingFile, int> file = PendingFile::begin(out_);
         if (!file) {
@@ -65,6 +60,7 @@ class GifSink final : public VideoSink {
             GifWriter::open(file->fd(), width_, height_, palette.rgb, gif_transparent_index));
         GifColourLookup lookup(palette);
         GifFrameMerger merger(gif_frame_delay(fps_), width_, height_);
+        std::vector<uint8_t> pixels;
         for (std::size_t index = 0; index < count; ++index) {
             TAV_TRY(spool.read(index, pixels));
             TAV_TRY(merger.add(lookup, pixels, writer));
@@ -77,6 +73,7 @@ class GifSink final : public VideoSink {
     std::filesystem::path out_;
     float fps_;
     std::optional<FrameSpool> spool_;
+    GifPaletteSampler sampler_;
     uint16_t width_ = 0;
     uint16_t height_ = 0;
 };

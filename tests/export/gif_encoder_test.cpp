@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <numeric>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -26,18 +28,65 @@ using test::TempDir;
 
 const test::EncoderInput gif_input{.kind = OutputKind::Gif, .fps = 12.5f, .length = 1.0f};
 
-TEST(GifEncoder, PaletteFramesAndDelays) {
+// The palette samples every frame, within 24 to 48 frames' worth at one pixel in 7: frames of 70
+// pixels, each pixel telling its place and its frame.
+TEST(GifEncoder, PaletteSamplesEveryFrameWithinABudget) {
     const struct {
         std::size_t frames;
-        std::size_t sampled, step;
-    } samples[] = {{100, 25, 4}, {30, 30, 1}, {24, 24, 1}, {47, 47, 1},
-                   {48, 24, 2},  {1, 1, 1},   {0, 0, 1}};
-    for (const auto& c : samples) {
-        const std::vector<std::size_t> frames = palette_sample_frames(c.frames);
-        EXPECT_EQ(frames.size(), c.sampled) << c.frames;
-        for (std::size_t i = 0; i < frames.size(); ++i)
-            EXPECT_EQ(frames[i], i * c.step) << c.frames;
+        std::size_t step, samples;
+    } cases[] = {{1, 7, 10},    {7, 7, 70},    {48, 7, 480},  {49, 14, 245},
+                 {96, 14, 480}, {97, 28, 243}, {200, 56, 246}};
+    for (const auto& c : cases) {
+        GifPaletteSampler sampler;
+        for (std::size_t f = 0; f < c.frames; ++f) {
+            std::vector<uint8_t> frame;
+            for (uint8_t i = 0; i < 70; ++i)
+                frame.insert(frame.end(), {i, static_cast<uint8_t>(f), 0, 0});
+            sampler.add(frame);
+        }
+        EXPECT_EQ(sampler.step(), c.step) << c.frames;
+        const std::span<const uint8_t> samples = sampler.samples();
+        ASSERT_EQ(samples.size(), c.samples * 4) << c.frames;
+        std::vector<std::size_t> per_frame(c.frames);
+        for (std::size_t at = 0; at < samples.size(); at += 4) {
+            ++per_frame[samples[at + 1]];
+            EXPECT_EQ(samples[at + 3], 255);
+        }
+        EXPECT_GE(std::ranges::min(per_frame), 1u) << c.frames << " frames, each sampled";
     }
+    // Frame n from pixel n mod 7: seven frames of one picture sample all of it.
+    GifPaletteSampler sampler;
+    std::vector<uint8_t> picture;
+    for (uint8_t i = 0; i < 70; ++i)
+        picture.insert(picture.end(), {i, 0, 0, 0});
+    for (int f = 0; f < 7; ++f)
+        sampler.add(picture);
+    std::vector<int> places;
+    for (std::size_t at = 0; at < sampler.samples().size(); at += 4)
+        places.push_back(sampler.samples()[at]);
+    std::ranges::sort(places);
+    std::vector<int> all(70);
+    std::iota(all.begin(), all.end(), 0);
+    EXPECT_EQ(places, all);
+}
+
+// A colour that only one frame shows, among frames of paper, comes out exact.
+TEST(GifEncoder, AColourOfOneFrameReachesThePalette) {
+    TempDir tmp;
+    const fs::path out = tmp.path() / "flash.gif";
+    std::vector<FrameMessage> messages(100, solid_frame(16, 16, 240, 240, 236));
+    messages[51] = solid_frame(16, 16, 40, 90, 200);
+    messages.emplace_back(Finish{});
+    ASSERT_EQ(encode(std::move(messages), out, gif_input), export_saved(out));
+    const test::GifRead gif = test::read_gif(out);
+    ASSERT_EQ(gif.frames.size(), 3u);
+    const uint8_t index = gif.frames[1].indices[0];
+    EXPECT_EQ(
+        std::vector<uint8_t>(gif.palette.begin() + index * 3, gif.palette.begin() + index * 3 + 3),
+        (std::vector<uint8_t>{40, 90, 200}));
+}
+
+TEST(GifEncoder, FrameDelaysAndPictureSamples) {
     const struct {
         float fps;
         uint16_t delay;
@@ -248,18 +297,13 @@ std::vector<Frame> moving_frames(std::size_t count, uint32_t width, uint32_t hei
     return frames;
 }
 
-// The whole GIF with every frame in memory: the palette from every step-th frame's every 7th
-// pixel, the frames through the merger.
+// The whole GIF with every frame in memory: the palette from every frame's samples, the frames
+// through the merger.
 std::string in_memory_gif(const std::vector<Frame>& frames, float fps, const fs::path& out) {
-    const std::size_t step = std::max<std::size_t>(1, frames.size() / 24);
-    std::vector<uint8_t> samples;
-    for (std::size_t n = 0; n < frames.size(); n += step) {
-        for (std::size_t p = 0; p < frames[n].pixels.size() / 4; p += 7) {
-            const uint8_t* px = &frames[n].pixels[p * 4];
-            samples.insert(samples.end(), {px[0], px[1], px[2], 255});
-        }
-    }
-    write_merged(out, learn_gif_palette(samples), frames,
+    GifPaletteSampler sampler;
+    for (const Frame& frame : frames)
+        sampler.add(frame.pixels);
+    write_merged(out, learn_gif_palette(sampler.samples()), frames,
                  static_cast<uint16_t>(std::lround(100.0f / fps)));
     return test::read_file(out);
 }

@@ -1,7 +1,7 @@
 #pragma once
 
-// Reads a GIF back with giflib: its screen and each frame's place, delay and palette indices, and
-// the screens the frames show one after the other.
+// Reads a GIF back with giflib: its screen, its colours and each frame's place, delay and palette
+// indices, and the screens the frames show one after the other.
 #include <gif_lib.h>
 
 #include <cstdint>
@@ -24,6 +24,7 @@ struct GifRead {
     int width = 0;
     int height = 0;
     int colours = 0;
+    std::vector<uint8_t> palette;  // the global colour table, 3 bytes a colour
     std::vector<GifFrameRead> frames;
 };
 
@@ -37,6 +38,10 @@ inline GifRead read_gif(const std::filesystem::path& path) {
     read.width = gif->SWidth;
     read.height = gif->SHeight;
     read.colours = gif->SColorMap != nullptr ? gif->SColorMap->ColorCount : 0;
+    for (int i = 0; i < read.colours; ++i) {
+        const GifColorType& colour = gif->SColorMap->Colors[i];
+        read.palette.insert(read.palette.end(), {colour.Red, colour.Green, colour.Blue});
+    }
     for (int i = 0; i < gif->ImageCount; ++i) {
         GraphicsControlBlock control{};
         EXPECT_EQ(DGifSavedExtensionToGCB(gif, i, &control), GIF_OK);

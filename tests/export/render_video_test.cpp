@@ -10,6 +10,7 @@
 #include <limits>
 #include <optional>
 #include <set>
+#include <span>
 #include <string>
 #include <thread>
 #include <vector>
@@ -358,6 +359,73 @@ TEST(RenderVideo, TwoExportsOfOneProjectWriteTheSameFiles) {
     EXPECT_TRUE(gifs[0] == gifs[1]);
 }
 
+// Words on the left, then words far to the right that the camera pans to over 0.6 s: 1.5 s in
+// all, without the closing zoom and the hold.
+Project panning_words() {
+    Project project = plain_project();
+    project.zoom_out_at_end = false;
+    project.end_hold_secs = 0.0f;
+    project.texture = Texture::Clean;
+    const struct {
+        const char* words;
+        float x;
+        float move_secs;
+    } items[] = {{"Leaves make food", 500.0f, 0.2f}, {"from sunlight", 1500.0f, 0.6f}};
+    for (const auto& [words, x, move_secs] : items) {
+        project.elements.push_back(new_element(project, Text{words, 60.0f, "Clean"}, {x, 540.0f}));
+        Element& element = project.elements.back();
+        element.camera = Camera{{x, 540.0f}, 1.6f};
+        element.move_secs = move_secs;
+        element.draw_secs = 0.2f;
+        element.pause_secs = 0.3f;
+    }
+    return project;
+}
+
+// The PSNR of a GIF's screen (palette indices) against an RGBA frame, over the colour channels.
+double screen_psnr(const std::vector<uint8_t>& screen, const std::vector<uint8_t>& palette,
+                   std::span<const uint8_t> rgba) {
+    double squares = 0.0;
+    for (std::size_t i = 0; i < screen.size(); ++i) {
+        for (std::size_t c = 0; c < 3; ++c) {
+            const double d = double(palette[std::size_t{screen[i]} * 3 + c]) - rgba[i * 4 + c];
+            squares += d * d;
+        }
+    }
+    const double mse = squares / double(screen.size() * 3);
+    return mse == 0.0 ? 100.0 : 10.0 * std::log10(255.0 * 255.0 / mse);
+}
+
+// A GIF runs at half the video's rate, and each of its frames is the video's frame at its time,
+// blurred as the video blurs it: GIF frame n is the numbered pictures' frame 2n within its few
+// colours, over 70 dB, while the camera pans too (blurred over a GIF frame's time, about 33 dB).
+TEST(RenderVideo, AGifFrameIsTheVideosFrameAtItsTime) {
+    RunWorld world;
+    const Project project = panning_words();
+    ExportProgress frames_progress;
+    const fs::path folder = world.root() / "frames";
+    ASSERT_EQ(render_video(project, folder, 360, Shape::Wide, frames_progress),
+              export_saved(folder));
+    ExportProgress gif_progress;
+    const fs::path gif = world.root() / "words.gif";
+    ASSERT_EQ(render_video(project, gif, 360, Shape::Wide, gif_progress), export_saved(gif));
+
+    const test::GifRead read = test::read_gif(gif);
+    ASSERT_EQ(read.palette.size(), 256u * 3);
+    const std::vector<std::vector<uint8_t>> screens = test::gif_screens(read);
+    // GIF frame n, showing for `delay` / 8 steps of 1 / 12.5 s from its start.
+    uint32_t n = 0;
+    for (std::size_t shown = 0; shown < screens.size(); ++shown) {
+        for (uint32_t step = 0; step < read.frames[shown].delay / 8u; ++step, ++n) {
+            const auto picture = gfx::read_png(folder / fmt::format("frame_{:05}.png", 2 * n + 1));
+            ASSERT_TRUE(picture) << picture.error();
+            EXPECT_GE(screen_psnr(screens[shown], read.palette, picture->bytes), 50.0)
+                << "frame " << n << " of the GIF";
+        }
+    }
+    EXPECT_EQ(n, gif_progress.frame);
+}
+
 // An ffmpeg that gives up after the first frames: the next send fails, the loop stops, and
 // ffmpeg's sentence is the outcome, not a cancel.
 TEST(RenderVideo, AnFfmpegThatStopsEndsTheRunWithItsSentence) {
@@ -570,7 +638,7 @@ TEST(ExportFrameDrawer, ABlurredFrameDiffersOnlyWhereSomethingMoves) {
     const uint32_t width = output.renderer.frame_width;
     const uint32_t height = output.renderer.frame_height;
     ASSERT_EQ(width, 640u);
-    ExportFrameDrawer drawer(output, 25.0f);
+    ExportFrameDrawer drawer(output);
     std::vector<uint8_t> blurred(std::size_t{width} * height * 4);
 
     // The second item slides from 2.0 s to 3.0 s: half-way.
@@ -642,7 +710,7 @@ TEST(ExportFrameDrawer, ABlurredFrameIsTheAverageOfEverySampleWhole) {
     OffscreenOutput output = make_offscreen_renderer(project, 180, Shape::Wide);
     OffscreenOutput whole_output = make_offscreen_renderer(project, 180, Shape::Wide);
     OffscreenRenderer& whole = whole_output.renderer;
-    ExportFrameDrawer drawer(output, 25.0f);
+    ExportFrameDrawer drawer(output);
     whole.use_drift_layer = true;  // as the drawer has its renderer
     const uint32_t width = whole.frame_width;
     const uint32_t height = whole.frame_height;
@@ -714,8 +782,8 @@ TEST(ExportFrameDrawer, AFrameIsTheSameWhateverItsDrawerDrewBefore) {
     OffscreenOutput backward_output = make_offscreen_renderer(project, 360, Shape::Wide);
     const uint32_t total = export_frame_count(compute_total_secs(forward_output.project), 25.0f);
     ASSERT_GE(total, 60u);
-    ExportFrameDrawer forward(forward_output, 25.0f);
-    ExportFrameDrawer backward(backward_output, 25.0f);
+    ExportFrameDrawer forward(forward_output);
+    ExportFrameDrawer backward(backward_output);
     const std::size_t frame_bytes = std::size_t{640} * 360 * 4;
     std::vector<std::vector<uint8_t>> frames(total, std::vector<uint8_t>(frame_bytes));
     for (uint32_t u = 0; u < total; ++u)
@@ -747,7 +815,7 @@ TEST(ExportFrameDrawer, AFrameOverwritesWhateverItsBufferHeld) {
     RunWorld world;
     OffscreenOutput output = make_offscreen_renderer(sliding_project(), 360, Shape::Wide);
     const uint32_t total = export_frame_count(compute_total_secs(output.project), 25.0f);
-    ExportFrameDrawer drawer(output, 25.0f);
+    ExportFrameDrawer drawer(output);
     const std::size_t frame_bytes = std::size_t{640} * 360 * 4;
     std::vector<uint8_t> cleared(frame_bytes);
     std::vector<uint8_t> used(frame_bytes);
@@ -792,7 +860,7 @@ TEST(DrawExportFramesThreads, ManyDrawersSendTheFramesOneDrawerDrawsInOrder) {
     ASSERT_GE(total, 110u);
     std::vector<std::vector<uint8_t>> expected;
     {
-        ExportFrameDrawer drawer(output, 25.0f);
+        ExportFrameDrawer drawer(output);
         std::vector<uint8_t> pixels(std::size_t{320} * 180 * 4);
         for (uint32_t u = 0; u < total; ++u) {
             drawer.draw(static_cast<float>(u) * (1.0f / 25.0f), pixels);

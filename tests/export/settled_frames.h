@@ -64,8 +64,8 @@ inline SettledComparison compare_settled_frames(const Project& project, uint32_t
     OffscreenOutput layered = make_offscreen_renderer(project, quality, project.shape);
     OffscreenOutput whole = make_offscreen_renderer(project, quality, project.shape);
     whole.renderer.use_settled_layer = false;
-    ExportFrameDrawer layered_drawer(layered, fps);
-    ExportFrameDrawer whole_drawer(whole, fps);
+    ExportFrameDrawer layered_drawer(layered);
+    ExportFrameDrawer whole_drawer(whole);
     const std::size_t bytes =
         std::size_t{layered.renderer.frame_width} * layered.renderer.frame_height * 4;
     std::vector<uint8_t> a(bytes);

@@ -46,9 +46,9 @@ auto members(const HandPhoto& p) {
 }
 auto members(const Element& e) {
     const auto& [id, kind, pos, scale, color, fill, reveal, draw_secs, pause_secs, move_secs,
-                 camera, emphasis, exit, narration, rotation, exit_angle, anchor] = e;
+                 camera, emphasis, exit, narration, rotation, exit_angle, anchor, pause_held] = e;
     return std::tie(id, kind, pos, scale, color, fill, reveal, draw_secs, pause_secs, move_secs,
-                    camera, emphasis, exit, narration, rotation, exit_angle, anchor);
+                    camera, emphasis, exit, narration, rotation, exit_angle, anchor, pause_held);
 }
 auto members(const Project& p) {
     const auto& [format, title, click_to_advance, elements, background, hand, skin, music,

@@ -119,6 +119,7 @@ void pace_items(std::vector<Element>& items, bool bold) {
     for (std::size_t i = 0; i < items.size(); ++i) {
         Element& item = items[i];
         const Reveal before = item.reveal;
+        const float held_pause = item.pause_secs;
         const auto words = static_cast<float>(reading_words(item));
         const float reading_secs = words / words_per_second;
         if (std::holds_alternative<Drawing>(item.kind)) {
@@ -137,6 +138,7 @@ void pace_items(std::vector<Element>& items, bool bold) {
         }
         item.move_secs = i == 0 ? hook_move_secs : clamp_secs(item.move_secs, 0.0f, 1.0f);
         if (before == Reveal::Glide) item.reveal = Reveal::Glide;
+        if (item.pause_held) item.pause_secs = held_pause;  // chosen on purpose
     }
 }
 

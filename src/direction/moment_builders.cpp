@@ -1,5 +1,6 @@
 #include "direction/moment_builders.h"
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <initializer_list>
@@ -145,12 +146,48 @@ std::string joined(const std::vector<std::string>& parts, std::string_view separ
     return out;
 }
 
+// A card of the moment's fields; no item when every one of them is empty, so a card whose words
+// were left out does not show up blank.
 LayoutNode card(SnippetContext& context, std::string_view kind, const FieldValues& values,
                 std::initializer_list<std::pair<std::string_view, std::string_view>> fields) {
     std::vector<std::pair<std::string, std::string>> card_fields;
-    for (const auto& [card_key, moment_key] : fields)
+    bool blank = true;
+    for (const auto& [card_key, moment_key] : fields) {
         card_fields.emplace_back(card_key, card_field(values, moment_key));
+        blank = blank && card_fields.back().second.empty();
+    }
+    if (blank) return row({});
     return new_card_item(context, kind, card_fields);
+}
+
+// A name inside a sentence ("Meet the corner shop."): lower-cased like a phrase only when it opens
+// with an article or a possessive, since a name's own capital stays ("Meet Sam.").
+std::string name_in_sentence(std::string_view name) {
+    constexpr std::array<std::string_view, 11> openers{"the",   "a",   "an",  "our",  "my",  "your",
+                                                       "their", "his", "her", "this", "that"};
+    const std::string first = to_lower(name.substr(0, name.find(' ')));
+    const bool opener = std::ranges::find(openers, first) != openers.end();
+    return opener ? inline_phrase(name) : without_full_stops(name);
+}
+
+// "Sam is tired." : the name, then the problem as the rest of the sentence.
+std::string character_line(std::string_view name, std::string_view problem) {
+    if (name.empty()) return sentence(without_full_stops(problem));
+    return sentence(std::string(name) + " " + inline_phrase(problem));
+}
+
+// The number and what it counts, as said in one breath: "1 in 3 adults ...", with "of" after a
+// share ("87% of adults") unless the label goes on with it or compares ("30% more", "20% faster").
+std::string number_phrase(std::string_view value, std::string_view label) {
+    if (value.empty()) return without_full_stops(label);
+    const std::string counted = inline_phrase(label);
+    if (value.ends_with('%') && !counted.empty()) {
+        const std::string_view word = std::string_view(counted).substr(0, counted.find(' '));
+        const bool goes_on = word == "of" || word == "more" || word == "less" || word == "fewer" ||
+                             word == "off" || word.ends_with("er");
+        if (!goes_on) return std::string(value) + " of " + counted;
+    }
+    return spoken({std::string(value), counted});
 }
 
 // "Title: phrase." for one side of a change; the phrase alone without a title, nothing without
@@ -207,15 +244,20 @@ LayoutNode build_promise(SnippetContext& context, const FieldValues& values) {
 }
 
 LayoutNode build_big_number(SnippetContext& context, const FieldValues& values) {
-    LayoutNode stat =
-        card(context, "stat", values, {{"value", "value"}, {"label", "label"}, {"note", "source"}});
-    element_of(stat).draw_secs = 2.4f;
-    const std::string like = card_field(values, "like");
-    if (like.empty()) return stat;
-    std::vector<LayoutNode> children;
-    children.push_back(std::move(stat));
-    children.push_back(
-        body(context, "That's like " + without_full_stops(like) + ".", Emphasis::Underline));
+    std::vector<LayoutNode> children = in_order(
+        [&]() -> std::optional<LayoutNode> {
+            LayoutNode stat = card(context, "stat", values,
+                                   {{"value", "value"}, {"label", "label"}, {"note", "source"}});
+            if (!std::holds_alternative<LayoutNode::Item>(stat.node)) return {};
+            element_of(stat).draw_secs = 2.4f;
+            return stat;
+        },
+        [&]() -> std::optional<LayoutNode> {
+            const std::string like = inline_phrase(card_field(values, "like"));
+            if (like.empty()) return {};
+            return body(context, "That's like " + like + ".", Emphasis::Underline);
+        });
+    if (children.size() == 1) return std::move(children.front());
     return column(std::move(children), false);
 }
 
@@ -270,22 +312,29 @@ LayoutNode build_flow(SnippetContext& context, const FieldValues& values) {
     return row(std::move(children));
 }
 
+// A side shows when it has its line, a heading alone being no side; the arrow only between two.
 LayoutNode build_before_after(SnippetContext& context, const FieldValues& values) {
+    const std::string before_title = card_field(values, "before_title");
+    const std::string before = card_field(values, "before");
+    const std::string after_title = card_field(values, "after_title");
+    const std::string after = card_field(values, "after");
+    const bool has_before = !before.empty();
+    const bool has_after = !after.empty();
     return row(in_order(
-        [&] {
-            return picture_column(context, card_field(values, "before_title"),
-                                  card_field(values, "before"), "Sad face");
+        [&]() -> std::optional<LayoutNode> {
+            if (!has_before) return {};
+            return picture_column(context, before_title, before, "Sad face");
         },
-        [&] { return arrow(context); },
-        [&] {
-            const std::string line = card_field(values, "after");
-            LayoutNode after =
-                picture_column(context, card_field(values, "after_title"), line, "Happy face");
-            if (!line.empty()) {
-                element_of(std::get<LayoutNode::Column>(after.node).children.back()).emphasis =
-                    Emphasis::Highlight;
-            }
-            return after;
+        [&]() -> std::optional<LayoutNode> {
+            if (!has_before || !has_after) return {};
+            return arrow(context);
+        },
+        [&]() -> std::optional<LayoutNode> {
+            if (!has_after) return {};
+            LayoutNode side = picture_column(context, after_title, after, "Happy face");
+            element_of(std::get<LayoutNode::Column>(side.node).children.back()).emphasis =
+                Emphasis::Highlight;
+            return side;
         }));
 }
 
@@ -332,11 +381,12 @@ LayoutNode build_character(SnippetContext& context, const FieldValues& values) {
             return column(in_order(
                               [&]() -> std::optional<LayoutNode> {
                                   if (name.empty()) return {};
-                                  return headline(context, "Meet " + name + ".", Emphasis::None);
+                                  return headline(context, "Meet " + name_in_sentence(name) + ".",
+                                                  Emphasis::None);
                               },
                               [&]() -> std::optional<LayoutNode> {
                                   if (problem.empty()) return {};
-                                  return body(context, spoken({name, problem}) + ".");
+                                  return body(context, character_line(name, problem));
                               }),
                           true);
         },
@@ -369,10 +419,10 @@ LayoutNode build_compare(SnippetContext& context, const FieldValues& values) {
 }
 
 LayoutNode build_chart(SnippetContext& context, const FieldValues& values) {
-    return new_card_item(context, "chart",
-                         {{"title", card_field(values, "title")},
-                          {"data", card_field(values, "data")},
-                          {"style", "auto"}});
+    const std::string title = card_field(values, "title");
+    const std::string data = card_field(values, "data");
+    if (title.empty() && data.empty()) return row({});
+    return new_card_item(context, "chart", {{"title", title}, {"data", data}, {"style", "auto"}});
 }
 
 LayoutNode build_timeline(SnippetContext& context, const FieldValues& values) {
@@ -415,8 +465,8 @@ std::string summary_promise(const FieldValues& values) {
 
 std::string summary_big_number(const FieldValues& values) {
     const std::string number =
-        spoken({card_field(values, "value"), without_full_stops(card_field(values, "label"))});
-    const std::string like = without_full_stops(card_field(values, "like"));
+        number_phrase(card_field(values, "value"), card_field(values, "label"));
+    const std::string like = inline_phrase(card_field(values, "like"));
     return spoken({sentence(number), sentence(after_prefix("That's like ", like))});
 }
 
@@ -435,7 +485,11 @@ std::string summary_points(const FieldValues& values) {
 
 std::string summary_flow(const FieldValues& values) {
     const std::vector<std::string> stages = card_field_lines(values, "stages");
-    return stages.empty() ? std::string() : joined(stages, ", then ") + ".";
+    if (stages.empty()) return {};
+    std::string out = without_full_stops(stages.front());
+    for (std::size_t k = 1; k < stages.size(); ++k)
+        out += ", then " + inline_phrase(stages[k]);
+    return out + ".";
 }
 
 std::string summary_before_after(const FieldValues& values) {
@@ -458,8 +512,8 @@ std::string summary_mistake(const FieldValues& values) {
 std::string summary_character(const FieldValues& values) {
     const std::string name = card_field(values, "name");
     const std::string problem = without_full_stops(card_field(values, "problem"));
-    return spoken({sentence(after_prefix("Meet ", name)),
-                   problem.empty() ? "" : sentence(spoken({name, problem}))});
+    return spoken({sentence(after_prefix("Meet ", name_in_sentence(name))),
+                   problem.empty() ? "" : character_line(name, problem)});
 }
 
 std::string summary_turning_point(const FieldValues& values) {
@@ -496,11 +550,14 @@ std::string summary_quote(const FieldValues& values) {
 }
 
 std::string summary_recap(const FieldValues& values) {
-    std::vector<std::string> phrases;
-    for (const std::string& item : card_field_lines(values, "items"))
-        if (std::string phrase = inline_phrase(item); !phrase.empty())
-            phrases.push_back(std::move(phrase));
     const std::string title = card_field(values, "title");
+    std::vector<std::string> phrases;
+    for (const std::string& item : card_field_lines(values, "items")) {
+        // Without a title the first item opens the sentence and keeps its capital.
+        std::string phrase =
+            title.empty() && phrases.empty() ? without_full_stops(trim(item)) : inline_phrase(item);
+        if (!phrase.empty()) phrases.push_back(std::move(phrase));
+    }
     if (phrases.empty()) return sentence(title);
     return (title.empty() ? "" : title + ": ") + joined(phrases, ", ") + ".";
 }

@@ -3,9 +3,11 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <string>
 #include <string_view>
 #include <unordered_set>
 #include <variant>
+#include <vector>
 
 #include <fmt/core.h>
 
@@ -18,6 +20,7 @@ namespace {
 constexpr float longest_pause_with_flow_secs = 1.5f;
 constexpr float longest_voice_gap_secs = 6.0f;
 constexpr float longest_voice_overrun_secs = 4.0f;
+constexpr float latest_voice_start_secs = 1.0f;
 constexpr float loudest_music_under_voice = 0.75f;
 constexpr std::size_t most_fonts = 3;
 constexpr double least_contrast = 3.0;
@@ -45,6 +48,45 @@ double contrast_ratio(double a, double b) {
     return (std::max(a, b) + 0.05) / (std::min(a, b) + 0.05);
 }
 
+// "item 3", "items 3 and 5" or "items 2, 3 and 5": the 0-based indexes as item numbers.
+std::string item_numbers(const std::vector<std::size_t>& indexes) {
+    std::string out = indexes.size() == 1 ? "item " : "items ";
+    for (std::size_t k = 0; k < indexes.size(); ++k) {
+        if (k > 0) out += k + 1 == indexes.size() ? " and " : ", ";
+        out += std::to_string(indexes[k] + 1);
+    }
+    return out;
+}
+
+// A clip that runs on past its shot holds the next voice back: each clip that starts over 1 s
+// after its own item's reveal (and offset) is reported on the clip before it. Gives whether any
+// was.
+bool check_voice_overruns(const ReviewInput& in, Review& review) {
+    const std::vector<Element>& items = in.project.elements;
+    bool any = false;
+    float step_start = 0.0f;
+    for (std::size_t i = 0, c = 0; i < items.size() && c < in.clips.size(); ++i) {
+        const StepTimes times = step_times_from(step_start, items[i]);
+        step_start = times.step_end;
+        if (in.clips[c].item != i) continue;
+        const float wanted = std::fmax(times.draw_start + items[i].narration->offset, 0.0f);
+        const float late = in.clips[c].start - wanted;
+        if (c > 0 && late > latest_voice_start_secs) {
+            const std::size_t earlier = in.clips[c - 1].item;
+            push_issue(review.issues, "medium", earlier,
+                       fmt::format("Item {}'s voice runs past its shot and holds item {}'s voice "
+                                   "back {:.0f} s.",
+                                   earlier + 1, i + 1, late),
+                       fmt::format("Hold item {}'s shot longer with pause_secs, or shorten its "
+                                   "narration.",
+                                   earlier + 1));
+            any = true;
+        }
+        ++c;
+    }
+    return any;
+}
+
 }  // namespace
 
 void check_camera(const ReviewInput& in, Review& review) {
@@ -69,13 +111,19 @@ void check_voice(const ReviewInput& in, Review& review) {
                    "The animation pauses to wait for each voice clip.",
                    "Use voice_pacing 'flow' so voices run over the following items.");
     } else {
-        std::size_t long_pauses = 0;
-        for (const Element& item : project.elements)
-            long_pauses += is_voiced(item) && item.pause_secs > longest_pause_with_flow_secs;
-        if (long_pauses > 0) {
-            push_issue(review.issues, "low", std::nullopt,
-                       fmt::format("{} item(s) still have long pauses from older voice fitting.",
-                                   long_pauses),
+        // A pause chosen on purpose holds a shot; only the ones voices stretched are leftovers.
+        std::vector<std::size_t> long_pauses;
+        for (std::size_t i = 0; i < project.elements.size(); ++i) {
+            const Element& item = project.elements[i];
+            if (is_voiced(item) && !item.pause_held &&
+                item.pause_secs > longest_pause_with_flow_secs)
+                long_pauses.push_back(i);
+        }
+        if (!long_pauses.empty()) {
+            push_issue(review.issues, "low", long_pauses.front(),
+                       fmt::format("{} item(s) still have long pauses from older voice fitting "
+                                   "({}).",
+                                   long_pauses.size(), item_numbers(long_pauses)),
                        "Call set_scene with tighten_voice_pauses true.");
         }
     }
@@ -91,12 +139,13 @@ void check_voice(const ReviewInput& in, Review& review) {
                 "negative offset.");
         }
     }
+    const bool held_back = check_voice_overruns(in, review);
     const float overrun = in.clips.back().start + in.clips.back().secs - in.timeline_end;
     if (overrun > longest_voice_overrun_secs) {
-        push_issue(review.issues, "medium", std::nullopt,
+        push_issue(review.issues, "medium", in.clips.back().item,
                    fmt::format("The voice runs {:.0f} s past the last picture.", overrun),
                    "Add items for the remaining narration or lengthen the shots it talks about.");
-    } else {
+    } else if (!held_back) {
         review.strengths.emplace_back("Voice-over flows with the pictures.");
     }
     if (!project.captions) {

@@ -72,9 +72,8 @@ constexpr std::array problem_solution_form{
 };
 constexpr std::array how_to_form{
     CardField{one_line, "goal", "What they'll be able to do", "", "How to start saving in 3 steps"},
-    CardField{
-        many_lines, "steps", "Steps", "One per line",
-        "Open a separate savings account\nSet a transfer for payday\nLeave it alone for 3 months"},
+    CardField{many_lines, "steps", "Steps", "One per line",
+              "Open a savings account\nSet a transfer for payday\nLeave it for 3 months"},
     CardField{one_line, "mistake", "Common mistake", "Optional",
               "Saving whatever is left at the end of the month"},
     CardField{one_line, "instead", "Do this instead", "", "Save first, the day you get paid"},
@@ -143,10 +142,10 @@ constexpr std::array compare_form{
     CardField{one_line, "question", "Opening question", "", "Rent or buy?"},
     CardField{one_line, "left_title", "First option", "", "Renting"},
     CardField{many_lines, "left", "Its points", "One per line",
-              "Flexible\nNo repairs to pay\nLower upfront cost"},
+              "Flexible\nNo repairs\nSmall deposit"},
     CardField{one_line, "right_title", "Second option", "", "Buying"},
     CardField{many_lines, "right", "Its points", "One per line",
-              "Builds equity\nStable monthly cost\nYours to change"},
+              "Builds equity\nStable payments\nYours to change"},
     CardField{one_line, "takeaway", "The verdict", "Optional: one short sentence",
               "Rent while you're moving, buy when you're staying."},
     cta_field("Follow for more"),
@@ -155,9 +154,9 @@ constexpr std::array compare_form{
 };
 constexpr std::array history_form{
     CardField{one_line, "question", "Opening question", "", "How did we get to Mars so fast?"},
-    CardField{one_line, "title", "Timeline title", "Optional", "From the first flight to Mars"},
+    CardField{one_line, "title", "Timeline title", "Optional", "From a beach to Mars"},
     CardField{many_lines, "events", "Events", "One per line: date: what happened",
-              "1903: First powered flight\n1969: Moon landing\n2021: First flight on Mars"},
+              "1903: First flight\n1969: Moon landing\n2021: Mars flight"},
     CardField{one_line, "takeaway", "The one thing to remember", "Optional: one short sentence",
               "118 years from a beach to another planet."},
     cta_field("Follow for more"),

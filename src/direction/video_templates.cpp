@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "direction/insert_snippet.h"
+#include "direction/moment_words.h"
 #include "direction/template_table.h"
 #include "model/timing.h"
 #include "platform/unicode.h"
@@ -22,7 +23,12 @@ std::string template_title(const VideoTemplate& video_template, const FieldValue
     };
     std::string first = value_of(0);
     if (char_count(first) >= title_alone_chars) return first;
-    return std::string(trim(first + " " + value_of(1)));
+    // The second value goes on the first's sentence ("Sam earns well", not "Sam Earns well"),
+    // unless the first ends one.
+    const std::string second = value_of(1);
+    const bool goes_on = !first.empty() && !first.ends_with('.') && !first.ends_with('?') &&
+                         !first.ends_with('!') && !first.ends_with(':');
+    return std::string(trim(first + " " + (goes_on ? inline_phrase(second) : second)));
 }
 
 void set_explainer_look(Project& project, std::string_view key) {

@@ -245,7 +245,7 @@ constexpr Record<HandPhoto, 3> hand_photo_record{
 using HandPhotoForm = form::Optional<form::Nested<hand_photo_record>>;
 using KindForm = Form<read_kind_into, write_kind>;
 
-constexpr Record<Element, 17> element_record{
+constexpr Record<Element, 18> element_record{
     "struct Element",
     {{
         {"id", required, member<&Element::id, form::U64>},
@@ -265,6 +265,7 @@ constexpr Record<Element, 17> element_record{
         {"rotation", defaulted, member<&Element::rotation, form::F32, 0.0f>},
         {"exit_angle", defaulted, member<&Element::exit_angle, form::F32, 0.0f>},
         {"anchor", defaulted, member<&Element::anchor, form::Point, Vec2{0.5f, 0.5f}>},
+        {"pause_held", Presence::sparse, sparse_member<&Element::pause_held, form::Bool, false>},
     }}};
 
 }  // namespace

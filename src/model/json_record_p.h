@@ -21,12 +21,14 @@ namespace tav {
 // Records of the project file and of the other files in its JSON (the autosave record): a JSON
 // object of named keys, or an array of the values by position. One table per record names each key
 // once, with how its value is read and written and, when the key may be left out, what its absence
-// gives. Writing gives every key in table order.
+// gives. Writing gives every key in table order but a sparse one at its missing value.
 
 enum class Presence : uint8_t {
     required,   // a missing key is an error, and so is a missing position
     nullable,   // a missing key reads as null, the member's default; the position is still needed
     defaulted,  // a missing key or position gives the value the field names
+    sparse,     // as defaulted, and not written while it holds that value, so files that never
+                // use it keep their form
 };
 
 template <class W>
@@ -95,6 +97,7 @@ struct FieldAccess {
     // Whether `missing` is set; a plain flag, as comparing function addresses is not a constant
     // expression in every build (UndefinedBehaviorSanitizer's).
     bool names_missing;
+    bool (*at_missing)(const T&);  // whether the value is the one a missing key gives
 };
 
 template <class T>
@@ -115,8 +118,10 @@ struct Record {
                      std::string_view owner = {})
         : name(name), fields(fields), owner(owner) {
         for (const Field<T>& field : fields) {
-            if ((field.presence == Presence::defaulted) != field.access.names_missing) {
-                throw "exactly the defaulted fields name the value a missing key gives";
+            const bool may_miss =
+                field.presence == Presence::defaulted || field.presence == Presence::sparse;
+            if (may_miss != field.access.names_missing) {
+                throw "exactly the defaulted and sparse fields name the value a missing key gives";
             }
         }
     }
@@ -175,6 +180,11 @@ void set_missing(MemberOwner<Member>& record) {
     }
 }
 
+template <auto Member, auto Missing>
+bool holds_missing(const MemberOwner<Member>& record) {
+    return record.*Member == Missing;
+}
+
 template <auto Member, auto... Missing>
 constexpr auto missing_setter() {
     static_assert(sizeof...(Missing) <= 1, "a field has one missing value");
@@ -190,7 +200,14 @@ constexpr auto missing_setter() {
 template <auto Member, class F, auto... Missing>
 inline constexpr FieldAccess<detail::MemberOwner<Member>> member{
     detail::read_member<Member, F>, detail::write_member<Member, F>,
-    detail::missing_setter<Member, Missing...>(), sizeof...(Missing) == 1};
+    detail::missing_setter<Member, Missing...>(), sizeof...(Missing) == 1, nullptr};
+
+// A sparse field: the member `Member` in the form `F`, `Missing` given by a missing key and left
+// unwritten.
+template <auto Member, class F, auto Missing>
+inline constexpr FieldAccess<detail::MemberOwner<Member>> sparse_member{
+    detail::read_member<Member, F>, detail::write_member<Member, F>,
+    detail::missing_setter<Member, Missing>(), true, detail::holds_missing<Member, Missing>};
 
 // Makes a value that holds its member defaults the record's start value: stores what each missing
 // defaulted key gives.
@@ -262,10 +279,15 @@ Parsed<void> read_record_array(JsonReader& in, const Record<T, N>& record, T& ou
             continue;
         }
         for (std::size_t j = i; j < N; ++j) {
-            if (record.fields[j].presence != Presence::defaulted) {
+            if (record.fields[j].presence == Presence::required ||
+                record.fields[j].presence == Presence::nullable) {
+                // The length named is that of the fields every file has.
+                const auto full = static_cast<std::size_t>(std::ranges::count_if(
+                    record.fields,
+                    [](const Field<T>& field) { return field.presence != Presence::sparse; }));
                 in.close();
                 return in.fail(fmt::format("invalid length {}, expected {} with {} element{}", j,
-                                           record.name, N, N == 1 ? "" : "s"));
+                                           record.name, full, full == 1 ? "" : "s"));
             }
         }
         break;
@@ -290,6 +312,9 @@ namespace detail {
 template <const auto& R, std::size_t I>
 void write_field(RecordWriter& w, const RecordValue<R>& value) {
     constexpr const auto& field = R.fields[I];
+    if constexpr (field.presence == Presence::sparse) {
+        if (field.access.at_missing(value)) return;
+    }
     w.json.key(field.key);
     w.key = field.key;
     constexpr auto write = field.access.write;

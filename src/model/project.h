@@ -109,6 +109,9 @@ struct Element {
     float rotation = 0.0f;     // degrees, clockwise on screen
     float exit_angle = 45.0f;  // degrees: 0 right, 90 down, 180 left, 270 up
     Vec2 anchor{0.5f, 0.5f};   // point of the item's own box: (0,0) top-left, (1,1) bottom-right
+    // The pause was chosen on purpose (by an agent or in the editor), not stretched to wait for
+    // a voice, so tightening voice pauses keeps it.
+    bool pause_held = false;
     friend bool operator==(const Element&, const Element&) = default;
 };
 

@@ -13,11 +13,13 @@ void set_voice_over(Element& item, VoicePacing pacing, Narration narration) {
         voice_over_tail_secs + secs > item.draw_secs + item.pause_secs) {
         item.pause_secs =
             std::max(voice_over_tail_secs + secs - item.draw_secs, voice_over_tail_secs);
+        item.pause_held = false;
     }
 }
 
 bool stretched_voice_pause(const Element& item) {
-    return item.narration && item.narration->audio && item.pause_secs > stretched_pause_secs;
+    return item.narration && item.narration->audio && !item.pause_held &&
+           item.pause_secs > stretched_pause_secs;
 }
 
 std::size_t tighten_voice_pauses(Project& project) {

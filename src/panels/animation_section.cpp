@@ -32,11 +32,12 @@ void exit_angle_row(float& angle) {
     exit_dial(angle);
 }
 
-void duration_row(const char* label, const char* id, float& secs, float most) {
+// Whether the duration was changed.
+bool duration_row(const char* label, const char* id, float& secs, float most) {
     grid_row(label);
     ImGui::SetNextItemWidth(-FLT_MIN);
-    ImGui::DragFloat(id, &secs, duration_secs_per_point, 0.0f, most, "%.1f s",
-                     ImGuiSliderFlags_AlwaysClamp);
+    return ImGui::DragFloat(id, &secs, duration_secs_per_point, 0.0f, most, "%.1f s",
+                            ImGuiSliderFlags_AlwaysClamp);
 }
 
 }  // namespace
@@ -63,7 +64,9 @@ void animation_section(Element& element, GuiCtx&) {
         ImGui::TableSetupColumn("value", ImGuiTableColumnFlags_WidthStretch);
         duration_row("Camera move", "##move_secs", element.move_secs, 10.0f);
         duration_row("Entrance time", "##draw_secs", element.draw_secs, 30.0f);
-        duration_row("Pause after", "##pause_secs", element.pause_secs, 30.0f);
+        // A pause set by hand is kept when voice pauses are tightened.
+        if (duration_row("Pause after", "##pause_secs", element.pause_secs, 30.0f))
+            element.pause_held = true;
         ImGui::EndTable();
     }
     ImGui::PopStyleVar();

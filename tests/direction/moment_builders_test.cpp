@@ -1,5 +1,6 @@
 #include "direction/moment_builders.h"
 
+#include <algorithm>
 #include <cctype>
 #include <map>
 #include <string>
@@ -121,7 +122,7 @@ TEST(MomentBuilders, VoiceLines) {
         {"myth_fact",
          {{"myth", ""}, {"why", ""}},
          "The truth: you can start with the price of a coffee."},
-        {"recap", {{"title", ""}}, "save first, automate it, check in weekly."},
+        {"recap", {{"title", ""}}, "Save first, automate it, check in weekly."},
         {"recap", {{"items", ""}}, "Remember."},
         {"steps",
          {{"title", ""}},
@@ -129,6 +130,25 @@ TEST(MomentBuilders, VoiceLines) {
          "it."},
         {"before_after", {{"before_title", ""}, {"after", ""}}, "Hours of manual edits."},
         {"points", {{"points", "...\nb"}}, "Three habits. Second: b."},
+        // A field inside a sentence keeps sentence case; names, acronyms and "I" keep theirs.
+        {"character",
+         {{"name", "The corner shop"}, {"problem", "Had great bread."}},
+         "Meet the corner shop. The corner shop had great bread."},
+        {"character", {{"name", "Sam"}, {"problem", "Is tired"}}, "Meet Sam. Sam is tired."},
+        {"flow",
+         {{"stages", "Sunlight enters the air.\nThe whole sky glows blue\nI see it\nNASA looks"}},
+         "Sunlight enters the air, then the whole sky glows blue, then I see it, then NASA "
+         "looks."},
+        {"big_number",
+         {{"value", "87%"}, {"label", "Adults have no savings."}, {"like", ""}},
+         "87% of adults have no savings."},
+        {"big_number",
+         {{"value", "30%"}, {"label", "more sales"}, {"like", ""}},
+         "30% more sales."},
+        {"big_number", {{"value", "20%"}, {"label", "faster"}, {"like", ""}}, "20% faster."},
+        {"big_number",
+         {{"label", "ride the bus"}, {"like", "Every bus you see."}},
+         "1 in 3 ride the bus. That's like every bus you see."},
     };
     for (const Case& c : cases)
         EXPECT_EQ(summary(c.key, c.values), c.expected) << c.key;
@@ -191,6 +211,44 @@ TEST(MomentBuilders, OptionalPartsDropOutWhenBlank) {
     EXPECT_EQ(children(myth.build("myth_fact", {{"why", " "}})).size(), 2u);
     Moment with_why;
     EXPECT_EQ(children(with_why.build("myth_fact", {})).size(), 3u);
+}
+
+TEST(MomentBuilders, FieldsInsideSentencesOnScreenKeepSentenceCase) {
+    const struct {
+        const char* key;
+        Values values;
+        std::string text;  // the first text item's
+    } cases[] = {
+        {"character", {{"name", "The corner shop"}}, "Meet the corner shop."},
+        {"character", {{"name", "Sam"}}, "Meet Sam."},
+        {"big_number",
+         {{"value", ""}, {"label", ""}, {"like", "Every third person"}},
+         "That's like every third person."},
+    };
+    for (const auto& c : cases) {
+        Moment moment;
+        const auto items = tree_items(moment.build(c.key, c.values));
+        const auto text = std::ranges::find_if(
+            items, [](const Element& item) { return std::holds_alternative<Text>(item.kind); });
+        ASSERT_NE(text, items.end()) << c.key;
+        EXPECT_EQ(text_of(*text), c.text) << c.key;
+    }
+}
+
+// A moment whose words are all left out adds no item: no blank card, no lone picture.
+TEST(MomentBuilders, AMomentWithoutWordsBuildsNoItem) {
+    for (const Snippet& snippet : SNIPPETS) {
+        Values blank;
+        for (const CardField& field : snippet.fields)
+            blank[std::string(field.key)] = "";
+        Moment moment;
+        EXPECT_TRUE(tree_items(moment.build(snippet.key, blank)).empty()) << snippet.key;
+    }
+    Moment before_only;
+    const auto items =
+        tree_items(before_only.build("before_after", {{"after", ""}, {"after_title", "After"}}));
+    ASSERT_EQ(items.size(), 3u) << "the before side alone, without an arrow";
+    EXPECT_EQ(std::get<Drawing>(items[1].kind).name, "Sad face");
 }
 
 // Any one field given empty leaves its part out: no blank text is drawn and the voice line never

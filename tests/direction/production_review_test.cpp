@@ -484,8 +484,21 @@ TEST(ReviewProject, SceneChecks) {
              p.elements[1].pause_secs = 1.6f;
              p.elements[2].pause_secs = 9.0f;  // not voiced
          },
-         {"2 item(s) still have long pauses from older voice fitting."},
+         {"2 item(s) still have long pauses from older voice fitting (items 1 and 2)."},
          {"low"}},
+        {"a pause held on purpose is no leftover",
+         [](Project& p) {
+             p.elements[0].pause_secs = 1.6f;
+             p.elements[1].pause_secs = 4.0f;
+             p.elements[1].pause_held = true;
+         },
+         {"1 item(s) still have long pauses from older voice fitting (item 1)."},
+         {"low"}},
+        {"a voice running past its shot holds the next one back",
+         // Item 1's clip ends at 0.3 + 9, so item 2's, wanted at 3.3, starts 6.25 s late.
+         [](Project& p) { p.elements[0].narration->secs = 9.0f; },
+         {"Item 1's voice runs past its shot and holds item 2's voice back 6 s."},
+         {"medium"}},
         {"silence between clips",
          // The second clip starts at 3.3 + 6, 7 s after the first ends.
          [](Project& p) { p.elements[1].narration->offset = 6.0f; },
@@ -553,6 +566,41 @@ TEST(ReviewProject, SceneChecks) {
         for (std::size_t i = 0; i < std::min(c.severities.size(), review.issues.size()); ++i)
             EXPECT_EQ(review.issues[i].severity, std::string_view(c.severities[i]));
     }
+}
+
+// Issues about voices name the items they are about, and a voice that holds the next one back
+// is no voice that flows with the pictures.
+TEST(ReviewProject, VoiceIssuesNameTheirItems) {
+    Project p = good_project();
+    p.elements[0].narration->secs = 9.0f;
+    p.elements[0].pause_secs = 1.6f;
+    const Review review = review_project(p);
+    const std::optional<Issue> pauses =
+        find_issue(review, "1 item(s) still have long pauses from older voice fitting (item 1).");
+    ASSERT_TRUE(pauses);
+    EXPECT_EQ(pauses->item, 0u);
+    const std::optional<Issue> held =
+        find_issue(review, "Item 1's voice runs past its shot and holds item 2's voice back 6 s.");
+    ASSERT_TRUE(held);
+    EXPECT_EQ(held->item, 0u);
+    EXPECT_EQ(held->fix, "Hold item 1's shot longer with pause_secs, or shorten its narration.");
+    EXPECT_FALSE(has_strength(review, "Voice-over flows with the pictures."));
+
+    Project held_on_purpose = good_project();
+    held_on_purpose.elements[0].narration->secs = 9.0f;
+    held_on_purpose.elements[0].pause_secs = 7.0f;
+    held_on_purpose.elements[0].pause_held = true;
+    const Review fits = review_project(held_on_purpose);
+    EXPECT_TRUE(fits.issues.empty()) << fits.issues.front().message;
+    EXPECT_TRUE(has_strength(fits, "Voice-over flows with the pictures."));
+
+    Project past_the_end = good_project();
+    past_the_end.elements[2].narration = past_the_end.elements[1].narration;
+    past_the_end.elements[2].narration->secs = 12.0f;
+    const std::optional<Issue> last =
+        find_issue(review_project(past_the_end), "The voice runs 5 s past the last picture.");
+    ASSERT_TRUE(last);
+    EXPECT_EQ(last->item, 2u);
 }
 
 TEST(ReviewProject, PhoneScenesNeedCaptionsMoreAndKeepTheirEnding) {

@@ -6,8 +6,11 @@
 #include <string>
 #include <vector>
 
+#include <fmt/core.h>
 #include <gtest/gtest.h>
 
+#include "direction/auto_direct.h"
+#include "direction/production_review.h"
 #include "direction/template_table.h"
 #include "model/enum_words.h"
 #include "model/timing.h"
@@ -56,8 +59,8 @@ TEST(TemplateExamples, EveryFieldWithItsExample) {
     const Values examples = template_examples("how_to");
     EXPECT_EQ(examples, (Values{{"goal", "How to start saving in 3 steps"},
                                 {"steps",
-                                 "Open a separate savings account\nSet a transfer for payday\n"
-                                 "Leave it alone for 3 months"},
+                                 "Open a savings account\nSet a transfer for payday\n"
+                                 "Leave it for 3 months"},
                                 {"mistake", "Saving whatever is left at the end of the month"},
                                 {"instead", "Save first, the day you get paid"},
                                 {"cta", "Follow for more"},
@@ -108,8 +111,8 @@ TEST(BuildFromTemplate, VoiceFollowsThePicture) {
          {{0, "Why are leaves green?"},
           {2, "Chlorophyll is the pigment that catches sunlight."},
           {5, "Sunlight hits the leaf,"},                 // the first stage's picture
-          {7, "then Chlorophyll catches red and blue,"},  // the arrow before the stage
-          {10, "then Green bounces back to your eyes."},
+          {7, "then chlorophyll catches red and blue,"},  // the arrow before the stage
+          {10, "then green bounces back to your eyes."},
           {13, "Leaves are green because they reflect green light."},
           {15, "Follow for more"}}},
         {"tips",
@@ -152,6 +155,34 @@ TEST(BuildFromTemplate, EmptyMapBuildsTheExampleVideo) {
     }
 }
 
+// Every example video passes its own review of the words on screen, as built and after either
+// style of auto-direct, which cannot shorten a card.
+TEST(BuildFromTemplate, ExampleVideosAreNotTooWordyForTheirOwnReview) {
+    const auto wordy = [](const Project& project) {
+        std::vector<std::string> found;
+        for (const Issue& issue : review_project(project).issues) {
+            if (issue.message.find("words on screen") != std::string::npos ||
+                issue.message.find("readable") != std::string::npos)
+                found.push_back(issue.message);
+        }
+        return found;
+    };
+    for (const VideoTemplate& video_template : VIDEO_TEMPLATES) {
+        for (const Shape shape : {Shape::Wide, Shape::Tall}) {
+            SCOPED_TRACE(fmt::format("{} {}", video_template.key, static_cast<int>(shape)));
+            Project built = new_project();
+            built.shape = shape;
+            ASSERT_TRUE(build_from_template(built, video_template.key, {}, fake_measure()));
+            EXPECT_EQ(wordy(built), Keys{});
+            for (const bool bold : {false, true}) {
+                Project directed = built;
+                apply_direction(directed, bold);
+                EXPECT_EQ(wordy(directed), Keys{}) << (bold ? "bold" : "subtle");
+            }
+        }
+    }
+}
+
 TEST(BuildFromTemplate, ExampleTitles) {
     const std::pair<const char*, const char*> titles[] = {
         {"explain", "Why are leaves green?"},
@@ -174,10 +205,12 @@ TEST(BuildFromTemplate, TitleCountsCharactersNotBytes) {
     };
     const Case cases[] = {
         {"Twelve chars", "Term", "Twelve chars"},
-        {"Eleven char", "Term", "Eleven char Term"},
+        // The second value goes on the first's sentence, or starts its own after a question.
+        {"Eleven char", "Term", "Eleven char term"},
+        {"Why green?", "Chlorophyll", "Why green? Chlorophyll"},
         // 11 accented letters are 22 bytes.
         {"\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9", "Term",
-         "\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9 Term"},
+         "\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9 term"},
         {"", "Term", "Term"},
         {"Short", "", "Short"},
         {"", "", ""},

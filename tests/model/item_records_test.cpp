@@ -99,6 +99,27 @@ TEST(ItemRecords, AnItemWithOnlyTheRequiredKeysTakesTheDefaults) {
               minimal_element());
 }
 
+// A pause held on purpose is written only when held, so files that hold none keep their form and
+// older files read as holding none.
+TEST(ItemRecords, AHeldPauseIsWrittenOnlyWhenHeld) {
+    Element held = minimal_element();
+    held.pause_held = true;
+    EXPECT_EQ(read_item(item_with(R"(, "pause_held": true)")), held);
+    EXPECT_EQ(read_item(R"([1, {"Drawing": ["cat"]}, [1, 2], 1, [0, 0, 0], null, "Draw", 2.5, )"
+                        R"(0.6, 1, null, "None", "Stay", null, 0, 0, [0.5, 0.5], true])"),
+              held);
+
+    Project project = new_project();
+    project.elements = {minimal_element(), held};
+    const auto json = project_to_json(project);
+    ASSERT_TRUE(json.has_value()) << json.error();
+    EXPECT_EQ(json->find("pause_held"), json->rfind("pause_held"));
+    EXPECT_NE(json->find(R"("anchor":[0.5,0.5],"pause_held":true})"), std::string::npos) << *json;
+    const auto back = project_from_json(*json);
+    ASSERT_TRUE(back.has_value()) << back.error();
+    EXPECT_EQ(back->elements, project.elements);
+}
+
 TEST(ItemRecords, ItemErrorsNameTheirPlace) {
     const struct {
         std::string item;
@@ -123,8 +144,8 @@ TEST(ItemRecords, ItemErrorsNameTheirPlace) {
         {R"([1, {"Drawing": ["cat"]}, [1, 2], 1, [0, 0, 0], null, "Draw", 2.5, 0.6, 1])",
          "invalid length 10, expected struct Element with 17 elements at line 3 column 74"},
         {R"([1, {"Drawing": ["cat"]}, [1, 2], 1, [0, 0, 0], null, "Draw", 2.5, 0.6, 1, null,)"
-         R"( "None", "Stay", null, 0, 0, [0, 0], 1])",
-         "trailing characters at line 3 column 118"},
+         R"( "None", "Stay", null, 0, 0, [0, 0], false, 1])",
+         "trailing characters at line 3 column 125"},
         {"null", "invalid type: null, expected struct Element at line 3 column 4"},
         {R"("cat")", R"(invalid type: string "cat", expected struct Element at line 3 column 5)"},
     };

@@ -144,7 +144,9 @@ ToolResult create_from_template_tool(McpSession& session, const json& args) {
     std::expected<std::vector<std::string>, std::string> beats =
         build_from_template(session.project, key, values, board_measure());
     if (!beats) return std::unexpected(std::move(beats.error()));
-    const std::vector<std::string> notes = finish_built_beats(session, first, args);
+    std::vector<std::string> notes = finish_built_beats(session, first, args);
+    if (std::string left_out = left_out_note(args, chosen->fields); !left_out.empty())
+        notes.push_back(std::move(left_out));
 
     const Project& project = session.project;
     const Review review = review_project(project);
@@ -169,7 +171,9 @@ ToolResult add_snippet_tool(McpSession& session, const json& args) {
     const std::expected<SnippetRange, std::string> added =
         insert_snippet(session.project, key, values, board_measure());
     if (!added) return std::unexpected(added.error());
-    const std::vector<std::string> notes = finish_built_beats(session, first, args);
+    std::vector<std::string> notes = finish_built_beats(session, first, args);
+    if (std::string left_out = left_out_note(args, chosen->fields); !left_out.empty())
+        notes.push_back(std::move(left_out));
     return json{
         {"items", index_range(added->first, added->end)},
         {"notes", json_string_array(notes)},

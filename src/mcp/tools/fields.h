@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <concepts>
 #include <map>
 #include <ranges>
@@ -54,22 +55,47 @@ std::string_view field_example(const Field& field) {
 // holding the key, else the top-level argument, else null (the pointer).
 const nlohmann::json* given_field_value(const nlohmann::json& args, std::string_view key);
 
-// The values of a snippet's or a template's fields: every field maps to the text of its given
-// value (any JSON value; null and "" give an empty text, which leaves that part out), and a field
-// without a value to its example, so a call that names one field keeps the others' examples. No
-// fields give an empty map.
+// The values of a snippet's or a template's fields. With none of them given every field takes its
+// example, so the call makes the example. Otherwise every given field maps to the text of its
+// value (any JSON value; null and "" give an empty text) and every other field to empty text: a
+// field left out leaves out its part, never bringing in the example's words. No fields give an
+// empty map.
 template <std::ranges::input_range Fields>
 requires ExampleFieldRow<std::ranges::range_value_t<Fields>> FieldTexts
 template_fields(const nlohmann::json& args, const Fields& fields) {
     using Field = std::ranges::range_value_t<Fields>;
+    const bool any_given = std::ranges::any_of(
+        fields, [&args](const Field& field) { return given_field_value(args, field.key); });
     FieldTexts values;
     for (const Field& field : fields) {
-        const nlohmann::json* given =
-            args.is_object() ? given_field_value(args, field.key) : nullptr;
-        values[std::string(field.key)] =
-            given ? field_value_text(*given) : std::string(field_example(field));
+        const nlohmann::json* given = given_field_value(args, field.key);
+        values[std::string(field.key)] = given       ? field_value_text(*given)
+                                         : any_given ? std::string()
+                                                     : std::string(field_example(field));
     }
     return values;
+}
+
+// What a call that gave some of the fields left out: `Left out, as no value was given: "Label"
+// (key), ... Give those fields to add them.` over the fields not given whose example would have
+// added a part, in form order. Empty when no field was given (the example is made) or none such
+// was left out.
+template <std::ranges::input_range Fields>
+requires ExampleFieldRow<std::ranges::range_value_t<Fields>> std::string left_out_note(
+    const nlohmann::json& args, const Fields& fields) {
+    using Field = std::ranges::range_value_t<Fields>;
+    std::string parts;
+    bool any_given = false;
+    for (const Field& field : fields) {
+        if (given_field_value(args, field.key)) {
+            any_given = true;
+        } else if (!field_example(field).empty()) {
+            if (!parts.empty()) parts += ", ";
+            parts += "\"" + std::string(field.label) + "\" (" + std::string(field.key) + ")";
+        }
+    }
+    if (!any_given || parts.empty()) return {};
+    return "Left out, as no value was given: " + parts + ". Give those fields to add them.";
 }
 
 // Writes a card tool's field values into the card: first each entry of an object "fields" whose

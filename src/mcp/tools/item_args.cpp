@@ -150,7 +150,10 @@ Applied apply_all(const json& args, Element& item, Notes& notes) {
         if (Applied done = apply_anchor(*anchor, item); !done) return done;
     }
     if (const auto secs = arg_number(args, "draw_secs")) item.draw_secs = *secs;
-    if (const auto secs = arg_number(args, "pause_secs")) item.pause_secs = *secs;
+    if (const auto secs = arg_number(args, "pause_secs")) {
+        item.pause_secs = *secs;
+        item.pause_held = true;  // chosen on purpose: tightening voice pauses keeps it
+    }
     if (const auto secs = arg_number(args, "move_secs")) item.move_secs = *secs;
     if (const json* camera = arg_value(args, "camera")) apply_camera(*camera, item);
     return apply_kind_args(args, item.kind, notes);

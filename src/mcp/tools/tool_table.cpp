@@ -182,7 +182,8 @@ constexpr ToolRow tool_table[] = {
          "Build a whole video from a template in one call: every beat laid out for the project's "
          "shape (wide, tall or square), with camera, timing, emphasis, captions and a voice-over "
          "script on each beat. Fill `fields` with the person's content (see list_templates); a "
-         "field you leave out is skipped, and with no fields at all you get the example video. "
+         "field you leave out is left out with its part of the video (the notes name them), and "
+         "with no fields at all you get the example video. "
          "voice:true also records the voice-overs with the best installed voice. Appends to the "
          "current project; start with create_project (shape:'tall' for TikTok, Reels and Shorts) "
          "for a fresh video.",
@@ -201,7 +202,8 @@ constexpr ToolRow tool_table[] = {
      .description =
          "Add one snippet as its own shot after the existing content, laid out for the project's "
          "shape, with camera, timing, one emphasis and a voice-over script. Fields you leave out "
-         "are skipped; with no fields you get the example. voice:true records the voice-over now.",
+         "are left out with their part (the notes name them); with no fields you get the example. "
+         "voice:true records the voice-over now.",
      .required = {text_argument("snippet", "Call list_snippets to see them.")},
      .properties = add_snippet_properties,
      .handler = add_snippet_tool,

@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <optional>
 #include <ranges>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -23,6 +24,7 @@
 #include "direction/production_review.h"
 #include "direction/snippet_table.h"
 #include "direction/template_table.h"
+#include "direction/video_templates.h"
 #include "mcp/tools/review_json.h"
 #include "model/timing.h"
 #include "sound/wav_file.h"
@@ -240,64 +242,76 @@ std::vector<std::string> voice_lines(const Project& project, std::size_t first) 
     return lines;
 }
 
-// A build given some of its fields takes the others' examples: no blank text is drawn and no
-// voice line is missing its words.
-TEST_F(DirectionToolsTest, FieldsNotGivenTakeTheirExamples) {
-    const struct {
-        std::string_view tool;
-        json args;
-        std::string_view example_text;  // a text only the examples of the fields not given draw
-    } cases[] = {
-        {"create_from_template",
-         {{"template", "explain"}, {"question", "Why is the sky blue?"}},
-         "Chlorophyll"},
-        {"create_from_template",
-         {{"template", "tips"}, {"fields", {{"promise", "Three ways to save"}}}},
-         "1. Pay yourself first"},
-        {"add_snippet",
-         {{"snippet", "definition"}, {"fields", {{"term", "Osmosis"}}}},
-         "How plants turn light into food"},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.args.dump());
-        McpSession session = session_with(new_project());
-        call(session, c.tool, c.args);
-        bool example_drawn = false;
-        for (const Element& item : session.project.elements) {
-            const Text* text = std::get_if<Text>(&item.kind);
-            if (!text) continue;
-            EXPECT_NE(text->text.find_first_not_of(" \n"), std::string::npos);
-            example_drawn = example_drawn || text->text == c.example_text;
-        }
-        EXPECT_TRUE(example_drawn);
-        for (const std::string& line : voice_lines(session.project, 0)) {
-            EXPECT_TRUE(std::ranges::any_of(line, [](unsigned char ch) {
-                return std::isalpha(ch);
-            })) << line;
-            EXPECT_EQ(line.find(" ."), std::string::npos) << line;
-            EXPECT_EQ(line.find(" is ."), std::string::npos) << line;
+// Every word a viewer reads or hears on the items from `first` on: texts, card field values and
+// voice lines, one per entry.
+std::vector<std::string> shown_words(const Project& project, std::size_t first) {
+    std::vector<std::string> words = voice_lines(project, first);
+    for (std::size_t i = first; i < project.elements.size(); ++i) {
+        const Kind& kind = project.elements[i].kind;
+        if (const Text* text = std::get_if<Text>(&kind)) words.push_back(text->text);
+        if (const Web* web = std::get_if<Web>(&kind)) {
+            for (const auto& [key, value] : web->card.fields)
+                words.push_back(value);
         }
     }
+    return words;
 }
 
-// Only a field given empty stays empty, and the part it fills is left out.
+// With one field given, every other field is left out with its part: none of another field's
+// example words show or are said, and the notes name the fields left out.
+TEST_F(DirectionToolsTest, OneFieldGivenLeavesTheOthersOutAndNamesThem) {
+    const test::CardEnginePlaces no_browser;
+    constexpr std::string_view given = "Zebra crossings glow";
+    const auto check = [&](std::string_view tool, std::string_view kind_key, std::string_view key,
+                           std::span<const CardField> fields) {
+        const CardField& first = fields.front();
+        SCOPED_TRACE(fmt::format("{} {} {}", tool, key, first.key));
+        McpSession session = session_with(new_project());
+        const json reply = call(session, tool, {{kind_key, key}, {"fields", {{first.key, given}}}});
+        const std::vector<std::string> words = shown_words(session.project, 0);
+        std::string left_out;
+        for (const CardField& field : fields.subspan(1)) {
+            if (field.default_value.empty()) continue;
+            left_out +=
+                fmt::format("{}\"{}\" ({})", left_out.empty() ? "" : ", ", field.label, field.key);
+            for (const auto line : std::views::split(field.default_value, '\n')) {
+                const std::string example(line.begin(), line.end());
+                for (const std::string& shown : words)
+                    EXPECT_EQ(shown.find(example), std::string::npos)
+                        << field.key << ": \"" << example << "\" in \"" << shown << "\"";
+            }
+        }
+        const std::string note =
+            "Left out, as no value was given: " + left_out + ". Give those fields to add them.";
+        EXPECT_EQ(std::ranges::count(reply["notes"], json(note)), left_out.empty() ? 0 : 1)
+            << reply["notes"].dump();
+    };
+    for (const VideoTemplate& video_template : VIDEO_TEMPLATES)
+        check("create_from_template", "template", video_template.key, video_template.fields);
+    for (const Snippet& snippet : SNIPPETS)
+        check("add_snippet", "snippet", snippet.key, snippet.fields);
+}
+
+// A field given empty leaves the part it fills out.
 TEST_F(DirectionToolsTest, AFieldGivenEmptyLeavesItsPartOut) {
     McpSession explain = session_with(new_project());
     const json beats = call(explain, "create_from_template", {{"template", "explain"}})["beats"];
     McpSession no_takeaway = session_with(new_project());
     json without = beats;
     without.erase(std::ranges::find(without, "takeaway") - without.begin());
+    json fields(template_examples("explain"));
+    fields["takeaway"] = "";
     EXPECT_EQ(call(no_takeaway, "create_from_template",
-                   {{"template", "explain"}, {"fields", {{"takeaway", ""}}}})["beats"],
+                   {{"template", "explain"}, {"fields", fields}})["beats"],
               without);
 
     const struct {
         json fields;
         std::vector<std::string> lines;
     } cases[] = {
-        {{{"value", "87%"}},
-         {"87% adults have no emergency savings.",
-          "That's like every third person you pass on the street."}},
+        {{{"value", "87%"}}, {"87%."}},
+        {{{"value", "87%"}, {"label", "adults have no emergency savings"}},
+         {"87% of adults have no emergency savings."}},
         {{{"value", "87%"}, {"label", ""}, {"like", ""}}, {"87%."}},
     };
     for (const auto& c : cases) {

@@ -61,23 +61,44 @@ TEST(TemplateFields, Table) {
         {R"({"voice": true, "other": 1})", examples},
         {R"(null)", examples},
         {R"(["title"])", examples},
-        {R"({"fields": {"title": "X"}})",
-         {{"title", "X"}, {"points", "Memory\nMood"}, {"ending", ""}}},
-        {R"({"fields": {"title": null}})",
-         {{"title", ""}, {"points", "Memory\nMood"}, {"ending", ""}}},
-        {R"({"fields": {"points": ""}})",
-         {{"title", "Why sleep matters"}, {"points", ""}, {"ending", ""}}},
-        {R"({"title": "Top"})", {{"title", "Top"}, {"points", "Memory\nMood"}, {"ending", ""}}},
+        // Once one field is given, the others are left out rather than taking their examples.
+        {R"({"fields": {"title": "X"}})", {{"title", "X"}, {"points", ""}, {"ending", ""}}},
+        {R"({"fields": {"title": null}})", {{"title", ""}, {"points", ""}, {"ending", ""}}},
+        {R"({"fields": {"points": ""}})", {{"title", ""}, {"points", ""}, {"ending", ""}}},
+        {R"({"title": "Top"})", {{"title", "Top"}, {"points", ""}, {"ending", ""}}},
         {R"({"fields": {"title": "In"}, "title": "Top"})",
-         {{"title", "In"}, {"points", "Memory\nMood"}, {"ending", ""}}},
+         {{"title", "In"}, {"points", ""}, {"ending", ""}}},
         {R"({"fields": "title", "points": ["a", "b"]})",
-         {{"title", "Why sleep matters"}, {"points", "a\nb"}, {"ending", ""}}},
+         {{"title", ""}, {"points", "a\nb"}, {"ending", ""}}},
         {R"({"fields": {"unknown": "x"}})", examples},
     };
     for (const Case& c : cases)
         EXPECT_EQ(template_fields(json::parse(c.args), rows), c.values) << c.args;
     EXPECT_EQ(template_fields(json::parse(R"({"title": "x"})"), std::span<const ExampleRow>()),
               FieldTexts{});
+}
+
+// The note names the fields left out whose examples would have added a part, only once some
+// field was given.
+TEST(LeftOutNote, Table) {
+    struct Case {
+        const char* args;
+        const char* note;
+    };
+    const Case cases[] = {
+        {R"({})", ""},
+        {R"({"fields": {"unknown": "x"}})", ""},
+        {R"({"fields": {"title": "X"}})",
+         R"(Left out, as no value was given: "Points" (points). Give those fields to add them.)"},
+        {R"({"points": ""})",
+         R"(Left out, as no value was given: "Title" (title). Give those fields to add them.)"},
+        {R"({"title": "X", "points": "a"})", ""},
+        {R"({"ending": "Bye"})",
+         R"(Left out, as no value was given: "Title" (title), "Points" (points). Give those )"
+         R"(fields to add them.)"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(left_out_note(json::parse(c.args), rows), c.note) << c.args;
 }
 
 constexpr std::array<std::string_view, 2> styles{"auto", "bars"};

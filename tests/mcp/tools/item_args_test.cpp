@@ -85,7 +85,12 @@ TEST(ApplyItemArgs, NumbersAsGivenAnglesWrapped) {
         {R"({"exit_angle": 720})", drawing, [](Element& e) { e.exit_angle = 0.0f; }},
         {R"({"exit_angle": 725})", drawing, [](Element& e) { e.exit_angle = 5.0f; }},
         {R"({"draw_secs": -2})", drawing, [](Element& e) { e.draw_secs = -2.0f; }},
-        {R"({"pause_secs": 1000})", drawing, [](Element& e) { e.pause_secs = 1000.0f; }},
+        // A pause given is one chosen on purpose.
+        {R"({"pause_secs": 1000})", drawing,
+         [](Element& e) {
+             e.pause_secs = 1000.0f;
+             e.pause_held = true;
+         }},
         {R"({"move_secs": 0.5})", drawing, [](Element& e) { e.move_secs = 0.5f; }},
         {R"({"size": 2})", text, [](Element& e) { std::get<Text>(e.kind).size = 2.0f; }},
         {R"({"size": 1000})", text, [](Element& e) { std::get<Text>(e.kind).size = 1000.0f; }},

@@ -270,6 +270,30 @@ TEST_F(SceneToolTest, TighteningShortensOnlyRecordedPausesAboveFourFifthsOfASeco
     EXPECT_EQ(session.project, got);
 }
 
+// A pause an agent sets holds its shot: it is saved as chosen, the review takes it for no
+// leftover of voice fitting and tightening keeps it.
+TEST_F(SceneToolTest, APauseSetOnPurposeSurvivesTighteningAndTheReview) {
+    Project flowing = scene_project();
+    flowing.voice_pacing = VoicePacing::Flow;
+    McpSession session = saved_session(flowing);
+    const auto set = test::call_with(session, "update_element", R"({"index": 0, "pause_secs": 4})");
+    ASSERT_TRUE(set.has_value()) << set.error();
+    EXPECT_TRUE(saved_project(session).elements[0].pause_held);
+
+    const auto review = test::call_with(session, "review_production", "{}");
+    ASSERT_TRUE(review.has_value()) << review.error();
+    for (const json& issue : review->at("issues"))
+        EXPECT_EQ(issue["message"].get<std::string>().find("older voice fitting"),
+                  std::string::npos)
+            << issue;
+
+    const auto tightened =
+        test::call_with(session, "set_scene", R"({"tighten_voice_pauses": true})");
+    ASSERT_TRUE(tightened.has_value()) << tightened.error();
+    EXPECT_EQ(tightened->at("tightened_voice_pauses"), 0);
+    EXPECT_EQ(saved_project(session).elements[0].pause_secs, 4.0f);
+}
+
 TEST_F(SceneToolTest, ShapeWordsRefitEveryShotWithTheProjectsFonts) {
     const Project tall = reframe_with_fonts(scene_project(), Shape::Tall);
     ASSERT_NE(tall.elements[0].camera, scene_project().elements[0].camera);

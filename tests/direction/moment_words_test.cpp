@@ -14,7 +14,9 @@ TEST(InlinePhrase, ReadiesAPhraseForASentence) {
         {" Pay yourself first.. ", "pay yourself first"},
         {"NASA is the space agency.", "NASA is the space agency"},
         {"I think so", "I think so"},
-        {"A day", "A day"},
+        {"A day", "a day"},
+        {"A NASA launch", "A NASA launch"},
+        {"A", "A"},
         // White space before the full stops stays.
         {"Save first .", "save first "},
         {"...", ""},

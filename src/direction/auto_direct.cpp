@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <optional>
+#include <span>
 #include <variant>
 
 #include <fmt/core.h>
@@ -20,6 +22,11 @@ constexpr float words_per_second = 3.5f;
 constexpr float hook_move_secs = 0.3f;
 constexpr float least_end_hold_secs = 2.5f;
 constexpr float text_headline_size = 70.0f;
+// The longest silence left before a voice: under the review's 6 s, so that the beat sync of music
+// added afterwards cannot bring one back.
+constexpr float longest_silence_secs = 5.0f;
+constexpr float quickest_picture_secs = 1.5f;
+constexpr float shortest_picture_pause_secs = 0.3f;
 
 // v within lo ... hi; NaN becomes lo.
 float clamp_secs(float v, float lo, float hi) {
@@ -161,6 +168,72 @@ void open_for_phone(Project& project, std::vector<std::string>& changes) {
         step_times(project.elements, h).draw_end));
 }
 
+// What a picture between two voices can give up: its drawing down to the quickest a picture is
+// drawn, its pause down to the shortest.
+float picture_spare_secs(const Element& item) {
+    if (std::holds_alternative<Text>(item.kind) || std::holds_alternative<Web>(item.kind))
+        return 0.0f;
+    return std::fmax(item.draw_secs - quickest_picture_secs, 0.0f) +
+           std::fmax(item.pause_secs - shortest_picture_pause_secs, 0.0f);
+}
+
+// Makes the pictures quicker by up to `wanted` seconds in all, each by the same share of what it
+// can give up; gives the seconds taken off.
+float quicken_pictures(std::span<Element> pictures, float wanted) {
+    float spare = 0.0f;
+    for (const Element& item : pictures)
+        spare += picture_spare_secs(item);
+    if (!(spare > 0.0f)) return 0.0f;
+    const float share = std::fmin(wanted / spare, 1.0f);
+    for (Element& item : pictures) {
+        if (!(picture_spare_secs(item) > 0.0f)) continue;
+        item.draw_secs -= share * std::fmax(item.draw_secs - quickest_picture_secs, 0.0f);
+        item.pause_secs -= share * std::fmax(item.pause_secs - shortest_picture_pause_secs, 0.0f);
+    }
+    return share * spare;
+}
+
+// Brings each voice that would follow a long silence up to the voice before it: the pictures
+// between them are drawn quicker, and what silence is left is taken off by starting the voice
+// earlier than its item. Walks the items once, with the voice schedule's rules.
+void close_voice_silences(std::vector<Element>& items, std::vector<std::string>& changes) {
+    std::size_t closed = 0;
+    float step_start = 0.0f;
+    float free_from = 0.0f;
+    std::optional<std::size_t> last_voiced;
+    float last_voice_end = 0.0f;
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        StepTimes t = step_times_from(step_start, items[i]);
+        if (!is_voiced(items[i]) || !(items[i].narration->secs > 0.0f)) {
+            step_start = t.step_end;
+            continue;
+        }
+        Narration& voice = *items[i].narration;
+        const auto starts_at = [&] {
+            return std::fmax(std::fmax(t.draw_start + voice.offset, 0.0f), free_from);
+        };
+        if (last_voiced && starts_at() - last_voice_end > longest_silence_secs) {
+            const std::span between(items.begin() + *last_voiced + 1, items.begin() + i);
+            step_start -=
+                quicken_pictures(between, starts_at() - last_voice_end - longest_silence_secs);
+            t = step_times_from(step_start, items[i]);
+            if (const float left = starts_at() - last_voice_end - longest_silence_secs; left > 0.0f)
+                voice.offset -= left;
+            ++closed;
+        }
+        const float start = starts_at();
+        last_voiced = i;
+        last_voice_end = start + voice.secs;
+        free_from = last_voice_end + clip_gap_secs;
+        step_start = t.step_end;
+    }
+    if (closed > 0) {
+        changes.push_back(fmt::format(
+            "Closed {} long silence(s) in the voice with quicker pictures or an earlier voice.",
+            closed));
+    }
+}
+
 }  // namespace
 
 std::vector<std::string> apply_direction(Project& project, bool bold) {
@@ -189,6 +262,7 @@ std::vector<std::string> apply_direction(Project& project, bool bold) {
         project.elements.size()));
 
     open_for_phone(project, changes);
+    close_voice_silences(project.elements, changes);
 
     project.end_hold_secs = std::fmax(project.end_hold_secs, least_end_hold_secs);
 

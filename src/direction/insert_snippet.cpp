@@ -10,7 +10,6 @@
 
 #include "direction/snippet_layout.h"
 #include "direction/snippet_table.h"
-#include "direction/voice_parts.h"
 #include "model/shot_fit.h"
 #include "platform/unicode.h"
 
@@ -102,8 +101,6 @@ std::expected<SnippetRange, std::string> insert_snippet(
     for (std::size_t i = first + 1; i <= last; ++i)
         items[i].move_secs = 0.0f;
     items[last].pause_secs = std::max(items[last].pause_secs, least_last_pause);
-
-    spread_voice_line(snippet->summary(fields), items.subspan(first));
 
     std::vector<BoardRect> boxes;
     boxes.reserve(items.size());

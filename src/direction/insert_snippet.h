@@ -24,8 +24,8 @@ std::string unknown_snippet_message(std::string_view key);
 
 // Adds the moment `key` as one new shot: built from `values` (missing fields take their defaults)
 // in the board's most used text font, fitted to the shape, placed 320 right of the board's
-// content (centred when the board is empty), timed, given its voice line (spread over the items
-// it speaks about) and framed. An unknown key is the only error and changes nothing; a moment
+// content (centred when the board is empty), timed and framed; each line of its voice goes with
+// the item that shows its words. An unknown key is the only error and changes nothing; a moment
 // that builds no item adds nothing.
 std::expected<SnippetRange, std::string> insert_snippet(
     Project& project, std::string_view key, const std::map<std::string, std::string>& values,

@@ -28,6 +28,15 @@ Element& element_of(LayoutNode& node) {
     return std::get<LayoutNode::Item>(node.node).element;
 }
 
+// The item says `line` as it comes on; a blank line, or no item (a part left out), stays silent.
+LayoutNode voiced(LayoutNode node, std::string line) {
+    if (trim(line).empty() || !std::holds_alternative<LayoutNode::Item>(node.node)) return node;
+    Narration narration;
+    narration.text = std::move(line);
+    element_of(node).narration = std::move(narration);
+    return node;
+}
+
 LayoutNode headline(SnippetContext& context, std::string_view text, Emphasis emphasis) {
     LayoutNode node = new_text_item(context, text, 84.0f, Reveal::Typewriter);
     element_of(node).emphasis = emphasis;
@@ -96,11 +105,6 @@ std::vector<LayoutNode> in_order(Makers&&... makers) {
     return nodes;
 }
 
-// The text after `prefix`, or empty when the text is: a part without words is left out.
-std::string after_prefix(std::string_view prefix, std::string_view text) {
-    return text.empty() ? std::string() : std::string(prefix) + std::string(text);
-}
-
 // The text and a full stop, or nothing for an empty text.
 std::string sentence(std::string_view text) {
     return text.empty() ? std::string() : std::string(text) + ".";
@@ -123,11 +127,14 @@ std::string without_full_stops(std::string_view text) {
     return std::string(text);
 }
 
-std::string ordinal_sentences(const std::vector<std::string>& lines) {
+// "First: phrase." and so on for lines `from` to `to`, joined by spaces; a line without words
+// says nothing but keeps its place in the count.
+std::string ordinal_sentences(const std::vector<std::string>& lines, std::size_t from,
+                              std::size_t to) {
     constexpr std::array<std::string_view, 5> ordinals{"First", "Second", "Third", "Fourth",
                                                        "Fifth"};
     std::string out;
-    for (std::size_t i = 0; i < lines.size(); ++i) {
+    for (std::size_t i = from; i < to && i < lines.size(); ++i) {
         const std::string phrase = inline_phrase(lines[i]);
         if (phrase.empty()) continue;
         if (!out.empty()) out += ' ';
@@ -135,6 +142,11 @@ std::string ordinal_sentences(const std::vector<std::string>& lines) {
         out += ": " + phrase + ".";
     }
     return out;
+}
+
+// The lines a drawn row of `drawn` says: its own, and for the last row every line not drawn.
+std::size_t said_until(std::size_t k, std::size_t drawn, std::size_t lines) {
+    return k + 1 == drawn ? lines : k + 1;
 }
 
 std::string joined(const std::vector<std::string>& parts, std::string_view separator) {
@@ -222,40 +234,64 @@ bool echoes_earlier(const Project& project, std::size_t earlier, const Element& 
     return false;
 }
 
+// "Term is meaning." or the one of them that has words.
+std::string definition_line(const std::string& term, const std::string& meaning) {
+    if (term.empty()) return sentence(without_full_stops(meaning));
+    if (inline_phrase(meaning).empty()) return sentence(term);
+    return term + " is " + inline_phrase(meaning) + ".";
+}
+
+// Stages `from` to `to` as the list "a, then b, then c." says them, each after the first inside
+// the sentence.
+std::string stage_line(const std::vector<std::string>& stages, std::size_t from, std::size_t to) {
+    std::string out;
+    for (std::size_t j = from; j < to; ++j) {
+        if (!out.empty()) out += ' ';
+        if (j > 0) out += "then ";
+        out += j == 0 ? without_full_stops(stages[j]) : inline_phrase(stages[j]);
+        out += j + 1 == stages.size() ? "." : ",";
+    }
+    return out;
+}
+
 }  // namespace
 
 LayoutNode build_hook_question(SnippetContext& context, const FieldValues& values) {
     const std::string question = card_field(values, "question");
     if (question.empty()) return row({});
-    return row(in_order([&] { return headline(context, question, Emphasis::Underline); },
-                        [&] {
-                            LayoutNode mark = large_icon(context, "Question mark");
-                            element_of(mark).emphasis = Emphasis::Pulse;
-                            return mark;
-                        }));
+    return row(
+        in_order([&] { return voiced(headline(context, question, Emphasis::Underline), question); },
+                 [&] {
+                     LayoutNode mark = large_icon(context, "Question mark");
+                     element_of(mark).emphasis = Emphasis::Pulse;
+                     return mark;
+                 }));
 }
 
 LayoutNode build_promise(SnippetContext& context, const FieldValues& values) {
     const std::string promise = card_field(values, "promise");
     if (promise.empty()) return row({});
     return row(
-        in_order([&] { return headline(context, promise, Emphasis::Underline); },
+        in_order([&] { return voiced(headline(context, promise, Emphasis::Underline), promise); },
                  [&] { return large_icon(context, pick_drawing(values, "picture", promise)); }));
 }
 
 LayoutNode build_big_number(SnippetContext& context, const FieldValues& values) {
+    const std::string number =
+        number_phrase(card_field(values, "value"), card_field(values, "label"));
     std::vector<LayoutNode> children = in_order(
         [&]() -> std::optional<LayoutNode> {
             LayoutNode stat = card(context, "stat", values,
                                    {{"value", "value"}, {"label", "label"}, {"note", "source"}});
             if (!std::holds_alternative<LayoutNode::Item>(stat.node)) return {};
             element_of(stat).draw_secs = 2.4f;
-            return stat;
+            return voiced(std::move(stat), sentence(number));
         },
         [&]() -> std::optional<LayoutNode> {
             const std::string like = inline_phrase(card_field(values, "like"));
             if (like.empty()) return {};
-            return body(context, "That's like " + like + ".", Emphasis::Underline);
+            const std::string compared = "That's like " + like + ".";
+            return voiced(body(context, compared, Emphasis::Underline), compared);
         });
     if (children.size() == 1) return std::move(children.front());
     return column(std::move(children), false);
@@ -265,16 +301,18 @@ LayoutNode build_definition(SnippetContext& context, const FieldValues& values) 
     const std::string term = card_field(values, "term");
     const std::string meaning = card_field(values, "meaning");
     if (term.empty() && meaning.empty()) return row({});
+    // The one sentence goes with the first of the two texts.
+    const std::string line = definition_line(term, meaning);
     return row(in_order(
         [&] {
             return column(in_order(
                               [&]() -> std::optional<LayoutNode> {
                                   if (term.empty()) return {};
-                                  return headline(context, term, Emphasis::Highlight);
+                                  return voiced(headline(context, term, Emphasis::Highlight), line);
                               },
                               [&]() -> std::optional<LayoutNode> {
                                   if (meaning.empty()) return {};
-                                  return body(context, meaning);
+                                  return voiced(body(context, meaning), term.empty() ? line : "");
                               }),
                           true);
         },
@@ -286,12 +324,16 @@ LayoutNode build_definition(SnippetContext& context, const FieldValues& values) 
 LayoutNode build_points(SnippetContext& context, const FieldValues& values) {
     std::vector<LayoutNode> children;
     const std::string heading = card_field(values, "heading");
-    if (!heading.empty()) children.push_back(headline(context, heading, Emphasis::Underline));
-    const std::vector<std::string> lines = card_field_lines(values, "points");
-    for (std::size_t k = 0; k < lines.size() && k < drawn_points; ++k) {
+    if (!heading.empty())
         children.push_back(
-            row(in_order([&] { return small_icon(context, drawing_for_words(lines[k])); },
-                         [&] { return body(context, std::to_string(k + 1) + ". " + lines[k]); })));
+            voiced(headline(context, heading, Emphasis::Underline), sentence(heading)));
+    const std::vector<std::string> lines = card_field_lines(values, "points");
+    const std::size_t drawn = std::min(lines.size(), drawn_points);
+    for (std::size_t k = 0; k < drawn; ++k) {
+        const std::string said = ordinal_sentences(lines, k, said_until(k, drawn, lines.size()));
+        children.push_back(row(in_order(
+            [&] { return small_icon(context, drawing_for_words(lines[k])); },
+            [&] { return voiced(body(context, std::to_string(k + 1) + ". " + lines[k]), said); })));
     }
     return column(std::move(children), true);
 }
@@ -299,14 +341,16 @@ LayoutNode build_points(SnippetContext& context, const FieldValues& values) {
 LayoutNode build_flow(SnippetContext& context, const FieldValues& values) {
     std::vector<LayoutNode> children;
     const std::vector<std::string> lines = card_field_lines(values, "stages");
-    for (std::size_t k = 0; k < lines.size() && k < drawn_stages; ++k) {
+    const std::size_t drawn = std::min(lines.size(), drawn_stages);
+    for (std::size_t k = 0; k < drawn; ++k) {
         if (k > 0) children.push_back(arrow(context));
+        const std::string said = stage_line(lines, k, said_until(k, drawn, lines.size()));
         children.push_back(column(in_order(
                                       [&] {
                                           return new_drawing_item(
                                               context.project, drawing_for_words(lines[k]), 1.2f);
                                       },
-                                      [&] { return label(context, lines[k]); }),
+                                      [&] { return voiced(label(context, lines[k]), said); }),
                                   false));
     }
     return row(std::move(children));
@@ -314,16 +358,21 @@ LayoutNode build_flow(SnippetContext& context, const FieldValues& values) {
 
 // A side shows when it has its line, a heading alone being no side; the arrow only between two.
 LayoutNode build_before_after(SnippetContext& context, const FieldValues& values) {
-    const std::string before_title = card_field(values, "before_title");
-    const std::string before = card_field(values, "before");
-    const std::string after_title = card_field(values, "after_title");
-    const std::string after = card_field(values, "after");
-    const bool has_before = !before.empty();
-    const bool has_after = !after.empty();
+    const bool has_before = !card_field(values, "before").empty();
+    const bool has_after = !card_field(values, "after").empty();
+    // A side's sentence goes with its line of words, the last item of its column.
+    const auto side = [&](std::string_view title_key, std::string_view text_key,
+                          std::string_view drawing) {
+        LayoutNode column = picture_column(context, card_field(values, title_key),
+                                           card_field(values, text_key), drawing);
+        LayoutNode& line = std::get<LayoutNode::Column>(column.node).children.back();
+        line = voiced(std::move(line), side_sentence(values, title_key, text_key));
+        return column;
+    };
     return row(in_order(
         [&]() -> std::optional<LayoutNode> {
             if (!has_before) return {};
-            return picture_column(context, before_title, before, "Sad face");
+            return side("before_title", "before", "Sad face");
         },
         [&]() -> std::optional<LayoutNode> {
             if (!has_before || !has_after) return {};
@@ -331,10 +380,10 @@ LayoutNode build_before_after(SnippetContext& context, const FieldValues& values
         },
         [&]() -> std::optional<LayoutNode> {
             if (!has_after) return {};
-            LayoutNode side = picture_column(context, after_title, after, "Happy face");
-            element_of(std::get<LayoutNode::Column>(side.node).children.back()).emphasis =
+            LayoutNode after = side("after_title", "after", "Happy face");
+            element_of(std::get<LayoutNode::Column>(after.node).children.back()).emphasis =
                 Emphasis::Highlight;
-            return side;
+            return after;
         }));
 }
 
@@ -342,16 +391,24 @@ LayoutNode build_myth_fact(SnippetContext& context, const FieldValues& values) {
     std::vector<LayoutNode> rows;
     if (const std::string myth = card_field(values, "myth"); !myth.empty()) {
         rows.push_back(row(in_order([&] { return small_icon(context, "Cross mark"); },
-                                    [&] { return body(context, "Myth: " + myth); })));
+                                    [&] {
+                                        return voiced(body(context, "Myth: " + myth),
+                                                      phrase_sentence("You've probably heard that ",
+                                                                      myth, ". It's a myth."));
+                                    })));
     }
     if (const std::string why = card_field(values, "why"); !why.empty()) {
-        rows.push_back(row(in_order([&] { return small_icon(context, "Light bulb"); },
-                                    [&] { return body(context, why); })));
+        rows.push_back(row(in_order(
+            [&] { return small_icon(context, "Light bulb"); },
+            [&] { return voiced(body(context, why), sentence(without_full_stops(why))); })));
     }
     if (const std::string fact = card_field(values, "fact"); !fact.empty()) {
-        rows.push_back(
-            row(in_order([&] { return small_icon(context, "Tick"); },
-                         [&] { return body(context, "Fact: " + fact, Emphasis::Highlight); })));
+        rows.push_back(row(in_order([&] { return small_icon(context, "Tick"); },
+                                    [&] {
+                                        return voiced(
+                                            body(context, "Fact: " + fact, Emphasis::Highlight),
+                                            phrase_sentence("The truth: ", fact, "."));
+                                    })));
     }
     return column(std::move(rows), true);
 }
@@ -363,11 +420,16 @@ LayoutNode build_mistake(SnippetContext& context, const FieldValues& values) {
                       [&]() -> std::optional<LayoutNode> {
                           if (mistake.empty()) return {};
                           return row(in_order([&] { return small_icon(context, "Warning sign"); },
-                                              [&] { return body(context, "Stop: " + mistake); }));
+                                              [&] {
+                                                  return voiced(
+                                                      body(context, "Stop: " + mistake),
+                                                      phrase_sentence("Stop ", mistake, "."));
+                                              }));
                       },
                       [&]() -> std::optional<LayoutNode> {
                           if (instead.empty()) return {};
-                          return body(context, "Instead: " + instead, Emphasis::Underline);
+                          return voiced(body(context, "Instead: " + instead, Emphasis::Underline),
+                                        phrase_sentence("Instead, ", instead, "."));
                       }),
                   true);
 }
@@ -381,12 +443,13 @@ LayoutNode build_character(SnippetContext& context, const FieldValues& values) {
             return column(in_order(
                               [&]() -> std::optional<LayoutNode> {
                                   if (name.empty()) return {};
-                                  return headline(context, "Meet " + name_in_sentence(name) + ".",
-                                                  Emphasis::None);
+                                  const std::string meet = "Meet " + name_in_sentence(name) + ".";
+                                  return voiced(headline(context, meet, Emphasis::None), meet);
                               },
                               [&]() -> std::optional<LayoutNode> {
                                   if (problem.empty()) return {};
-                                  return body(context, character_line(name, problem));
+                                  const std::string told = character_line(name, problem);
+                                  return voiced(body(context, told), told);
                               }),
                           true);
         },
@@ -403,38 +466,63 @@ LayoutNode build_turning_point(SnippetContext& context, const FieldValues& value
             element_of(bulb).emphasis = Emphasis::Float;
             return bulb;
         },
-        [&] { return body(context, change); }));
+        [&] { return voiced(body(context, change), change); }));
 }
 
 LayoutNode build_steps(SnippetContext& context, const FieldValues& values) {
-    return card(context, "steps", values, {{"title", "title"}, {"steps", "steps"}});
+    const std::vector<std::string> steps = card_field_lines(values, "steps");
+    return voiced(
+        card(context, "steps", values, {{"title", "title"}, {"steps", "steps"}}),
+        spoken({sentence(card_field(values, "title")), ordinal_sentences(steps, 0, steps.size())}));
 }
 
 LayoutNode build_compare(SnippetContext& context, const FieldValues& values) {
-    return card(context, "compare", values,
-                {{"left_title", "left_title"},
-                 {"left", "left"},
-                 {"right_title", "right_title"},
-                 {"right", "right"}});
+    const std::string left = card_field(values, "left_title");
+    const std::string right = inline_phrase(card_field(values, "right_title"));
+    return voiced(card(context, "compare", values,
+                       {{"left_title", "left_title"},
+                        {"left", "left"},
+                        {"right_title", "right_title"},
+                        {"right", "right"}}),
+                  left.empty() || right.empty() ? std::string() : left + " or " + right + "?");
 }
 
 LayoutNode build_chart(SnippetContext& context, const FieldValues& values) {
     const std::string title = card_field(values, "title");
     const std::string data = card_field(values, "data");
     if (title.empty() && data.empty()) return row({});
-    return new_card_item(context, "chart", {{"title", title}, {"data", data}, {"style", "auto"}});
+    return voiced(
+        new_card_item(context, "chart", {{"title", title}, {"data", data}, {"style", "auto"}}),
+        title);
 }
 
 LayoutNode build_timeline(SnippetContext& context, const FieldValues& values) {
-    return card(context, "timeline", values, {{"title", "title"}, {"events", "events"}});
+    return voiced(card(context, "timeline", values, {{"title", "title"}, {"events", "events"}}),
+                  card_field(values, "title"));
 }
 
 LayoutNode build_quote(SnippetContext& context, const FieldValues& values) {
-    return card(context, "quote", values, {{"quote", "quote"}, {"author", "author"}});
+    std::string quote = card_field(values, "quote");
+    for (std::size_t at = 0; (at = quote.find("**", at)) != std::string::npos;)
+        quote.erase(at, 2);
+    const std::string author = card_field(values, "author");
+    return voiced(card(context, "quote", values, {{"quote", "quote"}, {"author", "author"}}),
+                  quote.empty() || author.empty() ? quote : author + " said: " + quote);
 }
 
 LayoutNode build_recap(SnippetContext& context, const FieldValues& values) {
-    return card(context, "checklist", values, {{"title", "title"}, {"items", "items"}});
+    const std::string title = card_field(values, "title");
+    std::vector<std::string> phrases;
+    for (const std::string& item : card_field_lines(values, "items")) {
+        // Without a title the first item opens the sentence and keeps its capital.
+        std::string phrase =
+            title.empty() && phrases.empty() ? without_full_stops(trim(item)) : inline_phrase(item);
+        if (!phrase.empty()) phrases.push_back(std::move(phrase));
+    }
+    return voiced(card(context, "checklist", values, {{"title", "title"}, {"items", "items"}}),
+                  phrases.empty()
+                      ? sentence(title)
+                      : (title.empty() ? "" : title + ": ") + joined(phrases, ", ") + ".");
 }
 
 LayoutNode build_takeaway(SnippetContext& context, const FieldValues& values) {
@@ -446,128 +534,14 @@ LayoutNode build_takeaway(SnippetContext& context, const FieldValues& values) {
                             LayoutNode text = headline(context, takeaway, Emphasis::Circle);
                             if (echoes_earlier(context.project, earlier, element_of(text)))
                                 element_of(text).reveal = Reveal::Glide;
-                            return text;
+                            return voiced(std::move(text), takeaway);
                         }));
 }
 
 LayoutNode build_call_to_action(SnippetContext& context, const FieldValues& values) {
-    return card(context, "end_card", values,
-                {{"headline", "headline"}, {"subline", "subline"}, {"action", "button"}});
-}
-
-std::string summary_hook_question(const FieldValues& values) {
-    return card_field(values, "question");
-}
-
-std::string summary_promise(const FieldValues& values) {
-    return card_field(values, "promise");
-}
-
-std::string summary_big_number(const FieldValues& values) {
-    const std::string number =
-        number_phrase(card_field(values, "value"), card_field(values, "label"));
-    const std::string like = inline_phrase(card_field(values, "like"));
-    return spoken({sentence(number), sentence(after_prefix("That's like ", like))});
-}
-
-std::string summary_definition(const FieldValues& values) {
-    const std::string term = card_field(values, "term");
-    const std::string meaning = card_field(values, "meaning");
-    if (term.empty()) return sentence(without_full_stops(meaning));
-    if (inline_phrase(meaning).empty()) return sentence(term);
-    return term + " is " + inline_phrase(meaning) + ".";
-}
-
-std::string summary_points(const FieldValues& values) {
-    return spoken({sentence(card_field(values, "heading")),
-                   ordinal_sentences(card_field_lines(values, "points"))});
-}
-
-std::string summary_flow(const FieldValues& values) {
-    const std::vector<std::string> stages = card_field_lines(values, "stages");
-    if (stages.empty()) return {};
-    std::string out = without_full_stops(stages.front());
-    for (std::size_t k = 1; k < stages.size(); ++k)
-        out += ", then " + inline_phrase(stages[k]);
-    return out + ".";
-}
-
-std::string summary_before_after(const FieldValues& values) {
-    return spoken({side_sentence(values, "before_title", "before"),
-                   side_sentence(values, "after_title", "after")});
-}
-
-std::string summary_myth_fact(const FieldValues& values) {
-    const std::string why = without_full_stops(card_field(values, "why"));
-    return spoken({phrase_sentence("You've probably heard that ", card_field(values, "myth"),
-                                   ". It's a myth."),
-                   sentence(why), phrase_sentence("The truth: ", card_field(values, "fact"), ".")});
-}
-
-std::string summary_mistake(const FieldValues& values) {
-    return spoken({phrase_sentence("Stop ", card_field(values, "mistake"), "."),
-                   phrase_sentence("Instead, ", card_field(values, "instead"), ".")});
-}
-
-std::string summary_character(const FieldValues& values) {
-    const std::string name = card_field(values, "name");
-    const std::string problem = without_full_stops(card_field(values, "problem"));
-    return spoken({sentence(after_prefix("Meet ", name_in_sentence(name))),
-                   problem.empty() ? "" : character_line(name, problem)});
-}
-
-std::string summary_turning_point(const FieldValues& values) {
-    return card_field(values, "change");
-}
-
-std::string summary_steps(const FieldValues& values) {
-    const std::string title = card_field(values, "title");
-    return spoken({sentence(title), ordinal_sentences(card_field_lines(values, "steps"))});
-}
-
-std::string summary_compare(const FieldValues& values) {
-    const std::string left = card_field(values, "left_title");
-    const std::string right = inline_phrase(card_field(values, "right_title"));
-    if (left.empty() || right.empty()) return {};
-    return left + " or " + right + "?";
-}
-
-std::string summary_chart(const FieldValues& values) {
-    return card_field(values, "title");
-}
-
-std::string summary_timeline(const FieldValues& values) {
-    return card_field(values, "title");
-}
-
-std::string summary_quote(const FieldValues& values) {
-    std::string quote = card_field(values, "quote");
-    for (std::size_t at = 0; (at = quote.find("**", at)) != std::string::npos;)
-        quote.erase(at, 2);
-    const std::string author = card_field(values, "author");
-    if (quote.empty() || author.empty()) return quote;
-    return author + " said: " + quote;
-}
-
-std::string summary_recap(const FieldValues& values) {
-    const std::string title = card_field(values, "title");
-    std::vector<std::string> phrases;
-    for (const std::string& item : card_field_lines(values, "items")) {
-        // Without a title the first item opens the sentence and keeps its capital.
-        std::string phrase =
-            title.empty() && phrases.empty() ? without_full_stops(trim(item)) : inline_phrase(item);
-        if (!phrase.empty()) phrases.push_back(std::move(phrase));
-    }
-    if (phrases.empty()) return sentence(title);
-    return (title.empty() ? "" : title + ": ") + joined(phrases, ", ") + ".";
-}
-
-std::string summary_takeaway(const FieldValues& values) {
-    return card_field(values, "takeaway");
-}
-
-std::string summary_call_to_action(const FieldValues& values) {
-    return card_field(values, "headline");
+    return voiced(card(context, "end_card", values,
+                       {{"headline", "headline"}, {"subline", "subline"}, {"action", "button"}}),
+                  card_field(values, "headline"));
 }
 
 }  // namespace tav

@@ -3,7 +3,6 @@
 #include <array>
 #include <optional>
 #include <span>
-#include <string>
 #include <string_view>
 
 #include "cards/card_kinds.h"
@@ -20,7 +19,6 @@ struct Snippet {
     std::string_view role;              // "hook", "proof", "explain" or "close"
     std::span<const CardField> fields;  // Line and Lines inputs; each default is the example
     LayoutNode (*build)(SnippetContext&, const FieldValues&);
-    std::string (*summary)(const FieldValues&);
 };
 
 // The 19 moments in the order of every listing and message.

@@ -64,7 +64,8 @@ TEST(DirectorRequests, APresetGivesABoardWithoutMusicABedInTheMoodOfItsVoice) {
         bool music_job;
         std::size_t changes;
     } cases[] = {
-        // Calm motion, two clips and a phone shape with the title first: seven groups of changes.
+        // Calm motion, two clips 5.8 s apart and a phone shape with the title first: eight groups
+        // of changes.
         {"two voice-overs on a tall board",
          [](Project& p) {
              p.shape = Shape::Tall;
@@ -72,7 +73,7 @@ TEST(DirectorRequests, APresetGivesABoardWithoutMusicABedInTheMoodOfItsVoice) {
              p.elements[director_bulb_item].narration = director_clip("/clips/1.wav");
              p.elements[director_rocket_item].narration = director_clip("/clips/3.wav");
          },
-         PolishChoice::bolder, "Calm", "composer", true, 7},
+         PolishChoice::bolder, "Calm", "composer", true, 8},
         {"no voice-over", [](Project&) {}, PolishChoice::cinematic, "Corporate", "composer", true,
          4},
         {"a voice-over not made yet",

@@ -4,12 +4,16 @@
 #include <cmath>
 #include <limits>
 #include <string>
+#include <string_view>
+#include <variant>
 #include <vector>
 
 #include <gtest/gtest.h>
 
 #include "direction/production_review.h"
+#include "direction/template_table.h"
 #include "direction/video_templates.h"
+#include "model/shape_word.h"
 #include "model/timing.h"
 #include "tests/model/fake_measure.h"
 
@@ -472,23 +476,65 @@ constexpr std::string_view fixes_of_direction[] = {
     "Turn on zoom_out_at_end to finish on the whole board.",
     "Hold the last view 2-3 seconds (end_hold_secs).",
     "Vary entrances: pop an icon, word_by_word a bullet, stages for a picture.",
+    "Add narration to an item in between, or start this voice earlier with a negative offset.",
 };
 
 TEST(ApplyDirection, LeavesNothingForTheReviewThatItFixesItself) {
-    const struct {
-        std::string_view key;
-        Shape shape;
-    } videos[] = {{"explain", Shape::Wide}, {"tips", Shape::Tall}, {"myth", Shape::Square}};
-    for (const auto& video : videos) {
-        for (const bool bold : {false, true}) {
-            SCOPED_TRACE(std::string(video.key) + (bold ? " bold" : " subtle"));
-            Project p = recorded_template(video.key, video.shape);
-            apply_direction(p, bold);
-            for (const Issue& issue : review_project(p).issues) {
-                EXPECT_EQ(std::ranges::find(fixes_of_direction, issue.fix),
-                          std::ranges::end(fixes_of_direction))
-                    << issue.message << " " << issue.fix;
+    for (const VideoTemplate& video_template : VIDEO_TEMPLATES) {
+        for (const Shape shape : all_shapes) {
+            for (const bool bold : {false, true}) {
+                SCOPED_TRACE(std::string(video_template.key) + " " +
+                             std::string(shape_word(shape)) + (bold ? " bold" : " subtle"));
+                Project p = recorded_template(video_template.key, shape);
+                apply_direction(p, bold);
+                for (const Issue& issue : review_project(p).issues) {
+                    EXPECT_EQ(std::ranges::find(fixes_of_direction, issue.fix),
+                              std::ranges::end(fixes_of_direction))
+                        << issue.message << " " << issue.fix;
+                }
             }
+        }
+    }
+}
+
+// The silence before the voice of the last item, after a voiced title and some drawings.
+float silence_before_last_voice(const Project& p) {
+    const std::vector<NarrationTiming> clips = narration_schedule(p.elements);
+    return clips.back().start - (clips[clips.size() - 2].start + clips[clips.size() - 2].secs);
+}
+
+// Two voiced texts with drawings between them in one shot; the second text moves the camera for
+// 1 s.
+TEST(ApplyDirection, BringsAVoiceAfterALongSilenceCloser) {
+    const struct {
+        std::size_t drawings;
+        bool closed;
+        bool voice_earlier;  // the quicker pictures alone don't close the silence
+    } cases[] = {{1, false, false}, {2, true, false}, {4, true, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.drawings);
+        std::vector<Element> items{voiced(text_item("Why plants grow?"), 0.5f)};
+        for (std::size_t i = 0; i < c.drawings; ++i) {
+            items.push_back(item_of(Drawing{"cat"}));
+            items.back().move_secs = 0.0f;
+        }
+        items.push_back(voiced(text_item("Because of light"), 0.5f));
+        Project p = project_of(std::move(items));
+        const std::vector<std::string> changes = apply_direction(p, false);
+        EXPECT_LE(silence_before_last_voice(p), 5.0f + 1e-4f);
+        EXPECT_EQ(p.elements.back().narration->offset < 0.0f, c.voice_earlier);
+        const bool closed = std::ranges::find(changes,
+                                              "Closed 1 long silence(s) in the voice with quicker "
+                                              "pictures or an earlier voice.") != changes.end();
+        EXPECT_EQ(closed, c.closed);
+        for (const Element& drawing : p.elements) {
+            if (!std::holds_alternative<Drawing>(drawing.kind)) continue;
+            EXPECT_GE(drawing.draw_secs, 1.5f - 1e-4f);
+            EXPECT_GE(drawing.pause_secs, 0.3f - 1e-4f);
+        }
+        // The first drawing is paced at 2.6 s and drawn quicker only to close the silence.
+        if (c.drawings > 0) {
+            EXPECT_EQ(p.elements[1].draw_secs < 2.6f - 1e-4f, c.closed);
         }
     }
 }

@@ -141,15 +141,15 @@ TEST(InsertSnippet, FitsCardsAndTextsToTheShape) {
     EXPECT_LE(fake_measure()(words.elements[0]).w, (0.9f - 0.1f) * 1080.0f * 0.92f);
 }
 
-TEST(InsertSnippet, PutsTheVoiceLineOnTheFirstItemUnlessBlank) {
+TEST(InsertSnippet, PutsTheVoiceLineOnTheItemShowingItsWordsUnlessBlank) {
     Project project = new_project();
     const auto range =
         insert_snippet(project, "takeaway", {{"takeaway", "Save more. "}}, fake_measure());
     ASSERT_TRUE(range.has_value());
     Narration expected;
     expected.text = "Save more.";
-    EXPECT_EQ(project.elements[0].narration, expected);
-    EXPECT_FALSE(project.elements[1].narration.has_value());
+    EXPECT_FALSE(project.elements[0].narration.has_value());  // the key drawn before the words
+    EXPECT_EQ(project.elements[1].narration, expected);
 
     Project blank = new_project();
     ASSERT_TRUE(insert_snippet(blank, "chart", {{"title", "   "}}, fake_measure()).has_value());

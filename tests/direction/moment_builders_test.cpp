@@ -27,9 +27,16 @@ struct Moment {
     }
 };
 
+// The moment's voice line: its items' narrations in play order, joined by spaces.
 std::string summary(std::string_view key, const Values& values) {
-    const Snippet& snippet = *find_snippet(key);
-    return snippet.summary(FieldValues{values, snippet.fields});
+    Moment moment;
+    std::string line;
+    for (const Element& item : tree_items(moment.build(key, values))) {
+        if (!item.narration) continue;
+        if (!line.empty()) line += ' ';
+        line += item.narration->text;
+    }
+    return line;
 }
 
 std::string text_of(const Element& element) {
@@ -152,6 +159,66 @@ TEST(MomentBuilders, VoiceLines) {
     };
     for (const Case& c : cases)
         EXPECT_EQ(summary(c.key, c.values), c.expected) << c.key;
+}
+
+// Each sentence or list step is said by the item that shows its words, however many words the
+// parts share.
+TEST(MomentBuilders, EachLineGoesWithTheItemShowingItsWords) {
+    struct Case {
+        std::string key;
+        Values values;
+        std::map<std::size_t, std::string> said;  // narration by item index
+    };
+    const Case cases[] = {
+        {"myth_fact",
+         {{"myth", "Bats cannot see"},
+          {"why", "Most bats see well"},
+          {"fact", "Bats are not blind"}},
+         {{1, "You've probably heard that bats cannot see. It's a myth."},
+          {3, "Most bats see well."},
+          {5, "The truth: bats are not blind."}}},
+        {"before_after",
+         {{"before", "Out of breath after a mile"}, {"after", "Running a mile before breakfast"}},
+         {{2, "Before: out of breath after a mile."},
+          {6, "After: running a mile before breakfast."}}},
+        {"before_after", {{"before_title", ""}, {"after", ""}}, {{1, "Hours of manual edits."}}},
+        {"points",
+         {{"heading", "Tips"}, {"points", "a\nb\nc\nd\ne\nf\ng"}},
+         {{0, "Tips."},
+          {2, "First: a."},
+          {4, "Second: b."},
+          {6, "Third: c."},
+          {8, "Fourth: d."},
+          {10, "Fifth: e. Next: f. Next: g."}}},  // the lines not drawn go with the last one
+        {"flow",
+         {{"stages", "a\nb\nc\nd\ne\nf"}},
+         {{1, "a,"}, {4, "then b,"}, {7, "then c,"}, {10, "then d, then e, then f."}}},
+        {"big_number",
+         {{"like", "a full bus"}},
+         {{0, "1 in 3 adults have no emergency savings."}, {1, "That's like a full bus."}}},
+        {"definition", {}, {{0, "Photosynthesis is how plants turn light into food."}}},
+        {"definition", {{"term", ""}}, {{0, "How plants turn light into food."}}},
+        {"character",
+         {{"name", "Sam"}, {"problem", "Sam's savings"}},
+         {{0, "Meet Sam."}, {1, "Sam Sam's savings."}}},
+        {"mistake",
+         {},
+         {{1, "Stop saving whatever is left at the end of the month."},
+          {2, "Instead, save first, the day you get paid."}}},
+        {"turning_point", {}, {{1, "Then she started saving on payday"}}},
+        {"takeaway", {}, {{1, "Pay yourself first."}}},
+        {"hook_question", {}, {{0, "Why do leaves change colour in autumn?"}}},
+        {"quote", {{"quote", " "}}, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.key);
+        Moment moment;
+        const auto items = tree_items(moment.build(c.key, c.values));
+        std::map<std::size_t, std::string> said;
+        for (std::size_t i = 0; i < items.size(); ++i)
+            if (items[i].narration) said[i] = items[i].narration->text;
+        EXPECT_EQ(said, c.said);
+    }
 }
 
 TEST(MomentBuilders, PointsDrawsAtMostFiveNumberedRowsUnderAnOptionalHeading) {

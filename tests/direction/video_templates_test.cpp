@@ -4,6 +4,8 @@
 #include <map>
 #include <set>
 #include <string>
+#include <string_view>
+#include <variant>
 #include <vector>
 
 #include <fmt/core.h>
@@ -14,6 +16,7 @@
 #include "direction/template_table.h"
 #include "model/enum_words.h"
 #include "model/timing.h"
+#include "platform/unicode.h"
 #include "tests/model/fake_measure.h"
 
 namespace tav {
@@ -98,9 +101,17 @@ TEST(BuildFromTemplate, InsertsTheBeatsAsShotsAndNamesThem) {
     EXPECT_GE(voiced, result->size());
 }
 
-// A moment's voice line is spread over its items: each sentence or list step starts with the
-// item it speaks about, not all of it with the moment's first item.
-TEST(BuildFromTemplate, VoiceFollowsThePicture) {
+// The narration texts by item index.
+std::map<std::size_t, std::string> said_by_item(const Project& project) {
+    std::map<std::size_t, std::string> said;
+    for (std::size_t i = 0; i < project.elements.size(); ++i)
+        if (project.elements[i].narration) said[i] = project.elements[i].narration->text;
+    return said;
+}
+
+// Each sentence or list step of a moment's voice is said by the item that shows its words, not
+// all of it by the moment's first item nor by the pictures before the words.
+TEST(BuildFromTemplate, EachLineIsSaidAsItsWordsAppear) {
     const struct {
         const char* key;
         Shape shape;
@@ -110,21 +121,21 @@ TEST(BuildFromTemplate, VoiceFollowsThePicture) {
          Shape::Wide,
          {{0, "Why are leaves green?"},
           {2, "Chlorophyll is the pigment that catches sunlight."},
-          {5, "Sunlight hits the leaf,"},                 // the first stage's picture
-          {7, "then chlorophyll catches red and blue,"},  // the arrow before the stage
-          {10, "then green bounces back to your eyes."},
-          {13, "Leaves are green because they reflect green light."},
+          {6, "Sunlight hits the leaf,"},  // the first stage's words, after its picture
+          {9, "then chlorophyll catches red and blue,"},
+          {12, "then green bounces back to your eyes."},
+          {14, "Leaves are green because they reflect green light."},  // after the key
           {15, "Follow for more"}}},
         {"tips",
          Shape::Tall,
          {{0, "3 habits that grow your savings"},
-          {2, "First: pay yourself first."},          // the first point's picture
-          {4, "Second: automate a small transfer."},  // the point's picture
-          {6, "Third: review spending every Sunday."},
+          {3, "First: pay yourself first."},
+          {5, "Second: automate a small transfer."},
+          {7, "Third: review spending every Sunday."},
           {8,
            "Recap: pay yourself first, automate a small transfer, review spending every "
            "Sunday."},
-          {9, "Small, automatic, every week."},
+          {10, "Small, automatic, every week."},
           {11, "Follow for one money tip a day"}}},
     };
     for (const auto& video : videos) {
@@ -132,16 +143,81 @@ TEST(BuildFromTemplate, VoiceFollowsThePicture) {
         Project project = new_project();
         project.shape = video.shape;
         ASSERT_TRUE(build_from_template(project, video.key, {}, fake_measure()));
-        std::map<std::size_t, std::string> said;
-        for (std::size_t i = 0; i < project.elements.size(); ++i)
-            if (project.elements[i].narration) said[i] = project.elements[i].narration->text;
-        EXPECT_EQ(said, video.said);
+        EXPECT_EQ(said_by_item(project), video.said);
     }
-    // The third point's words start with its picture, the item before its text.
-    Project tips = new_project();
-    tips.shape = Shape::Tall;
-    ASSERT_TRUE(build_from_template(tips, "tips", {}, fake_measure()));
-    EXPECT_EQ(std::get<Text>(tips.elements[7].kind).text.substr(0, 3), "3. ");
+}
+
+// The words an item shows: a text's, or a card's field values.
+std::string shown_words(const Element& item) {
+    if (const Text* text = std::get_if<Text>(&item.kind)) return text->text;
+    std::string words;
+    if (const Web* web = std::get_if<Web>(&item.kind))
+        for (const auto& [key, value] : web->card.fields)
+            words += value + "\n";
+    return words;
+}
+
+// A value for field number `n` that every field shares a word with, and a marker word of its own
+// on each line: "Bats qz3q", or three such lines for a list.
+std::string marked_value(const CardField& field, std::size_t n) {
+    const auto line = [](std::size_t k) { return "Bats qz" + std::to_string(k) + "q"; };
+    if (field.input.kind == FieldInput::Kind::Line) return line(10 * n);
+    return line(10 * n) + "\n" + line(10 * n + 1) + "\n" + line(10 * n + 2);
+}
+
+// Every sentence that speaks of a marked value is said by an item that shows one of the markers
+// it names, or by an unmarked item whose words it says.
+void expect_lines_on_their_items(const Project& project) {
+    for (const auto& [index, said] : said_by_item(project)) {
+        const std::string shown = shown_words(project.elements[index]);
+        std::size_t from = 0;
+        while (from < said.size()) {
+            std::size_t end = said.find_first_of(".?!", from);
+            end = end == std::string::npos ? said.size() : end + 1;
+            const std::string_view sentence = trim(std::string_view(said).substr(from, end - from));
+            from = end;
+            bool marked = false;
+            bool shows_one = false;
+            for (std::size_t at = sentence.find("qz"); at != std::string_view::npos;
+                 at = sentence.find("qz", at + 2)) {
+                const std::size_t close = sentence.find('q', at + 2);
+                const std::string_view marker = sentence.substr(at, close + 1 - at);
+                marked = true;
+                shows_one = shows_one || shown.find(marker) != std::string::npos;
+            }
+            // A sentence may name another field's words after the item's own, as a definition
+            // does: "Term is meaning."
+            const bool unmarked_words_said = shown.find("qz") == std::string::npos &&
+                                             !shown.empty() &&
+                                             sentence.find(shown) != std::string_view::npos;
+            EXPECT_TRUE(!marked || shows_one || unmarked_words_said)
+                << "item " << index << " says \"" << sentence << "\" but shows \"" << shown << "\"";
+        }
+    }
+}
+
+// Words repeat across the fields, as they do in real videos: the lines still go with their own
+// items, whether one field is given or all of them.
+TEST(BuildFromTemplate, LinesGoWithTheirOwnItemsWhenWordsRepeat) {
+    for (const VideoTemplate& video_template : VIDEO_TEMPLATES) {
+        Values all;
+        for (std::size_t n = 0; n < video_template.fields.size(); ++n) {
+            const CardField& field = video_template.fields[n];
+            const std::string value = marked_value(field, n);
+            all[std::string(field.key)] = value;
+            SCOPED_TRACE(std::string(video_template.key) + " with " + std::string(field.key));
+            Project one = new_project();
+            one.shape = Shape::Tall;
+            ASSERT_TRUE(build_from_template(one, video_template.key,
+                                            {{std::string(field.key), value}}, fake_measure()));
+            expect_lines_on_their_items(one);
+        }
+        SCOPED_TRACE(std::string(video_template.key) + " with every field");
+        Project every = new_project();
+        every.shape = Shape::Tall;
+        ASSERT_TRUE(build_from_template(every, video_template.key, all, fake_measure()));
+        expect_lines_on_their_items(every);
+    }
 }
 
 TEST(BuildFromTemplate, EmptyMapBuildsTheExampleVideo) {

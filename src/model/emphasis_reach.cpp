@@ -14,6 +14,18 @@ BoardRect grown(BoardRect b, float left, float top, float right, float bottom) {
 
 }  // namespace
 
+Size circle_radii(Size size, float gap) {
+    const float a = std::fabs(size.w) / 2.0f + gap;
+    const float b = std::fabs(size.h) / 2.0f + gap;
+    if (!(a > 0.0f && b > 0.0f)) return {a, b};  // a point with no gap: no loop
+    // Through the corner (a, b), rx + ry is least where the corner's angle on the ellipse has
+    // tan³ = b / a.
+    const float tan = std::cbrt(b / a);
+    const float inward = 1.0f - circle_bulge;
+    return {a * std::sqrt(1.0f + tan * tan) / inward,
+            b * std::sqrt(1.0f + 1.0f / (tan * tan)) / inward};
+}
+
 BoardRect emphasised_box(const Element& element, BoardRect box) {
     const float w = box.max_x - box.min_x;
     const float h = box.max_y - box.min_y;
@@ -27,8 +39,9 @@ BoardRect emphasised_box(const Element& element, BoardRect box) {
         }
         case Emphasis::Circle: {
             // The loop's radii, at their largest bulge.
-            const float rx = (w / 2.0f + circle_gap) * (1.0f + circle_bulge) + stroke_reach;
-            const float ry = (h / 2.0f + circle_gap) * (1.0f + circle_bulge) + stroke_reach;
+            const Size radii = circle_radii({w, h}, circle_gap);
+            const float rx = radii.w * (1.0f + circle_bulge) + stroke_reach;
+            const float ry = radii.h * (1.0f + circle_bulge) + stroke_reach;
             const float cx = (box.min_x + box.max_x) / 2.0f;
             const float cy = (box.min_y + box.max_y) / 2.0f;
             return {cx - rx, cy - ry, cx + rx, cy + ry};

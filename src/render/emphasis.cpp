@@ -133,8 +133,7 @@ std::span<const Vec2> mark_points(Emphasis emphasis, gfx::Rect box, float pixels
     } else if (emphasis == Emphasis::Circle) {
         total = circle_points;
         const Vec2 middle = rect_centre(box);
-        const float rx = box.width() / 2.0f + circle_gap * s;
-        const float ry = box.height() / 2.0f + circle_gap * s;
+        const auto [rx, ry] = circle_radii({box.width(), box.height()}, circle_gap * s);
         const float step = 2.0f * pi * circle_turns / static_cast<float>(total - 1);
         for (std::size_t i = 0; i < total; ++i) {
             // From the upper left, clockwise on the screen, bulging three times a turn.

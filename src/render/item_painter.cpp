@@ -30,10 +30,11 @@ ItemGeometry item_geometry(FontContext& fonts, const BoardViewport& view, const 
 }
 
 // How far from its centre anything an item paints can reach: a share of its box's half diagonal
-// (drawings overrun their box by up to 5% of its side, their pen and wobble by 5% more, a circle
-// mark bulges 3%) plus board units for the mark's gap and width, plus painter units for feathers
-// and the smallest widths, plus what its content reaches beyond its box while it enters.
-constexpr float reach_per_half_diagonal = 1.2f;
+// (drawings overrun their box by up to 5% of its side, their pen and wobble by 5% more; the
+// circle mark's loop, bulge included, reaches 1.23 times the half diagonal of the box grown by its
+// gap) plus board units for the mark's gap and width, plus painter units for feathers and the
+// smallest widths, plus what its content reaches beyond its box while it enters.
+constexpr float reach_per_half_diagonal = 1.25f;
 constexpr float reach_board_units = 40.0f;
 constexpr float reach_painter_units = 4.0f;
 // The same overrun of the box, as a factor on each side.

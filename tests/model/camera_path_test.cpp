@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "model/easing.h"
+#include "model/emphasis_reach.h"
 #include "model/shapes_p.h"
 #include "model/timing.h"
 #include "tests/model/fake_measure.h"
@@ -351,12 +352,14 @@ TEST(CameraAt, PunchInKeepsTheItemInTheSafeArea) {
 }
 
 // How far past a w by h box the emphasis paints at its widest, in board units: left, top, right,
-// bottom (the marks' points plus half their 5-unit stroke; the pulse's 6 % about the centre).
+// bottom (the marks' points, the loop's at its 3 % bulge, plus half their 5-unit stroke; the
+// pulse's 6 % about the centre).
 BoardRect emphasis_reach(Emphasis e, float w, float h) {
     switch (e) {
         case Emphasis::Circle: {
-            const float x = (w / 2 + 18) * 1.03f + 2.5f - w / 2;
-            const float y = (h / 2 + 18) * 1.03f + 2.5f - h / 2;
+            const Size loop = circle_radii({w, h}, 12);
+            const float x = loop.w * 1.03f + 2.5f - w / 2;
+            const float y = loop.h * 1.03f + 2.5f - h / 2;
             return {x, y, x, y};
         }
         case Emphasis::Underline:
@@ -401,7 +404,7 @@ TEST(CameraAt, PunchInAndDriftKeepTheFramedItemWithItsEmphasisInTheSafeArea) {
         {"circle near the left edge",
          Shape::Wide,
          Emphasis::Circle,
-         {140, 540},
+         {192, 540},
          {{960, 540}, 1},
          false},
         {"underline near the bottom",
@@ -425,7 +428,7 @@ TEST(CameraAt, PunchInAndDriftKeepTheFramedItemWithItsEmphasisInTheSafeArea) {
         {"circle drifted on a tall board",
          Shape::Tall,
          Emphasis::Circle,
-         {250, 900},
+         {302, 900},
          {{540, 960}, 1},
          true},
         {"underline drifted and punched",
@@ -510,7 +513,7 @@ TEST(CameraAt, ComputedViewsCutNoItemOnTheBoard) {
          Expect::Moves},
         {"cut on a tall board",
          Shape::Tall,
-         {sized_item({130, 700}, 300, 300)},
+         {sized_item({80, 700}, 300, 300)},
          true,
          Expect::Moves},
         {"a backdrop behind the item is taken in",

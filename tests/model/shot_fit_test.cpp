@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include "model/emphasis_reach.h"
 #include "model/shapes_p.h"
 #include "tests/model/fake_measure.h"
 
@@ -88,14 +89,15 @@ TEST(ReframeShot, LoneItemGetsItsPlacedView) {
 
 TEST(ReframeShot, FramesTheMarksOfAnEmphasisedItem) {
     // A tall circled item fits the Wide safe area at 1080 / (760 × 1.08) ≈ 1.316; the circle runs
-    // about 32 units beyond its top and bottom, more than that view leaves.
+    // about 160 units beyond its top and bottom, more than that view leaves.
     const std::vector<BoardRect> boxes{{760, 160, 1160, 920}};
     struct Case {
         Emphasis emphasis;
         float above, below;  // what the emphasis paints beyond the box, board units
     };
     const Case cases[] = {
-        {Emphasis::Circle, (380 + 18) * 1.03f + 2.5f - 380, (380 + 18) * 1.03f + 2.5f - 380},
+        {Emphasis::Circle, circle_radii({400, 760}, 12).h * 1.03f + 2.5f - 380,
+         circle_radii({400, 760}, 12).h * 1.03f + 2.5f - 380},
         {Emphasis::Underline, 0, 8 + 2.5f + 2.5f},
         {Emphasis::Highlight, 2, 2},
     };

@@ -1,6 +1,7 @@
 #include "render/emphasis.h"
 
 #include <cmath>
+#include <limits>
 #include <numbers>
 
 #include <gtest/gtest.h>
@@ -147,11 +148,11 @@ TEST(Emphasis, MarkShapes) {
     test::expect_near(underline.front(), {450, 341});
     test::expect_near(underline[4], {450 + 100 * 4 / 24.0f, 341 + 5 - 2 * 4 / 6.0f});
     test::expect_near(underline.back(), {550, 333});
-    // The circle: from the upper left, clockwise, 18 units off the box, 0.08 of a turn past its
-    // start, bulging by 3 %.
+    // The circle: from the upper left, clockwise, 0.08 of a turn past its start, bulging by 3 %,
+    // round the box's corners 12 units out (rx and ry found by hand for the 100 by 50 box).
     const auto circle = mark_points(Emphasis::Circle, box, 1, -1, buffer);
-    const float rx = 68;
-    const float ry = 43;
+    const float rx = 83.554f;
+    const float ry = 59.226f;
     const float q0 = 1 - 0.03f * std::sin(pi / 4);
     test::expect_near(circle.front(),
                       {500 - rx * q0 * std::sqrt(0.5f), 300 - ry * q0 * std::sqrt(0.5f)});
@@ -163,6 +164,31 @@ TEST(Emphasis, MarkShapes) {
     const float qe = 1 + 0.03f * std::sin(3 * end);
     test::expect_near(circle.back(),
                       {500 + rx * qe * std::cos(end), 300 + ry * qe * std::sin(end)});
+}
+
+TEST(Emphasis, TheCircleKeepsItsGapFromTheWholeBox) {
+    const struct {
+        const char* what;
+        gfx::Rect box;
+        float s;
+    } cases[] = {
+        {"a word", box, 1},
+        {"a long line", {{0, 0}, {1500, 100}}, 1},
+        {"a column", {{0, 0}, {300, 900}}, 1},
+        {"a square, zoomed in", {{0, 0}, {400, 400}}, 2.5f},
+        {"a point", {{5, 5}, {5, 5}}, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        MarkPoints buffer;
+        float nearest = std::numeric_limits<float>::infinity();
+        for (const Vec2 p : mark_points(Emphasis::Circle, c.box, c.s, -1, buffer)) {
+            const float dx = std::fmax(std::fmax(c.box.min.x - p.x, p.x - c.box.max.x), 0.0f);
+            const float dy = std::fmax(std::fmax(c.box.min.y - p.y, p.y - c.box.max.y), 0.0f);
+            nearest = std::fmin(nearest, std::hypot(dx, dy));
+        }
+        EXPECT_GE(nearest, 12 * c.s);
+    }
 }
 
 TEST(Emphasis, MarkIsOnePenStrokeInTheMarkColour) {

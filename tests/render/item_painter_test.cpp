@@ -387,5 +387,68 @@ TEST(ItemPainter, EverythingAnItemPaintsOnceEnteredStaysInItsReach) {
     }
 }
 
+// A circled text's loop goes round every glyph with room to spare, whatever the text's shape: one
+// word, one long line, wide lines, lines stacked tall, typeset and handwritten. The loop is what
+// the mark adds to the frame; no pixel of it comes within a few pixels of the text's ink.
+TEST(ItemPainter, TheCircleMarkKeepsClearOfTheInkOfItsText) {
+    const struct {
+        const char* what;
+        Text text;
+    } cases[] = {
+        {"one word", Text{"Green", 84, "Clean"}},
+        {"one long line", Text{"Leaves are green because they reflect", 84, "Clean"}},
+        {"two wide lines",
+         Text{"Leaves are green because\nthey reflect green light.", 84, "Clean"}},
+        {"lines stacked tall",
+         Text{"Leaves are\ngreen\nbecause\nthey reflect\ngreen light.", 84, "Clean"}},
+        {"handwritten lines", Text{"Plan it\nby hand", 70, handwriting_font}},
+    };
+    constexpr uint32_t width = 1920;
+    constexpr uint32_t height = 1080;
+    constexpr int clearance = 6;  // pixels; the view shows one a board unit
+    const gfx::Rect rect{{0, 0}, {float(width), float(height)}};
+    const BoardViewport whole{.rect = rect, .centre = {960, 540}};
+    PaintContext with = context();
+    with.boil_frame = 7;
+    const auto frame_of = [&](const Element& element) {
+        gfx::Painter painter(rect, 1.0f);
+        paint_element(painter, with, whole, element, 1, 0, 5, false);
+        std::vector<uint8_t> frame(std::size_t{width} * height * 4);
+        gfx::Textures textures;
+        TextureStore store;
+        rasterise_painter(painter, fonts().fonts, textures, store, frame, width, height);
+        return frame;
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Element element = test::element_of(c.text);
+        element.pos = {960, 540};
+        const std::vector<uint8_t> ink = frame_of(element);
+        element.emphasis = Emphasis::Circle;
+        const std::vector<uint8_t> circled = frame_of(element);
+        const auto at = [&](int x, int y) { return (std::size_t(y) * width + std::size_t(x)) * 4; };
+        uint32_t loop = 0;
+        uint32_t too_close = 0;
+        for (int y = 0; y < int(height); ++y) {
+            for (int x = 0; x < int(width); ++x) {
+                if (std::equal(&ink[at(x, y)], &ink[at(x, y)] + 4, &circled[at(x, y)])) continue;
+                ++loop;
+                bool near = false;
+                for (int dy = -clearance; dy <= clearance && !near; ++dy) {
+                    for (int dx = -clearance; dx <= clearance && !near; ++dx) {
+                        const int u = x + dx;
+                        const int v = y + dy;
+                        near = dx * dx + dy * dy <= clearance * clearance && u >= 0 &&
+                               u < int(width) && v >= 0 && v < int(height) && ink[at(u, v) + 3] > 0;
+                    }
+                }
+                if (near) ++too_close;
+            }
+        }
+        EXPECT_GT(loop, 1000u);
+        EXPECT_EQ(too_close, 0u) << "of " << loop << " pixels of the loop";
+    }
+}
+
 }  // namespace
 }  // namespace tav

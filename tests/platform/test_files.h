@@ -59,9 +59,22 @@ inline std::set<std::string> names_in(const std::filesystem::path& folder) {
     return names;
 }
 
+// The file's bytes as far as they could be read; empty when it can't be opened. Never throws: a
+// /proc file of a process that ends while it is read fails its read (ESRCH), which an ifstream
+// turns into an exception.
 inline std::string read_file(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return {};
+    std::string bytes;
+    char chunk[65536];
+    for (;;) {
+        const ssize_t got = ::read(fd, chunk, sizeof chunk);
+        if (got < 0 && errno == EINTR) continue;
+        if (got <= 0) break;
+        bytes.append(chunk, static_cast<std::size_t>(got));
+    }
+    ::close(fd);
+    return bytes;
 }
 
 inline void write_file(const std::filesystem::path& path, const std::string& bytes) {

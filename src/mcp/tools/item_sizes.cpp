@@ -32,14 +32,6 @@ bool holds(const MeasureCache& cache, std::string_view family) {
     return std::ranges::find(cache.families, family) != cache.families.end();
 }
 
-// What the layout places in one cell: a lone item, or a shot of several items sharing one own
-// camera (a slide), boxed with the frame its camera shows so that no other cell reaches into it.
-struct LayoutUnit {
-    std::size_t first;
-    std::size_t end;
-    BoardRect box;
-};
-
 }  // namespace
 
 FontContext& thread_measuring_context(std::span<const std::string> families) {
@@ -76,6 +68,14 @@ Size element_board_size(const Element& element) {
 }
 
 namespace {
+
+// What the layout places in one cell: a lone item, or a shot of several items sharing one own
+// camera (a slide), boxed with the frame its camera shows so that no other cell reaches into it.
+struct LayoutUnit {
+    std::size_t first;
+    std::size_t end;
+    BoardRect box;
+};
 
 // The layout's cells in play order.
 std::vector<LayoutUnit> layout_units(std::span<const Element> items, Shape shape) {

@@ -56,7 +56,7 @@ BoardRect safe_area(const Project& project, const Camera& c);
 BoardRect frame_box(Shape shape, const Camera& c);
 
 // Frame units that a framed item keeps from every edge of the frame, whatever the safe area.
-inline constexpr float frame_edge_margin = 32.0f;
+inline constexpr float frame_edge_margin = 24.0f;
 
 // The safe area that camera `c` shows, held `frame_edge_margin` inside the frame: where the
 // drift and the punch-in keep framed items and a view's shift keeps its item (a Wide frame's

@@ -334,18 +334,18 @@ TEST(CameraAt, PunchInKeepsTheItemInTheSafeArea) {
     const Camera view{{960, 540}, 1};
     Element edge = item(1, 1, 2, view);
     edge.emphasis = Emphasis::Underline;
-    // The underline's stroke reaches 4 units past the 220-unit box, which keeps 32 units from
+    // The underline's stroke reaches 4 units past the 220-unit box, which keeps 24 units from
     // the frame's edge even where the safe area is the whole frame.
-    edge.pos = {146, 540};
+    edge.pos = {138, 540};
     Project p = project_of({edge});
     p.camera_drift = false;
     EXPECT_EQ(at(p, 2.5f).view, view);
     // Near the edge the push-in stops where the item would come within the frame's margin, and
     // the item's centre keeps its place in the frame.
-    p.elements[0].pos = {148, 540};
+    p.elements[0].pos = {140, 540};
     const Camera v = at(p, 2.5f).view;
     EXPECT_NEAR(v.zoom, 116.0f / 114.0f, 1e-5f);
-    EXPECT_NEAR((148.0f - v.center.x) * v.zoom, 148.0f - 960.0f, 1e-2f);
+    EXPECT_NEAR((140.0f - v.center.x) * v.zoom, 140.0f - 960.0f, 1e-2f);
     // Emphasis that does not punch, and an item that is leaving, get nothing.
     p.elements[0].pos = {960, 540};
     p.elements[0].emphasis = Emphasis::Wiggle;

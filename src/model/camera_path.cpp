@@ -119,14 +119,16 @@ void punch_in(const Project& project, const CameraPlan& plan, BoardState& state)
     const Element& e = project.elements[*best];
     const Camera c = state.view;
     const float wanted = 1.0f + punch_in_amount(project.shape) * best_strength;
-    float factor = std::fmin(wanted, zoom_room(safe_area(project, c), plan.framed[*best], e.pos));
-    // Nor does it cut an item on the board that the frame holds whole.
+    const BoardRect kept = kept_area(project, c);
+    float factor = std::fmin(wanted, zoom_room(kept, plan.framed[*best], e.pos));
+    // Nor does it cut an item on the board that the frame holds whole, nor take it into the
+    // frame's margin.
     const BoardRect frame = frame_box(project.shape, c);
     for (std::size_t i = 0; i < state.items.size(); ++i) {
         const ItemState& item = state.items[i];
-        if (item.progress > 0.0f && item.exit_progress < 1.0f) {
-            const float room = zoom_room(frame, plan.framed[i], e.pos);
-            if (room >= 1.0f) factor = std::fmin(factor, room);
+        if (item.progress > 0.0f && item.exit_progress < 1.0f &&
+            zoom_room(frame, plan.framed[i], e.pos) >= 1.0f) {
+            factor = std::fmin(factor, std::fmax(zoom_room(kept, plan.framed[i], e.pos), 1.0f));
         }
     }
     if (factor > 1.0f) {
@@ -196,13 +198,15 @@ CameraPlan plan_camera(const Project& project, const ItemMeasure& measure) {
         while (last + 1 < n && same_view(plan.views[last + 1], plan.views[first]))
             ++last;
         ShotWindow window{plan.steps[first].draw_start, plan.steps[last].step_end};
-        // The drift stops short of pushing a framed item out of the safe area; an item the view
-        // does not hold whole at the start is no item it frames.
+        // The drift stops short of pushing a framed item out of the kept area; an item the
+        // view does not hold whole in its safe area at the start is no item it frames.
         const BoardRect safe = safe_area(project, plan.views[first]);
+        const BoardRect kept = kept_area(project, plan.views[first]);
         const Vec2 about = pivot_point(plan.views[first], pivot);
         for (std::size_t i = first; i <= last; ++i) {
-            const float room = zoom_room(safe, plan.framed[i], about);
-            if (room >= 1.0f) window.most_drift = std::fmin(window.most_drift, room);
+            if (zoom_room(safe, plan.framed[i], about) < 1.0f) continue;
+            const float room = std::fmax(zoom_room(kept, plan.framed[i], about), 1.0f);
+            window.most_drift = std::fmin(window.most_drift, room);
         }
         for (std::size_t i = first; i <= last; ++i)
             plan.windows[i] = window;

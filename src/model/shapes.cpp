@@ -123,6 +123,14 @@ BoardRect frame_box(Shape shape, const Camera& c) {
     return {c.center.x - hw, c.center.y - hh, c.center.x + hw, c.center.y + hh};
 }
 
+BoardRect kept_area(const Project& project, const Camera& c) {
+    const BoardRect safe = safe_area(project, c);
+    const BoardRect frame = frame_box(project.shape, c);
+    const float m = frame_edge_margin / c.zoom;
+    return {std::fmax(safe.min_x, frame.min_x + m), std::fmax(safe.min_y, frame.min_y + m),
+            std::fmin(safe.max_x, frame.max_x - m), std::fmin(safe.max_y, frame.max_y - m)};
+}
+
 Camera frame_bounds_for_shape(bool captions, Shape shape, BoardRect rect, float zoom) {
     const ShapeFrame& f = shape_frame(shape);
     const SafeFractions safe = safe_fractions(shape, captions);

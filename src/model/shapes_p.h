@@ -55,6 +55,14 @@ Camera zoomed(const Camera& c, float factor, Vec2 pivot);
 BoardRect safe_area(const Project& project, const Camera& c);
 BoardRect frame_box(Shape shape, const Camera& c);
 
+// Frame units that a framed item keeps from every edge of the frame, whatever the safe area.
+inline constexpr float frame_edge_margin = 24.0f;
+
+// The safe area that camera `c` shows, held `frame_edge_margin` inside the frame: where the
+// drift and the punch-in keep framed items and a view's shift keeps its item (a Wide frame's
+// safe area is the whole frame).
+BoardRect kept_area(const Project& project, const Camera& c);
+
 // The view at `zoom` whose safe area shows `rect`, moved as little as possible from the view
 // centred on it.
 Camera frame_bounds_for_shape(bool captions, Shape shape, BoardRect rect, float zoom);

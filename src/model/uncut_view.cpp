@@ -44,7 +44,7 @@ bool clear_of(BoardRect frame, BoardRect b) {
            b.max_y <= frame.min_y + cut_slack || b.min_y >= frame.max_y - cut_slack;
 }
 
-// The frames of a view before and after its drift.
+// The frame of a view before its drift, and what a neighbour let in must keep within after it.
 struct Frames {
     BoardRect outer;
     BoardRect inner;
@@ -74,9 +74,13 @@ std::vector<float> stops(ShiftRange range, float outer_lo, float outer_hi, float
 // The least move of view `v` that cuts no neighbour, if any.
 std::optional<Vec2> least_move(const Project& project, Camera v, BoardRect framed,
                                std::span<const BoardRect> all, float drift) {
+    // A neighbour let in stays clear of the frame's margin to the end of the drift.
+    const Camera drifted = zoomed(v, drift, zoom_pivot(project.shape));
+    const float m = frame_edge_margin / drifted.zoom;
+    const BoardRect end = frame_box(project.shape, drifted);
     const Frames f{frame_box(project.shape, v),
-                   frame_box(project.shape, zoomed(v, drift, zoom_pivot(project.shape)))};
-    const BoardRect safe = safe_area(project, v);
+                   {end.min_x + m, end.min_y + m, end.max_x - m, end.max_y - m}};
+    const BoardRect safe = kept_area(project, v);
     const ShiftRange rx = shift_range(safe.min_x, safe.max_x, framed.min_x, framed.max_x);
     const ShiftRange ry = shift_range(safe.min_y, safe.max_y, framed.min_y, framed.max_y);
     // Only neighbours that some allowed move can cut matter.

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <memory>
 #include <unordered_map>
+#include <variant>
 
 #include "base/word_hash.h"
 #include "render/fonts/builtin_fonts.h"
@@ -67,9 +68,23 @@ Size element_size(FontContext& context, const Element& element) {
             laid_out.h * element.scale * text.size / measure_points};
 }
 
+Size ink_size(FontContext& context, const Element& element) {
+    const Text* text = std::get_if<Text>(&element.kind);
+    if (!text || text->font != pen_family) return element_size(context, element);
+    const std::shared_ptr<const PenLayout> layout = layout_pen_text(text->text);
+    // The item is painted centred on the layout box's centre.
+    const BoardRect& ink = layout->ink;
+    const float half_w =
+        std::max(layout->width / 2.0f - ink.min_x, ink.max_x - layout->width / 2.0f);
+    const float half_h =
+        std::max(layout->height / 2.0f - ink.min_y, ink.max_y - layout->height / 2.0f);
+    const float k = element.scale * text->size / pen_units_per_size;
+    return {2.0f * half_w * k, 2.0f * half_h * k};
+}
+
 ItemMeasure item_measure(FontContext& context) {
     return [&context](const Element& element) {
-        return turned_size(element_size(context, element), element.rotation);
+        return turned_size(ink_size(context, element), element.rotation);
     };
 }
 

@@ -13,8 +13,13 @@ namespace tav {
 // The context is this thread's own.
 Size element_size(FontContext& context, const Element& element);
 
-// `rotated_element_size` over `element_size` in that context, which must outlive the measure and
-// stay on the thread that uses it.
+// The unturned board size of the box about the item's centre that holds all of its ink, what
+// views frame: a handwritten text's strokes reach past its layout box (descenders, overhanging
+// letters, the pen's width), other items are their `element_size`.
+Size ink_size(FontContext& context, const Element& element);
+
+// The turned `ink_size` in that context, which must outlive the measure and stay on the thread
+// that uses it.
 ItemMeasure item_measure(FontContext& context);
 
 }  // namespace tav

@@ -59,6 +59,15 @@ PenLayout build_layout(std::string_view text) {
     }
     layout.width = std::max(width, 1.0f);
     layout.height = pen_line_height * static_cast<float>(lines);
+    const float reach = pen_width_per_size * pen_units_per_size;
+    layout.ink = {0.0f, 0.0f, layout.width, layout.height};
+    for (const PenStroke& stroke : layout.strokes) {
+        for (const Vec2 p : stroke) {
+            layout.ink = {
+                std::min(layout.ink.min_x, p.x - reach), std::min(layout.ink.min_y, p.y - reach),
+                std::max(layout.ink.max_x, p.x + reach), std::max(layout.ink.max_y, p.y + reach)};
+        }
+    }
     layout.timing = time_strokes(layout.strokes);
     return layout;
 }

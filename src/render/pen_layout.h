@@ -5,6 +5,7 @@
 #include <string_view>
 #include <vector>
 
+#include "base/geometry.h"
 #include "render/stroke_timing.h"
 
 namespace tav {
@@ -14,6 +15,8 @@ inline constexpr float pen_line_height = 34.0f;
 inline constexpr float pen_baseline = 22.0f;
 // A handwritten text of size 1 is this many layout units to one board unit.
 inline constexpr float pen_units_per_size = 30.0f;
+// The pen's width per painter unit of the text's painted size.
+inline constexpr float pen_width_per_size = 0.055f;
 
 // A text written in the handwriting font, in font units; immutable once built.
 struct PenLayout {
@@ -23,6 +26,10 @@ struct PenLayout {
     StrokeTiming timing;                    // of `strokes`
     float width = 1.0f;                     // the longest line's advance, at least 1
     float height = pen_line_height;         // lines × pen_line_height
+    // The box from (0, 0) to (width, height) grown to hold every stroke with a pen's width around
+    // it (its half width and its boil's wobble): descenders, tall capitals and letters that
+    // overhang their advance reach past the box.
+    BoardRect ink{0.0f, 0.0f, 1.0f, pen_line_height};
 };
 
 // The layout of `text` (UTF-8), shared through a process-wide cache keyed by the text's bytes.

@@ -14,8 +14,7 @@
 namespace tav {
 namespace {
 
-// The pen's width per painter unit of font size, and its least width.
-constexpr float pen_width_per_size = 0.055f;
+// The pen's least width, in painter units.
 constexpr float min_pen_width = 1.0f;
 constexpr float text_hop_cap = 6.0f;  // layout units
 

@@ -51,6 +51,10 @@ TEST(SettledLayer, ItemsAfterOnesThatNeverRestJoinTheLayerUnlessTheyReachThem) {
             project.elements[i].emphasis = emphasis;
             project.elements[i].scale = 2.0f;
         }
+        // The view widens to keep the enlarged corner drawing clear of the frame's margin, where
+        // the drift has room to push in.
+        for (Element& item : project.elements)
+            item.camera->zoom *= 0.9f;
         // A long red line over the next cells, beyond the floating drawing's reach but across the
         // word it reaches, which the frames paint: the line must stay over that word.
         Element& line = project.elements[2];

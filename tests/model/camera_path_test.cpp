@@ -335,16 +335,18 @@ TEST(CameraAt, PunchInKeepsTheItemInTheSafeArea) {
     const Camera view{{960, 540}, 1};
     Element edge = item(1, 1, 2, view);
     edge.emphasis = Emphasis::Underline;
-    edge.pos = {114, 540};  // the underline's stroke reaches 4 units past the 220-unit box
+    // The underline's stroke reaches 4 units past the 220-unit box, which keeps 24 units from
+    // the frame's edge even where the safe area is the whole frame.
+    edge.pos = {138, 540};
     Project p = project_of({edge});
     p.camera_drift = false;
     EXPECT_EQ(at(p, 2.5f).view, view);
-    // Near the edge the push-in stops where the item would leave the safe area, and the item's
-    // centre keeps its place in the frame.
-    p.elements[0].pos = {116, 540};
+    // Near the edge the push-in stops where the item would come within the frame's margin, and
+    // the item's centre keeps its place in the frame.
+    p.elements[0].pos = {140, 540};
     const Camera v = at(p, 2.5f).view;
     EXPECT_NEAR(v.zoom, 116.0f / 114.0f, 1e-5f);
-    EXPECT_NEAR((116.0f - v.center.x) * v.zoom, 116.0f - 960.0f, 1e-2f);
+    EXPECT_NEAR((140.0f - v.center.x) * v.zoom, 140.0f - 960.0f, 1e-2f);
     // Emphasis that does not punch, and an item that is leaving, get nothing.
     p.elements[0].pos = {960, 540};
     p.elements[0].emphasis = Emphasis::Wiggle;
@@ -521,9 +523,9 @@ TEST(CameraAt, ComputedViewsCutNoItemOnTheBoard) {
          {sized_item({960, 540}, 1500, 700)},
          true,
          Expect::ZoomsOut},
-        {"held near the edge through the punch-in",
+        {"held near the edge, clear of its margin, through the punch-in",
          Shape::Wide,
-         {sized_item({380, 540}, 200, 200)},
+         {sized_item({400, 540}, 200, 200)},
          false,
          Expect::Stays},
         {"gone before the item draws", Shape::Wide, {gone}, true, Expect::Stays},

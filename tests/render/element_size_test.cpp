@@ -1,5 +1,6 @@
 #include "render/element_size.h"
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <thread>
@@ -8,6 +9,11 @@
 #include <gtest/gtest.h>
 
 #include "gfx/text_layout.h"
+#include "model/board_width.h"
+#include "model/camera_path.h"
+#include "model/reframe.h"
+#include "model/shape_word.h"
+#include "model/shot_fit.h"
 #include "render/fonts/builtin_fonts.h"
 #include "render/fonts/font_context.h"
 #include "render/fonts/font_registry.h"
@@ -140,6 +146,98 @@ TEST(ElementSize, AFamilyRegisteredLaterMeasuresInItsOwnFont) {
 }
 
 // The same text measures the same the second time and on every thread, each with its own context.
+// Where a handwritten text's strokes reach on the board, the pen's half width around them.
+BoardRect pen_ink_on_board(const Element& element) {
+    const Text& text = std::get<Text>(element.kind);
+    const auto layout = layout_pen_text(text.text);
+    const float k = element.scale * text.size / pen_units_per_size;
+    const float half_pen = 0.055f * pen_units_per_size / 2.0f;
+    BoardRect ink{INFINITY, INFINITY, -INFINITY, -INFINITY};
+    for (const PenStroke& stroke : layout->strokes) {
+        for (const Vec2 p : stroke) {
+            ink = {std::min(ink.min_x, p.x - half_pen), std::min(ink.min_y, p.y - half_pen),
+                   std::max(ink.max_x, p.x + half_pen), std::max(ink.max_y, p.y + half_pen)};
+        }
+    }
+    const float left = element.pos.x - layout->width * k / 2.0f;
+    const float top = element.pos.y - layout->height * k / 2.0f;
+    return {left + ink.min_x * k, top + ink.min_y * k, left + ink.max_x * k, top + ink.max_y * k};
+}
+
+// The leaf explainer's board: a handwritten title above three pictures, then a shot of an
+// underlined question beside its drawing framed as a whole, as the moments frame theirs.
+Project leaf_board(FontContext& context) {
+    Project project = new_project();
+    project.captions = true;
+    const auto add = [&](Kind kind, Vec2 pos) -> Element& {
+        project.elements.push_back(new_element(project, std::move(kind), pos));
+        return project.elements.back();
+    };
+    add(Text{"How a leaf makes food", 90.0f, handwriting_font}, {960.0f, 170.0f});
+    add(Drawing{"Sun"}, {330.0f, 500.0f});
+    add(Drawing{"Leaf"}, {860.0f, 500.0f});
+    add(Drawing{"Tree"}, {1460.0f, 500.0f});
+    add(Text{"Why are leaves green?", 84.0f, handwriting_font}, {3600.0f, 0.0f}).emphasis =
+        Emphasis::Underline;
+    add(Drawing{"Question mark"}, {4300.0f, 0.0f}).emphasis = Emphasis::Pulse;
+    const ItemMeasure measure = item_measure(context);
+    std::vector<BoardRect> boxes;
+    for (const Element& e : project.elements)
+        boxes.push_back(item_box(e, measure(e)));
+    reframe_shot(project.captions, project.shape, project.elements, 4, 5, boxes,
+                 united(boxes[4], boxes[5]), 1.0f);
+    return project;
+}
+
+// While a view holds, every handwritten text on the board shows its ink wholly or not at all,
+// and every item the view holds keeps a margin from each edge of the frame, through drift and
+// punch-in.
+TEST(ElementSize, HeldViewsShowHandwritingWholeOrNotAtAll) {
+    constexpr float least_margin = 20.0f;  // frame units
+    constexpr float slack = 0.5f;
+    FontContext context = build_font_context({});
+    const ItemMeasure measure = item_measure(context);
+    const Project wide = leaf_board(context);
+    for (const Shape shape : all_shapes) {
+        const Project project = reframe_project(wide, shape, measure);
+        const std::string name(shape_word(shape));
+        const CameraPlan plan = plan_camera(project, measure);
+        BoardState state;
+        for (std::size_t k = 0; k < project.elements.size(); ++k) {
+            const StepTimes& step = plan.steps[k];
+            for (int s = 0; s < 16; ++s) {
+                const float t = step.draw_start + (step.step_end - step.draw_start) * s / 16.0f;
+                camera_at(project, plan, t, state);
+                const Camera& v = state.view;
+                const float hw = board_width(shape) / (2.0f * v.zoom);
+                const float hh = board_height(shape) / (2.0f * v.zoom);
+                const BoardRect frame{v.center.x - hw, v.center.y - hh, v.center.x + hw,
+                                      v.center.y + hh};
+                for (std::size_t i = 0; i <= k; ++i) {
+                    if (!(state.items[i].progress > 0.0f)) continue;  // nothing shows yet
+                    const Element& e = project.elements[i];
+                    const bool pen = std::holds_alternative<Text>(e.kind);
+                    const BoardRect b = pen ? pen_ink_on_board(e) : item_box(e, measure(e));
+                    const bool in =
+                        b.min_x >= frame.min_x - slack && b.max_x <= frame.max_x + slack &&
+                        b.min_y >= frame.min_y - slack && b.max_y <= frame.max_y + slack;
+                    const bool out =
+                        b.max_x <= frame.min_x + slack || b.min_x >= frame.max_x - slack ||
+                        b.max_y <= frame.min_y + slack || b.min_y >= frame.max_y - slack;
+                    if (pen) {
+                        EXPECT_TRUE(in || out) << name << " item " << i << " at " << t;
+                    }
+                    if (!in) continue;
+                    const float m = least_margin / v.zoom;
+                    EXPECT_TRUE(b.min_x >= frame.min_x + m && b.max_x <= frame.max_x - m &&
+                                b.min_y >= frame.min_y + m && b.max_y <= frame.max_y - m)
+                        << name << " item " << i << " at " << t;
+                }
+            }
+        }
+    }
+}
+
 TEST(ElementSizeThreads, SameSizeOnEveryThread) {
     const std::vector<Element> items = {
         text_item("Measure me twice", 48.0f, "Clean", 1.25f),

@@ -68,7 +68,7 @@ ToolResult move_element_tool(McpSession& session, const json& args) {
 ToolResult auto_layout_tool(McpSession& session, const json& args) {
     const std::string style = arg_string(args, "style").value_or("grid");
     const float spacing = arg_number(args, "spacing").value_or(auto_layout_spacing);
-    arrange_items(session.project.elements, style, spacing);
+    arrange_items(session.project.elements, session.project.shape, style, spacing);
     if (auto saved = save_session_project(session); !saved) {
         return std::unexpected(std::move(saved.error()));
     }

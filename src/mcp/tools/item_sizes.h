@@ -39,9 +39,12 @@ std::vector<std::string> thread_measuring_families();
 
 // Re-places every item in play order on a grid centred on the board's origin, row 0 at the top:
 // "row" puts all in one row, "column" in one column, "zigzag" fills every odd row from the right;
-// every other word (an empty one, "grid") lays out ceil(sqrt(n)) columns. The cell is the widest
-// and the highest item (sizes that are not numbers passed over); columns and rows are a cell plus
-// `spacing` apart. Every item loses its own camera; nothing else of it changes.
-void arrange_items(std::vector<Element>& items, std::string_view style, float spacing);
+// every other word (an empty one, "grid") lays out ceil(sqrt(n)) columns. A cell holds a lone
+// item, or a shot of several items in a row sharing one own camera (a slide), which moves whole
+// with its camera; it counts as the box of its items and the frame its camera shows in `shape`.
+// The cell is the widest and the highest of them (sizes that are not numbers passed over);
+// columns and rows are a cell plus `spacing` apart. A lone item loses its own camera; nothing
+// else changes.
+void arrange_items(std::vector<Element>& items, Shape shape, std::string_view style, float spacing);
 
 }  // namespace tav

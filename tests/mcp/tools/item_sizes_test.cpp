@@ -97,6 +97,13 @@ Element sized(float w, float h) {
     return item_of(Image{"p.png", w, h});
 }
 
+// The items, each given an own camera of its own (a run sharing one would be a shot).
+std::vector<Element> apart(std::vector<Element> items) {
+    for (std::size_t i = 0; i < items.size(); ++i)
+        items[i].camera = Camera{{static_cast<float>(i), 2.0f}, 1.5f};
+    return items;
+}
+
 std::vector<Element> five_items() {
     return {sized(100, 50), sized(200, 80), sized(150, 60), sized(120, 40), sized(180, 70)};
 }
@@ -129,8 +136,8 @@ TEST(ArrangeItems, Table) {
         {"grid", {sized(NAN, 10), sized(40, NAN)}, 0.0f, {{-20, 0}, {20, 0}}},
     };
     for (const Case& c : cases) {
-        std::vector<Element> items = c.items;
-        arrange_items(items, c.style, c.spacing);
+        std::vector<Element> items = apart(c.items);
+        arrange_items(items, Shape::Wide, c.style, c.spacing);
         ASSERT_EQ(items.size(), c.positions.size());
         for (std::size_t i = 0; i < items.size(); ++i) {
             EXPECT_EQ(items[i].pos, c.positions[i]) << c.style << " item " << i;
@@ -139,14 +146,14 @@ TEST(ArrangeItems, Table) {
         }
     }
     std::vector<Element> none;
-    arrange_items(none, "grid", 10.0f);
+    arrange_items(none, Shape::Wide, "grid", 10.0f);
     EXPECT_TRUE(none.empty());
 }
 
 // Ten items take four columns and three rows.
 TEST(ArrangeItems, TenItemsTakeFourColumns) {
-    std::vector<Element> items(10, sized(10, 10));
-    arrange_items(items, "grid", 0.0f);
+    std::vector<Element> items = apart(std::vector<Element>(10, sized(10, 10)));
+    arrange_items(items, Shape::Wide, "grid", 0.0f);
     EXPECT_EQ(items[0].pos, (Vec2{-15, -10}));
     EXPECT_EQ(items[3].pos, (Vec2{15, -10}));
     EXPECT_EQ(items[9].pos, (Vec2{-5, 10}));

@@ -11,8 +11,12 @@
 #include <gtest/gtest.h>
 
 #include "base/text_lines.h"
+#include "base/vec2_ops.h"
 #include "library/drawing_library.h"
 #include "mcp/tools/item_sizes.h"
+#include "model/board_width.h"
+#include "model/shape_word.h"
+#include "model/shot_fit.h"
 #include "model/text_wrap.h"
 #include "platform/unicode.h"
 #include "tests/mcp/tools/agent_session_fixture.h"
@@ -242,6 +246,54 @@ TEST_F(SlideBuilderTest, ATallSlideIsOneColumnFramedByTheRefit) {
         EXPECT_TRUE(items[i].camera.has_value()) << i;
     EXPECT_FALSE(items[0].camera.has_value());
     test::expect_saved(session);
+}
+
+// auto_layout moves a slide whole: its items keep their places in it and share the camera that
+// shows them all, and the loose items, which lose their cameras as before, stay out of its frame.
+TEST_F(SlideBuilderTest, AutoLayoutKeepsASlideWhole) {
+    for (const Shape shape : all_shapes) {
+        Project project = new_project();
+        project.shape = shape;
+        project.elements.push_back(new_element(project, Drawing{"Star"}, {0.0f, 0.0f}));
+        Element framed = new_element(project, Drawing{"Key"}, {400.0f, 0.0f});
+        framed.camera = Camera{{400.0f, 0.0f}, 1.2f};
+        project.elements.push_back(framed);
+        McpSession session = session_with(project);
+        add_slide(session, {{"title", "Why leaves fall"},
+                            {"bullets", {"Days grow short", "Trees save water"}},
+                            {"drawing", "Sun"}});
+        const std::vector<Element> before = session.project.elements;
+        ASSERT_EQ(before.size(), 6u);
+
+        const ToolResult reply = call_tool(session, "auto_layout", json::object());
+        ASSERT_TRUE(reply.has_value()) << reply.error();
+        const std::vector<Element>& items = session.project.elements;
+        const std::string name(shape_word(shape));
+        ASSERT_TRUE(items[2].camera.has_value()) << name;
+        const Camera camera = *items[2].camera;
+        const float hw = board_width(shape) / (2.0f * camera.zoom);
+        const float hh = board_height(shape) / (2.0f * camera.zoom);
+        const BoardRect frame{camera.center.x - hw, camera.center.y - hh, camera.center.x + hw,
+                              camera.center.y + hh};
+        const Vec2 moved = items[2].pos - before[2].pos;
+        EXPECT_GT(length(moved), 1.0f) << name;
+        EXPECT_NEAR(length(camera.center - before[2].camera->center - moved), 0.0f, tolerance)
+            << name;
+        for (std::size_t i = 2; i < 6; ++i) {
+            EXPECT_EQ(items[i].camera, camera) << name << " item " << i;
+            EXPECT_NEAR(length(items[i].pos - before[i].pos - moved), 0.0f, tolerance)
+                << name << " item " << i;
+            const BoardRect box = item_box(items[i], element_board_size(items[i]));
+            EXPECT_TRUE(box.min_x >= frame.min_x && box.max_x <= frame.max_x &&
+                        box.min_y >= frame.min_y && box.max_y <= frame.max_y)
+                << name << " item " << i;
+        }
+        for (std::size_t i = 0; i < 2; ++i) {
+            EXPECT_FALSE(items[i].camera.has_value()) << name << " item " << i;
+            EXPECT_FALSE(overlaps(item_box(items[i], element_board_size(items[i])), frame))
+                << name << " item " << i;
+        }
+    }
 }
 
 // The title speaks the narration, with the computer voice (Debian's espeak-ng) when no model is

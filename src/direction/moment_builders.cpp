@@ -182,9 +182,10 @@ std::string name_in_sentence(std::string_view name) {
     return opener ? inline_phrase(name) : without_full_stops(name);
 }
 
-// "Sam is tired." : the name, then the problem as the rest of the sentence.
+// "Sam is tired." : the name, then the problem as the rest of the sentence; the problem alone when
+// it already names them ("Sam's savings").
 std::string character_line(std::string_view name, std::string_view problem) {
-    if (name.empty()) return sentence(without_full_stops(problem));
+    if (name.empty() || problem.starts_with(name)) return sentence(without_full_stops(problem));
     return sentence(std::string(name) + " " + inline_phrase(problem));
 }
 

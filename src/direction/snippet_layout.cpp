@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "model/arrow_turn.h"
+#include "model/emphasis_reach.h"
 #include "model/text_wrap.h"
 
 namespace tav {
@@ -77,7 +78,12 @@ Size snippet_layout_size(const LayoutNode& node, const ItemMeasure& measure) {
         [&](const auto& n) -> Size {
             using N = std::decay_t<decltype(n)>;
             if constexpr (std::is_same_v<N, LayoutNode::Item>) {
-                return measure(n.element);
+                const Size size = measure(n.element);
+                if (n.element.emphasis != Emphasis::Circle) return size;
+                // A circle's loop, round the item's middle, takes its room from the neighbours.
+                const BoardRect ring =
+                    emphasised_box(n.element, {-size.w / 2, -size.h / 2, size.w / 2, size.h / 2});
+                return {ring.max_x - ring.min_x, ring.max_y - ring.min_y};
             } else {
                 Size size;
                 for (const LayoutNode& child : n.children) {

@@ -200,7 +200,7 @@ TEST(MomentBuilders, EachLineGoesWithTheItemShowingItsWords) {
         {"definition", {{"term", ""}}, {{0, "How plants turn light into food."}}},
         {"character",
          {{"name", "Sam"}, {"problem", "Sam's savings"}},
-         {{0, "Meet Sam."}, {1, "Sam Sam's savings."}}},
+         {{0, "Meet Sam."}, {1, "Sam's savings."}}},
         {"mistake",
          {},
          {{1, "Stop saving whatever is left at the end of the month."},

@@ -12,8 +12,8 @@ std::string inline_phrase(std::string_view text) {
         phrase.remove_suffix(1);
     if (phrase.empty()) return {};
     const TextChar first = char_at(phrase, 0);
-    const bool article = phrase.size() > 2 && phrase.starts_with("A ") &&
-                         is_unicode_lower(char_at(phrase, 2).code);
+    const bool article =
+        phrase.size() > 2 && phrase.starts_with("A ") && is_unicode_lower(char_at(phrase, 2).code);
     if (article ||
         (first.size < phrase.size() && is_unicode_lower(char_at(phrase, first.size).code))) {
         return to_lower(phrase.substr(0, first.size)) + std::string(phrase.substr(first.size));

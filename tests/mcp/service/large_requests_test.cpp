@@ -37,7 +37,7 @@ std::string largest_call() {
 }
 
 // Each request is read within the memory budget or refused with -32600; the service stays up,
-// answers /health within a second throughout, and ends cleanly.
+// answers /health throughout within the 2 s the service probe waits, and ends cleanly.
 TEST(LargeRequests, SixOfTheLargestAtOnceFitInThreeGibibytes) {
     const test::TempDir temp;
     test::ServiceChild service(temp.path());
@@ -59,7 +59,7 @@ TEST(LargeRequests, SixOfTheLargestAtOnceFitInThreeGibibytes) {
                   200);
         slowest_health = std::max(slowest_health, Clock::now() - asked);
     }
-    EXPECT_LT(slowest_health, std::chrono::seconds(1));
+    EXPECT_LT(slowest_health, std::chrono::seconds(2));
     for (auto& reply : replies) {
         const test::RawReply got = reply.get();
         ASSERT_TRUE(got.answered);

@@ -74,10 +74,11 @@ void wait_for_replies(const std::vector<UniqueFd>& clients, Clock::duration limi
     }
 }
 
-// GET /health, answered within `limit`: a second (longer in a slow build) unless the test says
-// otherwise.
+// GET /health, answered within `limit`: by default the 2 s the service probe waits for its answer
+// (longer in a slow build), which /health's own ffmpeg run takes a good part of on two busy
+// processors, and far short of a held worker's 30 s.
 void expect_health_answers_at_once(uint16_t port,
-                                   std::chrono::seconds limit = 1s * test::build_slowness) {
+                                   std::chrono::seconds limit = 2s * test::build_slowness) {
     const auto asked = Clock::now();
     const test::RawReply health =
         test::raw_exchange(port, test::http_request("GET", "/health"), limit);

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "model/arrow_turn.h"
+#include "model/setting_limits.h"
 #include "model/shapes_p.h"
 #include "model/shot_fit.h"
 #include "model/text_wrap.h"
@@ -226,8 +227,23 @@ std::optional<std::vector<Element>> column_stack(std::span<const Element> shot,
 
 }  // namespace
 
+void fit_cards_to_shape(Project& project, Shape target) {
+    if (project.shape == target) return;
+    const SafeFractions safe = safe_fractions(target, project.captions);
+    const float safe_width = (safe.x1 - safe.x0) * shape_frame(target).width;
+    for (Element& item : project.elements) {
+        Web* web = std::get_if<Web>(&item.kind);
+        if (!web || !(item.scale > 0.0f) || !(web->w * item.scale > safe_width)) continue;
+        // Whole units, as cards are laid out; no narrower than the least width a card is laid out
+        // at, unless it already was.
+        const float fitting = std::round(safe_width / item.scale);
+        web->w = std::fmax(fitting, std::fmin(card_width_range.least, web->w));
+    }
+}
+
 Project reframe_project(const Project& project, Shape target, const ItemMeasure& measure) {
     Project copy = project;
+    fit_cards_to_shape(copy, target);
     copy.shape = target;
     if (project.shape == target) return copy;
 

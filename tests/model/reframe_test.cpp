@@ -196,6 +196,66 @@ TEST(ReframeProject, RewrapGrowsDownAndMovesTheItemsBelow) {
     }
 }
 
+// A card item `w` × `h` at (960, 540) whose card holds a field that must come through unchanged.
+Element card_item(std::string kind, float w, float h, float scale = 1.0f) {
+    Element e;
+    e.kind = Web{Card{.template_key = std::move(kind),
+                      .fields = {{"title", "Sales"}, {"values", "a: 1\nb: 2"}},
+                      .animate = true,
+                      .font = "Clean"},
+                 w, h, 25.0f, 25.0f};
+    e.pos = {960, 540};
+    e.scale = scale;
+    return e;
+}
+
+const Web& web_of(const Element& e) {
+    return std::get<Web>(e.kind);
+}
+
+TEST(ReframeProject, CardsWiderThanTheSafeWidthAreLaidOutNarrower) {
+    struct Case {
+        const char* name;
+        Shape from, to;
+        Element card;
+        float width;  // the refitted card's `w`
+    };
+    // Safe widths: Tall 864, Square 972, Wide 1920.
+    const Case cases[] = {
+        {"chart to tall", Shape::Wide, Shape::Tall, card_item("chart", 1100, 620), 864},
+        {"table to square", Shape::Wide, Shape::Square, card_item("table", 1100, 500), 972},
+        {"scaled card to tall", Shape::Wide, Shape::Tall, card_item("chart", 1100, 620, 2), 432},
+        {"card that fits", Shape::Wide, Shape::Tall, card_item("stat", 800, 300), 800},
+        {"card that fits scaled", Shape::Wide, Shape::Tall, card_item("chart", 1100, 620, 0.5f),
+         1100},
+        {"held at the least width", Shape::Wide, Shape::Tall, card_item("chart", 1100, 620, 8),
+         200},
+        {"never wider", Shape::Wide, Shape::Tall, card_item("chart", 150, 100, 8), 150},
+        {"wider target", Shape::Tall, Shape::Wide, card_item("chart", 1500, 620), 1500},
+        {"tall to square", Shape::Tall, Shape::Square, card_item("chart", 1500, 620), 972},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Project r = reframe_project(project_of(c.from, {c.card}), c.to, fake_measure());
+        const Element& item = r.elements[0];
+        EXPECT_EQ(web_of(item).w, c.width);
+        Web rest = web_of(item);
+        rest.w = web_of(c.card).w;
+        EXPECT_EQ(rest, web_of(c.card));
+        EXPECT_EQ(item.scale, c.card.scale);
+        EXPECT_EQ(item.pos, c.card.pos);
+    }
+}
+
+TEST(ReframeProject, ACardNeverGrowsBackWhenTheShapeReturns) {
+    const Project wide = project_of(Shape::Wide, {card_item("chart", 1100, 620)});
+    const Project tall = reframe_project(wide, Shape::Tall, fake_measure());
+    const Project back = reframe_project(tall, Shape::Wide, fake_measure());
+    EXPECT_EQ(web_of(back.elements[0]).w, 864.0f);
+    const Project square = reframe_project(back, Shape::Square, fake_measure());
+    EXPECT_EQ(web_of(square.elements[0]).w, 864.0f);
+}
+
 // A Wide shot of three columns under one camera: two pictures with an item between them.
 std::vector<Element> three_columns(Element middle) {
     const Camera camera{{960, 540}, 1};

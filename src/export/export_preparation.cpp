@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "export/export_cards.h"
+#include "model/reframe.h"
 #include "model/timing.h"
 #include "render/fonts/missing_fonts.h"
 #include "render/thorvg/thorvg_download.h"
@@ -29,8 +30,11 @@ void fetch_engine_and_fonts(const Project& project) {
 
 std::expected<Project, std::string> prepare_export_project(const Project& project,
                                                            ExportProgress& progress,
-                                                           std::optional<float> shown_at) {
-    return prerender_export_cards(beat_synced_copy(project), progress, shown_at);
+                                                           std::optional<float> shown_at,
+                                                           std::optional<Shape> shape) {
+    Project synced = beat_synced_copy(project);
+    if (shape) fit_cards_to_shape(synced, *shape);
+    return prerender_export_cards(synced, progress, shown_at);
 }
 
 }  // namespace tav

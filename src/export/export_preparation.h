@@ -21,10 +21,13 @@ bool needs_vector_engine(const Project& project);
 // painted without the engine, in the proportional font.
 void fetch_engine_and_fonts(const Project& project);
 
-// The project the frames are drawn from: the beat sync applied to a copy, then its cards rendered
-// with `progress` and `shown_at` (prerender_export_cards, whose sentence is the error). The sync
-// goes first, as a still's cards are chosen by the synced times; it reads nothing of the cards.
+// The project the frames are drawn from: the beat sync applied to a copy, its cards fitted to the
+// `shape` the frames are drawn in (fit_cards_to_shape; none: the project's own), then rendered
+// with `progress` and `shown_at` (prerender_export_cards, whose sentence is the error), so that
+// the refit frames them at their measured heights. The sync goes first, as a still's cards are
+// chosen by the synced times; it reads nothing of the cards.
 std::expected<Project, std::string> prepare_export_project(
-    const Project& project, ExportProgress& progress, std::optional<float> shown_at = std::nullopt);
+    const Project& project, ExportProgress& progress, std::optional<float> shown_at = std::nullopt,
+    std::optional<Shape> shape = std::nullopt);
 
 }  // namespace tav

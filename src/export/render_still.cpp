@@ -21,7 +21,8 @@ std::expected<void, std::string> render_still(const Project& project, float time
     progress.frame.store(0, std::memory_order_relaxed);
     const float t = std::isnan(time) ? 0.0f : std::fmax(time, 0.0f);
     fetch_engine_and_fonts(project);
-    std::expected<Project, std::string> prepared = prepare_export_project(project, progress, t);
+    std::expected<Project, std::string> prepared =
+        prepare_export_project(project, progress, t, shape);
     if (progress.cancel.load(std::memory_order_relaxed))
         return std::unexpected(std::string(still_cancelled));
     if (!prepared) return std::unexpected(std::move(prepared.error()));

@@ -75,7 +75,8 @@ ExportOutcome render_video(const Project& project, const fs::path& out, uint32_t
     progress.frame.store(0, std::memory_order_relaxed);
 
     fetch_engine_and_fonts(project);
-    std::expected<Project, std::string> prepared = prepare_export_project(project, progress);
+    std::expected<Project, std::string> prepared =
+        prepare_export_project(project, progress, std::nullopt, shape);
     if (!prepared) {
         if (prepared.error() == card_render_stopped) return export_cancelled();
         return export_failed(std::move(prepared.error()));

@@ -6,13 +6,17 @@
 #include <string>
 #include <string_view>
 #include <utility>
+#include <variant>
 #include <vector>
 
 #include <fmt/core.h>
 #include <fmt/ranges.h>
 
 #include "base/try.h"
+#include "cards/browser_search.h"
+#include "cards/card_renderer.h"
 #include "mcp/tools/arguments.h"
+#include "mcp/tools/card_item.h"
 #include "mcp/tools/item_args.h"
 #include "mcp/tools/json_values.h"
 #include "mcp/tools/project_summary.h"
@@ -20,6 +24,7 @@
 #include "mcp/tools/session_save.h"
 #include "mcp/tools/word_lists.h"
 #include "model/enum_words.h"
+#include "model/reframe.h"
 #include "model/setting_limits.h"
 #include "model/shape_word.h"
 #include "model/timing.h"
@@ -93,12 +98,28 @@ void set_number(const json& args, std::string_view key, float& field) {
     if (const std::optional<float> value = arg_number(args, key)) field = *value;
 }
 
-SceneStep set_shape(const json& args, Project& project) {
+// Cards too wide for the new shape are laid out narrower and, when the card engine is here,
+// rendered at once, so that the refit frames them at their new heights. A render that fails
+// otherwise than by the call's stop leaves its card at its old height, to show its failure
+// wherever it is drawn.
+SceneStep set_shape(const json& args, Project& project, const CallWatch& watch) {
     const std::optional<std::string> word = arg_string(args, "shape");
     if (!word) return {};
     const auto shape = read_shape_word(*word);
     if (!shape) return std::unexpected(shape.error());
-    if (*shape != project.shape) project = reframe_with_fonts(project, *shape);
+    if (*shape == project.shape) return {};
+    const std::vector<Element> before = project.elements;
+    fit_cards_to_shape(project, *shape);
+    const bool engine = find_browser().has_value();
+    for (std::size_t i = 0; i < before.size() && engine; ++i) {
+        const auto* was = std::get_if<Web>(&before[i].kind);
+        if (!was || std::get<Web>(project.elements[i].kind).w == was->w) continue;
+        if (auto rendered = prepare_card_item(project.elements, i, json::object(), watch);
+            !rendered && rendered.error() == card_render_stopped) {
+            return std::unexpected(std::move(rendered.error()));
+        }
+    }
+    project = reframe_with_fonts(project, *shape);
     return {};
 }
 
@@ -140,7 +161,8 @@ void set_hand_photo(const json& args, Project& project) {
 }
 
 // Every property in its fixed order; the first unknown word ends the call there.
-SceneStep apply_scene(const json& args, Project& project, std::size_t& tightened) {
+SceneStep apply_scene(const json& args, Project& project, const CallWatch& watch,
+                      std::size_t& tightened) {
     if (std::optional<std::string> title = arg_string(args, "title")) {
         project.title = std::move(*title);
     }
@@ -151,7 +173,7 @@ SceneStep apply_scene(const json& args, Project& project, std::size_t& tightened
     set_flag(args, "zoom_out_at_end", project.zoom_out_at_end);
     set_number(args, "end_hold_secs", project.end_hold_secs);
     set_flag(args, "click_to_advance", project.click_to_advance);
-    TAV_TRY(set_shape(args, project));
+    TAV_TRY(set_shape(args, project, watch));
     TAV_TRY(set_scene_word(args, "voice_pacing", project.voice_pacing, parse_voice_pacing_word,
                            voice_pacing_words));
     TAV_TRY(set_gallery_hand(args, project));
@@ -188,7 +210,8 @@ SceneStep apply_scene(const json& args, Project& project, std::size_t& tightened
 
 ToolResult set_scene_tool(McpSession& session, const json& args) {
     std::size_t tightened = 0;
-    if (SceneStep applied = apply_scene(args, session.project, tightened); !applied) {
+    if (SceneStep applied = apply_scene(args, session.project, session.watch, tightened);
+        !applied) {
         return std::unexpected(std::move(applied.error()));
     }
     if (auto saved = save_session_project(session); !saved) {

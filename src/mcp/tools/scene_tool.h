@@ -8,7 +8,8 @@ namespace tav {
 
 // set_scene: the settings of the whole video, applied to the session's project one property at a
 // time in a fixed order (title, background with its ink swap, hand, music, music_volume,
-// zoom_out_at_end, end_hold_secs, click_to_advance, shape with its refit, voice_pacing,
+// zoom_out_at_end, end_hold_secs, click_to_advance, shape with its refit (cards too wide for it
+// laid out narrower and, when the card engine is here, rendered first), voice_pacing,
 // hand_asset, hand_size, camera_style, motion, caption_style, beat_sync, punch_in, hand_look,
 // sleeve, texture, camera_drift, captions, sfx, sfx_volume, left_handed, hand_shadow, vignette,
 // hand_photo, tighten_voice_pauses), then saved. A value of the wrong JSON type is passed over; an

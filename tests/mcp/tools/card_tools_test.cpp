@@ -4,11 +4,13 @@
 
 #include <chrono>
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <variant>
 
 #include <gtest/gtest.h>
 
+#include "cards/card_kinds.h"
 #include "mcp/tools/fields.h"
 #include "model/project_text.h"
 #include "render/card_frames.h"
@@ -367,6 +369,49 @@ TEST_F(CardToolsTest, CardsTakeTheRenderedSizeAndTimingAndPreviewOneFrame) {
                 << name;
         }
         EXPECT_FALSE(fs::exists(card_cache_dir().parent_path().parent_path() / "escape"));
+    });
+}
+
+// A wide board's chart and table 1100 wide switched to tall and to square: each card is laid out
+// again within the new safe width and rendered there, taking the measured height, its fields
+// kept; switched back to wide it keeps the narrower width.
+TEST_F(CardToolsTest, AShapeChangeLaysWideCardsOutAgainAndRendersThem) {
+    const test::RealCardEngine engine;
+    Project wide = test::three_item_project();
+    wide.elements.push_back(
+        new_element(wide, Web{*new_card("table"), 1100.0f, 400.0f, 0.0f, 0.0f}, {300.0f, 800.0f}));
+    // Still cards: one frame each to render.
+    for (const std::size_t index : {2u, 3u})
+        std::get<Web>(wide.elements[index].kind).card.animate = false;
+    struct Case {
+        const char* shape;
+        float width;  // the safe width of the shape's frame
+    };
+    test::within(180s, [&] {
+        for (const Case& c : {Case{"tall", 864.0f}, Case{"square", 972.0f}}) {
+            SCOPED_TRACE(c.shape);
+            McpSession session = test::session_on_file(ideas, wide);
+            const auto reply = call_tool(session, "set_scene", {{"shape", c.shape}});
+            ASSERT_TRUE(reply.has_value()) << reply.error();
+            for (const std::size_t index : {2u, 3u}) {
+                const Element& item = session.project.elements[index];
+                const Web& web = card_web_of(session, index);
+                EXPECT_EQ(web.w, c.width) << index;
+                EXPECT_EQ(web.card, std::get<Web>(wide.elements[index].kind).card) << index;
+                const std::optional<CardRender> render =
+                    load_card_frames(card_key(item.id, item.kind, item.color)->key);
+                const CardReady* ready = render ? std::get_if<CardReady>(&*render) : nullptr;
+                ASSERT_NE(ready, nullptr) << index;
+                EXPECT_EQ(ready->baked.w, c.width) << index;
+                EXPECT_EQ(web.h, ready->baked.h) << index;
+            }
+            expect_card_session_saved(session);
+
+            const auto back = call_tool(session, "set_scene", {{"shape", "wide"}});
+            ASSERT_TRUE(back.has_value()) << back.error();
+            EXPECT_EQ(card_web_of(session, 2).w, c.width);
+            EXPECT_EQ(card_web_of(session, 3).w, c.width);
+        }
     });
 }
 

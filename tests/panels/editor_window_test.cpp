@@ -1,15 +1,19 @@
 // The editor in its window: the panels, the board panel's pointer and the zoom bar, through the
 // real runner with scripted input (run through tools/with-display).
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include <GLFW/glfw3.h>
 #include <gtest/gtest.h>
+#include <imgui_internal.h>
 
 #include "app/board_geometry.h"
 #include "app/board_zoom.h"
@@ -20,10 +24,14 @@
 #include "app/update.h"
 #include "app/window_title.h"
 #include "base/vec2_ops.h"
+#include "cards/card_kinds.h"
 #include "gfx/png.h"
 #include "model/enum_words.h"
 #include "model/project_file.h"
 #include "panels/editor_drawing.h"
+#include "panels/inspector_panel.h"
+#include "panels/right_panel_scopes.h"
+#include "panels/settings_page.h"
 #include "panels/zoom_bar.h"
 #include "render/card_frames.h"
 #include "render/card_key.h"
@@ -275,6 +283,139 @@ TEST(EditorWindow, AnOpenedSampleMeasuresItsCardWithoutAnEdit) {
     const WindowPicture& shown = run.pictures.at(8);
     ASSERT_TRUE(gfx::write_png(fs::path(TAV_TEST_TEMP) / "editor-opened-sample.png", shown.width,
                                shown.height, shown.rgba));
+}
+
+// Moves the pointer over the settings page until it rests on the tile of the shape aimed at, then
+// clicks it: down the left of the tiles' row until the first tile, then along that row. A pick can
+// move the row: the next click looks afresh.
+class ShapeTileClick {
+  public:
+    explicit ShapeTileClick(Shape shape) : shape_(shape) {}
+
+    // In the frame after the update: what the pointer rests on.
+    void look() {
+        const ImGuiWindow* scroll = right_panel_scroll_window();
+        if (scroll == nullptr) return;
+        const ImGuiID seed =
+            ImHashStr("shape-tile", 0, ImHashStr(settings_page_scope, 0, scroll->ID));
+        const auto tile = [&](Shape shape) { return ImHashData(&shape, sizeof shape, seed); };
+        const ImGuiID hovered = ImGui::GetCurrentContext()->HoveredId;
+        const Vec2 at{ImGui::GetIO().MousePos.x, ImGui::GetIO().MousePos.y};
+        if (!row_ && hovered == tile(Shape::Wide)) row_ = at;
+        if (!target_ && hovered == tile(shape_)) target_ = at;
+    }
+
+    // Before the frame's update: the next pointer move, or the click once the tile is found.
+    void step(WindowEvents& events) {
+        constexpr float stride = 5.0f;
+        if (clicked()) return;
+        if (target_) {
+            events.button(0, clicks_++ == 0);
+        } else if (row_) {
+            events.pointer_moved({row_->x + stride * static_cast<float>(along_++), row_->y});
+        } else {
+            const gfx::Rect panel =
+                editing_layout({1360, 820})[static_cast<std::size_t>(EditingPanel::inspector)];
+            events.pointer_moved({panel.min.x + 24.0f, panel.min.y + stride * down_++});
+        }
+    }
+
+    bool clicked() const { return clicks_ == 2; }
+
+  private:
+    Shape shape_;
+    std::optional<Vec2> row_;
+    std::optional<Vec2> target_;
+    float down_ = 0.0f;
+    int along_ = 0;
+    int clicks_ = 0;
+};
+
+// A wide board with a chart and a table 1100 wide switched to tall by a click on its tile, then
+// back by Undo, then to square: each time each card is laid out again within the new safe width,
+// its fields kept, and takes the height its render at that width measured; Undo gives back the
+// wide layout.
+TEST(EditorWindow, APickedShapeLaysWideCardsOutAgain) {
+    const test::TempDir data;
+    const test::ScopedEnv data_home{"XDG_DATA_HOME", data.path().string()};
+    EditorApp app;
+    app.project = new_project();
+    for (const char* kind : {"chart", "table"}) {
+        app.project.elements.push_back(
+            new_element(app.project, Web{*new_card(kind), 1100.0f, 600.0f, 0.0f, 0.0f},
+                        {0.0f, kind[0] == 'c' ? -400.0f : 400.0f}));
+    }
+    app.committed = app.project;
+    const Project wide = app.project;
+    struct Pick {
+        Shape shape;
+        float width;  // the safe width of the shape's frame
+        float height;
+    };
+    const std::array<Pick, 2> picks{Pick{Shape::Tall, 864.0f, 700.0f},
+                                    Pick{Shape::Square, 972.0f, 650.0f}};
+    // Finished renders at every width, so that no browser is needed.
+    for (const Element& item : wide.elements) {
+        for (const auto& [w, h] :
+             {std::pair{1100.0f, 600.0f}, std::pair{864.0f, 700.0f}, std::pair{972.0f, 650.0f}}) {
+            Web web = std::get<Web>(item.kind);
+            web.w = w;
+            test::write_finished_card(card_key(item.id, web, item.color)->key,
+                                      Baked{.w = w, .h = h, .px = {20, 10}});
+        }
+    }
+
+    ShapeTileClick click(picks[0].shape);
+    test::WindowScript script;
+    script.last_frame = 600;
+    for (int frame = 4; frame < 580; ++frame) {
+        script.events.push_back({frame, [&](WindowEvents& events) { click.step(events); }});
+    }
+    // The board as each pick left it once its renders were taken.
+    std::vector<Project> picked;
+    Project undone;
+    std::optional<WindowPicture> shown;
+    int settled = -1;
+    const test::WindowRun run =
+        test::run_editor_frames(app, script, {}, [&](int frame, GuiCtx& ctx) {
+            if (frame == 1) open_settings_section(shape_section_title);
+            if (ctx.screenshot) {
+                shown = std::move(*ctx.screenshot);
+                ctx.screenshot.reset();
+                ctx.close = true;
+            }
+            click.look();
+            if (settled < 0 && click.clicked()) settled = frame + 12;
+            if (frame != settled) return;
+            picked.push_back(app.project);
+            settled = -1;
+            if (picked.size() == 1) {
+                undo(app);
+                undone = app.project;
+                click = ShapeTileClick(picks[1].shape);
+            } else {
+                ctx.screenshot_wanted = true;
+            }
+        });
+    ASSERT_EQ(run.exit_code, 0);
+    ASSERT_EQ(picked.size(), picks.size());
+
+    EXPECT_EQ(undone, wide);
+    for (std::size_t p = 0; p < picks.size(); ++p) {
+        SCOPED_TRACE(enum_name(picks[p].shape));
+        EXPECT_EQ(picked[p].shape, picks[p].shape);
+        for (std::size_t i = 0; i < wide.elements.size(); ++i) {
+            const Web& before = std::get<Web>(wide.elements[i].kind);
+            const Web& after = std::get<Web>(picked[p].elements[i].kind);
+            EXPECT_EQ(after.w, picks[p].width) << i;
+            EXPECT_EQ(after.h, picks[p].height) << i;
+            EXPECT_EQ(after.card, before.card) << i;
+        }
+    }
+    ASSERT_TRUE(shown);
+    std::filesystem::create_directories(TAV_TEST_TEMP);
+    ASSERT_TRUE(gfx::write_png(fs::path(TAV_TEST_TEMP) / "editor-square-cards.png", shown->width,
+                               shown->height, shown->rgba));
 }
 
 }  // namespace

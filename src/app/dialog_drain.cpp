@@ -47,9 +47,12 @@ struct ApplyDialogResult {
 }  // namespace
 
 void drain_dialog_results(EditorApp& app, GuiCtx& ctx) {
-    const ApplyDialogResult apply{app, ctx};
     while (std::expected<DialogResult, RecvError> result = app.dialogs.rx.try_recv())
-        std::visit(apply, *result);
+        apply_dialog_result(app, ctx, *result);
+}
+
+void apply_dialog_result(EditorApp& app, GuiCtx& ctx, const DialogResult& result) {
+    std::visit(ApplyDialogResult{app, ctx}, result);
 }
 
 }  // namespace tav

@@ -12,4 +12,7 @@ namespace tav {
 // tempo, HandPicture makes the picture the drawing hand.
 void drain_dialog_results(EditorApp& app, GuiCtx& ctx);
 
+// Acts on one answer as the drain does.
+void apply_dialog_result(EditorApp& app, GuiCtx& ctx, const DialogResult& result);
+
 }  // namespace tav

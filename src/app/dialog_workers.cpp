@@ -1,6 +1,7 @@
 #include "app/dialog_workers.h"
 
 #include <exception>
+#include <functional>
 #include <string>
 #include <system_error>
 #include <thread>
@@ -11,6 +12,7 @@
 #include "app/status_message.h"
 #include "platform/file_dialog.h"
 #include "platform/folders.h"
+#include "platform/unicode.h"
 #include "process/crash_report.h"
 
 namespace tav {
@@ -52,13 +54,37 @@ fs::path export_start_folder(const EditorApp& app) {
         .value_or(".");
 }
 
+// The editor's own field for the dialog's path: a save's proposed file in its start folder, or
+// the start folder itself.
+PathPrompt path_prompt_for(const DialogRequest& request,
+                           std::function<DialogResult(fs::path)> make_result) {
+    PathPrompt prompt{.kind = request.kind, .folder = request.start_folder};
+    const fs::path shown = request.kind == DialogKind::save
+                               ? request.start_folder / request.proposed_name
+                               : request.start_folder / "";
+    prompt.path = to_valid_utf8(shown.string());
+    if (request.filter) {
+        std::string patterns;
+        for (const std::string& extension : request.filter->extensions)
+            patterns += (patterns.empty() ? "." : ", .") + extension;
+        prompt.filter = fmt::format("{} ({})", request.filter->name, patterns);
+        if (request.kind == DialogKind::save && !request.filter->extensions.empty())
+            prompt.extension = request.filter->extensions.front();
+    }
+    prompt.make_result = std::move(make_result);
+    return prompt;
+}
+
 // Shows the dialog on a detached thread, which sends make_result(chosen path) and wakes the
-// window; a cancel sends nothing and wakes nothing.
+// window; a cancel sends nothing and wakes nothing. Without a dialog program the editor asks in
+// a field of its own; while it asks, no other dialog starts.
 template <class MakeResult>
 void start_dialog(EditorApp& app, GuiCtx& ctx, DialogRequest request, MakeResult make_result) {
+    if (app.path_prompt) return;
     std::optional<DialogProgram> program = find_dialog_program();
     if (!program) {
-        set_status_message(app, ctx, no_dialog_program_message);
+        app.path_prompt = path_prompt_for(request, std::move(make_result));
+        repaint_now(ctx);
         return;
     }
     auto worker = [program = std::move(*program), request = std::move(request),

@@ -11,7 +11,9 @@ namespace tav {
 
 // Starters of the file dialogs, on the window's thread: each runs its dialog on a thread of its
 // own and returns at once; the choice comes back on the editor's dialog channel, a cancel sends
-// nothing. With no dialog program installed, the status message says so and nothing starts.
+// nothing. With no dialog program installed, the editor's own field (`path_prompt`) asks for the
+// path instead: a save's proposed name in the start folder, which is the project's folder, else
+// Documents. While the field asks, no dialog starts.
 
 // The open dialog for a project file.
 void start_open_dialog(EditorApp& app, GuiCtx& ctx);

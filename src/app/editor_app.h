@@ -13,6 +13,7 @@
 #include "app/dialog_result.h"
 #include "app/editor_records.h"
 #include "app/panel_states.h"
+#include "app/path_prompt.h"
 #include "app/task_outcome.h"
 #include "app/window_states.h"
 #include "base/channel.h"
@@ -88,6 +89,7 @@ struct EditorApp {
     std::optional<std::string> status;
     double status_time = 0;  // input time
     std::optional<FileAction> pending_action;
+    std::optional<PathPrompt> path_prompt;  // asked in place of a file dialog
     bool close_allowed = false;
     std::optional<std::pair<std::filesystem::path, std::optional<Vec2>>> pending_vector_import;
 

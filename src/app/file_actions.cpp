@@ -12,10 +12,11 @@
 #include "app/dialog_workers.h"
 #include "app/edit_history.h"
 #include "app/file_following.h"
+#include "app/saved_media.h"
 #include "app/status_message.h"
 #include "model/autosave_files.h"
+#include "model/media_references.h"
 #include "model/project.h"
-#include "model/project_file.h"
 #include "platform/atomic_file.h"
 #include "platform/errno_text.h"
 #include "platform/file_stamp.h"
@@ -78,8 +79,6 @@ void save_file_as(EditorApp& app, GuiCtx& ctx, std::optional<FileAction> then) {
 
 bool write_project_file(EditorApp& app, GuiCtx& ctx, const std::filesystem::path& target) {
     commit_changes(app);
-    const std::expected<std::string, std::string> text = project_to_json_pretty(app.project);
-    if (!text) return save_failed(app, ctx, text.error());
     // No other writer of the file runs from the look for its save to this one's rename. The wait
     // is short: the window stands still meanwhile, and an agent's long call holds the lock for
     // its length.
@@ -103,9 +102,25 @@ bool write_project_file(EditorApp& app, GuiCtx& ctx, const std::filesystem::path
             return false;
         }
     }
+    // The media the program made come into the project's folder, and the file names them there.
+    const BroughtMedia brought = bring_media(app.project, app.path, target);
+    Project saved = app.project;
+    repoint_media(saved, brought);
+    const std::expected<std::string, std::string> text = project_file_text(saved, target);
+    if (!text) {
+        finish_bringing_media(brought, false);
+        return save_failed(app, ctx, text.error());
+    }
     const std::expected<FileStamp, int> written = write_file_atomic_stamped(target, *text);
+    finish_bringing_media(brought, written.has_value());
     if (!written) return save_failed(app, ctx, errno_text(written.error()));
 
+    app.project = std::move(saved);
+    repoint_media(app.committed, brought);
+    for (Project& step : app.undo_stack)
+        repoint_media(step, brought);
+    for (Project& step : app.redo_stack)
+        repoint_media(step, brought);
     app.file_stamp = *written;
     app.file_sha256 = sha256_hex(*text);
     app.path = target;

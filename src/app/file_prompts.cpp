@@ -1,15 +1,19 @@
 #include "app/file_prompts.h"
 
+#include <algorithm>
 #include <system_error>
 #include <utility>
 
 #include <fmt/core.h>
 
+#include "app/dialog_drain.h"
+#include "app/dialog_workers.h"
 #include "app/file_actions.h"
 #include "app/status_message.h"
 #include "jobs/render_jobs.h"
 #include "model/data_folder.h"
 #include "platform/folder_listing.h"
+#include "platform/folders.h"
 #include "platform/unicode.h"
 
 namespace tav {
@@ -66,6 +70,63 @@ void save_question_step(EditorApp& app, GuiCtx& ctx, const SavePromptHook& promp
             app.pending_action.reset();
             return;
     }
+}
+
+void path_prompt_step(EditorApp& app, GuiCtx& ctx, const PathPromptHook& prompt) {
+    if (!app.path_prompt || !prompt) return;
+    switch (prompt(ctx, *app.path_prompt)) {
+        case PathChoice::none:
+            return;
+        case PathChoice::Cancel:
+            app.path_prompt.reset();
+            return;
+        case PathChoice::Accept:
+            break;
+    }
+    std::expected<fs::path, std::string> chosen = prompt_answer(*app.path_prompt);
+    if (!chosen) {
+        app.path_prompt->problem = std::move(chosen.error());
+        return;
+    }
+    const DialogResult result = app.path_prompt->make_result(std::move(*chosen));
+    app.path_prompt.reset();
+    apply_dialog_result(app, ctx, result);
+}
+
+std::expected<fs::path, std::string> prompt_answer(PathPrompt& prompt) {
+    const std::string_view typed = trim(prompt.path);
+    if (typed.empty()) return std::unexpected("Type a path first.");
+    fs::path path(typed);
+    if (typed == "~" || typed.starts_with("~/")) {
+        path = home_dir() / typed.substr(std::min<std::size_t>(typed.size(), 2));
+    } else if (path.is_relative()) {
+        path = prompt.folder / path;
+    }
+    std::error_code error;
+    if (prompt.kind == DialogKind::open) {
+        if (!fs::is_regular_file(path, error))
+            return std::unexpected(
+                fmt::format("There's no file at {}.", to_valid_utf8(path.native())));
+        return path;
+    }
+    if (!path.has_filename()) return std::unexpected("Type a name for the file after the folder.");
+    if (!prompt.extension.empty())
+        path = with_extension_if_missing(std::move(path), prompt.extension);
+    const fs::path folder = path.parent_path().empty() ? fs::path(".") : path.parent_path();
+    if (!fs::is_directory(folder, error))
+        return std::unexpected(
+            fmt::format("There's no folder {}.", to_valid_utf8(folder.native())));
+    const std::string name = to_valid_utf8(path.filename().native());
+    if (fs::exists(fs::symlink_status(path, error))) {
+        if (!prompt.extension.empty() && fs::is_directory(path, error))
+            return std::unexpected(fmt::format("{} is a folder.", name));
+        if (prompt.replacing != path) {
+            prompt.replacing = path;
+            return std::unexpected(
+                fmt::format("{} is already there. Save again to replace it.", name));
+        }
+    }
+    return path;
 }
 
 void recovery_step(EditorApp& app, GuiCtx& ctx, const RecoveryPromptHook& prompt) {

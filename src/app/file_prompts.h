@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <expected>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -24,6 +25,17 @@ void save_question_step(EditorApp& app, GuiCtx& ctx, const SavePromptHook& promp
 // the board, with no history, its original file as the path, no stamp and `unsaved` set; Recover
 // and Discard both take it off the list and delete its file (a failure is ignored).
 void recovery_step(EditorApp& app, GuiCtx& ctx, const RecoveryPromptHook& prompt);
+
+// While `path_prompt` asks: Cancel clears it; Accept takes the typed path (prompt_answer) and
+// acts on it as on the dialog's answer, or shows why it can't be taken and keeps asking.
+void path_prompt_step(EditorApp& app, GuiCtx& ctx, const PathPromptHook& prompt);
+
+// The path the prompt's text names: "~" stands for the home folder and a path without a folder
+// lies in the prompt's folder; a saved file without an extension gets the prompt's. Refused with
+// the reason: an empty field; for an open, no file there; for a save, no name, no such folder, a
+// folder in place of a file, or, the first time the same path is answered, a file already there
+// (remembered in `replacing`).
+std::expected<std::filesystem::path, std::string> prompt_answer(PathPrompt& prompt);
 
 // The texts of the dialog for `entry` at Unix time `now`, the logs folder listed for the newest
 // crash report.

@@ -26,6 +26,8 @@ using PlayerHook = std::function<void(EditorApp&, GuiCtx&, const gfx::Rect&, Pla
 // Shows a modal dialog for this frame and gives the button pressed in it, if any.
 using SavePromptHook = std::function<SaveChoice(GuiCtx&)>;
 using RecoveryPromptHook = std::function<RecoveryChoice(GuiCtx&, const RecoveryTexts&)>;
+// The path field edits the prompt's text and problem as it shows.
+using PathPromptHook = std::function<PathChoice(GuiCtx&, PathPrompt&)>;
 
 // What the frame draws through the GUI toolkit, which this layer does not see: the window runner
 // fills it once. An empty hook draws nothing.
@@ -45,6 +47,7 @@ struct FrameDrawing {
     std::function<void(EditorApp&, GuiCtx&, const FloatingWindow&, bool& open)> floating_window{};
     SavePromptHook save_prompt{};          // the question before changes would be lost
     RecoveryPromptHook recovery_prompt{};  // the offer of an earlier editor's autosave
+    PathPromptHook path_prompt{};          // a file's path, typed where no dialog program is
 };
 
 }  // namespace tav

@@ -14,6 +14,9 @@ enum class SaveChoice : uint8_t { none, Save, DontSave, Cancel };
 // The answer of this frame's recovery dialog: none until a button is pressed.
 enum class RecoveryChoice : uint8_t { none, Recover, Discard };
 
+// The answer of this frame's path field: none until it is answered.
+enum class PathChoice : uint8_t { none, Accept, Cancel };
+
 // What the recovery dialog tells about the autosave it offers.
 struct RecoveryTexts {
     std::string name;  // the project file's name, or "an untitled animation"

@@ -99,6 +99,7 @@ void update(EditorApp& app, GuiCtx& ctx, const FrameDrawing& drawing) {
     floating_window_steps(app, ctx, drawing);
     save_question_step(app, ctx, drawing.save_prompt);
     recovery_step(app, ctx, drawing.recovery_prompt);
+    path_prompt_step(app, ctx, drawing.path_prompt);
     autosave_step(app, ctx);
     // Running jobs stay animated, and their outcomes are taken in promptly.
     if (!app.tasks.empty()) repaint_after(ctx, task_repaint_secs);

@@ -9,6 +9,7 @@
 
 #include <fmt/core.h>
 
+#include "model/media_references.h"
 #include "model/project_file.h"
 #include "platform/descriptors.h"
 #include "platform/errno_text.h"
@@ -72,6 +73,7 @@ std::expected<ProjectFileRead, std::string> read_project_file(const std::filesys
     std::expected<Project, std::string> project = project_from_json(*text);
     if (!project)
         return refused({.kind = ProjectRefusal::Kind::not_a_project, .why = project.error()});
+    resolve_media_references(*project, path);
     return ProjectFileRead{
         .project = std::move(*project), .stamp = file_stamp_of(info), .sha256 = sha256_hex(*text)};
 }

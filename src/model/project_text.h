@@ -47,7 +47,8 @@ struct ProjectFileRead {
 // "Can't read {path}: {why}" when it is not read whole as UTF-8 text (no such file, no access, a
 // folder, no regular file, more than the largest project file, bytes that are not UTF-8); "Not a
 // Tavrolin project: {what and where}" when the text is no project, anything but white space after
-// the JSON value included. The path is written as given.
+// the JSON value included. The path is written as given. Media references are taken from the
+// file's folder (resolve_media_references).
 std::expected<ProjectFileRead, std::string> read_project_file(const std::filesystem::path& path);
 
 }  // namespace tav

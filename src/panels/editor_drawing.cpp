@@ -6,6 +6,7 @@
 #include "panels/floating_windows.h"
 #include "panels/inspector_panel.h"
 #include "panels/panel_window.h"
+#include "panels/path_prompt.h"
 #include "panels/player_bar.h"
 #include "panels/presentation_view.h"
 #include "panels/recovery_prompt.h"
@@ -75,6 +76,7 @@ FrameDrawing editor_drawing(EditingPanelsState& state) {
         open_recovery_prompt(ctx, texts, choice);
         return choice;
     };
+    drawing.path_prompt = open_path_prompt;
     return drawing;
 }
 

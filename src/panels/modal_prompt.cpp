@@ -47,9 +47,13 @@ void prompt_heading(std::string_view text) {
 }
 
 void prompt_text(std::string_view text, TextTone tone) {
+    prompt_text(text, text_colour(tone));
+}
+
+void prompt_text(std::string_view text, ImU32 colour) {
     // The wrap is set in window points, so the text wraps the same in the hidden measuring frame.
     ImGui::PushTextWrapPos(ImGui::GetWindowWidth() - prompt_padding.x);
-    ImGui::PushStyleColor(ImGuiCol_Text, text_colour(tone));
+    ImGui::PushStyleColor(ImGuiCol_Text, colour);
     ImGui::TextUnformatted(ui_text(text));
     ImGui::PopStyleColor();
     ImGui::PopTextWrapPos();

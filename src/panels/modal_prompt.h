@@ -23,6 +23,7 @@ void prompt_heading(std::string_view text);
 
 // Text wrapped at the body's width.
 void prompt_text(std::string_view text, TextTone tone = TextTone::normal);
+void prompt_text(std::string_view text, ImU32 colour);
 
 // 8 points of space above the button row, on top of the usual spacing.
 void space_above_buttons();

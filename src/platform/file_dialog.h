@@ -5,7 +5,6 @@
 #include <filesystem>
 #include <optional>
 #include <string>
-#include <string_view>
 #include <vector>
 
 namespace tav {
@@ -13,9 +12,6 @@ namespace tav {
 // The system's file dialog, shown by a dialog program (zenity, else kdialog) run as a child in a
 // process group of its own. Showing one blocks the calling thread until the user answers, so
 // callers run it on a thread of their own.
-
-inline constexpr std::string_view no_dialog_program_message =
-    "No file dialog program was found. Install zenity.";
 
 enum class DialogKind : uint8_t {
     open,  // one existing file

@@ -287,14 +287,56 @@ TEST_F(DialogWorkers, KdialogStandsInForZenity) {
     EXPECT_EQ(kind_and_path(results[0]), std::pair(std::size_t{1}, films() / "story.tavrodoc"));
 }
 
-TEST_F(DialogWorkers, WithNoDialogProgramTheStatusSaysSoAndNothingStarts) {
-    editor.ctx.input_time = 3;
-    start_music_dialog(*editor.app, editor.ctx);
+// Without a dialog program the editor's own field asks, starting where the dialog would have:
+// a save's proposed file in its folder, an open's folder. While it asks, no other dialog starts.
+TEST_F(DialogWorkers, WithNoDialogProgramTheEditorsOwnFieldAsks) {
+    fs::create_directories(documents());
+    fs::create_directories(videos());
+    const struct {
+        const char* name;
+        Starter start;
+        DialogKind kind;
+        fs::path path;
+        const char* filter;
+        const char* extension;
+        fs::path chosen;  // what the prompt makes of films/story
+        std::size_t result;
+    } cases[] = {
+        {"save as",
+         [](EditorApp& app, GuiCtx& ctx) { start_save_as_dialog(app, ctx, FileAction::Quit); },
+         DialogKind::save, documents() / "My animation.tavrodoc", "Tavrolin project (.tavrodoc)",
+         "tavrodoc", films() / "story.tavrodoc", 1},
+        {"open", start_open_dialog, DialogKind::open, documents() / "",
+         "Tavrolin project (.tavrodoc, .quorvel, .json)", "", films() / "story", 0},
+        {"music", start_music_dialog, DialogKind::open, documents() / "",
+         "Music (.mp3, .wav, .ogg, .m4a, .flac, .aac)", "", films() / "story", 3},
+        {"export GIF",
+         [](EditorApp& app, GuiCtx& ctx) {
+             app.export_window.kind = OutputKind::Gif;
+             start_export_target_dialog(app, ctx);
+         },
+         DialogKind::save, videos() / "My animation.gif", "Animated GIF (.gif)", "gif",
+         films() / "story.gif", 4},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        editor.app = std::make_unique<EditorApp>();
+        c.start(*editor.app, editor.ctx);
+        ASSERT_TRUE(editor.app->path_prompt);
+        PathPrompt& prompt = *editor.app->path_prompt;
+        EXPECT_EQ(prompt.kind, c.kind);
+        EXPECT_EQ(prompt.path, c.path.string());
+        EXPECT_EQ(prompt.filter, c.filter);
+        EXPECT_EQ(prompt.extension, c.extension);
+        EXPECT_FALSE(editor.app->status);
+        const std::pair<std::size_t, fs::path> made =
+            kind_and_path(prompt.make_result(films() / "story"));
+        EXPECT_EQ(made, std::pair(c.result, c.chosen));
 
-    EXPECT_EQ(editor.app->status, "No file dialog program was found. Install zenity.");
-    { const Sender<DialogResult> dropped = std::move(editor.app->dialogs.tx); }
-    // No thread holds a sending end.
-    EXPECT_EQ(editor.app->dialogs.rx.try_recv().error(), RecvError::closed);
+        start_hand_picture_dialog(*editor.app, editor.ctx);
+        EXPECT_EQ(editor.app->path_prompt->path, c.path.string()) << "the field keeps asking";
+        EXPECT_TRUE(results_after_workers_end().empty()) << "no thread holds a sending end";
+    }
 }
 
 TEST_F(DialogWorkers, ADialogStillOpenIsClosedWithTheEditorAndSendsNothing) {

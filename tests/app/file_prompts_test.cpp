@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
+#include <expected>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -357,6 +358,87 @@ TEST(SaveQuestion, APendingNewFollowedByACloseBecomesQuit) {
     f.frame(SaveChoice::DontSave);
     EXPECT_TRUE(f.ctx.close);
     EXPECT_EQ(f.app->project.title, "edited") << "the board is not made new";
+}
+
+// The path typed in the editor's own field: where it lies, and why one is refused.
+TEST(PathPromptAnswer, TakesWhatTheFieldNamesOrSaysWhyNot) {
+    const test::TempDir temp;
+    const test::ScopedEnv home("HOME", temp.path().string());
+    const fs::path films = temp.path() / "films";
+    fs::create_directories(films / "folder.tavrodoc");
+    test::write_file(films / "old.tavrodoc", "old");
+    const struct {
+        DialogKind kind;
+        std::string typed;
+        std::string extension;
+        std::expected<fs::path, std::string> answer;
+    } cases[] = {
+        {DialogKind::save, " \t", "tavrodoc", std::unexpected("Type a path first.")},
+        {DialogKind::save, "story", "tavrodoc", films / "story.tavrodoc"},
+        {DialogKind::save, "~/films/story.json", "tavrodoc", films / "story.json"},
+        {DialogKind::save, " " + (films / "clip frames").string(), "", films / "clip frames"},
+        {DialogKind::save, "/no such folder/story", "tavrodoc",
+         std::unexpected("There's no folder /no such folder.")},
+        {DialogKind::save, films.string() + "/", "tavrodoc",
+         std::unexpected("Type a name for the file after the folder.")},
+        {DialogKind::save, "folder", "tavrodoc", std::unexpected("folder.tavrodoc is a folder.")},
+        {DialogKind::save, "old", "tavrodoc",
+         std::unexpected("old.tavrodoc is already there. Save again to replace it.")},
+        {DialogKind::open, "~/films/old.tavrodoc", "", films / "old.tavrodoc"},
+        {DialogKind::open, "gone.tavrodoc", "",
+         std::unexpected("There's no file at " + (films / "gone.tavrodoc").string() + ".")},
+        {DialogKind::open, "folder.tavrodoc", "",
+         std::unexpected("There's no file at " + (films / "folder.tavrodoc").string() + ".")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        PathPrompt prompt{
+            .kind = c.kind, .path = c.typed, .folder = films, .extension = c.extension};
+        EXPECT_EQ(prompt_answer(prompt), c.answer);
+    }
+
+    // A file already there is replaced once the same answer comes again.
+    PathPrompt prompt{
+        .kind = DialogKind::save, .path = "old", .folder = films, .extension = "tavrodoc"};
+    EXPECT_FALSE(prompt_answer(prompt));
+    EXPECT_EQ(prompt_answer(prompt), films / "old.tavrodoc");
+}
+
+// The field's answer acts as the dialog's would; a refused one keeps it asking with the reason.
+TEST(PathPromptStep, AnAnswerTakenActsAsTheDialogsAndCancelEndsIt) {
+    const test::TempDir temp;
+    test::EditorFixture f;
+    FrameDrawing drawing;
+    PathChoice answer = PathChoice::none;
+    drawing.path_prompt = [&](GuiCtx&, PathPrompt&) { return answer; };
+    f.app->path_prompt =
+        PathPrompt{.kind = DialogKind::save,
+                   .path = "missing/story",
+                   .folder = temp.path(),
+                   .extension = "tavrodoc",
+                   .make_result = [](fs::path path) {
+                       return DialogResult(dialog_result::SaveAs{std::move(path), std::nullopt});
+                   }};
+
+    path_prompt_step(*f.app, f.ctx, drawing.path_prompt);
+    EXPECT_TRUE(f.app->path_prompt) << "unanswered";
+    answer = PathChoice::Accept;
+    path_prompt_step(*f.app, f.ctx, drawing.path_prompt);
+    ASSERT_TRUE(f.app->path_prompt);
+    EXPECT_EQ(f.app->path_prompt->problem,
+              "There's no folder " + (temp.path() / "missing").string() + ".");
+    EXPECT_FALSE(f.app->path);
+
+    f.app->path_prompt->path = "story";
+    path_prompt_step(*f.app, f.ctx, drawing.path_prompt);
+    EXPECT_FALSE(f.app->path_prompt);
+    EXPECT_EQ(f.app->path, temp.path() / "story.tavrodoc");
+    EXPECT_EQ(f.app->status, "Saved story.tavrodoc");
+
+    f.app->path_prompt = PathPrompt{.kind = DialogKind::open, .path = "x"};
+    answer = PathChoice::Cancel;
+    path_prompt_step(*f.app, f.ctx, drawing.path_prompt);
+    EXPECT_FALSE(f.app->path_prompt);
 }
 
 }  // namespace

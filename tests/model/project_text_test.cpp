@@ -114,6 +114,26 @@ TEST_F(ReadProjectFileTest, ReadsAProjectWithItsFilesVersion) {
     EXPECT_TRUE(read_project_file(path_of("spaced.tavrodoc")).has_value());
 }
 
+// A relative reference names a file beside the project when there is one there; any other stays
+// as written (the sample's paths are taken from the working folder).
+TEST_F(ReadProjectFileTest, TakesRelativeMediaFromTheFilesFolderWhenTheyAreThere) {
+    fs::create_directory(path_of("talk media"));
+    test::write_file(path_of("talk media/narration-1.wav"), "clip");
+    Project project = new_project();
+    Element item = new_element(project, Image{"talk media/me.png", 10, 10}, {0, 0});
+    item.narration.emplace().audio = "talk media/narration-1.wav";
+    project.elements.push_back(item);
+    project.music = "samples/leaf/voice-1.ogg";
+    project.hand_photo = HandPhoto{.path = "/pictures/hand.png"};
+    test::write_file(path_of("talk.tavrodoc"), *project_to_json_pretty(project));
+
+    const Project read = read_project_file(path_of("talk.tavrodoc")).value().project;
+    EXPECT_EQ(read.elements[0].narration->audio, path_of("talk media/narration-1.wav").string());
+    EXPECT_EQ(std::get<Image>(read.elements[0].kind).path, "talk media/me.png");
+    EXPECT_EQ(read.music, "samples/leaf/voice-1.ogg");
+    EXPECT_EQ(read.hand_photo->path, "/pictures/hand.png");
+}
+
 // Each refusal says why; what is no regular file, too large or plainly no project is refused at
 // once, never read whole, and opening never waits (a FIFO without a writer would block).
 TEST_F(ReadProjectFileTest, RefusesWithItsReasonAtOnce) {

@@ -12,8 +12,7 @@
 
 #include <fmt/core.h>
 
-#include "base/try.h"
-#include "model/project_file.h"
+#include "model/media_references.h"
 #include "platform/atomic_file.h"
 #include "platform/errno_text.h"
 #include "platform/file_stamp.h"
@@ -69,7 +68,6 @@ std::expected<fs::path, int> reserve_agent_file() {
 
 std::expected<void, std::string> save_session_project(McpSession& session) {
     if (session.watch.stopped()) return std::unexpected(std::string(call_cancelled));
-    const std::string text = TAV_TRY(project_to_json_pretty(session.project));
     bool reserved = false;
     if (!session.path) {
         const std::expected<fs::path, int> path = reserve_agent_file();
@@ -84,6 +82,13 @@ std::expected<void, std::string> save_session_project(McpSession& session) {
         fs::remove(*session.path, ignored);
         session.path.reset();
     };
+    // Its made media are named from the file's folder.
+    const std::expected<std::string, std::string> text =
+        project_file_text(session.project, *session.path);
+    if (!text) {
+        unreserve();
+        return std::unexpected(text.error());
+    }
     // No other writer of the file runs from the look for its save to this one's rename: the
     // call's own lock when it guards this file, else one taken for this save.
     std::optional<WriterLock> own_lock;
@@ -108,14 +113,14 @@ std::expected<void, std::string> save_session_project(McpSession& session) {
         unreserve();
         return std::unexpected(std::move(committed.error()));
     }
-    const std::expected<FileStamp, int> written = write_file_atomic_stamped(*session.path, text);
+    const std::expected<FileStamp, int> written = write_file_atomic_stamped(*session.path, *text);
     if (!written) {
         unreserve();
         return std::unexpected(os_error_text(written.error()));
     }
     ++session.saves;
     session.file_stamp = *written;
-    session.file_sha256 = sha256_hex(text);
+    session.file_sha256 = sha256_hex(*text);
     // The call's changes are in the file: what it does after (a render) holds no writer back.
     session.writer_lock.reset();
     return {};

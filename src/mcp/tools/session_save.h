@@ -10,9 +10,10 @@
 
 namespace tav {
 
-// Writes the session's project whole to its path, as the project file's indented JSON, through
-// the platform's whole-file writer (a uniquely named temporary file beside it, synced and renamed
-// over it, then the folder synced), so a reader only ever sees a whole project. A session without
+// Writes the session's project whole to its path, as the project file's text (project_file_text:
+// its made media named from the file's folder), through the platform's whole-file writer (a
+// uniquely named temporary file beside it, synced and renamed over it, then the folder synced), so
+// a reader only ever sees a whole project. A session without
 // a path first gets a new file of its own in Documents/Tavrolin (the private temporary folder when
 // no Documents folder can be had): "agent-{unix seconds}.tavrodoc", then "agent-{secs}-2.tavrodoc",
 // "-3"... when that name is taken, reserved by creating it exclusively. When the write fails that

@@ -229,6 +229,22 @@ TEST_F(SessionSave, ASessionWithoutAPathTakesItsFileBeforeItsMediaFolder) {
     EXPECT_EQ(first.saves, 1u);
 }
 
+// The file names its media folder's clips from its own folder, so the folder moves whole; opened
+// again, the session has them where they are.
+TEST_F(SessionSave, TheFileNamesItsMediaFromItsOwnFolder) {
+    McpSession session = new_mcp_session(temp() / "talk.tavrodoc").session;
+    const fs::path clip = session_media_folder(session).value() / "narration-1.wav";
+    test::write_file(clip, "clip");
+    Element item = new_element(session.project, Drawing{"Rocket"}, {0, 0});
+    item.narration.emplace().audio = clip.string();
+    session.project.elements.push_back(item);
+    ASSERT_TRUE(save_session_project(session).has_value());
+
+    const Project written = project_from_json(test::read_file(temp() / "talk.tavrodoc")).value();
+    EXPECT_EQ(written.elements.at(0).narration->audio, "talk media/narration-1.wav");
+    EXPECT_EQ(new_mcp_session(temp() / "talk.tavrodoc").session.project, session.project);
+}
+
 TEST(MusicTrackPath, KeepsOnlyLowerCaseLettersDigitsAndDashesOfTheMood) {
     const std::string pid = std::to_string(::getpid());
     const struct {

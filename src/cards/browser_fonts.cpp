@@ -24,6 +24,7 @@
 #include "platform/atomic_file.h"
 #include "platform/file_io.h"
 #include "platform/folders.h"
+#include "platform/unicode.h"
 #include "render/fonts/builtin_fonts.h"
 
 namespace tav {
@@ -50,6 +51,25 @@ std::expected<void, std::string> put_file(const fs::path& path, std::string_view
 }
 
 }  // namespace
+
+std::string_view card_engine_family(std::string_view stack) {
+    constexpr std::string_view engine_families[] = {card_sans_family, card_serif_family,
+                                                    card_mono_family, card_cursive_family,
+                                                    card_math_family, card_symbol_family};
+    while (!stack.empty()) {
+        const std::size_t comma = stack.find(',');
+        std::string_view entry = trim(stack.substr(0, comma));
+        stack = comma == std::string_view::npos ? std::string_view() : stack.substr(comma + 1);
+        if (entry.size() >= 2 && (entry.front() == '\'' || entry.front() == '"') &&
+            entry.back() == entry.front())
+            entry = entry.substr(1, entry.size() - 2);
+        for (const std::string_view family : engine_families)
+            if (entry == family) return family;
+        for (const GenericFamily& bound : card_generic_families)
+            if (entry == bound.generic) return bound.family;
+    }
+    return card_sans_family;
+}
 
 const std::vector<CardFontFile>& card_font_files() {
     static const std::vector<CardFontFile> files = {
@@ -82,14 +102,8 @@ std::string browser_fontconfig(const fs::path& font_dir, const fs::path& cache_d
         "<fontconfig>\n";
     config += fmt::format("  <dir>{}</dir>\n", escape_html(font_dir.string()));
     config += fmt::format("  <cachedir>{}</cachedir>\n", escape_html(cache_dir.string()));
-    for (const std::string_view generic : {"sans-serif", "sans", "system-ui"})
-        config += alias(generic, card_sans_family);
-    config += alias("serif", card_serif_family);
-    for (const std::string_view generic : {"monospace", "mono"})
-        config += alias(generic, card_mono_family);
-    config += alias("cursive", card_cursive_family);
-    config += alias("math", card_math_family);
-    config += alias("emoji", card_symbol_family);
+    for (const GenericFamily& bound : card_generic_families)
+        config += alias(bound.generic, bound.family);
     // A family the folder lacks falls to the sans family, a character it lacks to the symbols.
     config += fmt::format(
         "  <match target=\"pattern\"><edit name=\"family\" mode=\"append_last\">"

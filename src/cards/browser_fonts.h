@@ -22,6 +22,25 @@ inline constexpr std::string_view card_cursive_family = "Comic Neue";  // cursiv
 inline constexpr std::string_view card_math_family = "STIX Math";      // math, MathML's default
 inline constexpr std::string_view card_symbol_family = "Symbola";      // emoji; every last resort
 
+// A generic family name and the family the configuration binds it to.
+struct GenericFamily {
+    std::string_view generic;
+    std::string_view family;
+};
+inline constexpr GenericFamily card_generic_families[] = {
+    {"sans-serif", card_sans_family}, {"sans", card_sans_family},
+    {"system-ui", card_sans_family},  {"serif", card_serif_family},
+    {"monospace", card_mono_family},  {"mono", card_mono_family},
+    {"cursive", card_cursive_family}, {"math", card_math_family},
+    {"emoji", card_symbol_family},
+};
+
+// The family the card engine draws a page in whose font-family list is `stack` (CSS, families
+// quoted or not, comma-separated): the first entry that is one of the engine's families or a
+// generic name, as the configuration binds it, else the sans family, where every family the
+// folder lacks falls.
+std::string_view card_engine_family(std::string_view stack);
+
 // One font file of the folder: its name there and its bytes, built into the program.
 struct CardFontFile {
     std::string_view name;

@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 
 #include "cards/base64.h"
+#include "cards/browser_fonts.h"
 #include "gfx/font_definitions.h"
 #include "platform/unicode.h"
 #include "render/fonts/builtin_fonts.h"
@@ -35,6 +36,12 @@ std::string css_family_name(std::string_view font) {
 }
 
 }  // namespace
+
+std::string_view card_face(std::string_view font) {
+    font = trim(font);
+    if (font.empty() || is_builtin_family(font)) return card_engine_family(builtin_stack(font));
+    return font;
+}
 
 CardTheme card_font_css(Rgb ink, std::string_view font, const FontFileFinder& find_file) {
     font = trim(font);

@@ -35,4 +35,9 @@ using FontFileFinder = std::function<std::optional<std::filesystem::path>(std::s
 CardTheme card_font_css(Rgb ink, std::string_view font,
                         const FontFileFinder& find_file = find_or_fetch_font_file);
 
+// The family a card in `font` is drawn in: for a built-in look, the card engine's family that the
+// look's stack comes to (card_engine_family), which may not be the one it names first; any other
+// family is itself, trimmed.
+std::string_view card_face(std::string_view font);
+
 }  // namespace tav

@@ -10,15 +10,18 @@
 
 #include "app/inspector_actions.h"
 #include "app/inspector_rules.h"
+#include "cards/card_font_css.h"
 #include "cards/card_kinds.h"
 #include "model/setting_limits.h"
 #include "panels/buttons.h"
+#include "panels/combo_box.h"
 #include "panels/item_rows.h"
 #include "panels/panel_lines.h"
 #include "panels/spinner.h"
 #include "panels/ui_fonts.h"
 #include "panels/ui_look.h"
 #include "panels/ui_text.h"
+#include "platform/unicode.h"
 #include "render/card_frames.h"
 #include "render/card_key_cache.h"
 #include "render/fonts/builtin_fonts.h"
@@ -38,13 +41,25 @@ void field_label(std::string_view text) {
     ImGui::PopStyleColor();
 }
 
+// The font row's name of `font`: a built-in look by the words of its own name before any " (",
+// then the face the card is really drawn in, which for the pen's look is not a pen's font
+// ("Handwriting (Comic Neue)"); any other family as it is.
+void card_font_name(std::string_view font, std::string& out) {
+    const std::string_view family = trim(font).empty() ? clean_family : trim(font);
+    const std::string_view face = card_face(family);
+    if (face == family) {
+        out.assign(family);
+        return;
+    }
+    fmt::format_to(std::back_inserter(out), "{} ({})", family.substr(0, family.find(" (")), face);
+}
+
 // A combo box over the option words; while `value` is empty it shows the first one. True when an
 // entry other than the one shown was chosen, which is then in `value`.
 bool choice_box(std::span<const std::string_view> choices, std::string& value) {
     const std::string_view shown = value.empty() && !choices.empty() ? choices.front() : value;
     bool chosen = false;
-    ImGui::SetNextItemWidth(-FLT_MIN);
-    if (ImGui::BeginCombo("##choice", ui_text(shown))) {
+    if (begin_combo("##choice", shown, -FLT_MIN)) {
         for (const std::string_view choice : choices) {
             if (ImGui::Selectable(ui_text(choice), choice == shown) && choice != value) {
                 value.assign(choice);
@@ -137,7 +152,7 @@ void card_rows(EditorApp& app, GuiCtx& ctx, Element& element, bool focus,
     const float column = label_column({"Font", "Layout width"});
     row_label("Font", column);
     std::string& font_label = frame_string();
-    font_label.assign(card.font.empty() ? clean_family : std::string_view(card.font));
+    card_font_name(card.font, font_label);
     font_label.append("###card_font");
     const char* shown = ui_text(font_label);
     if (ImGui::Button(shown, button_size(shown, card_font_button_least)))

@@ -8,6 +8,7 @@
 #include <imgui_internal.h>
 
 #include "gfx/painter.h"
+#include "panels/combo_box.h"
 #include "panels/font_preview.h"
 #include "panels/gl_painter.h"
 #include "panels/panel_lines.h"
@@ -105,8 +106,7 @@ void fonts_search_bar(std::string& search, std::size_t& category) {
     ui_input_text("##font_search", search, 0, "🔍 Search 1,900+ fonts");
     ImGui::SameLine();
     if (category >= font_categories.size()) category = 0;
-    ImGui::SetNextItemWidth(font_category_width);
-    if (!ImGui::BeginCombo("##font_category", ui_text(font_categories[category]))) return;
+    if (!begin_combo("##font_category", font_categories[category], font_category_width)) return;
     for (std::size_t k = 0; k < font_categories.size(); ++k) {
         const bool selected = k == category;
         if (ImGui::Selectable(ui_text(font_categories[k]), selected)) category = k;

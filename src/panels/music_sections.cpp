@@ -16,6 +16,7 @@
 #include "app/voice_music_jobs.h"
 #include "model/timing.h"
 #include "panels/buttons.h"
+#include "panels/combo_box.h"
 #include "panels/panel_lines.h"
 #include "panels/ui_fonts.h"
 #include "panels/ui_look.h"
@@ -25,7 +26,7 @@ namespace tav {
 namespace {
 
 constexpr float gap_before_music_maker = 4.0f;
-constexpr float mood_combo_width = 90.0f;
+constexpr float mood_combo_width = 120.0f;
 constexpr std::string_view composer_id = "composer";
 constexpr std::string_view composer_title = "Built-in composer";
 constexpr std::array<std::string_view, 5> music_moods{"Upbeat", "Calm", "Corporate", "Playful",
@@ -144,8 +145,7 @@ void music_file_row(EditorApp& app, GuiCtx& ctx) {
 }
 
 void music_maker_row(std::string& mood, std::string& model) {
-    ImGui::SetNextItemWidth(mood_combo_width);
-    if (ImGui::BeginCombo("##music_mood", ui_text(mood))) {
+    if (begin_combo("##music_mood", mood, mood_combo_width)) {
         for (const std::string_view entry : music_moods) {
             const bool selected = entry == mood;
             if (ImGui::Selectable(ui_text(entry), selected) && !selected) mood = entry;
@@ -154,16 +154,14 @@ void music_maker_row(std::string& mood, std::string& model) {
         ImGui::EndCombo();
     }
 
-    ImGui::SameLine();
     const std::span<const AiModel> catalogue = ai_catalogue();
     const auto current = std::ranges::find_if(catalogue, [&model](const AiModel& entry) {
         return offered_music_maker(entry) && entry.id == model;
     });
     // A maker that is not offered shows as the composer; the text is kept.
     const std::string_view shown = current != catalogue.end() ? current->title : composer_title;
-    // The rest of the row, so that the makers' names show whole.
-    ImGui::SetNextItemWidth(-FLT_MIN);
-    if (!ImGui::BeginCombo("##music_maker", ui_text(shown))) return;
+    // A row of its own, so that the makers' names show whole.
+    if (!begin_combo("##music_maker", shown, -FLT_MIN)) return;
     for (const AiModel& entry : catalogue) {
         if (!offered_music_maker(entry)) continue;
         const bool selected = entry.id == model;

@@ -5,15 +5,29 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
+#include "base/geometry.h"
 #include "panels/pointer_shape.h"
 #include "panels/text_bridge.h"
 
+struct ImFont;
 struct ImGuiIO;
 
 namespace tav {
 
 class GlPainter;
+
+// A combo box as a frame drew it: the choice, what its face showed of it in which font, and its
+// box in window points, and whether any of the box was in view.
+struct ShownCombo {
+    std::string whole;
+    std::string face;
+    ImFont* font = nullptr;
+    Vec2 min;
+    Vec2 max;
+    bool visible = false;
+};
 
 // What the panels share within one Dear ImGui context, reached through `io.UserData`: the text
 // bridge with the texts it made this frame, the clipboard as the window system has it, the back
@@ -29,6 +43,8 @@ struct PanelsContext {
     GlPainter* painter = nullptr;
     std::optional<PointerShape> pointer;  // this frame's, else ImGui's own
     int select_words_until = -1;  // the last ImGui frame in which a field taking focus selects all
+    // While set (by tests), every combo box drawn is added to it.
+    std::vector<ShownCombo>* shown_combos = nullptr;
 };
 
 // Makes `context` the current ImGui context's panels context and routes ImGui's clipboard through

@@ -12,6 +12,7 @@
 #include "app/inspector_actions.h"
 #include "app/inspector_rules.h"
 #include "panels/buttons.h"
+#include "panels/combo_box.h"
 #include "panels/panel_lines.h"
 #include "panels/ui_fonts.h"
 #include "panels/ui_text.h"
@@ -21,8 +22,7 @@ namespace tav {
 namespace {
 
 constexpr int narration_rows = 2;
-constexpr float voice_model_width = 130.0f;
-constexpr float voice_box_width = 90.0f;
+constexpr float voice_box_width = 130.0f;
 constexpr float voice_start_width = 70.0f;
 constexpr float voice_start_secs_per_point = 0.05f;
 
@@ -40,9 +40,9 @@ void narration_box(Narration& narration) {
 
 void voice_choice(Narration& narration) {
     const AiModel* current = catalogue_voice_model(narration.model);
-    ImGui::SetNextItemWidth(voice_model_width);
-    if (ImGui::BeginCombo("##voice_model",
-                          ui_text(current != nullptr ? current->title : "Choose a voice"))) {
+    // The whole row: the models' titles are longer than a half row.
+    if (begin_combo("##voice_model", current != nullptr ? current->title : "Choose a voice",
+                    -FLT_MIN)) {
         for (const AiModel& model : ai_catalogue()) {
             if (model.music) continue;
             const bool selected = &model == current;
@@ -54,9 +54,7 @@ void voice_choice(Narration& narration) {
     }
     const std::span<const std::string_view> voices = model_voice_names(narration.model);
     if (voices.empty()) return;
-    ImGui::SameLine();
-    ImGui::SetNextItemWidth(voice_box_width);
-    if (!ImGui::BeginCombo("##voice", ui_text(shown_voice(narration)))) return;
+    if (!begin_combo("##voice", shown_voice(narration), voice_box_width)) return;
     for (const std::string_view voice : voices) {
         const bool selected = voice == narration.voice;
         if (ImGui::Selectable(ui_text(voice), selected)) narration.voice = voice;

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <set>
 #include <string>
+#include <string_view>
 
 #include <ft2build.h>
 #include FT_FREETYPE_H
@@ -68,6 +69,26 @@ TEST(BrowserFonts, EveryBoundFamilyIsAFontOfTheFolder) {
           card_math_family, card_symbol_family}) {
         EXPECT_TRUE(families.contains(std::string(family))) << family;
     }
+}
+
+// As the configuration binds them: an engine family or a generic name, quoted or not, else the
+// sans family.
+TEST(BrowserFonts, AStackComesToItsFirstFamilyTheEngineHas) {
+    const struct {
+        std::string_view stack;
+        std::string_view family;
+    } cases[] = {
+        {"'STIX',serif", card_serif_family},
+        {"Roboto, serif", card_serif_family},
+        {"\"Hack\"", card_mono_family},
+        {"'Segoe Print', 'Bradley Hand' , cursive", card_cursive_family},
+        {"'Comic Neue'", card_cursive_family},
+        {"emoji", card_symbol_family},
+        {"Arial", card_sans_family},
+        {"", card_sans_family},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(card_engine_family(c.stack), c.family) << c.stack;
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <fstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <fmt/format.h>
@@ -47,6 +48,22 @@ TEST(CardFontCss, BuiltInLooksGiveFixedStacksWithoutSearching) {
             << c.font;
         EXPECT_TRUE(fake.asked.empty()) << c.font;
     }
+}
+
+// The pen's look names pen fonts first that the card engine doesn't have.
+TEST(CardFontCss, TheFaceIsTheEnginesFamilyABuiltInLookComesTo) {
+    const struct {
+        const char* font;
+        std::string_view face;
+    } cases[] = {
+        {"", "Inter"},
+        {" Clean ", "Inter"},
+        {"Typewriter", "Hack"},
+        {"Handwriting (pen)", "Comic Neue"},
+        {" Lobster\n", "Lobster"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(card_face(c.font), c.face) << c.font;
 }
 
 TEST(CardFontCss, FamilyWithoutFileComesFirstInTheStack) {

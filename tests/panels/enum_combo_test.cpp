@@ -8,6 +8,7 @@
 #include <imgui.h>
 
 #include "model/enum_words.h"
+#include "panels/combo_box.h"
 #include "panels/enum_combo.h"
 #include "tests/panels/headless_ui.h"
 
@@ -23,7 +24,7 @@ std::vector<std::string_view> labels_of() {
 }
 
 // Every value's face fits beside the arrow at the widths the settings page and the inspector give
-// their combos; a face is shortened only by dropping a part in brackets.
+// their combos; a face is shortened only to whole words and "…".
 TEST(EnumCombo, EveryFaceFitsItsBox) {
     struct Case {
         const char* name;
@@ -50,7 +51,9 @@ TEST(EnumCombo, EveryFaceFitsItsBox) {
                 const std::string_view face = combo_face(label, c.width);
                 EXPECT_LE(ImGui::CalcTextSize(ui_text(face)).x, c.width - arrow_and_padding)
                     << c.name << ": \"" << face << "\" is cut";
-                EXPECT_TRUE(face == label || label.substr(face.size()).starts_with(" ("))
+                EXPECT_TRUE(face == label || (face.ends_with("…") &&
+                                              label.starts_with(face.substr(
+                                                  0, face.size() - std::string_view("…").size()))))
                     << c.name << ": \"" << label << "\" became \"" << face << "\"";
             }
         }

@@ -463,8 +463,8 @@ TEST(SettingsSections, TurningCaptionsOrSoundEffectsOffHidesTheirControlAndKeeps
     project.sfx = true;
     project.sfx_volume = 0.3f;
     std::string texts = run.frame();
-    // The combo's face drops the label's words in brackets, which don't fit beside its arrow.
-    EXPECT_THAT(texts, HasSubstr("{ Pop-up words }"));
+    // The combo's face ends before the label's words in brackets, which don't fit beside its arrow.
+    EXPECT_THAT(texts, HasSubstr("{ Pop-up words… }"));
 
     run.click_box("Captions from the voice-over");
     texts = run.click("Sound effects");

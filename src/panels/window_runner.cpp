@@ -101,12 +101,14 @@ struct WindowRunner {
                            const std::shared_ptr<Waker>& waker);
 
     // A scripted window takes its input from the script alone: the real pointer of a display
-    // shared with other windows would enter, leave and click it at random.
+    // shared with other windows would enter, leave and click it at random, and another window
+    // taking the focus would release the scripted keys held down (ImGui drops its keys when its
+    // window loses the focus).
     void attach(GLFWwindow* window, bool scripted) {
         events.window_ = window;
         glfwSetWindowUserPointer(window, &events);
         if (!scripted) install_input_callbacks(window);
-        install_window_callbacks(window);
+        install_window_callbacks(window, scripted);
     }
 
     static WindowEvents& of(GLFWwindow* window) {
@@ -140,11 +142,15 @@ struct WindowRunner {
         });
     }
 
-    static void install_window_callbacks(GLFWwindow* window) {
-        glfwSetWindowFocusCallback(window, [](GLFWwindow* w, int focused) {
-            ImGui_ImplGlfw_WindowFocusCallback(w, focused);
-            of(w).frames_due_ = 2;
-        });
+    static void install_window_callbacks(GLFWwindow* window, bool scripted) {
+        if (scripted) {
+            glfwSetWindowFocusCallback(window, [](GLFWwindow* w, int) { of(w).frames_due_ = 2; });
+        } else {
+            glfwSetWindowFocusCallback(window, [](GLFWwindow* w, int focused) {
+                ImGui_ImplGlfw_WindowFocusCallback(w, focused);
+                of(w).frames_due_ = 2;
+            });
+        }
         glfwSetWindowRefreshCallback(window, [](GLFWwindow* w) { of(w).frames_due_ = 2; });
         glfwSetWindowCloseCallback(window, [](GLFWwindow* w) { of(w).frames_due_ = 2; });
     }

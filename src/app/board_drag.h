@@ -34,11 +34,12 @@ struct RotateDrag {
     friend bool operator==(const RotateDrag&, const RotateDrag&) = default;
 };
 
-// Moves item `index`'s anchor by its handle, which keeps `grab` (screen points) from the
-// pointer as it was at the press.
+// Moves item `index`'s anchor with the pointer, one to one: the anchor keeps `grab` (screen
+// points) from the pointer and the handle `reach` from the anchor, as they were at the press.
 struct AnchorDrag {
     std::size_t index = 0;
     Vec2 grab;
+    Vec2 reach;
     friend bool operator==(const AnchorDrag&, const AnchorDrag&) = default;
 };
 

@@ -1,6 +1,7 @@
 #include "app/board_geometry.h"
 
 #include <cmath>
+#include <limits>
 
 #include "base/vec2_ops.h"
 #include "model/board_width.h"
@@ -40,15 +41,12 @@ std::optional<RotatedBounds> rotated_bounds(std::span<const Element> elements, s
                          .rotate_handle = c + corners[4]};
 }
 
-Vec2 anchor_on_screen(const Element& element, Size size, const BoardViewport& view) {
-    const float s = pixels_per_board_unit(view);
-    const Vec2 offset{(element.anchor.x - 0.5f) * size.w * s,
-                      (element.anchor.y - 0.5f) * size.h * s};
-    return board_to_screen(view, element.pos) +
-           turned(offset, element.rotation * radians_per_degree);
-}
-
 namespace {
+
+// The anchor's offset from the item's screen centre in the item's own unturned frame.
+Vec2 anchor_offset(const Element& element, Size size, float s) {
+    return {(element.anchor.x - 0.5f) * size.w * s, (element.anchor.y - 0.5f) * size.h * s};
+}
 
 // Below this many points from the centre the anchor counts as centred, with no direction of its
 // own for the handle.
@@ -56,18 +54,29 @@ constexpr float centred_anchor = 1.0f;
 
 }  // namespace
 
-Vec2 anchor_handle(Vec2 centre, Vec2 anchor) {
-    const Vec2 away = anchor - centre;
-    const float distance = length(away);
-    if (distance < centred_anchor) return anchor + Vec2{0.0f, anchor_handle_gap};
-    return anchor + away * (anchor_handle_gap / distance);
+Vec2 anchor_on_screen(const Element& element, Size size, const BoardViewport& view) {
+    return board_to_screen(view, element.pos) +
+           turned(anchor_offset(element, size, pixels_per_board_unit(view)),
+                  element.rotation * radians_per_degree);
 }
 
-Vec2 anchor_for_handle(Vec2 centre, Vec2 handle) {
-    const Vec2 away = handle - centre;
-    const float distance = length(away);
-    if (distance <= anchor_handle_gap) return centre;
-    return centre + away * ((distance - anchor_handle_gap) / distance);
+Vec2 anchor_handle(const Element& element, Size size, const BoardViewport& view) {
+    const float s = pixels_per_board_unit(view);
+    const Vec2 a = anchor_offset(element, size, s);
+    const float distance = length(a);
+    const Vec2 d = distance < centred_anchor ? Vec2{0.0f, 1.0f} : a / distance;
+    // How far from the anchor along d the box grown by the clearance ends; an anchor already
+    // beyond it gives a negative distance.
+    const float grown = bounds_margin + anchor_handle_clearance;
+    const auto leaving = [](float from, float step, float half) {
+        if (step == 0.0f) return std::numeric_limits<float>::infinity();
+        return (std::copysign(half, step) - from) / step;
+    };
+    const float out = std::fmax(anchor_handle_gap,
+                                std::fmin(leaving(a.x, d.x, std::fabs(size.w) * s / 2.0f + grown),
+                                          leaving(a.y, d.y, std::fabs(size.h) * s / 2.0f + grown)));
+    return board_to_screen(view, element.pos) +
+           turned(a + d * out, element.rotation * radians_per_degree);
 }
 
 std::optional<std::size_t> hit_item(std::span<const Element> elements, FontContext& fonts,

@@ -41,16 +41,14 @@ std::optional<RotatedBounds> rotated_bounds(std::span<const Element> elements, s
 // The item's anchor on the screen: its point of the unturned box, turned with the item.
 Vec2 anchor_on_screen(const Element& element, Size size, const BoardViewport& view);
 
-// The anchor's handle lies `anchor_handle_gap` points beyond the anchor, away from the item's
-// screen centre, and straight below it while the anchor sits at the centre; so it never covers
-// the item's middle, where a press moves the item.
-inline constexpr float anchor_handle_gap = 34.0f;  // points
+// The anchor's handle lies beyond the anchor, away from the item's screen centre (straight below
+// it, turned with the item, while the anchor sits at the centre): `anchor_handle_gap` points from
+// the anchor and at least `anchor_handle_clearance` points outside the item's grown, turned box,
+// so that a press on it never lands on the item, however small or large the item shows.
+inline constexpr float anchor_handle_gap = 34.0f;        // points
+inline constexpr float anchor_handle_clearance = 16.0f;  // points
 
-Vec2 anchor_handle(Vec2 centre, Vec2 anchor);
-
-// The anchor whose handle lies at `handle`: `anchor_handle_gap` points back toward the centre,
-// the centre itself while the handle is closer to it than that.
-Vec2 anchor_for_handle(Vec2 centre, Vec2 handle);
+Vec2 anchor_handle(const Element& element, Size size, const BoardViewport& view);
 
 // Points around an item's box that still hit it.
 inline constexpr float hit_tolerance = 6.0f;

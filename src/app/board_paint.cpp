@@ -10,7 +10,6 @@
 #include "app/board_geometry.h"
 #include "base/vec2_ops.h"
 #include "board/board_background.h"
-#include "model/board_width.h"
 #include "model/views.h"
 #include "render/element_size.h"
 #include "render/fonts/painted_line.h"
@@ -108,8 +107,9 @@ void paint_badges(const Project& project, std::optional<std::size_t> selection,
     }
 }
 
-void paint_anchor(const Element& element, Size size, const BoardViewport& view, bool dragging,
-                  GuiContext& gui, gfx::Painter& painter) {
+// `drag` is the anchor's drag in progress, if any: its handle stays `reach` from the anchor.
+void paint_anchor(const Element& element, Size size, const BoardViewport& view,
+                  const AnchorDrag* drag, GuiContext& gui, gfx::Painter& painter) {
     const Vec2 c = board_to_screen(view, element.pos);
     const Vec2 a = anchor_on_screen(element, size, view);
     const float distance = length(a - c);
@@ -127,13 +127,13 @@ void paint_anchor(const Element& element, Size size, const BoardViewport& view, 
         }
     }
     // The handle hangs off the marker on a line, a filled knob in the anchor's colour.
-    const Vec2 handle = anchor_handle(c, a);
+    const Vec2 handle = drag ? a + drag->reach : anchor_handle(element, size, view);
     painter.add_segment(a, handle, thin);
     painter.add_circle(handle, anchor_knob, anchor_colour, {line_width, gfx::white});
     painter.add_circle(a, anchor_disc, gfx::white, line);
     painter.add_segment(a - Vec2{anchor_cross, 0.0f}, a + Vec2{anchor_cross, 0.0f}, thin);
     painter.add_segment(a - Vec2{0.0f, anchor_cross}, a + Vec2{0.0f, anchor_cross}, thin);
-    if (dragging) {
+    if (drag) {
         paint_label(gui, painter, "anchor", label_text, anchor_colour,
                     a + Vec2{label_gap, -label_gap}, {0.0f, 1.0f});
     }
@@ -142,13 +142,12 @@ void paint_anchor(const Element& element, Size size, const BoardViewport& view, 
 // The screen corners of the frame the video shows for item `index`, from the top-left one round.
 std::array<Vec2, 4> shot_corners(const Project& project, std::size_t index,
                                  const BoardViewport& view, GuiContext& gui) {
-    const Camera camera = element_view(project, index, item_measure(gui.fonts));
-    const Vec2 half =
-        Vec2{board_width(project.shape), board_height(project.shape)} / (2.0f * camera.zoom);
-    return {board_to_screen(view, camera.center - half),
-            board_to_screen(view, camera.center + Vec2{half.x, -half.y}),
-            board_to_screen(view, camera.center + half),
-            board_to_screen(view, camera.center + Vec2{-half.x, half.y})};
+    const BoardRect frame =
+        frame_box(project.shape, element_view(project, index, item_measure(gui.fonts)));
+    return {board_to_screen(view, {frame.min_x, frame.min_y}),
+            board_to_screen(view, {frame.max_x, frame.min_y}),
+            board_to_screen(view, {frame.max_x, frame.max_y}),
+            board_to_screen(view, {frame.min_x, frame.max_y})};
 }
 
 // The edges of the video frame of the first shot, for a board with nothing selected (a selected
@@ -188,7 +187,7 @@ void paint_selection(const Project& project, std::size_t index,
                     b.rotate_handle + Vec2{label_gap, 0.0f}, {0.0f, 0.5f});
     }
     paint_anchor(element, element_size(gui.fonts, element), view,
-                 drag && std::holds_alternative<AnchorDrag>(*drag), gui, painter);
+                 drag ? std::get_if<AnchorDrag>(&*drag) : nullptr, gui, painter);
     paint_camera_frame(project, index, view, gui, painter);
 }
 

@@ -34,8 +34,7 @@ enum class Mark { none, anchor, rotate, scale };
 
 // The handle of the item's anchor on the screen.
 Vec2 anchor_handle_of(const Element& element, const BoardViewport& view, FontContext& fonts) {
-    return anchor_handle(board_to_screen(view, element.pos),
-                         anchor_on_screen(element, element_size(fonts, element), view));
+    return anchor_handle(element, element_size(fonts, element), view);
 }
 
 Mark mark_at(const BoardEdit& edit, const BoardViewport& view, FontContext& fonts, Vec2 q) {
@@ -56,11 +55,14 @@ void start_drag(const BoardEdit& edit, const BoardViewport& view, const BoardInp
     const Vec2 m =
         input.press_pos ? *input.press_pos : input.pointer.value_or(rect_centre(view.rect));
     switch (mark_at(edit, view, fonts, m)) {
-        case Mark::anchor:
-            edit.board_drag = AnchorDrag{
-                .index = *edit.selection,
-                .grab = anchor_handle_of(edit.project.elements[*edit.selection], view, fonts) - m};
+        case Mark::anchor: {
+            const Element& element = edit.project.elements[*edit.selection];
+            const Vec2 anchor = anchor_on_screen(element, element_size(fonts, element), view);
+            edit.board_drag = AnchorDrag{.index = *edit.selection,
+                                         .grab = anchor - m,
+                                         .reach = anchor_handle_of(element, view, fonts) - anchor};
             return;
+        }
         case Mark::rotate: {
             const Element& element = edit.project.elements[*edit.selection];
             edit.board_drag =
@@ -119,8 +121,7 @@ BoardCursor update_drag(const BoardEdit& edit, BoardViewport& view, const BoardI
                     return BoardCursor::grabbing;
                 } else {
                     const Size size = element_size(fonts, element);
-                    const Vec2 anchor = anchor_for_handle(c, p + drag.grab);
-                    Vec2 local = screen_to_board(view, anchor) - element.pos;
+                    Vec2 local = screen_to_board(view, p + drag.grab) - element.pos;
                     if (element.rotation != 0.0f)
                         local = turned(local, -element.rotation * radians_per_degree);
                     const Vec2 u{local.x / std::fmax(size.w, 1.0f) + 0.5f,

@@ -5,6 +5,7 @@
 
 #include "base/vec2_ops.h"
 #include "model/board_width.h"
+#include "model/shot_fit.h"
 #include "model/views.h"
 
 namespace tav {
@@ -13,17 +14,23 @@ float clamp_view_zoom(float zoom) {
     return std::clamp(zoom, view_zoom_min, view_zoom_max);
 }
 
+BoardRect fit_region(const Project& project, const ItemMeasure& measure) {
+    if (project.elements.empty()) return frame_box(project.shape, overview_view(project, measure));
+    BoardRect region = frame_box(project.shape, element_view(project, 0, measure));
+    for (const Element& element : project.elements)
+        region = united(region, item_box(element, measure(element)));
+    return region;
+}
+
 void fit_board_view(const Project& project, const ItemMeasure& measure, gfx::Rect rect,
                     Vec2& view_centre, float& view_zoom, bool& view_fitted) {
-    const Camera overview = overview_view(project, measure);
-    const float frame_w = board_width(project.shape);
+    const BoardRect region = fit_region(project, measure);
     const float w = rect.width();
-    const float h = rect.height();
-    const float across = w / (frame_w / overview.zoom);
-    const float down = h / (board_height(project.shape) / overview.zoom);
+    const float across = w / std::fmax(box_width(region), 1.0f);
+    const float down = rect.height() / std::fmax(box_height(region), 1.0f);
     const float r = std::isnan(down) ? across : std::fmin(across, down);
-    view_centre = overview.center;
-    view_zoom = frame_w * (r * fit_share) / w;
+    view_centre = {(region.min_x + region.max_x) / 2.0f, (region.min_y + region.max_y) / 2.0f};
+    view_zoom = clamp_view_zoom(board_width(project.shape) * (r * fit_share) / w);
     view_fitted = true;
 }
 

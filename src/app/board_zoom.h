@@ -12,7 +12,7 @@ namespace tav {
 // The board view's zoom: 1 shows the frame's full width across the view.
 inline constexpr float view_zoom_min = 0.04f;
 inline constexpr float view_zoom_max = 8.0f;
-// The overview fills this share of the view along its tighter side.
+// The fitted region fills this share of the view along its tighter side.
 inline constexpr float fit_share = 0.92f;
 // Scroll points to a zoom factor: e^(wheel_rate × points).
 inline constexpr float wheel_rate = 0.0018f;
@@ -21,8 +21,12 @@ inline constexpr float least_zoom_step = 0.0001f;
 
 float clamp_view_zoom(float zoom);
 
-// Fits the view in `rect` to the project's overview (its frame fills 92 % of the view along the
-// tighter side) and marks it fitted.
+// What a fitted view shows: every item's turned box and the frame of the first shot, so the view
+// fits the items in any video shape; the overview's frame for a project without items.
+BoardRect fit_region(const Project& project, const ItemMeasure& measure);
+
+// Fits the view in `rect` to `fit_region` (it fills 92 % of the view along the tighter side) and
+// marks it fitted.
 void fit_board_view(const Project& project, const ItemMeasure& measure, gfx::Rect rect,
                     Vec2& view_centre, float& view_zoom, bool& view_fitted);
 

@@ -51,9 +51,8 @@ Vec2 zoom_pivot(Shape shape);
 // The camera zoomed by `factor` keeping the board point shown at the pivot in place.
 Camera zoomed(const Camera& c, float factor, Vec2 pivot);
 
-// The safe area, and the whole frame, that camera `c` shows on the board.
+// The safe area that camera `c` shows on the board.
 BoardRect safe_area(const Project& project, const Camera& c);
-BoardRect frame_box(Shape shape, const Camera& c);
 
 // Frame units that a framed item keeps from every edge of the frame, whatever the safe area.
 inline constexpr float frame_edge_margin = 24.0f;

@@ -17,7 +17,7 @@
 #include "board/prepare_textures.h"
 #include "gfx/png.h"
 #include "gfx/recording.h"
-#include "model/board_width.h"
+#include "model/shot_fit.h"
 #include "model/views.h"
 #include "raster/painter_raster.h"
 #include "render/element_size.h"
@@ -105,28 +105,43 @@ BoardInput click_at(Vec2 at, bool double_click = false) {
             .double_clicked = double_click};
 }
 
+// The fit shows every item and the first shot's frame, their box filling 92 % of the view along
+// its tighter side, in every shape; an empty board shows a whole frame.
 TEST(BoardZoom, FitFillsNinetyTwoPercentOfTheTighterSide) {
     struct Case {
         Shape shape;
         gfx::Rect rect;
+        bool empty;
     };
-    for (const Case& c :
-         {Case{Shape::Wide, {{0, 0}, {1000, 800}}}, Case{Shape::Wide, {{50, 20}, {1450, 520}}},
-          Case{Shape::Tall, {{0, 0}, {900, 700}}}}) {
+    for (const Case& c : {Case{Shape::Wide, {{0, 0}, {1000, 800}}, false},
+                          Case{Shape::Wide, {{50, 20}, {1450, 520}}, false},
+                          Case{Shape::Tall, {{0, 0}, {900, 700}}, false},
+                          Case{Shape::Square, {{0, 0}, {900, 700}}, false},
+                          Case{Shape::Tall, {{0, 0}, {900, 700}}, true}}) {
+        SCOPED_TRACE(testing::Message() << static_cast<int>(c.shape) << ", " << c.rect.width()
+                                        << " × " << c.rect.height() << (c.empty ? ", empty" : ""));
         Board b;
         b.project.shape = c.shape;
-        b.project.elements = {drawing_at({300, -200}), drawing_at({-500, 250}, 1.5f)};
+        if (!c.empty) {
+            b.project.elements = {drawing_at({300, -200}), drawing_at({-500, 250}, 1.5f),
+                                  drawing_at({2600, 300})};
+        }
         b.fitted = false;
         const ItemMeasure measure = item_measure(b.fonts);
         fit_board_view(b.project, measure, c.rect, b.centre, b.zoom, b.fitted);
-        const Camera overview = overview_view(b.project, measure);
         EXPECT_TRUE(b.fitted);
-        EXPECT_EQ(b.centre, overview.center);
-        // The overview's frame on the screen.
-        const float s = c.rect.width() / board_width(c.shape) * b.zoom;
-        const float w = board_width(c.shape) / overview.zoom * s;
-        const float h = board_height(c.shape) / overview.zoom * s;
-        const float share = std::fmax(w / c.rect.width(), h / c.rect.height());
+        BoardRect shown = frame_box(
+            c.shape, c.empty ? Camera{{0, 0}, 1.0f} : element_view(b.project, 0, measure));
+        for (const Element& item : b.project.elements)
+            shown = united(shown, item_box(item, measure(item)));
+        EXPECT_EQ(fit_region(b.project, measure), shown);
+        const BoardViewport view = make_board_viewport(c.rect, b.centre, b.zoom, c.shape);
+        const Vec2 top_left = board_to_screen(view, {shown.min_x, shown.min_y});
+        const Vec2 bottom_right = board_to_screen(view, {shown.max_x, shown.max_y});
+        EXPECT_NEAR((top_left.x + bottom_right.x) / 2.0f, rect_centre(c.rect).x, 1e-2f);
+        EXPECT_NEAR((top_left.y + bottom_right.y) / 2.0f, rect_centre(c.rect).y, 1e-2f);
+        const float share = std::fmax((bottom_right.x - top_left.x) / c.rect.width(),
+                                      (bottom_right.y - top_left.y) / c.rect.height());
         EXPECT_NEAR(share, 0.92f, 1e-4f);
     }
 }
@@ -237,9 +252,10 @@ TEST(BoardPointer, HitTestPicksTheTopmostTurnedBox) {
 TEST(BoardPointer, AnchorHandleBeatsRotationHandleBeatsScaleHandleBeatsItems) {
     // A selected item 64 points tall at the origin: its rotation handle lies 64 points above its
     // centre (32 + 4 + 28), its scale handle at (36, 36); a second item covers both handles. The
-    // anchor's handle lies 34 points beyond the anchor, away from the centre.
+    // anchor's handle lies at least 34 points beyond the anchor, away from the centre, and 16
+    // points outside the grown box: from an anchor at (20, 200 / 13) points, at (52, 40).
     const float scale = 64.0f / 220.0f;
-    const float diagonal = (36.0f * std::numbers::sqrt2_v<float> - 34.0f) / 64.0f;
+    const Vec2 beside{0.5f + 20.0f / 64.0f, 0.5f + 200.0f / 13.0f / 64.0f};
     struct Case {
         Vec2 anchor;
         Vec2 press;    // from the origin
@@ -247,10 +263,10 @@ TEST(BoardPointer, AnchorHandleBeatsRotationHandleBeatsScaleHandleBeatsItems) {
         std::size_t selection;
     };
     for (const Case& c : {
-             Case{{0.5f, 0.5f - 30.0f / 64.0f}, {0.0f, -64.0f}, 3, 0},        // on the rotation one
-             Case{{0.5f, 0.5f}, {5.0f, -70.0f}, 2, 0},                        // rotation handle
-             Case{{0.5f, 0.5f}, {40.0f, 40.0f}, 1, 0},                        // scale handle
-             Case{{0.5f + diagonal, 0.5f + diagonal}, {36.0f, 36.0f}, 3, 0},  // on the scale one
+             Case{{0.5f, 0.5f - 30.0f / 64.0f}, {0.0f, -64.0f}, 3, 0},  // on the rotation one
+             Case{{0.5f, 0.5f}, {5.0f, -70.0f}, 2, 0},                  // rotation handle
+             Case{{0.5f, 0.5f}, {40.0f, 40.0f}, 1, 0},                  // scale handle
+             Case{beside, {45.0f, 37.0f}, 3, 0},        // within reach of it and of the scale one
              Case{{0.5f, 0.5f}, {0.0f, -90.0f}, 0, 1},  // past both: the other item
              Case{{0.5f, 0.5f}, {0.0f, 0.0f}, 0, 1},    // the centred anchor: the topmost item
          }) {
@@ -265,8 +281,8 @@ TEST(BoardPointer, AnchorHandleBeatsRotationHandleBeatsScaleHandleBeatsItems) {
     }
 }
 
-// A press on the selected item moves it wherever its anchor lies; only the anchor's handle, 34
-// points beyond the anchor (below it while centred), moves the anchor.
+// A press on the selected item moves it wherever its anchor lies; only the anchor's handle,
+// outside the item's box (below it while the anchor is centred), moves the anchor, one to one.
 TEST(BoardPointer, APressOnTheSelectedItemMovesItAndTheHandleMovesTheAnchor) {
     struct Case {
         const char* what;
@@ -277,9 +293,14 @@ TEST(BoardPointer, APressOnTheSelectedItemMovesItAndTheHandleMovesTheAnchor) {
     for (const Case& c : {
              Case{"the middle, anchor centred", {0.5f, 0.5f}, {0.0f, 0.0f}, false},
              Case{"beside the middle", {0.5f, 0.5f}, {5.0f, -4.0f}, false},
+             Case{"on the item 34 points below its centred anchor",
+                  {0.5f, 0.5f},
+                  {0.0f, 34.0f},
+                  false},
              Case{"on the anchor at a corner", {0.0f, 0.0f}, {-110.0f, -110.0f}, false},
-             Case{"the centred anchor's handle", {0.5f, 0.5f}, {0.0f, 34.0f}, true},
-             Case{"within reach of that handle", {0.5f, 0.5f}, {6.0f, 40.0f}, true},
+             // 110 to the box's edge, 4 of its margin, 16 clear of it.
+             Case{"the centred anchor's handle", {0.5f, 0.5f}, {0.0f, 130.0f}, true},
+             Case{"within reach of that handle", {0.5f, 0.5f}, {6.0f, 136.0f}, true},
              Case{"the corner anchor's handle", {0.0f, 0.0f}, {-134.0416f, -134.0416f}, true},
          }) {
         Board b;
@@ -290,15 +311,71 @@ TEST(BoardPointer, APressOnTheSelectedItemMovesItAndTheHandleMovesTheAnchor) {
         b.pointer(drag_start(press));
         ASSERT_TRUE(b.drag) << c.what;
         EXPECT_EQ(std::holds_alternative<AnchorDrag>(*b.drag), c.moves_anchor) << c.what;
-        // The press alone changes nothing: the handle keeps its offset to the pointer.
+        // The press alone changes nothing: the anchor keeps its offset to the pointer.
         EXPECT_EQ(b.project.elements[0].anchor, c.anchor) << c.what;
         b.pointer(drag_to(press, press + Vec2{30.0f, 20.0f}));
         if (c.moves_anchor) {
-            EXPECT_NE(b.project.elements[0].anchor, c.anchor) << c.what;
+            // 30 and 20 points of the 220-point box, in hundredths.
+            const Vec2 moved = c.anchor + Vec2{0.14f, 0.09f};
+            EXPECT_NEAR(b.project.elements[0].anchor.x, moved.x, 1e-5f) << c.what;
+            EXPECT_NEAR(b.project.elements[0].anchor.y, moved.y, 1e-5f) << c.what;
             EXPECT_EQ(b.project.elements[0].pos, (Vec2{0.0f, 0.0f})) << c.what;
         } else {
             EXPECT_EQ(b.project.elements[0].anchor, c.anchor) << c.what;
             EXPECT_EQ(b.project.elements[0].pos, (Vec2{30.0f, 20.0f})) << c.what;
+        }
+    }
+}
+
+// The handle lies outside the item's turned box, clear of the hit tolerance, for small and large
+// items at any zoom, wherever the anchor sits; and a drag of it by d points moves the anchor by d
+// points on the screen.
+TEST(BoardPointer, TheAnchorHandleLiesOutsideTheItemAndFollowsThePointer) {
+    const Vec2 anchors[] = {{0.5f, 0.5f}, {0.6f, 0.45f}, {0.0f, 0.0f},
+                            {1.0f, 0.5f}, {0.5f, 0.0f},  {0.97f, 0.9f}};
+    for (const float scale : {0.3f, 1.0f, 4.0f}) {
+        for (const float zoom : {0.18f, 0.5f, 1.0f, 2.5f}) {
+            for (const float rotation : {0.0f, 30.0f}) {
+                for (const Vec2 anchor : anchors) {
+                    SCOPED_TRACE(testing::Message()
+                                 << "scale " << scale << ", zoom " << zoom << ", turned "
+                                 << rotation << ", anchor " << anchor.x << ", " << anchor.y);
+                    Board b;
+                    b.zoom = zoom;
+                    b.project.elements = {drawing_at({0.0f, 0.0f}, scale, rotation)};
+                    Element& item = b.project.elements[0];
+                    item.anchor = anchor;
+                    b.selection = 0;
+                    const BoardViewport view = b.view();
+                    const Size size = element_size(b.fonts, item);
+                    const Vec2 handle = anchor_handle(item, size, view);
+                    // In the item's own frame, in points from its centre.
+                    const Vec2 local = turned(handle - origin, -rotation * radians_per_degree);
+                    const float s = pixels_per_board_unit(view);
+                    const float beyond = std::fmax(std::fabs(local.x) - size.w * s / 2.0f,
+                                                   std::fabs(local.y) - size.h * s / 2.0f);
+                    EXPECT_GE(beyond, bounds_margin + anchor_handle_clearance - 1e-3f);
+                    const Vec2 a = anchor_on_screen(item, size, view);
+                    EXPECT_GE(length(handle - a), anchor_handle_gap - 1e-3f);
+                    EXPECT_EQ(b.pointer({.rect = full_view, .hovered = true, .pointer = handle}),
+                              BoardCursor::crosshair);
+
+                    b.pointer(drag_start(handle));
+                    ASSERT_TRUE(b.drag && std::holds_alternative<AnchorDrag>(*b.drag));
+                    const Vec2 d{-23.0f, 17.0f};
+                    b.pointer(drag_to(handle, handle + d));
+                    const Vec2 moved = anchor_on_screen(item, size, view) - a;
+                    // Hundredths of the item's box, unless a named point or the bounds took it.
+                    const Vec2 step = turned(d, -rotation * radians_per_degree);
+                    const Vec2 u = anchor + Vec2{step.x / (size.w * s), step.y / (size.h * s)};
+                    if (snap_anchor(u, false) != snap_anchor(u, true) && u.x > -1.0f &&
+                        u.y > -1.0f && u.x < 2.0f && u.y < 2.0f) {
+                        const float rounding = (size.w + size.h) * s * 0.006f;
+                        EXPECT_NEAR(moved.x, d.x, rounding);
+                        EXPECT_NEAR(moved.y, d.y, rounding);
+                    }
+                }
+            }
         }
     }
 }
@@ -363,17 +440,17 @@ TEST(BoardPointer, AnchorSnapsToNamedPoints) {
         EXPECT_FLOAT_EQ(got.y, c.expected.y) << c.u.x << ", " << c.u.y;
     }
     // Dragging the anchor of a turned item reads it in the item's own box. The centred anchor's
-    // handle hangs straight below it; dragged, the handle stays 34 points beyond the anchor.
+    // handle hangs below it in the item's frame: turned a quarter clockwise, to its left.
     Board b;
     b.project.elements = {drawing_at({0.0f, 0.0f}, 1.0f, 90.0f)};
     b.selection = 0;
-    const Vec2 handle = origin + Vec2{0.0f, 34.0f};
+    const Size size = element_size(b.fonts, b.project.elements[0]);
+    const Vec2 handle = origin + Vec2{-(size.h / 2.0f + 20.0f), 0.0f};
     b.pointer(drag_start(handle));
     ASSERT_TRUE(b.drag && std::holds_alternative<AnchorDrag>(*b.drag));
-    // Turned a quarter clockwise, the box's top-right corner shows at the bottom right.
-    const Vec2 corner{105.0f, 106.0f};
-    const Vec2 to = origin + corner * (1.0f + 34.0f / length(corner));
-    EXPECT_EQ(b.pointer(drag_to(handle, to)), BoardCursor::crosshair);
+    // The box's top-right corner shows at the bottom right; the handle keeps its offset to it.
+    const Vec2 corner{size.h / 2.0f, size.w / 2.0f};
+    EXPECT_EQ(b.pointer(drag_to(handle, handle + corner)), BoardCursor::crosshair);
     EXPECT_EQ(b.project.elements[0].anchor, (Vec2{1.0f, 0.0f}));
 }
 
@@ -439,8 +516,8 @@ TEST(BoardPointer, HoverCursorFollowsThePickOrder) {
         BoardCursor cursor;
     };
     for (const Case& c :
-         {Case{{3.0f, 37.0f}, BoardCursor::crosshair}, Case{{3.0f, 0.0f}, BoardCursor::grab},
-          Case{{0.0f, -140.0f}, BoardCursor::alias},
+         {Case{{3.0f, 133.0f}, BoardCursor::crosshair}, Case{{3.0f, 37.0f}, BoardCursor::grab},
+          Case{{3.0f, 0.0f}, BoardCursor::grab}, Case{{0.0f, -140.0f}, BoardCursor::alias},
           Case{{112.0f, 116.0f}, BoardCursor::resize_nwse}, Case{{50.0f, 50.0f}, BoardCursor::grab},
           Case{{400.0f, 0.0f}, BoardCursor::unchanged}}) {
         BoardInput hover{.rect = full_view, .hovered = true, .pointer = origin + c.at};
@@ -503,14 +580,22 @@ TEST(BoardPaint, TheAnchorArrowShowsOnlyAwayFromTheCentre) {
         Vec2 anchor;
         bool dragging;
         bool arrow;
+        Vec2 knob;  // from the anchor
     };
-    for (const Case& c : {Case{{0.5f, 0.5f}, false, false}, Case{{0.0f, 0.0f}, false, true},
-                          Case{{0.0f, 0.0f}, true, true}}) {
+    const float diagonal = 34.0f / std::numbers::sqrt2_v<float>;
+    for (const Case& c : {
+             // Below the 440-point box: 220 to its edge, 4 of its margin, 16 clear of it.
+             Case{{0.5f, 0.5f}, false, false, {0.0f, 240.0f}},
+             // 34 points beyond the corner, away from the centre.
+             Case{{0.0f, 0.0f}, false, true, {-diagonal, -diagonal}},
+             // While dragged, where the press found it from the anchor.
+             Case{{0.0f, 0.0f}, true, true, {20.0f, -30.0f}},
+         }) {
         Board b;
         b.project.elements = {drawing_at({0.0f, 0.0f}, 2.0f)};
         b.project.elements[0].anchor = c.anchor;
         b.selection = 0;
-        if (c.dragging) b.drag = AnchorDrag{.index = 0, .grab = {}};
+        if (c.dragging) b.drag = AnchorDrag{.index = 0, .grab = {}, .reach = c.knob};
         const gfx::Painter painter = paint_board(b);
         std::size_t anchor_lines = 0;
         for (const gfx::SegmentShape& segment : gfx::shapes_of<gfx::SegmentShape>(painter))
@@ -521,16 +606,14 @@ TEST(BoardPaint, TheAnchorArrowShowsOnlyAwayFromTheCentre) {
         } else {
             EXPECT_EQ(anchor_lines, 3u);
         }
-        // The handle: a knob in the anchor's colour 34 points beyond the anchor, away from the
-        // centre, or below the centred one.
+        // The handle: a knob in the anchor's colour.
         const Vec2 a = origin + (c.anchor - Vec2{0.5f, 0.5f}) * 440.0f;
-        const Vec2 away = c.arrow ? Vec2{-1.0f, -1.0f} / std::numbers::sqrt2_v<float> : Vec2{0, 1};
         std::vector<Vec2> knobs;
         for (const gfx::CircleShape& circle : gfx::shapes_of<gfx::CircleShape>(painter))
             if (circle.fill == anchor_colour) knobs.push_back(circle.center);
         ASSERT_EQ(knobs.size(), 1u);
-        EXPECT_NEAR(knobs[0].x, (a + away * 34.0f).x, 1e-3f);
-        EXPECT_NEAR(knobs[0].y, (a + away * 34.0f).y, 1e-3f);
+        EXPECT_NEAR(knobs[0].x, (a + c.knob).x, 1e-3f);
+        EXPECT_NEAR(knobs[0].y, (a + c.knob).y, 1e-3f);
         EXPECT_EQ(has_text(gfx::test::painted_texts(painter), U"anchor"), c.dragging);
     }
 }

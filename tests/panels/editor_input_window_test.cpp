@@ -103,8 +103,8 @@ std::optional<gfx::RgbaImage> window_picture(const fs::path& folder) {
 // Whether the rocket's red body shows on the board, around the point the test clicks.
 bool shows_rocket(const gfx::RgbaImage& picture) {
     int red = 0;
-    for (uint32_t y = 430; y < 480; ++y) {
-        for (uint32_t x = 825; x < 870; ++x) {
+    for (uint32_t y = 498; y < 548; ++y) {
+        for (uint32_t x = 953; x < 998; ++x) {
             const std::size_t at = (std::size_t{y} * picture.width + x) * 4;
             const uint8_t* p = &picture.bytes[at];
             if (p[0] > 180 && p[1] < 120 && p[2] < 110) ++red;
@@ -116,8 +116,8 @@ bool shows_rocket(const gfx::RgbaImage& picture) {
 // Whether the selection's orange frame stands around the rocket.
 bool rocket_selected(const gfx::RgbaImage& picture) {
     int orange = 0;
-    for (uint32_t y = 360; y < 540; ++y) {
-        for (uint32_t x = 760; x < 940; ++x) {
+    for (uint32_t y = 434; y < 614; ++y) {
+        for (uint32_t x = 886; x < 1066; ++x) {
             const uint8_t* p = &picture.bytes[(std::size_t{y} * picture.width + x) * 4];
             if (p[0] > 210 && p[1] > 90 && p[1] < 135 && p[2] < 70) ++orange;
         }
@@ -189,7 +189,7 @@ TEST(EditorInputWindow, SelectDeleteUndoSavePlayAndQuit) {
     ASSERT_TRUE(until_shown(shows_rocket, true)) << "the board shows the rocket";
 
     // The rocket, where the board fits the starter's items in a window of 1360 × 820.
-    xdotool({"mousemove", "--window", id, "848", "455", "click", "1"});
+    xdotool({"mousemove", "--window", id, "976", "522", "click", "1"});
     ASSERT_TRUE(until_shown(rocket_selected, true)) << "a click selects the rocket";
     xdotool({"key", "Delete"});
     ASSERT_TRUE(until_shown(shows_rocket, false)) << "Delete removes the selected rocket";

@@ -28,6 +28,10 @@
 #include "gfx/png.h"
 #include "model/enum_words.h"
 #include "model/project_file.h"
+#include "model/reframe.h"
+#include "model/shape_word.h"
+#include "model/shot_fit.h"
+#include "model/views.h"
 #include "panels/editor_drawing.h"
 #include "panels/inspector_panel.h"
 #include "panels/right_panel_scopes.h"
@@ -35,6 +39,8 @@
 #include "panels/zoom_bar.h"
 #include "render/card_frames.h"
 #include "render/card_key.h"
+#include "render/element_size.h"
+#include "render/fonts/font_context.h"
 #include "tests/panels/editor_run.h"
 #include "tests/panels/window_fixture.h"
 #include "tests/platform/build_tree.h"
@@ -158,26 +164,41 @@ TEST(EditorWindow, DraggingTheLightBulbMovesItAndUndoPutsItBack) {
     EXPECT_EQ(test::differing_pixels(run.pictures.at(4), run.pictures.at(28), board_rect()), 0u);
 }
 
+// The middles of the zoom bar's buttons in the window.
+struct ZoomButtons {
+    Vec2 minus;
+    Vec2 plus;
+    Vec2 fit;
+};
+
+ZoomButtons zoom_buttons() {
+    const gfx::Rect bar = zoom_bar_area(board_rect());
+    const float row_y = bar.min.y + zoom_bar_height / 2.0f;
+    const Vec2 minus{bar.min.x + zoom_bar_margin + zoom_step_button_width / 2.0f, row_y};
+    const Vec2 plus{minus.x + zoom_step_button_width + 2.0f * zoom_bar_spacing + zoom_label_width,
+                    row_y};
+    return {
+        minus, plus, {plus.x + zoom_step_button_width / 2.0f + zoom_bar_spacing + 12.0f, row_y}};
+}
+
+// A click at `at` over frames `frame` to `frame` + 2.
+void add_click(test::WindowScript& script, int frame, Vec2 at) {
+    script.events.push_back({frame, [at](WindowEvents& e) { e.pointer_moved(at); }});
+    script.events.push_back({frame + 1, [](WindowEvents& e) { e.button(0, true); }});
+    script.events.push_back({frame + 2, [](WindowEvents& e) { e.button(0, false); }});
+}
+
 // The zoom bar's buttons, clicked in the window: five " − " from 1 show 33 %, " + " at 8 stays
 // 800 %, " − " at 0.05 gives the least zoom, 4 %, and "Fit all" refits in the next frame.
 TEST(EditorWindow, ZoomBarStepsClampsAndRefits) {
     EditorApp app;
     app.project = starter_project();
     app.committed = app.project;
-    const gfx::Rect bar = zoom_bar_area(board_rect());
-    const float row_y = bar.min.y + zoom_bar_height / 2.0f;
-    const Vec2 minus{bar.min.x + zoom_bar_margin + zoom_step_button_width / 2.0f, row_y};
-    const Vec2 plus{minus.x + zoom_step_button_width + 2.0f * zoom_bar_spacing + zoom_label_width,
-                    row_y};
-    const Vec2 fit{plus.x + zoom_step_button_width / 2.0f + zoom_bar_spacing + 12.0f, row_y};
+    const auto [minus, plus, fit] = zoom_buttons();
 
     test::WindowScript script;
     script.last_frame = 70;
-    auto click = [&](int frame, Vec2 at) {
-        script.events.push_back({frame, [at](WindowEvents& e) { e.pointer_moved(at); }});
-        script.events.push_back({frame + 1, [](WindowEvents& e) { e.button(0, true); }});
-        script.events.push_back({frame + 2, [](WindowEvents& e) { e.button(0, false); }});
-    };
+    auto click = [&](int frame, Vec2 at) { add_click(script, frame, at); };
     for (int k = 0; k < 5; ++k)
         click(4 + 4 * k, minus);  // frames 4..26
     click(30, plus);
@@ -213,6 +234,175 @@ TEST(EditorWindow, ZoomBarStepsClampsAndRefits) {
     EXPECT_TRUE(unfitted) << "the click's frame clears view_fitted";
     EXPECT_TRUE(app.view_fitted);
     EXPECT_FLOAT_EQ(app.view_zoom, fitted_zoom);
+}
+
+// How the board view shows the items: the share of the view's width or height, whichever is
+// more, that the box around every item takes, the same for that box together with the first
+// shot's frame, and whether both lie wholly in the view.
+struct ItemsInView {
+    float items = 0.0f;
+    float with_first_frame = 0.0f;
+    bool whole = false;
+};
+
+ItemsInView items_in_view(const EditorApp& app, FontContext& fonts) {
+    const ItemMeasure measure = item_measure(fonts);
+    const gfx::Rect rect = board_rect();
+    const BoardViewport view =
+        make_board_viewport(rect, app.view_centre, app.view_zoom, app.project.shape);
+    const auto on_screen = [&](BoardRect box) {
+        return gfx::Rect{board_to_screen(view, {box.min_x, box.min_y}),
+                         board_to_screen(view, {box.max_x, box.max_y})};
+    };
+    const auto share = [&](const gfx::Rect& r) {
+        return std::fmax(r.width() / rect.width(), r.height() / rect.height());
+    };
+    const std::vector<Element>& items = app.project.elements;
+    BoardRect box = item_box(items.front(), measure(items.front()));
+    for (const Element& item : items)
+        box = united(box, item_box(item, measure(item)));
+    const gfx::Rect both =
+        on_screen(united(box, frame_box(app.project.shape, element_view(app.project, 0, measure))));
+    return {share(on_screen(box)), share(both),
+            both.min.x >= rect.min.x && both.min.y >= rect.min.y && both.max.x <= rect.max.x &&
+                both.max.y <= rect.max.y};
+}
+
+// The sample made wide, tall and square, opened in turn: each opens with its items and its first
+// shot's frame filling the board view, and "Fit all" after zooming in brings that view back.
+TEST(EditorWindow, EveryShapeOpensAndFitsAllWithItsItemsFillingTheView) {
+    const test::TempDir temp;
+    const test::ScopedEnv data_home{"XDG_DATA_HOME", (temp.path() / "data").string()};
+    EditorApp app;
+    ASSERT_TRUE(open_project_file(app, fs::path(TAV_SOURCE_DIR) / "samples/leaf.tavrodoc"));
+    const Project sample = app.project;
+    FontContext fonts = build_font_context(text_font_families(sample.elements));
+    const Shape shapes[] = {Shape::Wide, Shape::Tall, Shape::Square};
+    std::vector<fs::path> files;
+    for (const Shape shape : shapes) {
+        files.push_back(temp.path() / (std::string(shape_word(shape)) + ".tavrodoc"));
+        test::write_file(
+            files.back(),
+            project_to_json(reframe_project(sample, shape, item_measure(fonts))).value());
+    }
+    // Each shape takes 20 frames from its opening: a look at 6, " + " twice, a look at 14,
+    // "Fit all", a look at 19.
+    constexpr int phase = 20;
+    const ZoomButtons zoom = zoom_buttons();
+    test::WindowScript script;
+    script.last_frame = phase * 3;
+    for (int k = 0; k < 3; ++k) {
+        script.captures.push_back(phase * k + 6);
+        add_click(script, phase * k + 7, zoom.plus);
+        add_click(script, phase * k + 10, zoom.plus);
+        add_click(script, phase * k + 15, zoom.fit);
+    }
+    struct Looks {
+        ItemsInView opened, zoomed, refitted;
+    } looks[3];
+    const test::WindowRun run = test::run_editor_frames(
+        app, script,
+        [&](int frame, GuiCtx&) {
+            if (frame % phase == 0 && frame < script.last_frame)
+                ASSERT_TRUE(open_project_file(app, files.at(frame / phase)));
+        },
+        [&](int frame, GuiCtx& ctx) {
+            Looks& k = looks[std::min(frame / phase, 2)];
+            if (frame % phase == 6) k.opened = items_in_view(app, ctx.gui.fonts);
+            if (frame % phase == 14) k.zoomed = items_in_view(app, ctx.gui.fonts);
+            if (frame % phase == 19) k.refitted = items_in_view(app, ctx.gui.fonts);
+        });
+    ASSERT_EQ(run.exit_code, 0);
+    std::filesystem::create_directories(TAV_TEST_TEMP);
+    for (int k = 0; k < 3; ++k) {
+        const std::string word(shape_word(shapes[k]));
+        SCOPED_TRACE(word);
+        for (const ItemsInView& fitted : {looks[k].opened, looks[k].refitted}) {
+            EXPECT_TRUE(fitted.whole);
+            EXPECT_NEAR(fitted.with_first_frame, fit_share, 0.01f);
+            EXPECT_GT(fitted.items, 0.55f);
+        }
+        EXPECT_GT(looks[k].zoomed.items, looks[k].opened.items * 1.5f) << "+ zooms in";
+        EXPECT_FLOAT_EQ(looks[k].refitted.items, looks[k].opened.items);
+        const WindowPicture& shown = run.pictures.at(phase * k + 6);
+        ASSERT_TRUE(gfx::write_png(fs::path(TAV_TEST_TEMP) / ("editor-opened-" + word + ".png"),
+                                   shown.width, shown.height, shown.rgba));
+    }
+}
+
+// On the sample's Sun, small at the fitted zoom, the anchor's knob lies outside the selection
+// box, and dragging it moves the anchor with the pointer: 40 right and 48 up, then 30 right.
+TEST(EditorWindow, TheSunsAnchorKnobLiesOutsideItAndDragsTheAnchorOneToOne) {
+    const test::TempDir data;
+    const test::ScopedEnv data_home{"XDG_DATA_HOME", data.path().string()};
+    EditorApp app;
+    ASSERT_TRUE(open_project_file(app, fs::path(TAV_SOURCE_DIR) / "samples/leaf.tavrodoc"));
+    const std::size_t sun = 1;
+    ASSERT_EQ(std::get<Drawing>(app.project.elements[sun].kind).name, "Sun");
+    app.selection = sun;
+    const Vec2 sun_at = app.project.elements[sun].pos;
+    const Vec2 moves[] = {{40.0f, -48.0f}, {30.0f, 0.0f}};
+    struct Seen {
+        Vec2 knob;
+        Vec2 anchor;
+        float beyond = 0.0f;    // points from the knob to the item's unturned box
+        float rounding = 0.0f;  // points that hundredths of the box may leave
+    };
+    std::vector<Seen> seen;
+    test::WindowScript script;
+    script.last_frame = 50;
+    for (int k = 0; k < 3; ++k)
+        script.captures.push_back(5 + 15 * k);
+    const auto look = [&](GuiCtx& ctx) {
+        const Element& item = app.project.elements[sun];
+        const BoardViewport view =
+            make_board_viewport(board_rect(), app.view_centre, app.view_zoom, app.project.shape);
+        const Size size = element_size(ctx.gui.fonts, item);
+        const float s = pixels_per_board_unit(view);
+        const Vec2 knob = anchor_handle(item, size, view);
+        const Vec2 from_centre = knob - board_to_screen(view, item.pos);
+        seen.push_back({knob, anchor_on_screen(item, size, view),
+                        std::fmax(std::fabs(from_centre.x) - size.w * s / 2.0f,
+                                  std::fabs(from_centre.y) - size.h * s / 2.0f),
+                        (size.w + size.h) * s * 0.006f});
+    };
+    // Each drag: to the knob, press, eight steps, release; the knob is read the frame before.
+    for (int k = 0; k < 2; ++k) {
+        const int start = 6 + 15 * k;
+        script.events.push_back(
+            {start, [&, k](WindowEvents& e) { e.pointer_moved(seen.at(k).knob); }});
+        script.events.push_back({start + 1, [](WindowEvents& e) { e.button(0, true); }});
+        for (int step = 1; step <= 8; ++step) {
+            script.events.push_back({start + 1 + step, [&, k, step](WindowEvents& e) {
+                                         e.pointer_moved(seen.at(k).knob +
+                                                         moves[k] * (step / 8.0f));
+                                     }});
+        }
+        script.events.push_back({start + 11, [](WindowEvents& e) { e.button(0, false); }});
+    }
+    const test::WindowRun run =
+        test::run_editor_frames(app, script, {}, [&](int frame, GuiCtx& ctx) {
+            if (frame == 5 || frame == 20 || frame == 35) look(ctx);
+        });
+    ASSERT_EQ(run.exit_code, 0);
+    ASSERT_EQ(seen.size(), 3u);
+    for (const Seen& at : seen) {
+        EXPECT_GE(at.beyond, bounds_margin + anchor_handle_clearance - 1e-3f)
+            << "the knob lies outside the box";
+    }
+    for (int k = 0; k < 2; ++k) {
+        SCOPED_TRACE(k);
+        const Vec2 moved = seen[k + 1].anchor - seen[k].anchor;
+        EXPECT_NEAR(moved.x, moves[k].x, seen[k].rounding);
+        EXPECT_NEAR(moved.y, moves[k].y, seen[k].rounding);
+    }
+    EXPECT_EQ(app.project.elements[sun].pos, sun_at) << "the Sun stays";
+    std::filesystem::create_directories(TAV_TEST_TEMP);
+    for (const auto& [frame, shown] : run.pictures) {
+        ASSERT_TRUE(gfx::write_png(
+            fs::path(TAV_TEST_TEMP) / ("editor-sun-anchor-" + std::to_string(frame) + ".png"),
+            shown.width, shown.height, shown.rgba));
+    }
 }
 
 // The sample opened with its card render finished at another height than the file holds: the

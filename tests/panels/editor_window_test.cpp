@@ -303,8 +303,9 @@ TEST(EditorWindow, EveryShapeOpensAndFitsAllWithItsItemsFillingTheView) {
     const test::WindowRun run = test::run_editor_frames(
         app, script,
         [&](int frame, GuiCtx&) {
-            if (frame % phase == 0 && frame < script.last_frame)
+            if (frame % phase == 0 && frame < script.last_frame) {
                 ASSERT_TRUE(open_project_file(app, files.at(frame / phase)));
+            }
         },
         [&](int frame, GuiCtx& ctx) {
             Looks& k = looks[std::min(frame / phase, 2)];

@@ -21,7 +21,7 @@ namespace {
 
 // Bytes of every frame an export holds at once: those drawn ahead or being drawn, the one being
 // sent, those waiting in the queue and those the encoder holds.
-constexpr std::size_t frame_bytes_held = std::size_t{192} << 20;
+constexpr std::size_t frame_bytes_held = std::size_t{128} << 20;
 // The frames held past the drawers' window.
 constexpr std::size_t frames_past_window = 1 + frame_queue_capacity + encoder_held_frames;
 constexpr uint32_t most_ahead = 64;

@@ -41,7 +41,7 @@ unsigned export_drawer_count();
 
 // How many frames of `frame_bytes` the drawers may run ahead: as many as keep all the frames an
 // export holds at once (those ahead, the one being sent, the queue's and the encoder's) within
-// 192 MiB, at least one per drawer and at most 64.
+// 128 MiB, at least one per drawer and at most 64.
 uint32_t export_frames_ahead(std::size_t frame_bytes, unsigned drawers);
 
 }  // namespace tav

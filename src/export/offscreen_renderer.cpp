@@ -18,6 +18,7 @@
 #include "export/offscreen_pass_p.h"
 #include "model/board_width.h"
 #include "model/reframe.h"
+#include "platform/free_memory.h"
 #include "render/element_size.h"
 #include "render/paint_context.h"
 #include "render/vignette.h"
@@ -399,6 +400,24 @@ Settled settle_items(OffscreenRenderer& renderer, const Project& project,
     return {count, layer->pixels, FrameLayer::settled};
 }
 
+// Frees the layers other than the one the frame took: another is used again only at a view the
+// camera has left, where it is painted anew, so keeping it would only hold up to six frames' worth
+// of memory per renderer. Their pages go back to the system at once: glibc would otherwise keep
+// them in the drawer's arena, where the next layer of another size can't reuse them, and the
+// export would grow with every shot.
+void drop_other_layers(OffscreenRenderer& renderer, FrameLayer taken) {
+    bool dropped = false;
+    auto drop = [&dropped](auto& layer, bool kept) {
+        if (kept || !layer) return;
+        layer.reset();
+        dropped = true;
+    };
+    drop(renderer.settled, taken == FrameLayer::settled);
+    drop(renderer.drifting, taken == FrameLayer::drift);
+    drop(renderer.travelling, taken == FrameLayer::travel);
+    if (dropped) return_free_memory();
+}
+
 // The board at each of `times` into `scratch`, band by band, finished or not; `drawn` takes each
 // band once drawing k is in it.
 void draw_boards(OffscreenRenderer& renderer, const Project& project, std::span<const float> times,
@@ -412,6 +431,7 @@ void draw_boards(OffscreenRenderer& renderer, const Project& project, std::span<
     for (std::size_t k = 0; k < times.size(); ++k)
         camera_at(project, *renderer.camera_plan, times[k], renderer.states[k]);
     const Settled settled = settle_items(renderer, project, times);
+    drop_other_layers(renderer, settled.layer);
     renderer.base = settled.base;
     renderer.frame_layer = settled.layer;
     // The base copy and the finishing run on each band's thread, around its drawing; a drift

@@ -83,6 +83,7 @@ struct OffscreenRenderer {
     // The project's camera plan, built with the layers: planning costs far more than a frame's
     // camera, and every frame is drawn from the same project.
     std::optional<CameraPlan> camera_plan;
+    // Of the three layers below, only the one the last frame took is kept.
     // Kept while the camera holds; only for a view that held since the renderer's last frame, so
     // a camera move costs nothing more than before.
     std::optional<SettledLayer> settled;

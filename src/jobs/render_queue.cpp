@@ -25,7 +25,7 @@ namespace {
 using namespace std::chrono_literals;
 
 constexpr uint32_t processors_per_render = 2;
-// Frames drawn ahead within 192 MiB, the textures and the encoder: an export at 1080p peaks at
+// Frames drawn ahead within 128 MiB, the textures and the encoder: an export at 1080p peaks at
 // 660 to 710 MiB, the sample video's and a board of a text and a drawing alike.
 constexpr uint64_t memory_per_render = uint64_t{768} << 20;
 constexpr auto queue_poll = 250ms;

@@ -23,14 +23,15 @@ uint32_t number_of(const std::optional<FrameMessage>& message) {
     return std::get<Frame>(*message).width;
 }
 
-TEST(FrameQueue, SixWaitAndTheSeventhSendWaitsForTheReceiver) {
+TEST(FrameQueue, AFullQueuesNextSendWaitsForTheReceiver) {
     test::within(10s, [] {
         FrameQueue queue = make_frame_queue();
-        for (uint32_t n = 0; n < frame_queue_capacity; ++n)
+        const auto capacity = static_cast<uint32_t>(frame_queue_capacity);
+        for (uint32_t n = 0; n < capacity; ++n)
             ASSERT_TRUE(queue.sender.send(numbered_frame(n)));
         std::atomic<bool> sent{false};
         std::thread sender([&] {
-            EXPECT_TRUE(queue.sender.send(numbered_frame(6)));
+            EXPECT_TRUE(queue.sender.send(numbered_frame(capacity)));
             sent = true;
         });
         std::this_thread::sleep_for(50ms);
@@ -38,7 +39,7 @@ TEST(FrameQueue, SixWaitAndTheSeventhSendWaitsForTheReceiver) {
         EXPECT_EQ(number_of(queue.receiver.receive()), 0u);
         sender.join();
         EXPECT_TRUE(sent);
-        for (uint32_t n = 1; n <= 6; ++n)
+        for (uint32_t n = 1; n <= capacity; ++n)
             EXPECT_EQ(number_of(queue.receiver.receive()), n);
     });
 }

@@ -147,15 +147,15 @@ TEST(ExportDrawerCount, FollowsTheProcessorsTheProcessMayUse) {
     }
 }
 
-// 192 MiB holds 24 frames at 1080p, 12 of them past the window: one being sent, six in the queue
+// 128 MiB holds 16 frames at 1080p, 8 of them past the window: one being sent, two in the queue
 // and five with the encoder.
-TEST(ExportFramesAhead, AllFramesHeldWithin192MiBFromOnePerDrawerTo64) {
+TEST(ExportFramesAhead, AllFramesHeldWithin128MiBFromOnePerDrawerTo64) {
     const struct {
         std::size_t frame_bytes;
         unsigned drawers;
         uint32_t ahead;
     } cases[] = {
-        {1920 * 1080 * 4, 2, 12},     {1280 * 720 * 4, 2, 42},      {3840 * 2160 * 4, 2, 2},
+        {1920 * 1080 * 4, 2, 8},      {1280 * 720 * 4, 2, 28},      {3840 * 2160 * 4, 2, 2},
         {360 * 640 * 4, 2, 64},       {std::size_t{1} << 30, 3, 3}, {0, 2, 64},
         {std::size_t{1} << 30, 0, 1},
     };

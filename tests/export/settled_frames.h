@@ -46,9 +46,10 @@ struct Differences {
 
 struct SettledComparison {
     uint32_t frames = 0;
-    uint32_t layered = 0;    // frames that started from the settled layer
-    uint32_t drifted = 0;    // frames that took the drift layer
-    uint32_t travelled = 0;  // frames that took the travel layer
+    uint32_t layered = 0;      // frames that started from the settled layer
+    uint32_t drifted = 0;      // frames that took the drift layer
+    uint32_t travelled = 0;    // frames that took the travel layer
+    uint32_t kept_others = 0;  // frames after which the renderer kept a layer they didn't take
     // The first frame, not from a resampled layer, that differs.
     std::optional<uint32_t> first_difference;
     Differences drift;   // the drift layer's frames
@@ -77,8 +78,15 @@ inline SettledComparison compare_settled_frames(const Project& project, uint32_t
         const float t = static_cast<float>(u) / fps;
         layered_drawer.draw(t, a);
         whole_drawer.draw(t, b);
+        const OffscreenRenderer& renderer = layered.renderer;
+        const FrameLayer took = renderer.frame_layer;
+        if ((renderer.settled && took != FrameLayer::settled) ||
+            (renderer.drifting && took != FrameLayer::drift) ||
+            (renderer.travelling && took != FrameLayer::travel)) {
+            ++compared.kept_others;
+        }
         Differences* resampled = nullptr;
-        switch (layered.renderer.frame_layer) {
+        switch (took) {
             case FrameLayer::settled:
                 ++compared.layered;
                 break;

@@ -135,6 +135,8 @@ TEST(SettledLayer, ACameraMovingAndHoldingDrawsAsEveryItemPaintedAgain) {
     EXPECT_GT(compared.travelled, 0u);
     EXPECT_LT(compared.travel.mean(), 0.3);
     EXPECT_LE(compared.travel.within(0.999), 40u);
+    // A layer the camera has left is let go: each takes up to four frames' memory.
+    EXPECT_EQ(compared.kept_others, 0u);
 }
 
 }  // namespace

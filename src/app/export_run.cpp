@@ -23,9 +23,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// How soon a frame follows while a batch runs, so its progress stays current. Each frame repaints
-// the whole window, which on a small machine takes processor time from the export itself.
-constexpr double export_repaint_secs = 0.5;
+// How soon a frame follows while a batch runs, so its progress stays current.
+constexpr double export_repaint_secs = 0.2;
 
 // A target the user named "-clip.mp4" in the current folder would read as an option to the
 // programs it is handed to.

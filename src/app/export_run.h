@@ -26,7 +26,7 @@ std::vector<Shape> export_shapes(const EditorApp& app);
 // Starts an export batch to the chosen target on a thread of its own, or refuses while one runs.
 void start_export_run(EditorApp& app, GuiCtx& ctx, const std::filesystem::path& target);
 
-// While a batch runs: a frame in 0.5 s, and its outcome, once sent, becomes the status message.
+// While a batch runs: a frame in 0.2 s, and its outcome, once sent, becomes the status message.
 void finish_export_run(EditorApp& app, GuiCtx& ctx);
 
 // Makes one output; render_video, or a test's stand-in.

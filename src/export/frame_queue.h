@@ -47,9 +47,8 @@ struct Cancel {};
 using FrameMessage = std::variant<Frame, Finish, Cancel>;
 
 // Frames that may wait between the exporting thread and the encoder: a slow encoder holds the
-// exporting thread back rather than filling memory. The drawers' window ahead of the queue is
-// where frames wait for a busy encoder; two here keep its next frame ready.
-inline constexpr std::size_t frame_queue_capacity = 2;
+// exporting thread back rather than filling memory.
+inline constexpr std::size_t frame_queue_capacity = 6;
 
 struct FrameQueueState;
 

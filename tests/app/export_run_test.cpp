@@ -298,7 +298,7 @@ TEST(ExportRunWatch, AsksForFramesOnlyWhileABatchRunsAndTakesAClosedBatchForASto
                                   .quality = 1080,
                                   .kind = OutputKind::Mp4};
     finish_export_run(*f.app, f.next_frame(4.0));
-    EXPECT_EQ(f.ctx.repaint_at, 4.5);
+    EXPECT_EQ(f.ctx.repaint_at, 4.2);
     EXPECT_TRUE(f.app->export_run);
     EXPECT_FALSE(f.app->status);
 

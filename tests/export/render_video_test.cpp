@@ -147,7 +147,7 @@ TEST(ExportDrawerCount, FollowsTheProcessorsTheProcessMayUse) {
     }
 }
 
-// 128 MiB holds 16 frames at 1080p, 8 of them past the window: one being sent, two in the queue
+// 128 MiB holds 16 frames at 1080p, 12 of them past the window: one being sent, six in the queue
 // and five with the encoder.
 TEST(ExportFramesAhead, AllFramesHeldWithin128MiBFromOnePerDrawerTo64) {
     const struct {
@@ -155,7 +155,7 @@ TEST(ExportFramesAhead, AllFramesHeldWithin128MiBFromOnePerDrawerTo64) {
         unsigned drawers;
         uint32_t ahead;
     } cases[] = {
-        {1920 * 1080 * 4, 2, 8},      {1280 * 720 * 4, 2, 28},      {3840 * 2160 * 4, 2, 2},
+        {1920 * 1080 * 4, 2, 4},      {1280 * 720 * 4, 2, 24},      {3840 * 2160 * 4, 2, 2},
         {360 * 640 * 4, 2, 64},       {std::size_t{1} << 30, 3, 3}, {0, 2, 64},
         {std::size_t{1} << 30, 0, 1},
     };

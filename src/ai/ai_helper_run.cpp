@@ -85,7 +85,8 @@ fs::path write_ai_helper() {
 std::expected<ScriptOutput, std::string> run_ai_script(const std::vector<std::string>& arguments) {
     ChildRequest request{.args = {venv_python().native(), write_ai_helper().native()},
                          .input = ChildInput::none,
-                         .errors = ChildErrors::tail};
+                         .errors = ChildErrors::tail,
+                         .priority = ChildPriority::background};
     request.args.insert(request.args.end(), arguments.begin(), arguments.end());
     std::expected<ChildProcess, std::string> child = ChildProcess::start(request);
     if (!child) return std::unexpected(child.error());

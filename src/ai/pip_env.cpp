@@ -26,6 +26,7 @@ std::expected<bool, std::string> pip_env(const InstallLog& log,
         .removed_env = {"PIP_EXTRA_INDEX_URL", "PIP_INDEX_URL", "UV_INDEX_URL",
                         "UV_EXTRA_INDEX_URL"},
         .output_fd = log.fd.get(),
+        .priority = ChildPriority::background,
     });
     if (!child) return std::unexpected(child.error());
     std::expected<ChildExit, std::string> exit = child->wait();

@@ -173,6 +173,7 @@ std::expected<fs::path, std::string> speak_with_speech_program(std::string_view 
                                    (runtime / "lib").native(), caller_path ? caller_path : "")},
                       {"LD_LIBRARY_PATH", (runtime / "lib").native()}},
         .name = "the speech program",
+        .priority = ChildPriority::background,
     };
     std::string error_tail;
     const ChildExit exit = TAV_TRY(run_speech_program(request, error_tail));

@@ -73,6 +73,7 @@ struct EditorApp {
     float play_time = 0.0f;
     std::optional<Shape> preview_shape;
     std::optional<Project> shape_preview_project;  // the project refitted to `preview_shape`
+    std::optional<PlayerPlan> player_plan;         // what the playing frame paints from
     std::optional<ChildProcess> sound_preview;     // ffplay playing the soundtrack
     // While the soundtrack is mixed on a worker: the time its player is to start from.
     std::optional<float> sound_wanted_from;

@@ -8,6 +8,7 @@
 #include "base/channel.h"
 #include "export/export_records.h"
 #include "export/export_settings.h"
+#include "model/camera_path.h"
 #include "model/project.h"
 
 namespace tav {
@@ -17,6 +18,14 @@ namespace tav {
 struct Task {
     std::string label;  // shown while it runs, e.g. "Starting the service…"
     std::string key;    // "service", "music", "device", "thorvg", "cards", "narr:" + id, ...
+};
+
+// The camera plan the player paints from, with what it was planned from: made again only when the
+// shown project or the font registry (which measures its texts) has changed.
+struct PlayerPlan {
+    Project project;
+    uint64_t font_generation = 0;
+    CameraPlan plan;
 };
 
 // What waits behind the unsaved-changes question, or follows a save.

@@ -191,7 +191,8 @@ std::expected<BrowserSession, std::string> start_browser() {
                              // It would name the config folder in XDG_CONFIG_HOME's place.
                              .removed_env = {"CHROME_CONFIG_HOME"},
                              .handed = {browser_ends.reads.get(), browser_ends.writes.get()},
-                             .name = "the card engine"});
+                             .name = "the card engine",
+                             .priority = ChildPriority::background});
     // The browser alone holds its ends now, so its end shows on ours.
     browser_ends = {};
     if (!started) {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 #include <optional>
 #include <vector>
@@ -71,6 +72,50 @@ std::vector<float> stops(ShiftRange range, float outer_lo, float outer_hi, float
     return s;
 }
 
+// holds and clear_of split by axis: a frame holds a neighbour when it holds it along both axes,
+// and is clear of it when it is clear along either. For each stop of one axis, bit j of a row
+// tells that of neighbour j, so that a pair of stops is tried a word of neighbours at a time.
+struct AxisBits {
+    std::size_t words = 0;
+    std::vector<uint64_t> held;   // a row of `words` per stop
+    std::vector<uint64_t> clear;  // the same; bits past the last neighbour set
+};
+
+AxisBits axis_bits(std::span<const float> shifts, const Frames& f,
+                   std::span<const BoardRect> neighbours, bool across) {
+    AxisBits bits{.words = (neighbours.size() + 63) / 64, .held = {}, .clear = {}};
+    bits.held.assign(shifts.size() * bits.words, 0);
+    bits.clear.assign(shifts.size() * bits.words, 0);
+    for (std::size_t s = 0; s < shifts.size(); ++s) {
+        const float inner_lo = box_low(f.inner, across) + shifts[s];
+        const float inner_hi = box_high(f.inner, across) + shifts[s];
+        const float outer_lo = box_low(f.outer, across) + shifts[s];
+        const float outer_hi = box_high(f.outer, across) + shifts[s];
+        uint64_t* held = &bits.held[s * bits.words];
+        uint64_t* clear = &bits.clear[s * bits.words];
+        for (std::size_t j = 0; j < neighbours.size(); ++j) {
+            const float lo = box_low(neighbours[j], across);
+            const float hi = box_high(neighbours[j], across);
+            const uint64_t bit = uint64_t{1} << (j % 64);
+            if (lo >= inner_lo - cut_slack && hi <= inner_hi + cut_slack) held[j / 64] |= bit;
+            if (hi <= outer_lo + cut_slack || lo >= outer_hi - cut_slack) clear[j / 64] |= bit;
+        }
+        if (neighbours.size() % 64 != 0)
+            clear[bits.words - 1] |= ~uint64_t{0} << (neighbours.size() % 64);
+    }
+    return bits;
+}
+
+// cuts_none for the move by stop `ix` across and stop `iy` down.
+bool cuts_none(const AxisBits& x, std::size_t ix, const AxisBits& y, std::size_t iy) {
+    for (std::size_t w = 0; w < x.words; ++w) {
+        const std::size_t a = ix * x.words + w;
+        const std::size_t b = iy * y.words + w;
+        if (~((x.held[a] & y.held[b]) | x.clear[a] | y.clear[b]) != 0) return false;
+    }
+    return true;
+}
+
 // The least move of view `v` that cuts no neighbour, if any.
 std::optional<Vec2> least_move(const Project& project, Camera v, BoardRect framed,
                                std::span<const BoardRect> all, float drift) {
@@ -97,14 +142,26 @@ std::optional<Vec2> least_move(const Project& project, Camera v, BoardRect frame
         stops(rx, f.outer.min_x, f.outer.max_x, f.inner.min_x, f.inner.max_x, near, true);
     const std::vector<float> ys =
         stops(ry, f.outer.min_y, f.outer.max_y, f.inner.min_y, f.inner.max_y, near, false);
+    const AxisBits x_bits = axis_bits(xs, f, near, true);
+    const AxisBits y_bits = axis_bits(ys, f, near, false);
+    // Each row tries the shifts down from the shortest, and stops at the first no nearer than the
+    // best so far; equal lengths keep their order, so the move found is the one every pair gives.
+    std::vector<std::size_t> down(ys.size());
+    for (std::size_t iy = 0; iy < ys.size(); ++iy)
+        down[iy] = iy;
+    std::ranges::stable_sort(down, {}, [&ys](std::size_t iy) { return ys[iy] * ys[iy]; });
     std::optional<Vec2> best;
     float best_distance = std::numeric_limits<float>::infinity();
-    for (const float dx : xs) {
-        for (const float dy : ys) {
+    for (std::size_t ix = 0; ix < xs.size(); ++ix) {
+        for (const std::size_t iy : down) {
+            const float dx = xs[ix];
+            const float dy = ys[iy];
             const float distance = dx * dx + dy * dy;
-            if (distance < best_distance && cuts_none(f, near, {dx, dy})) {
+            if (!(distance < best_distance)) break;
+            if (cuts_none(x_bits, ix, y_bits, iy)) {
                 best = Vec2{dx, dy};
                 best_distance = distance;
+                break;
             }
         }
     }

@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <memory>
+#include <optional>
 #include <utility>
 
 #include <imgui.h>
@@ -13,6 +15,8 @@
 #include "panels/gl_painter.h"
 #include "panels/shown_project.h"
 #include "render/board_viewport.h"
+#include "render/element_size.h"
+#include "render/fonts/font_registry.h"
 #include "render/fonts/painted_line.h"
 
 namespace tav {
@@ -23,6 +27,16 @@ constexpr float prompt_size = 13.0f;
 constexpr Vec2 prompt_offset{14.0f, 12.0f};  // from the frame's bottom-right corner, inwards
 
 const gfx::Color32 prompt_colour = gfx::premultiplied(120, 120, 130, 200);
+
+// The shown project's camera plan: planning measures every item, too much to do on every frame.
+const CameraPlan& player_camera_plan(EditorApp& app, FontContext& fonts, const Project& project) {
+    const uint64_t generation = font_registry_generation();
+    std::optional<PlayerPlan>& kept = app.player_plan;
+    if (!kept || kept->font_generation != generation || kept->project != project) {
+        kept = PlayerPlan{project, generation, plan_camera(project, item_measure(fonts))};
+    }
+    return kept->plan;
+}
 
 }  // namespace
 
@@ -55,8 +69,9 @@ void presentation_view(EditorApp& app, GuiCtx& ctx, const gfx::Rect& rect, PlayS
             ImGui::InvisibleButton("presentation_frame", ImVec2(frame.width(), frame.height()));
     }
     gfx::Painter painter(rect, ImGui::GetIO().DisplayFramebufferScale.x);
-    paint_scene(app.textures, ctx.gui, painter, project, frame, state.time, lines_boil(project),
-                false);
+    paint_scene(app.textures, ctx.gui, painter, project,
+                player_camera_plan(app, ctx.gui.fonts, project), frame, state.time,
+                lines_boil(project), false);
     if (state.awaiting_advance) {
         paint_next_item_prompt(painter, ctx.gui.fonts, frame);
         if (clicked) {

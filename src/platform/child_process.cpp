@@ -239,6 +239,27 @@ std::expected<PipeEnds, std::string> pipe_for(const std::string& name) {
     return std::move(*ends);
 }
 
+// Linux keeps a niceness per thread, and a child starts with its starting thread's. A background
+// child is started from a thread of its own that first makes itself nicer, so the caller's own
+// niceness stays as it was: an unprivileged process could never take it back.
+std::expected<pid_t, int> spawn_with(const SpawnPlan& plan, ChildPriority priority,
+                                     const char* program, char* const argv[], char* const envp[]) {
+    if (priority == ChildPriority::normal) return plan.spawn(program, argv, envp);
+    std::expected<pid_t, int> pid = std::unexpected(0);
+    try {
+        std::thread([&] {
+            // Failing to lower it only leaves the child at our priority.
+            errno = 0;
+            const int current = getpriority(PRIO_PROCESS, 0);
+            if (errno == 0) setpriority(PRIO_PROCESS, 0, current + background_niceness);
+            pid = plan.spawn(program, argv, envp);
+        }).join();
+    } catch (const std::system_error& error) {
+        return std::unexpected(error.code().value());
+    }
+    return pid;
+}
+
 }  // namespace
 
 ChildProcess::ChildProcess(std::unique_ptr<State> state) : state_(std::move(state)) {}
@@ -297,7 +318,8 @@ std::expected<ChildProcess, std::string> ChildProcess::start(const ChildRequest&
         child_environment(request.extra_env, request.removed_env);
     const std::vector<char*> argv = c_strings(request.args);
     const std::vector<char*> envp = c_strings(environment);
-    const std::expected<pid_t, int> pid = plan.spawn(program.c_str(), argv.data(), envp.data());
+    const std::expected<pid_t, int> pid =
+        spawn_with(plan, request.priority, program.c_str(), argv.data(), envp.data());
     if (!pid) return std::unexpected(start_error(name, errno_text(pid.error())));
 
     // From here the child is ours to end and reap, which the destructor does on any failure.

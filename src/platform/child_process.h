@@ -51,6 +51,15 @@ enum class ChildErrors {
     handed,  // stderr a pipe whose reading end the caller takes (take_error_pipe) and reads itself
 };
 
+enum class ChildPriority {
+    normal,      // the starting thread's
+    background,  // nicer than that (background_niceness), so that it yields to this program's
+                 // own threads and to what the user is doing
+};
+
+// How much nicer a background child runs than the thread that starts it.
+inline constexpr int background_niceness = 10;
+
 enum class OverLimit {
     counted,     // stdout past the limit is counted and dropped; the child runs on
     ends_child,  // the first byte past the limit kills the child's group (an endless answer)
@@ -73,6 +82,7 @@ struct ChildRequest {
     // alone holds them. Every other descriptor stays closed in the child.
     std::vector<int> handed = {};
     std::string name = {};  // what failure sentences call the program; args[0] when empty
+    ChildPriority priority = ChildPriority::normal;  // every process it starts inherits it
 };
 
 struct ChildExit {

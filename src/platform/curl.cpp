@@ -45,7 +45,8 @@ std::expected<ProcessResult, std::string> run_curl(std::string_view base, std::s
                  fmt::format("{:g}", static_cast<double>(max_time.count()) / 1000.0),
                  "--max-filesize", std::to_string(max_bytes), "--proto", protocols, "--proto-redir",
                  protocols},
-        .max_output = max_bytes};
+        .max_output = max_bytes,
+        .priority = ChildPriority::background};
     request.args.insert(request.args.end(), options.begin(), options.end());
     request.args.emplace_back("--url");
     request.args.emplace_back(url);

@@ -55,6 +55,7 @@ std::expected<ProcessResult, std::string> run_process(const ProcessRequest& requ
         .over_limit = request.max_output ? OverLimit::ends_child : OverLimit::counted,
         .working_dir = request.working_dir,
         .extra_env = request.extra_env,
+        .priority = request.priority,
     }));
     if (request.input) {
         // A child that stops reading (or ends) simply gets no more input; a time-out

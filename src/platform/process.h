@@ -13,6 +13,8 @@
 #include <utility>
 #include <vector>
 
+#include "platform/child_process.h"
+
 namespace tav {
 
 // Programs run from argument vectors, never through a shell. A child inherits only its standard
@@ -33,6 +35,7 @@ struct ProcessRequest {
     // Output past this many bytes kills the process group at once (output_dropped is then not 0),
     // so an endless answer ends early; without it output past 64 MiB is only counted.
     std::optional<std::size_t> max_output = {};
+    ChildPriority priority = ChildPriority::normal;
 };
 
 struct ProcessResult {

@@ -17,7 +17,8 @@ bool run_unpacker(std::vector<std::string> args) {
     const std::optional<std::filesystem::path> program = find_program(args.front());
     if (!program) return false;
     args.front() = program->string();
-    const auto result = run_process({.args = std::move(args)});
+    const auto result =
+        run_process({.args = std::move(args), .priority = ChildPriority::background});
     return result && result->exit_code == 0;
 }
 

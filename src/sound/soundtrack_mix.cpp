@@ -105,8 +105,8 @@ bool run_mix(MixSources sources, const fs::path& target, std::chrono::millisecon
     if (sources.music) sources.music_level = measure_music_level(sources, time_limit);
     std::vector<std::string> args = mix_arguments(sources, pending->temp_path());
     args.insert(args.begin(), "ffmpeg");
-    const std::expected<ProcessResult, std::string> run =
-        run_process({.args = std::move(args), .timeout = time_limit});
+    const std::expected<ProcessResult, std::string> run = run_process(
+        {.args = std::move(args), .timeout = time_limit, .priority = ChildPriority::background});
     if (!run) return false;
     if (!run->output.empty()) write_all(STDERR_FILENO, run->output);
     if (run->exit_code != 0 || !has_content(pending->temp_path())) return false;
@@ -122,8 +122,8 @@ bool run_mix(MixSources sources, const fs::path& target, std::chrono::millisecon
 MusicLevel measure_music_level(const MixSources& sources, std::chrono::milliseconds time_limit) {
     std::vector<std::string> args = loudness_arguments(sources);
     args.insert(args.begin(), "ffmpeg");
-    const std::expected<ProcessResult, std::string> run =
-        run_process({.args = std::move(args), .timeout = time_limit});
+    const std::expected<ProcessResult, std::string> run = run_process(
+        {.args = std::move(args), .timeout = time_limit, .priority = ChildPriority::background});
     if (!run || run->exit_code != 0) return music_level({}, {}, sources.music_volume);
     return music_level(integrated_loudness(run->output, "music"),
                        integrated_loudness(run->output, "voices"), sources.music_volume);

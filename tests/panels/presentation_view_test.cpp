@@ -5,10 +5,12 @@
 #include <gtest/gtest.h>
 
 #include "app/editing_layout.h"
+#include "app/starter_project.h"
 #include "base/vec2_ops.h"
 #include "gfx/recording.h"
 #include "panels/editor_drawing.h"
 #include "render/board_viewport.h"
+#include "render/element_size.h"
 #include "tests/gfx/painted_texts.h"
 #include "tests/panels/headless_ui.h"
 
@@ -75,6 +77,38 @@ TEST(PresentationView, AClickOnTheFrameResumesOnlyWhileAwaitingTheNextItem) {
         EXPECT_EQ(state.sound_request, awaiting ? std::optional<float>(4.25f) : std::nullopt);
         EXPECT_EQ(state.time, 4.25f);
     }
+}
+
+// Play plans the camera once and keeps the plan from frame to frame, until the project it shows
+// changes: then the next frame's plan is the changed project's.
+TEST(PresentationView, KeepsItsCameraPlanUntilTheProjectChanges) {
+    test::HeadlessUi ui({1360, 820});
+    ui.covering_window = false;
+    EditingPanelsState panels;
+    const FrameDrawing drawing = editor_drawing(panels);
+    EditorApp app;
+    app.project = starter_project();
+    const gfx::Rect rect = playing_layout({1360, 820}).presentation;
+    PlayState state{.running = true, .time = 2.0f, .total = 9.0f};
+    const auto draw = [&] { drawing.presentation(app, ui.ctx, rect, state); };
+    const auto expect_planned_from = [&](const Project& project) {
+        ASSERT_TRUE(app.player_plan.has_value());
+        const CameraPlan fresh = plan_camera(project, item_measure(ui.ctx.gui.fonts));
+        EXPECT_EQ(app.player_plan->plan.sizes, fresh.sizes);
+        EXPECT_EQ(app.player_plan->plan.views, fresh.views);
+    };
+
+    ui.frame(draw);
+    expect_planned_from(app.project);
+    const Camera* planned = app.player_plan->plan.views.data();
+    state.time = 2.5f;
+    ui.frame(draw);
+    EXPECT_EQ(app.player_plan->plan.views.data(), planned);
+
+    auto& text = std::get<Text>(app.project.elements.front().kind);
+    text.text += " and a good deal more of it";
+    ui.frame(draw);
+    expect_planned_from(app.project);
 }
 
 }  // namespace

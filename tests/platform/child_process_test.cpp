@@ -2,8 +2,10 @@
 
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstdint>
@@ -349,6 +351,26 @@ TEST(ChildProcess, GetsSigpipeAtItsDefaultWhenWeIgnoreIt) {
         EXPECT_EQ((std::stoull(line.substr(7), nullptr, 16) >> (SIGPIPE - 1)) & 1, 0u) << line;
     }
     EXPECT_TRUE(seen);
+}
+
+// A background child runs nicer than we do, and the thread that started it stays as it was.
+TEST(ChildProcess, ABackgroundChildRunsNicerThanUs) {
+    errno = 0;
+    const int ours = getpriority(PRIO_PROCESS, 0);
+    ASSERT_EQ(errno, 0);
+    struct Case {
+        ChildPriority priority;
+        int niceness;
+    };
+    const Case cases[] = {{ChildPriority::normal, ours},
+                          {ChildPriority::background, std::min(ours + background_niceness, 19)}};
+    for (const Case& c : cases) {
+        // coreutils' nice without arguments prints its own niceness.
+        const auto run = run_process({.args = {"nice"}, .priority = c.priority});
+        ASSERT_TRUE(run.has_value()) << run.error();
+        EXPECT_EQ(run->output, fmt::format("{}\n", c.niceness));
+        EXPECT_EQ(getpriority(PRIO_PROCESS, 0), ours);
+    }
 }
 
 TEST(ChildProcess, CanHandStderrOverAndDiscardStdout) {

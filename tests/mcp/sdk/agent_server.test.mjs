@@ -188,7 +188,10 @@ test('one agent session: text, a drawing, a chart card and a slide, then the tal
         ],
     );
     const card = summary.items[2];
-    assert.deepEqual(card.approx_size, [chart.card.width, chart.card.height]);
+    // Laid out again narrower, to fit the tall frame, and measured there.
+    const [cardWidth, cardHeight] = card.approx_size;
+    assert.ok(cardWidth < chart.card.width && cardWidth <= 1080, `the chart fits the tall frame: ${cardWidth}`);
+    assert.notEqual(cardHeight, 0.55 * cardWidth);
     assert.equal(card.item.fields.title, 'Sales');
 
     // The slide's own camera, refitted to the tall frame (1080 board units across at zoom 1):

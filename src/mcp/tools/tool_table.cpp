@@ -99,7 +99,7 @@ constexpr ToolRow tool_table[] = {
      .description =
          "Scene settings: look, hand, camera, voice pacing, captions, sound effects, music. For "
          "cinematic results: camera_style swoop, camera_drift true, voice_pacing flow, captions "
-         "true, hand_look realistic. Sound effects (sfx) are off unless the person asks for them.",
+         "true, hand_look shaded. Sound effects (sfx) are off unless the person asks for them.",
      .properties = set_scene_properties,
      .handler = set_scene_tool,
      .use = SessionUse::changes,

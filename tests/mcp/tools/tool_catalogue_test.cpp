@@ -1,12 +1,14 @@
 #include "mcp/tools/tool_catalogue.h"
 
 #include <array>
+#include <sstream>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include <gtest/gtest.h>
 
+#include "mcp/tools/argument_types.h"
 #include "mcp/tools/json_values.h"
 #include "tests/mcp/tools/json_keys.h"
 
@@ -255,6 +257,26 @@ TEST(ToolCatalogue, EveryCallBuildsAnIndependentValue) {
     EXPECT_EQ(second[0]["name"], "create_project");
     EXPECT_TRUE(second[5]["inputSchema"]["properties"].contains("x"));
     EXPECT_EQ(second, tool_catalogue());
+}
+
+// An agent copies the settings set_scene's description recommends: each is one the tool takes.
+TEST(ToolCatalogue, TheSettingsSetSceneRecommendsAreOnesItTakes) {
+    const json catalogue = tool_catalogue();
+    const json& entry = entry_of(catalogue, "set_scene");
+    const std::string text = entry.at("description");
+    constexpr std::string_view lead = "For cinematic results: ";
+    const auto from = text.find(lead);
+    ASSERT_NE(from, std::string::npos) << text;
+    const auto start = from + lead.size();
+    std::istringstream settings(text.substr(start, text.find('.', start) - start));
+    json args = json::object();
+    for (std::string setting; std::getline(settings >> std::ws, setting, ',');) {
+        const auto space = setting.find(' ');
+        args[setting.substr(0, space)] = setting.substr(space + 1);
+    }
+    EXPECT_EQ(args.size(), 5u) << text;
+    const auto checked = checked_arguments(entry.at("inputSchema"), args);
+    EXPECT_TRUE(checked.has_value()) << (checked ? "" : checked.error());
 }
 
 TEST(ObjectSchema, OwnPropertiesWinOverCommonOnes) {

@@ -2,11 +2,12 @@
 // pictures, vector art and cards, every entrance, emphasis and exit; among the items the moments
 // find entering, a paragraph the pen writes, a typeset text cascading in, a picture drawn in
 // bands, a vector picture and a card; narration with captions) at 20 moments of its timeline
-// through paint_scene into 1920x1080 painters, background included and textures prepared, and
-// tessellates them on one thread, then rasterises the same meshes on all band threads, as the
-// export does. The last line is painting plus tessellating divided by rasterising: the painter
-// must never be what the export waits on. It also prints the first frame's cost, when every
-// picture is decoded and given its stage images (three of them 2048 pixels wide).
+// through paint_scene, on a camera plan made once as the export's and the player's is, into
+// 1920x1080 painters, background included and textures prepared, and tessellates them on one
+// thread, then rasterises the same meshes on all band threads, as the export does. The last line
+// is painting plus tessellating divided by rasterising: the painter must never be what the export
+// waits on. It also prints the camera plan's cost and the first frame's, when every picture is
+// decoded and given its stage images (three of them 2048 pixels wide).
 #include <algorithm>
 #include <array>
 #include <chrono>
@@ -185,13 +186,14 @@ Project board_project(const BenchFiles& files) {
 }
 
 // The whole scene at `seconds`, as a frame renderer paints it: the textures' per-frame check,
-// a frame of its own for the fonts, then paint_scene with background, boiling lines and captions.
-gfx::Painter paint_moment(const Project& project, float seconds, BoardTextures& board,
-                          GuiContext& gui) {
+// a frame of its own for the fonts, then paint_scene with background, boiling lines and captions,
+// on the camera plan made once for all frames, as the export and the player make it.
+gfx::Painter paint_moment(const Project& project, const CameraPlan& plan, float seconds,
+                          BoardTextures& board, GuiContext& gui) {
     prepare_item_textures(board, gui, project);
     gui.fonts.fonts.begin_frame();
     gfx::Painter painter(screen, 1.0f);
-    paint_scene(board, gui, painter, project, screen, seconds, true, false);
+    paint_scene(board, gui, painter, project, plan, screen, seconds, true, false);
     return painter;
 }
 
@@ -227,7 +229,9 @@ int main(int, char**) {
     GuiContext gui{.fonts = fonts, .textures = textures, .repaint = {}};
     BoardTextures board;
     board.missing_cards = MissingCards::render;
+    Clock::time_point start = Clock::now();
     const CameraPlan plan = plan_camera(project, item_measure(fonts));
+    const double plan_ms = ms_since(start);
 
     // Moment m falls in the reveal of item 3m + 1, which follows a leaving item: early in the
     // reveal (the exit still running) at even moments, past its middle at odd ones.
@@ -250,11 +254,11 @@ int main(int, char**) {
 
     // The first frame: every picture decoded, the stage images of all of them (three 2048-pixel
     // ones among them), the vector's first frame and the card's picture, then the painting.
-    Clock::time_point start = Clock::now();
+    start = Clock::now();
     prepare_item_textures(board, gui, project);
     const double prepare_ms = ms_since(start);
     start = Clock::now();
-    paint_moment(project, moments[0], board, gui);
+    paint_moment(project, plan, moments[0], board, gui);
     const double first_paint_ms = ms_since(start);
 
     TextureStore store;
@@ -277,7 +281,7 @@ int main(int, char**) {
         vertices = 0;
         for (const float seconds : moments) {
             start = Clock::now();
-            const gfx::Painter painter = paint_moment(project, seconds, board, gui);
+            const gfx::Painter painter = paint_moment(project, plan, seconds, board, gui);
             paint += ms_since(start);
 
             start = Clock::now();
@@ -307,6 +311,7 @@ int main(int, char**) {
         "{} items at {} moments: {} items shown ({} entering, {} leaving), {} shapes, "
         "{} vertices\n",
         project.elements.size(), moment_count, shown, entering, leaving, shapes, vertices);
+    fmt::print("camera plan, made once for all frames: {:.1f} ms\n", plan_ms);
     fmt::print("first frame: preparing textures {:.1f} ms, painting {:.1f} ms\n", prepare_ms,
                first_paint_ms);
     const uint32_t threads = plan_bands(height, usable_processors()).threads;

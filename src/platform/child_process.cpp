@@ -1,9 +1,11 @@
 #include "platform/child_process.h"
 
 #include <fcntl.h>
+#include <linux/capability.h>
 #include <poll.h>
 #include <signal.h>
 #include <sys/ioctl.h>
+#include <sys/prctl.h>
 #include <sys/resource.h>
 #include <sys/syscall.h>
 #include <sys/uio.h>
@@ -252,6 +254,10 @@ std::expected<pid_t, int> spawn_with(const SpawnPlan& plan, ChildPriority priori
             errno = 0;
             const int current = getpriority(PRIO_PROCESS, 0);
             if (errno == 0) setpriority(PRIO_PROCESS, 0, current + background_niceness);
+            // A privileged child could take the niceness back (a browser run as root raises its
+            // own threads above ours). The bounding set belongs to this thread and passes to
+            // what it starts; without the privilege to drop it, the child has none to lose.
+            (void)prctl(PR_CAPBSET_DROP, CAP_SYS_NICE, 0, 0, 0);
             pid = plan.spawn(program, argv, envp);
         }).join();
     } catch (const std::system_error& error) {

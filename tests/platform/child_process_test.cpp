@@ -373,6 +373,19 @@ TEST(ChildProcess, ABackgroundChildRunsNicerThanUs) {
     }
 }
 
+// Even a privileged one can't run less nice than it was started: coreutils' nice asked to lower
+// it by 15 leaves it as it was (with a warning before it) and prints it on its last line.
+TEST(ChildProcess, ABackgroundChildCannotTakeItsNicenessBack) {
+    errno = 0;
+    const int ours = getpriority(PRIO_PROCESS, 0);
+    ASSERT_EQ(errno, 0);
+    const auto run =
+        run_process({.args = {"nice", "-n", "-15", "nice"}, .priority = ChildPriority::background});
+    ASSERT_TRUE(run.has_value()) << run.error();
+    const std::string niceness = fmt::format("{}\n", std::min(ours + background_niceness, 19));
+    EXPECT_TRUE(run->output == niceness || run->output.ends_with("\n" + niceness)) << run->output;
+}
+
 TEST(ChildProcess, CanHandStderrOverAndDiscardStdout) {
     within(30s, [] {
         ChildProcess process = start_ok({.args = {child, "wait-for-term"},

@@ -9,9 +9,11 @@
 #define GL_GLEXT_PROTOTYPES 1
 #include <GL/gl.h>
 #include <GL/glext.h>
+#include <backends/imgui_impl_opengl3.h>
 #include <imgui.h>
 
 #include "gfx/tessellator.h"
+#include "panels/drawn_bytes.h"
 #include "panels/panels_context.h"
 #include "raster/texture_store.h"
 
@@ -137,6 +139,7 @@ void GlPainter::prepare(gfx::Fonts& fonts, gfx::Textures& textures) {
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
     const gfx::TexturesDelta delta = textures.take_delta();
+    if (!delta.set.empty() || !delta.free.empty()) ++texture_changes_;
     bool whole_font = false;
     for (const auto& [id, change] : delta.set) {
         if (std::holds_alternative<gfx::CoverageImage>(change.image)) {
@@ -205,6 +208,29 @@ void GlPainter::upload_meshes() {
     glBindVertexArray(0);
 }
 
+void GlPainter::render(ImDrawData& data) {
+    rendering_ = &data;
+    ImGui_ImplOpenGL3_RenderDrawData(&data);
+    rendering_ = nullptr;
+}
+
+bool GlPainter::append_drawn(const ImDrawCmd& command, std::vector<std::byte>& out) const {
+    if (command.UserCallback != draw_callback) return false;
+    const auto index = reinterpret_cast<std::uintptr_t>(command.UserCallbackData);
+    if (index >= primitives_.size() || index >= painters_.size()) return false;
+    for (const gfx::ClippedPrimitive& primitive : primitives_[index]) {
+        if (std::holds_alternative<gfx::PaintCallback>(primitive.primitive)) return false;
+        append_bytes(out, primitive.clip);
+        const gfx::Mesh* mesh = gfx::mesh_of(primitive);
+        if (mesh == nullptr) continue;
+        append_bytes(out, mesh->texture.kind);
+        append_bytes(out, mesh->texture.number);
+        append_span(out, std::span<const gfx::Vertex>(mesh->vertices));
+        append_span(out, std::span<const uint32_t>(mesh->indices));
+    }
+    return true;
+}
+
 void GlPainter::finish_frame() {
     for (const gfx::TextureId& id : freed_) {
         if (const auto found = textures_.find(id); found != textures_.end()) {
@@ -254,6 +280,7 @@ void GlPainter::update_font_texture(gfx::Fonts& fonts, bool whole) {
         atlas.coverage.size() != std::size_t{atlas.width} * atlas.height) {
         return;
     }
+    if (whole || change.whole || change.first_row < change.end_row) ++texture_changes_;
     auto found = textures_.find(font_texture);
     const bool resized = atlas.width != font_width_ || atlas.height != font_height_;
     if (found == textures_.end()) {
@@ -319,7 +346,7 @@ void GlPainter::draw(std::size_t index, const ImDrawCmd& command) {
         index >= first_indices_.size()) {
         return;
     }
-    const ImDrawData* data = ImGui::GetDrawData();
+    const ImDrawData* data = rendering_ != nullptr ? rendering_ : ImGui::GetDrawData();
     const ImVec2 scale = data->FramebufferScale;
     const float width = data->DisplaySize.x * scale.x;
     const float height = data->DisplaySize.y * scale.y;

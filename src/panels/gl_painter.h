@@ -12,6 +12,7 @@
 
 struct ImDrawList;
 struct ImDrawCmd;
+struct ImDrawData;
 
 namespace tav {
 
@@ -38,6 +39,18 @@ class GlPainter {
     // Between ImGui::Render and drawing ImGui's draw data: uploads the texture changes (the
     // painters' and the atlas rows with new glyphs) and tessellates the frame's painters.
     void prepare(gfx::Fonts& fonts, gfx::Textures& textures);
+
+    // Draws ImGui's draw data, the frame's or a run of its lists, painters in place.
+    void render(ImDrawData& data);
+
+    // Appends to `out` what `command` draws when it is one of this back end's painters: its
+    // primitives' clips, textures, vertices and indices. False when that can't be told from them:
+    // a paint callback, or another back end's callback.
+    bool append_drawn(const ImDrawCmd& command, std::vector<std::byte>& out) const;
+
+    // How many times textures have been set, patched or freed; a drawing kept from before a
+    // change may show old texels.
+    uint64_t texture_changes() const { return texture_changes_; }
 
     // Once the frame is drawn: deletes the textures freed in it and lets its painters go.
     void finish_frame();
@@ -73,6 +86,8 @@ class GlPainter {
     // Per painter and primitive: where its indices start in the index buffer.
     std::vector<std::vector<std::size_t>> first_indices_;
     bool uploaded_ = false;
+    uint64_t texture_changes_ = 0;
+    const ImDrawData* rendering_ = nullptr;  // what render() is drawing
 };
 
 // Draws `painter` at this point of the current ImGui window, through the current context's back

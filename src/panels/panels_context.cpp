@@ -34,6 +34,7 @@ PanelsContext& panels_context() {
 
 void begin_panels_frame(PanelsContext& context) {
     context.frame_texts_used = 0;
+    context.panel_windows.clear();
     context.pointer.reset();
 }
 

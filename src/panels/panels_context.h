@@ -5,6 +5,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "base/geometry.h"
@@ -43,6 +44,9 @@ struct PanelsContext {
     GlPainter* painter = nullptr;
     std::optional<PointerShape> pointer;  // this frame's, else ImGui's own
     int select_words_until = -1;  // the last ImGui frame in which a field taking focus selects all
+    // This frame's side panels by window name; the window may keep their pixels while their
+    // drawing stays the same.
+    std::vector<std::string_view> panel_windows;
     // While set (by tests), every combo box drawn is added to it.
     std::vector<ShownCombo>* shown_combos = nullptr;
 };
@@ -54,7 +58,8 @@ void install_panels_context(ImGuiIO& io, PanelsContext& context);
 // The current ImGui context's panels context.
 PanelsContext& panels_context();
 
-// Starts a frame: the texts of the last frame are let go and no pointer shape is asked for.
+// Starts a frame: the texts and panels of the last frame are let go and no pointer shape is
+// asked for.
 void begin_panels_frame(PanelsContext& context);
 
 }  // namespace tav

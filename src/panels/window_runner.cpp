@@ -16,6 +16,7 @@
 
 #include "app/app_icon.h"
 #include "panels/gl_painter.h"
+#include "panels/panel_cache.h"
 #include "panels/panels_context.h"
 #include "panels/ui_fonts.h"
 #include "panels/ui_look.h"
@@ -262,6 +263,7 @@ void WindowRunner::run_frames(GLFWwindow* window, WindowEvents& events, const Wi
                               const std::shared_ptr<Waker>& waker) {
     GlPainter painter;
     panels.painter = &painter;
+    PanelCache cache;
     // Optional so that a frame can make it anew in its place when a font family joins.
     std::optional<FontContext> font_context;
     font_context.emplace(shared_builtin_font_definitions());
@@ -331,11 +333,7 @@ void WindowRunner::run_frames(GLFWwindow* window, WindowEvents& events, const Wi
         int width = 0;
         int height = 0;
         glfwGetFramebufferSize(window, &width, &height);
-        glViewport(0, 0, width, height);
-        glDisable(GL_SCISSOR_TEST);
-        glClearColor(1.0f, 1.0f, 1.0f, 1.0f);
-        glClear(GL_COLOR_BUFFER_BIT);
-        ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
+        cache.draw(*ImGui::GetDrawData(), painter, panels.panel_windows);
         painter.finish_frame();
         if (ctx.screenshot_wanted) screenshot = read_back_buffer(width, height);
         glfwSwapBuffers(window);
@@ -358,6 +356,7 @@ void WindowRunner::run_frames(GLFWwindow* window, WindowEvents& events, const Wi
         // A character met for the first time shows from the next frame, on the rebuilt atlas.
         if (panels.text.take_change()) {
             rebuild_ui_fonts(ui_fonts, panels);
+            cache.forget();
             events.frames_due_ = std::max(events.frames_due_, 1);
         }
         events.frames_due_ = std::max(events.frames_due_ - 1, 0);

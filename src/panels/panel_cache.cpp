@@ -214,7 +214,7 @@ void PanelCache::draw(ImDrawData& data, GlPainter& painter,
             render_lists(data, lists.subspan(run.first, run.count), painter);
             continue;
         }
-        // The back end leaves the scissor test on, which would cut the copy.
+        // Scissoring, if anything drawn before left it on, would cut the copy.
         glDisable(GL_SCISSOR_TEST);
         glBindFramebuffer(GL_READ_FRAMEBUFFER, framebuffer_);
         const PixelRect& p = run.pixels;

@@ -69,6 +69,7 @@ std::expected<Project, std::string> prerender_export_cards(const Project& projec
         count += rendered[i] ? 1 : 0;
     }
     progress.cards.store(count, std::memory_order_relaxed);
+    progress.cards_counted.store(true, std::memory_order_release);
     if (count != 0 && !find_browser()) TAV_TRY(download_card_engine());
 
     Project prepared = project;

@@ -66,6 +66,9 @@ struct ExportProgress {
     // until its page has measured it).
     std::atomic<uint32_t> cards_done{0};
     std::atomic<uint32_t> cards{0};
+    // Set (with release, after `cards`) once the cards to render are counted: until then the
+    // project is still being prepared, and nothing is being drawn.
+    std::atomic<bool> cards_counted{false};
     std::atomic<uint32_t> card_frame{0};
     std::atomic<uint32_t> card_frames{0};
     // The frames of the cards done (a still card counts one). Stored with release once the card's

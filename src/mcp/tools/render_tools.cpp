@@ -80,9 +80,12 @@ ToolResult start_background_renders(const McpSession& session,
 // An export's progress as one rising count of frames, after `before` (those of the outputs
 // already made): its cards' frames, a card's counting whole once it is done and as far as taken
 // while it renders, then its own frames. While cards render the note says how many are done and
-// where the one rendering is; after, it is `drawing`.
+// where the one rendering is; after, it is `drawing`. Before the cards are counted (fonts fetched,
+// the project fitted to its shape) the note says the project is being prepared.
 ProgressTicker::Reading export_reading(const ExportProgress& progress, uint64_t before,
                                        std::string_view drawing) {
+    // Loaded first: the count of cards is then the one stored before it.
+    const bool cards_counted = progress.cards_counted.load(std::memory_order_acquire);
     // Loaded first: a card done is never counted both whole and as it renders.
     const uint64_t cards_drawn = progress.card_frames_done.load(std::memory_order_acquire);
     const uint32_t card_frame = progress.card_frame.load(std::memory_order_relaxed);
@@ -94,7 +97,9 @@ ProgressTicker::Reading export_reading(const ExportProgress& progress, uint64_t 
         .total =
             before + cards_drawn + card_frames + progress.total.load(std::memory_order_relaxed),
         .note = std::string(drawing)};
-    if (cards_done < cards) {
+    if (!cards_counted) {
+        reading.note = preparing_note;
+    } else if (cards_done < cards) {
         reading.note = fmt::format("Drawing the cards: {} of {} done", cards_done, cards);
         if (card_frames != 0) {
             fmt::format_to(std::back_inserter(reading.note), ", the next at frame {} of {}",

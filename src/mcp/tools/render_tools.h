@@ -1,6 +1,7 @@
 #pragma once
 
 #include <span>
+#include <string_view>
 
 #include <nlohmann/json.hpp>
 
@@ -20,7 +21,9 @@ namespace tav {
 // of the cards it renders (each card counted whole once done, and as far as taken while it
 // renders; the note "Drawing the cards: D of N done, the next at frame F of C"), then its own
 // frames (a still's picture counts one). A stop of the call is seen before each card, after each
-// card frame and before each frame, and ends the call cancelled.
+// card frame and before each frame, and ends the call cancelled. Before the cards are counted the
+// note is preparing_note.
+inline constexpr std::string_view preparing_note = "Preparing the project";
 
 // One still of the project at `time` seconds (0 when absent; a negative time draws the first
 // moment, one past the video's length its last) in `shape` (the project's own when absent), at

@@ -325,10 +325,12 @@ TEST(ServiceWorker, AReplyNotReadInTimeIsGivenUpAndTheWorkerGoesOn) {
     ASSERT_TRUE(stalled.has_value());
     ASSERT_TRUE(send_all(stalled->get(), http_request("GET", "/large")).has_value());
 
+    // Served well within the 30 s wait the worker would have spent without the short limit; the
+    // reply of 64 MiB is still made and copied first, seconds on a loaded machine.
     std::this_thread::sleep_for(100ms);
     const auto asked = Clock::now();
-    EXPECT_EQ(raw_exchange(service.port(), http_request("GET", "/"), 10s).status, 200);
-    EXPECT_LT(Clock::now() - asked, 3s);
+    EXPECT_EQ(raw_exchange(service.port(), http_request("GET", "/"), 20s).status, 200);
+    EXPECT_LT(Clock::now() - asked, 10s);
 
     std::string part;
     EXPECT_EQ(receive_until_closed(stalled->get(), part, Clock::now() + 10s), ReceiveEnd::closed);

@@ -399,10 +399,15 @@ TEST_F(RenderToolsTest, TheCardStageReportsItsFramesAndStopsAtACancel) {
             }
             const auto ended = std::chrono::steady_clock::now();
 
+            // Reports while the project is prepared (a loaded machine's) come first; the card's
+            // come before any of the call's own drawing.
             const std::vector<CardStageWatch::Report> reports = watched.reports();
-            ASSERT_FALSE(reports.empty());
-            EXPECT_TRUE(reports.front().note.starts_with("Drawing the cards: 0 of 1 done"))
-                << reports.front().note;
+            const auto preparing = [](const auto& report) { return report.note == preparing_note; };
+            const auto drawing = std::ranges::find_if_not(reports, preparing);
+            ASSERT_NE(drawing, reports.end());
+            EXPECT_TRUE(drawing->note.starts_with("Drawing the cards: 0 of 1 done"))
+                << drawing->note;
+            EXPECT_TRUE(std::none_of(drawing, reports.end(), preparing));
             const std::optional stopped_at = watched.stopped_at();
             ASSERT_TRUE(stopped_at)
                 << "no report counted the card's frames: " << reports.back().note;

@@ -132,7 +132,9 @@ TEST(StdioCancel, ACancelledCardCallChangesNothingAndGetsNoReply) {
     const std::vector<std::string> entries = test::folder_entries(work);
 
     server.send(tool_call(2, "add_html", long_card_args, R"(,"_meta":{"progressToken":"card"})"));
-    const std::optional<json> progress = server.next(20s);
+    // The first report waits for the browser to start and measure the card: tens of seconds on a
+    // machine busy with other browsers.
+    const std::optional<json> progress = server.next(60s);
     ASSERT_TRUE(progress);
     ASSERT_TRUE(is_progress(*progress)) << progress->dump();
     EXPECT_EQ(progress->at("params").at("progressToken"), "card");

@@ -12,8 +12,9 @@
 // before the last gives the add panel's, the timeline's and the inspector's own time (their
 // hooks: widgets and painting, before ImGui renders).
 // A second run selects nothing: the right panel shows the settings page with its ten sections
-// open and the hand preview swaying, and the pointer crosses the board one unit a frame with no
-// button down; it is timed the same way against the board view alone. The last line is the
+// open and the hand preview swaying, and the middle button pans the view one unit a frame, so
+// that the board is drawn anew each frame as under a drag (the window keeps a board that doesn't
+// change); it is timed the same way against the board view alone. The last line is the
 // larger of the two ratios of medians, editor over board view.
 // TAV_BENCH_FRAME=out.png keeps the editor's last timed frame of the drag (and out-settings.png
 // that of the settings page). Without a display it runs itself
@@ -98,10 +99,15 @@ std::optional<Vec2> grab_point(const EditorApp& app, GuiCtx& ctx, float& pixels_
     return best;
 }
 
-// Item 2 dragged with its inspector open, or nothing selected and the pointer crossing the board.
+// Item 2 dragged with its inspector open, or nothing selected and the view panned.
 enum class Scene { drag, settings };
 
-// The board's middle row, its left end: the settings scene's pointer crosses from there.
+// The drag's primary button, the pan's middle one.
+int scene_button(Scene scene) {
+    return scene == Scene::drag ? 0 : 2;
+}
+
+// The board's middle row, its left end: the settings scene's pan starts there.
 std::optional<Vec2> crossing_start(const EditorApp& app, GuiCtx& ctx, float& pixels_per_unit) {
     const gfx::Rect board = board_rect(ctx.window_size);
     const BoardViewport view =
@@ -111,9 +117,10 @@ std::optional<Vec2> crossing_start(const EditorApp& app, GuiCtx& ctx, float& pix
 }
 
 // Whether the scene's motion runs: item 2's move drag, or the settings page with no selection
-// and no drag.
+// and the view panned.
 bool scene_running(const EditorApp& app, Scene scene) {
-    if (scene == Scene::settings) return !app.selection && !app.board_drag;
+    if (scene == Scene::settings)
+        return !app.selection && app.board_drag && std::holds_alternative<PanDrag>(*app.board_drag);
     const auto* move = app.board_drag ? std::get_if<MoveDrag>(&*app.board_drag) : nullptr;
     return move != nullptr && move->index == dragged;
 }
@@ -227,12 +234,12 @@ std::optional<TimedFrames> time_frames(const Project& project, Scene scene, Body
     hooks.script = [&](int number, WindowEvents& events) {
         if (!grab) return;
         if (number == settle_frames) events.pointer_moved(*grab);
-        if (number == press_frame && scene == Scene::drag) events.button(0, true);
+        if (number == press_frame) events.button(scene_button(scene), true);
         if (number >= first_step_frame && number < release_frame) {
             const auto step = static_cast<float>(number - first_step_frame + 1);
             events.pointer_moved(*grab + Vec2{step * pixels_per_unit, 0});
         }
-        if (number == release_frame && scene == Scene::drag) events.button(0, false);
+        if (number == release_frame) events.button(scene_button(scene), false);
     };
     // The editor's textures belong to the window's store.
     hooks.exit = [&app] { app.textures = {}; };
@@ -301,7 +308,7 @@ int main(int, char** argv) {
         median(editor->add_panel), project.elements.size(), median(editor->timeline),
         median(editor->inspector));
     fmt::print(
-        "nothing selected, the pointer crossing the board: editor {:.2f} ms (settings page, ten "
+        "nothing selected, the view panned: editor {:.2f} ms (settings page, ten "
         "sections open, {:.2f} ms), board view alone {:.2f} ms\n",
         settings_ms, median(settings->inspector), settings_board_ms);
     const double drag_ratio = editor_ms / board_ms;

@@ -95,7 +95,7 @@ PanelCache::~PanelCache() {
 
 void PanelCache::forget() {
     for (Panel& panel : panels_)
-        panel.drawn.clear();
+        panel.cached = false;
 }
 
 bool PanelCache::fit(int width, int height) {
@@ -130,7 +130,8 @@ PanelCache::PixelRect PanelCache::pixels_of(const ImRect& rect, ImVec2 scale) co
 PanelCache::Panel& PanelCache::panel_named(std::string_view name) {
     const auto found = std::ranges::find(panels_, name, &Panel::name);
     if (found != panels_.end()) return *found;
-    return panels_.emplace_back(Panel{.name = std::string(name), .drawn = {}});
+    return panels_.emplace_back(
+        Panel{.name = std::string(name), .drawn = {}, .cached = false, .pixels = {}});
 }
 
 void PanelCache::keep(const ImDrawData& data, Run& run, Panel& panel, GlPainter& painter) {
@@ -140,14 +141,23 @@ void PanelCache::keep(const ImDrawData& data, Run& run, Panel& panel, GlPainter&
     append_bytes(drawing_, run.rect.Max);
     if (!append_lists(lists, painter, drawing_)) {
         panel.drawn.clear();
+        panel.cached = false;
         run.panel.reset();
         return;
     }
-    if (drawing_ == panel.drawn) return;
-    panel.drawn.swap(drawing_);
+    // A panel that changes every frame (the board under a drag) is drawn directly, with no copy
+    // on top; one drawn twice alike goes into the cache.
+    if (drawing_ != panel.drawn) {
+        panel.drawn.swap(drawing_);
+        panel.cached = false;
+        run.panel.reset();
+        return;
+    }
+    if (panel.cached) return;
+    panel.cached = true;
     panel.pixels = run.pixels;
     for (Panel& other : panels_) {
-        if (&other != &panel && other.pixels.overlaps(panel.pixels)) other.drawn.clear();
+        if (&other != &panel && other.pixels.overlaps(panel.pixels)) other.cached = false;
     }
 
     glBindFramebuffer(GL_FRAMEBUFFER, framebuffer_);
@@ -182,7 +192,7 @@ void PanelCache::draw(ImDrawData& data, GlPainter& painter,
         if (!runs_.empty() && runs_.back().panel == panel) {
             ++runs_.back().count;
         } else {
-            runs_.push_back(Run{.first = i, .count = 1, .panel = panel});
+            runs_.push_back(Run{.first = i, .count = 1, .panel = panel, .rect = {}, .pixels = {}});
         }
     }
     // Panels kept in one frame lie apart, so that one drawn into the cache spoils only what

@@ -17,11 +17,12 @@ namespace tav {
 
 class GlPainter;
 
-// The side panels' pixels, kept from frame to frame in a framebuffer of the window's size. Each
-// frame draws the whole window, but a panel whose drawing (its window's and its children's lists,
-// their painters and its place) is the same as the last time it was drawn is copied from the
-// cache instead: dragging on the board or hovering over it redraws the board, not the panels
-// around it. Needs a current OpenGL 3.3 context for its whole life.
+// The panels' pixels, kept from frame to frame in a framebuffer of the window's size. Each frame
+// draws the whole window, but a panel whose drawing (its window's and its children's lists, their
+// painters and its place) is the same as in the frame before is copied from the cache instead:
+// dragging on the board redraws the board, not the panels around it, and the editor's frames
+// during an export redraw only the progress. Needs a current OpenGL 3.3 context for its whole
+// life.
 class PanelCache {
   public:
     PanelCache() = default;
@@ -31,7 +32,7 @@ class PanelCache {
 
     // Draws `data` into the window's framebuffer, cleared before, in its order: the lists of the
     // root windows named in `panels` and of their children from the cache where unchanged, the
-    // rest through `painter`. The clips of a redrawn panel's lists are narrowed to its window.
+    // rest through `painter`. The clips of a panel drawn into the cache are narrowed to its window.
     void draw(ImDrawData& data, GlPainter& painter, std::span<const std::string_view> panels);
 
     // Draws every panel anew next frame: a texture the back ends don't count changed.
@@ -50,8 +51,9 @@ class PanelCache {
     };
     struct Panel {
         std::string name;
-        std::vector<std::byte> drawn;  // as last drawn into the cache; empty: not there
-        PixelRect pixels;              // where it was drawn
+        std::vector<std::byte> drawn;  // its drawing in the last frame that showed it
+        bool cached = false;           // the cache holds `drawn`'s pixels
+        PixelRect pixels;              // where they are
     };
     // Neighbouring lists of the draw data, a panel's or of none.
     struct Run {
@@ -67,9 +69,9 @@ class PanelCache {
     // Sizes the cache to the framebuffer; false when it can't be made.
     bool fit(int width, int height);
     Panel& panel_named(std::string_view name);
-    // Brings the run's panel up to date in the cache, drawing it there when its drawing changed
-    // (which spoils the panels it draws over); a callback's drawing can't be compared, and leaves
-    // the run to be drawn directly.
+    // Leaves the run to be drawn directly when its panel's drawing changed since the frame before
+    // (or can't be compared: a callback's); else brings the panel up to date in the cache,
+    // drawing it there if it isn't (which spoils the panels it draws over).
     void keep(const ImDrawData& data, Run& run, Panel& panel, GlPainter& painter);
 
     unsigned int framebuffer_ = 0;

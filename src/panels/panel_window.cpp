@@ -52,9 +52,8 @@ void begin_panel_window(const PanelSpec& spec, const gfx::Rect& rect) {
     ImGui::PopStyleVar(3);
     ImGui::PopStyleColor();
 
-    if (spec.side == PanelSide::central) return;
-    // The board changes with every pointer move over it; a side panel only when used.
     panels_context().panel_windows.push_back(spec.id);
+    if (spec.side == PanelSide::central) return;
     const gfx::Rect line = separator_line(spec.side, rect);
     ImDrawList& list = *ImGui::GetWindowDrawList();
     list.PushClipRect(ImVec2(rect.min.x, rect.min.y), ImVec2(rect.max.x, rect.max.y), false);

@@ -44,7 +44,7 @@ struct PanelsContext {
     GlPainter* painter = nullptr;
     std::optional<PointerShape> pointer;  // this frame's, else ImGui's own
     int select_words_until = -1;  // the last ImGui frame in which a field taking focus selects all
-    // This frame's side panels by window name; the window may keep their pixels while their
+    // This frame's panels by window name; the window may keep their pixels while their
     // drawing stays the same.
     std::vector<std::string_view> panel_windows;
     // While set (by tests), every combo box drawn is added to it.

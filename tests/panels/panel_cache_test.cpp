@@ -109,12 +109,12 @@ test::WindowScript panels_script(std::vector<int> captures, int last_frame) {
 
 TEST(PanelCacheWindow, AKeptPanelShowsItsNewWordsAndTexels) {
     std::optional<gfx::TextureId> texture;  // the window's, made anew in each run
-    const test::WindowRun run = expect_kept_as_drawn(
-        [&](GuiCtx& ctx, int frame) { panels_frame(ctx, frame, texture); },
-        panels_script(
-            {4, label_changes - 1, label_changes + 2, texels_change - 1, texels_change + 2},
-            texels_change + 4));
-    ASSERT_EQ(run.pictures.size(), 5u);
+    const test::WindowRun run =
+        expect_kept_as_drawn([&](GuiCtx& ctx, int frame) { panels_frame(ctx, frame, texture); },
+                             panels_script({4, label_changes - 1, label_changes, label_changes + 2,
+                                            texels_change - 1, texels_change + 2},
+                                           texels_change + 4));
+    ASSERT_EQ(run.pictures.size(), 6u);
     // The changes showed: the label's words, then the texels under an unchanged drawing.
     const gfx::Rect label{{0, 0}, {side_panel.size, 40}};
     EXPECT_GT(test::differing_pixels(run.pictures.at(label_changes - 1),

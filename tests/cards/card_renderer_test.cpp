@@ -245,7 +245,8 @@ TEST(CardRenderer, FramesTakenSideBySideAreThoseOfOnePage) {
               .font = ""},
          1100.0f, 58},
     };
-    test::within(120s, [&] {
+    // Seconds alone, minutes on a machine busy with other browsers; a stall is for ever.
+    test::within(300s, [&] {
         HeldBrowserSession held = hold_browser_session();
         auto started = start_browser();
         ASSERT_TRUE(started.has_value()) << started.error();

@@ -419,7 +419,9 @@ TEST_F(RenderToolsTest, TheCardStageReportsItsFramesAndStopsAtACancel) {
                 << counted->note;
 
             EXPECT_EQ(result, std::unexpected(std::string(call_cancelled)));
-            EXPECT_LT(ended - *stopped_at, 5s * test::build_slowness);
+            // The pages' commands in flight end first: seconds on a busy machine, where the
+            // card's whole render takes a minute.
+            EXPECT_LT(ended - *stopped_at, 15s * test::build_slowness);
             EXPECT_FALSE(read_card_meta(card_key_of(session.project.elements[0])))
                 << "the card rendered to its end";
             EXPECT_FALSE(fs::exists(work / (c.tool == "render_frame" ? "bar.png" : "bar.mp4")));

@@ -1,10 +1,11 @@
 // Exports the sample project as render_video and render_still do, each export in a child process
 // of its own, and prints the peak memory of that process alone (ffmpeg and the browser are
 // processes of their own and do not count): the sample at 1080p as an MP4, a GIF, PNG frames and a
-// still, as an MP4 at 2160p, and the sample's items four times over, one run after another, as an
-// MP4 at 1080p. The last line is the worst of three ratios: the highest 1080p peak over 450 MiB,
-// the 2160p peak over 1 GiB, and the longer video's peak over 1.05 times the sample's, so memory
-// must neither pass its bounds nor grow with the video's length.
+// still, as an MP4 at 2160p, and the sample's items drawn, held and moved four times as slowly, as
+// an MP4 at 1080p: the same items over a longer video (more items would hold more pictures). The
+// last line is the worst of three ratios: the highest 1080p peak over 450 MiB, the 2160p peak over
+// 1 GiB, and the longer video's peak over 1.05 times the sample's, so memory must neither pass its
+// bounds nor grow with the video's length.
 
 #include <algorithm>
 #include <cstdint>
@@ -34,14 +35,13 @@ constexpr double goal_1080_mib = 450.0;
 constexpr double goal_2160_mib = 1024.0;
 constexpr double most_growth = 1.05;
 
-// The project's items `times` times over, each run after the last.
-Project repeated(const Project& project, int times) {
+// The project with each item's drawing, pause and move `times` times as long.
+Project slowed(const Project& project, float times) {
     Project longer = project;
-    for (int n = 1; n < times; ++n) {
-        for (const Element& element : project.elements) {
-            Element& copy = longer.elements.emplace_back(element);
-            copy.id = longer.next_id++;
-        }
+    for (Element& element : longer.elements) {
+        element.draw_secs *= times;
+        element.pause_secs *= times;
+        element.move_secs *= times;
     }
     return longer;
 }
@@ -99,7 +99,7 @@ int main(int, char**) {
     const std::optional<double> frames = export_peak(*sample, 1080, dir / "frames");
     const std::optional<double> still = still_peak(*sample, 1080, dir / "leaf.png");
     const std::optional<double> large = export_peak(*sample, 2160, out);
-    const std::optional<double> four_times = export_peak(repeated(*sample, 4), 1080, out);
+    const std::optional<double> four_times = export_peak(slowed(*sample, 4.0f), 1080, out);
     std::error_code ignored;
     fs::remove_all(dir, ignored);
     if (!once || !gif || !frames || !still || !large || !four_times) return 1;
